@@ -1,0 +1,33 @@
+# Every library the core links, gathered in one interface target.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
+pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
+find_package(nlohmann_json 3 REQUIRED)
+
+# Debian ships Dear ImGui as a static library without a CMake package.
+add_library(varek_imgui INTERFACE)
+target_include_directories(varek_imgui SYSTEM INTERFACE /usr/include/imgui)
+target_link_libraries(varek_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a stb)
+
+# CLAP and VST3 (travesty) ABI declarations from Debian's dpf-source; nothing
+# else of that package is used.
+set(VAREK_PLUGIN_ABI_DIR /usr/share/dpf/distrho/src)
+if(NOT EXISTS ${VAREK_PLUGIN_ABI_DIR}/clap/entry.h)
+  message(FATAL_ERROR "CLAP headers not found in ${VAREK_PLUGIN_ABI_DIR}: run scripts/install-deps")
+endif()
+add_library(varek_plugin_abi INTERFACE)
+target_include_directories(varek_plugin_abi SYSTEM INTERFACE ${VAREK_PLUGIN_ABI_DIR})
+
+add_library(varek_deps INTERFACE)
+target_link_libraries(varek_deps INTERFACE
+  Threads::Threads ${CMAKE_DL_LIBS}
+  PkgConfig::FFMPEG PkgConfig::CURL PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::LIBSECRET
+  PkgConfig::X11 PkgConfig::GL
+  nlohmann_json::nlohmann_json varek_plugin_abi)
