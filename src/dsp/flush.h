@@ -1,0 +1,16 @@
+#pragma once
+// Recursive states (feedback paths, followers, filter memories) are set to 0
+// once they fall below 1e-15 in magnitude, so silence never leaves subnormal
+// numbers behind that would slow the audio thread down.
+
+#include <cmath>
+
+namespace varek {
+
+inline constexpr float FLUSH_THRESHOLD = 1e-15f;
+
+// Any thread. 0 when |v| < 1e-15, else v.
+inline float flush(float v) { return std::fabs(v) < FLUSH_THRESHOLD ? 0.f : v; }
+inline double flush(double v) { return std::fabs(v) < double(FLUSH_THRESHOLD) ? 0.0 : v; }
+
+}  // namespace varek
