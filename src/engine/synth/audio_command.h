@@ -1,0 +1,31 @@
+#pragma once
+// The editor-to-engine message: a decoded sample for one of a channel's two
+// sample slots, or (with no sample data) an audition of the channel.
+// Senders: the editor's sample loading, the file-dialog thread, the
+// text-to-sound worker and the offline renderer's set-up. Only the engine
+// receives it.
+
+#include <concurrentqueue/concurrentqueue.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace varek {
+
+using SampleData = std::vector<float>;
+
+struct AudioCommand {
+    // Mono sample data, shared read-only; null or empty = an audition request.
+    std::shared_ptr<const SampleData> sample;
+    std::uint64_t channel = 0;  // 0..7 are meaningful
+    std::uint64_t slot = 0;     // 0 = sample slot A (noise layer 1), any other value = slot B
+    float sample_rate = 44100.f;
+    bool record = false;  // for an audition: also record the hit as a step
+};
+
+// Unbounded, many senders, one receiver (the audio thread, which only ever
+// calls try_dequeue). Senders hold the queue through a shared handle.
+using AudioCommandQueue = moodycamel::ConcurrentQueue<AudioCommand>;
+
+}  // namespace varek
