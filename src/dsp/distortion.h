@@ -1,0 +1,28 @@
+#pragma once
+// Waveshaping distortion with eight curves, run at twice the sample rate so
+// the harder curves alias less. Mono; the voice owns one per side.
+
+#include <cstddef>
+
+#include "dsp/dc_blocker.h"
+#include "dsp/distort_algo.h"
+#include "dsp/halfband_oversampler.h"
+
+namespace varek {
+
+class Distortion {
+public:
+    // Audio thread. Shapes `count` samples in place with `amount` in [0, 1];
+    // leaves them (and every state) untouched when amount <= 0.001.
+    void process_block(float* samples, std::size_t count, float amount, DistortAlgo algo);
+
+    // Audio thread. Clears the oversampler and the DC blocker.
+    void reset();
+
+private:
+    HalfbandOversampler oversampler_;
+    // Only the asymmetric curves (Tube, HalfRect) leave a DC offset behind.
+    DcBlocker dc_blocker_{0.995f};
+};
+
+}  // namespace varek

@@ -1,0 +1,17 @@
+#pragma once
+// The soft clip used by every saturating path of the voice (filters, delay
+// feedback, voice feedback): a cheap rational curve that follows tanh for
+// small signals and reaches exactly +-1 at +-3.
+
+#include <algorithm>
+
+namespace varek {
+
+// Any thread.
+inline float rational_tanh(float x) {
+    x = std::clamp(x, -3.f, 3.f);
+    const float x2 = x * x;
+    return x * (27.f + x2) / (27.f + 9.f * x2);
+}
+
+}  // namespace varek

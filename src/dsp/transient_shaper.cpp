@@ -1,0 +1,32 @@
+#include "dsp/transient_shaper.h"
+
+#include <cmath>
+
+#include "dsp/flush.h"
+
+namespace varek {
+
+namespace {
+float follower_coeff(float seconds, float rate) { return std::exp(-1.f / (seconds * rate)); }
+}  // namespace
+
+void TransientShaper::set_sample_rate(float rate) {
+    fast_rise_ = follower_coeff(0.002f, rate);
+    fast_fall_ = follower_coeff(0.015f, rate);
+    slow_rise_ = follower_coeff(0.015f, rate);
+    slow_fall_ = follower_coeff(0.05f, rate);
+}
+
+float TransientShaper::process(float x) {
+    if (std::fabs(attack_) < 0.01f && std::fabs(sustain_) < 0.01f) return x;
+    const float e = std::fabs(x);
+    const float cf = e > fast_ ? fast_rise_ : fast_fall_;
+    fast_ = flush(fast_ * cf + e * (1.f - cf));
+    const float cs = slow_ < e ? slow_rise_ : slow_fall_;
+    slow_ = flush(slow_ * cs + e * (1.f - cs));
+    const float d = fast_ - slow_;
+    const float gain = d > 0.f ? 1.f + 3.f * attack_ * d : 1.f - 3.f * sustain_ * d;
+    return x * gain;
+}
+
+}  // namespace varek

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "dsp/bit_crusher.h"
+#include "support/dsp_probe.h"
+#include "support/fx_probe.h"
+
+namespace varek {
+namespace {
+
+constexpr std::size_t FRAMES = 4800;
+
+std::vector<float> crush(float amount, float mix, float dither, const std::vector<float>& in) {
+    BitCrusher c(0xDEADBEEFu, 0xCAFEBABEu);
+    c.set_params(amount, mix, dither);
+    return test::run_blocks(in, [&](float* s, std::size_t n) { c.process_block(s, n); });
+}
+
+bool is_level(float v) {
+    for (float level : {-1.f, -0.5f, 0.f, 0.5f, 1.f}) {
+        if (v == level) return true;
+    }
+    return false;
+}
+
+// Lengths of the runs of equal values.
+std::vector<std::size_t> run_lengths(const std::vector<float>& x) {
+    std::vector<std::size_t> runs{1};
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        if (x[i] == x[i - 1]) {
+            ++runs.back();
+        } else {
+            runs.push_back(1);
+        }
+    }
+    return runs;
+}
+
+TEST(DriveBitCrusher, FullAmountGivesFiveLevelsHeldForFiftySamples) {
+    test::SeededRandom rng(7);
+    std::vector<float> in(FRAMES);
+    for (float& s : in) s = rng.uniform(-1.f, 1.f);
+
+    const auto out = crush(1.f, 1.f, 0.f, in);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), is_level));
+    // The first input is taken on the 50th sample; from then on the value
+    // can only change every 50 samples.
+    for (std::size_t i = 0; i < 49; ++i) EXPECT_EQ(out[i], 0.f);
+    for (std::size_t i = 49; i < out.size(); ++i) {
+        if ((i - 49) % 50 != 0) {
+            ASSERT_EQ(out[i], out[i - 1]) << i;
+        }
+    }
+    const auto runs = run_lengths(out);
+    EXPECT_GT(runs.size(), 40u);  // random input: most hold points change the level
+
+    // Dither draws fresh noise every sample: still on the five levels, but
+    // the value may change between hold points.
+    const auto dithered = crush(1.f, 1.f, 1.f, in);
+    EXPECT_TRUE(std::all_of(dithered.begin(), dithered.end(), is_level));
+    bool changed_between_holds = false;
+    for (std::size_t i = 50; i < dithered.size(); ++i) {
+        if ((i - 49) % 50 != 0 && dithered[i] != dithered[i - 1]) changed_between_holds = true;
+    }
+    EXPECT_TRUE(changed_between_holds);
+}
+
+TEST(DriveBitCrusher, BelowThresholdsTheBlockPassesUntouched) {
+    const auto in = test::sine(440.0, 48000.0, 256, 0.7f);
+    struct Case {
+        float amount, mix;
+    };
+    for (const Case c : {Case{1.f, 0.0009f}, Case{0.001f, 1.f}, Case{0.f, 1.f}}) {
+        EXPECT_EQ(crush(c.amount, c.mix, 0.5f, in), in) << c.amount << " " << c.mix;
+    }
+}
+
+// Small amounts keep many levels: the error stays within half a step of the
+// input as it was at the hold point.
+TEST(DriveBitCrusher, MixBlendsDryWithTheQuantisedSignal) {
+    const auto in = test::sine(100.0, 48000.0, FRAMES, 0.6f);
+    const auto wet = crush(1.f, 1.f, 0.f, in);
+    const auto half = crush(1.f, 0.5f, 0.f, in);
+    for (std::size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(half[i], 0.5f * in[i] + 0.5f * wet[i], 1e-6f);
+
+    // Amount 0.5: 2^9 = 512 levels (step 1/512, quantum 2/512), hold 25.5.
+    const auto fine = crush(0.5f, 1.f, 0.f, in);
+    std::size_t off_grid = 0;
+    for (float v : fine) {
+        const float q = (v + 1.f) * 256.f;
+        if (std::fabs(q - std::round(q)) > 1e-3f) ++off_grid;
+    }
+    EXPECT_EQ(off_grid, 0u);
+    EXPECT_NEAR(test::rms(fine), test::rms(in), 0.01);
+}
+
+}  // namespace
+}  // namespace varek

@@ -1,0 +1,158 @@
+// Distortion, wavefolder and the half-band oversampler they run in.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "dsp/distortion.h"
+#include "dsp/halfband_oversampler.h"
+#include "dsp/wavefolder.h"
+#include "support/dsp_probe.h"
+#include "support/fx_probe.h"
+
+namespace varek {
+namespace {
+
+using test::sine;
+
+// Feeds a constant long enough for the allpass branches to settle.
+float settle_distortion(DistortAlgo algo, float amount, float input) {
+    Distortion d;
+    std::vector<float> block(64);
+    for (int i = 0; i < 200; ++i) {
+        std::fill(block.begin(), block.end(), input);
+        d.process_block(block.data(), block.size(), amount, algo);
+    }
+    return block.back();
+}
+
+TEST(DriveOversampler, RoundTripIsFlatAcrossTheBand) {
+    auto identity = [](float u) { return u; };
+    HalfbandOversampler dc;
+    float last = 0.f;
+    for (int i = 0; i < 2000; ++i) last = dc.process(0.7f, identity);
+    EXPECT_NEAR(last, 0.7f, 1e-6f);
+
+    for (double freq : {100.0, 1000.0, 5000.0, 10000.0, 15000.0, 20000.0}) {
+        HalfbandOversampler os;
+        EXPECT_NEAR(test::gain_db_at([&](float x) { return os.process(x, identity); }, freq, 48000.0), 0.0, 0.02)
+            << freq;
+    }
+}
+
+// The shaper sees a properly interpolated signal: a 10 kHz tone at 48 kHz
+// comes out of the up-sampler at 96 kHz with its image at 38 kHz far down.
+TEST(DriveOversampler, UpSampledStreamHoldsNoImage) {
+    HalfbandOversampler os;
+    std::vector<float> upsampled;
+    auto record = [&](float u) {
+        upsampled.push_back(u);
+        return u;
+    };
+    for (float x : sine(10000.0, 48000.0, 9600, 0.5f)) os.process(x, record);
+    const std::span<const float> settled(upsampled.data() + 2000, upsampled.size() - 2000);
+    const double tone = test::goertzel_amplitude(settled, 10000.0, 96000.0);
+    const double image = test::goertzel_amplitude(settled, 38000.0, 96000.0);
+    EXPECT_NEAR(tone, 0.5, 0.01);
+    EXPECT_LT(test::to_db(image / tone), -60.0);
+}
+
+TEST(DriveOversampler, SilenceLeavesNoSubnormalState) {
+    HalfbandOversampler os;
+    auto identity = [](float u) { return u; };
+    os.process(1.f, identity);
+    float out = 1.f;
+    for (int i = 0; i < 200000; ++i) out = os.process(0.f, identity);
+    EXPECT_EQ(out, 0.f);
+}
+
+// A constant input comes out as the curve's value of that input, because
+// the oversampler passes DC at unit gain. Expected values worked by hand.
+TEST(DriveDistortion, ConstantInputSettlesToTheCurveValue) {
+    struct Case {
+        DistortAlgo algo;
+        float amount;
+        float input;
+        float expected;
+    };
+    const Case cases[] = {
+        {DistortAlgo::ArcTan, 0.025f, 0.5f, 0.5f},          // pre 2: (2/pi) atan(1)
+        {DistortAlgo::Tape, 0.025f, 0.25f, 0.474617f},      // tanh(0.5) + 0.05 * 0.25
+        {DistortAlgo::Fuzz, 0.5f, 0.5f, 0.980583f},         // 101 * 0.5 = 50.5, / 51.5; no 1 + 40a pre-gain
+        {DistortAlgo::Rectify, 0.025f, -0.3f, 0.6f},        // |2 * -0.3|
+        {DistortAlgo::Rectify, 1.f, 0.5f, 1.f},             // capped at 1
+        {DistortAlgo::Diode, 0.025f, 0.5f, 0.711765f},      // 0.3 + 0.7 / 1.7
+        {DistortAlgo::Diode, 0.025f, -0.1f, -0.2f},         // linear below 0.3
+        {DistortAlgo::FoldBack, 0.05f, 0.5f, 0.5f},         // 1.5 folds to 0.5
+        {DistortAlgo::FoldBack, 0.05f, -0.9f, 0.7f},        // -2.7 reflects to 0.7
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.algo));
+        EXPECT_NEAR(settle_distortion(c.algo, c.amount, c.input), c.expected, 2e-4f);
+    }
+}
+
+TEST(DriveDistortion, AmountAtThresholdLeavesTheBlockBitIdentical) {
+    const auto in = sine(440.0, 48000.0, 256, 0.8f);
+    for (int algo = 0; algo < 8; ++algo) {
+        Distortion d;
+        auto out = in;
+        d.process_block(out.data(), out.size(), 0.001f, static_cast<DistortAlgo>(algo));
+        EXPECT_EQ(out, in) << algo;
+        d.process_block(out.data(), out.size(), 0.002f, static_cast<DistortAlgo>(algo));
+        EXPECT_NE(out, in) << algo;
+    }
+}
+
+// Tube and HalfRect are asymmetric; their DC blocker pulls a constant back to
+// 0. Tube also inverts: a small positive step first swings negative.
+TEST(DriveDistortion, TubeInvertsAndBothAsymmetricCurvesAreDcFree) {
+    for (auto algo : {DistortAlgo::Tube, DistortAlgo::HalfRect}) {
+        EXPECT_NEAR(settle_distortion(algo, 0.3f, 0.4f), 0.f, 1e-3f) << static_cast<int>(algo);
+    }
+    Distortion d;
+    std::vector<float> step(64, 0.01f);
+    d.process_block(step.data(), step.size(), 0.1f, DistortAlgo::Tube);
+    EXPECT_LT(*std::min_element(step.begin(), step.end()), -0.01f);
+    EXPECT_LE(*std::max_element(step.begin(), step.end()), 1e-6f);
+}
+
+TEST(DriveDistortion, EveryCurveStaysInsideFullScaleAtFullDrive) {
+    const auto in = sine(97.0, 48000.0, 4800, 1.f);
+    for (int algo = 0; algo < 8; ++algo) {
+        Distortion d;
+        auto out = test::run_blocks(in, [&](float* s, std::size_t n) {
+            d.process_block(s, n, 1.f, static_cast<DistortAlgo>(algo));
+        });
+        EXPECT_TRUE(test::all_finite(out)) << algo;
+        // The down-sampling filter may overshoot the curve's +-1 a little,
+        // the DC blocker after the asymmetric curves by more.
+        EXPECT_LT(test::peak(out), 2.f) << algo;
+        EXPECT_GT(test::rms(out), 0.3) << algo;
+    }
+}
+
+TEST(DriveWavefolder, ConstantSettlesToTheFoldCurveAndThresholdBypasses) {
+    Wavefolder w;
+    w.set_amount(0.5f);
+    std::vector<float> block(64);
+    for (int i = 0; i < 200; ++i) {
+        std::fill(block.begin(), block.end(), 0.5f);
+        w.process_block(block.data(), block.size());
+    }
+    // 0.5 (1 - 0.5) + 0.5 sin(3 * 0.5)
+    EXPECT_NEAR(block.back(), 0.25f + 0.5f * std::sin(1.5f), 2e-4f);
+
+    Wavefolder off;
+    off.set_amount(0.001f);
+    const auto in = sine(440.0, 48000.0, 128, 0.9f);
+    auto out = in;
+    off.process_block(out.data(), out.size());
+    EXPECT_EQ(out, in);
+}
+
+}  // namespace
+}  // namespace varek
