@@ -5,7 +5,9 @@
 // of the file format and must never change.
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace varek {
@@ -143,5 +145,11 @@ std::optional<LaneParam> lane_param_from_name(std::string_view name);
 
 // Any thread. The 109 names in identifier order (for menus and error texts).
 const std::string_view* lane_param_names();
+inline std::span<const std::string_view> lane_param_name_list() { return {lane_param_names(), LANE_PARAM_COUNT}; }
+
+// Maps keyed by a target iterate, and are written, in identifier order;
+// inserting a target that is present replaces its value.
+template <class T>
+using LaneParamMap = std::map<LaneParam, T>;
 
 }  // namespace varek

@@ -1,0 +1,128 @@
+#include "models/json/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace varek {
+
+namespace {
+
+// Lays out the shortest digits of a finite, non-zero value. `sci` is the
+// scientific text of std::to_chars ("-1.25e+07"); plain notation is used for
+// decimal exponents from `lowest_plain` to `highest_plain`.
+std::size_t lay_out(const char* sci, const char* sci_end, int lowest_plain, int highest_plain, char* out) {
+    char* o = out;
+    const char* p = sci;
+    if (*p == '-') {
+        *o++ = '-';
+        ++p;
+    }
+    char digits[24];
+    int count = 0;
+    while (p < sci_end && *p != 'e') {
+        if (*p != '.') digits[count++] = *p;
+        ++p;
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), sci_end, exponent);
+
+    if (exponent < lowest_plain || exponent > highest_plain) {
+        *o++ = digits[0];
+        if (count > 1) {
+            *o++ = '.';
+            std::memcpy(o, digits + 1, std::size_t(count - 1));
+            o += count - 1;
+        }
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        o = std::to_chars(o, out + NUMBER_TEXT_CAPACITY, exponent < 0 ? -exponent : exponent).ptr;
+        return std::size_t(o - out);
+    }
+    if (exponent < 0) {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i) *o++ = '0';
+        std::memcpy(o, digits, std::size_t(count));
+        o += count;
+        return std::size_t(o - out);
+    }
+    const int integer_digits = exponent + 1;
+    if (count <= integer_digits) {
+        std::memcpy(o, digits, std::size_t(count));
+        o += count;
+        for (int i = count; i < integer_digits; ++i) *o++ = '0';
+        *o++ = '.';
+        *o++ = '0';
+        return std::size_t(o - out);
+    }
+    std::memcpy(o, digits, std::size_t(integer_digits));
+    o += integer_digits;
+    *o++ = '.';
+    std::memcpy(o, digits + integer_digits, std::size_t(count - integer_digits));
+    o += count - integer_digits;
+    return std::size_t(o - out);
+}
+
+template <class F>
+std::size_t format_float(F value, int lowest_plain, int highest_plain, char* out) {
+    if (!std::isfinite(value)) {
+        std::memcpy(out, "null", 4);
+        return 4;
+    }
+    if (value == F(0)) {
+        if (std::signbit(value)) {
+            std::memcpy(out, "-0.0", 4);
+            return 4;
+        }
+        std::memcpy(out, "0.0", 3);
+        return 3;
+    }
+    char sci[NUMBER_TEXT_CAPACITY];
+    auto end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    return lay_out(sci, end, lowest_plain, highest_plain, out);
+}
+
+}  // namespace
+
+std::size_t format_f32(float value, char* out) { return format_float(value, -6, 12, out); }
+std::size_t format_f64(double value, char* out) { return format_float(value, -5, 15, out); }
+
+std::string f32_text(float value) {
+    char buf[NUMBER_TEXT_CAPACITY];
+    return std::string(buf, format_f32(value, buf));
+}
+
+std::string f64_text(double value) {
+    char buf[NUMBER_TEXT_CAPACITY];
+    return std::string(buf, format_f64(value, buf));
+}
+
+void append_f32(std::string& out, float value) {
+    char buf[NUMBER_TEXT_CAPACITY];
+    out.append(buf, format_f32(value, buf));
+}
+
+void append_f64(std::string& out, double value) {
+    char buf[NUMBER_TEXT_CAPACITY];
+    out.append(buf, format_f64(value, buf));
+}
+
+void append_u64(std::string& out, std::uint64_t value) {
+    char buf[NUMBER_TEXT_CAPACITY];
+    out.append(buf, std::size_t(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
+}
+
+void append_i64(std::string& out, std::int64_t value) {
+    char buf[NUMBER_TEXT_CAPACITY];
+    out.append(buf, std::size_t(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
+}
+
+float storable_f32(float value, float default_for_nan) {
+    if (std::isnan(value)) return default_for_nan;
+    if (std::isinf(value)) return std::copysign(std::numeric_limits<float>::max(), value);
+    return value;
+}
+
+}  // namespace varek
