@@ -1,0 +1,105 @@
+#include "soundgen_test_support.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace varek::test {
+
+namespace {
+
+// Every test program of this folder: requests that are not meant for the
+// fake server on 127.0.0.1 go to a proxy that does not exist, so nothing can
+// ever reach the real service.
+struct NoWayOut {
+    NoWayOut() {
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+            ::setenv(name, "http://127.0.0.1:9", 1);
+        }
+        ::setenv("no_proxy", "127.0.0.1", 1);
+        ::setenv("NO_PROXY", "127.0.0.1", 1);
+    }
+} const no_way_out;
+
+void put_u32(std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void put_u16(std::string& s, std::uint16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+}
+std::uint32_t get_u32(const std::string& s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+std::uint16_t get_u16(const std::string& s, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8));
+}
+
+}  // namespace
+
+ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) {
+        old_ = old;
+    }
+    if (value) {
+        ::setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+        ::unsetenv(name_.c_str());
+    }
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (old_) {
+        ::setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+        ::unsetenv(name_.c_str());
+    }
+}
+
+std::string make_wav_16(const std::vector<short>& samples, int channels, int sample_rate) {
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string s = "RIFF";
+    put_u32(s, 36 + data_bytes);
+    s += "WAVEfmt ";
+    put_u32(s, 16);
+    put_u16(s, 1);
+    put_u16(s, static_cast<std::uint16_t>(channels));
+    put_u32(s, static_cast<std::uint32_t>(sample_rate));
+    put_u32(s, static_cast<std::uint32_t>(sample_rate * channels * 2));
+    put_u16(s, static_cast<std::uint16_t>(channels * 2));
+    put_u16(s, 16);
+    s += "data";
+    put_u32(s, data_bytes);
+    for (short v : samples) put_u16(s, static_cast<std::uint16_t>(v));
+    return s;
+}
+
+AudioDecodeResult decode_wav_16(const std::filesystem::path& path) {
+    const std::string s = read_file(path);
+    if (s.size() < 44 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 8, "WAVEfmt ") != 0 || get_u16(s, 34) != 16) {
+        return {std::nullopt, "not a 16-bit WAV file"};
+    }
+    const int channels = get_u16(s, 22);
+    const std::size_t count = std::min<std::size_t>(get_u32(s, 40), s.size() - 44) / 2;
+    DecodedAudio audio;
+    audio.sample_rate = static_cast<float>(get_u32(s, 24));
+    for (std::size_t i = 0; i + static_cast<std::size_t>(channels) <= count; i += static_cast<std::size_t>(channels)) {
+        float sum = 0.f;
+        for (int c = 0; c < channels; ++c) {
+            sum += static_cast<short>(get_u16(s, 44 + 2 * (i + static_cast<std::size_t>(c)))) / 32768.f;
+        }
+        audio.samples.push_back(sum / static_cast<float>(channels));
+    }
+    return {std::move(audio), {}};
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace varek::test

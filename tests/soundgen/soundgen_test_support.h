@@ -1,0 +1,35 @@
+#pragma once
+// Helpers of the text-to-sound tests: environment variables set for one test,
+// and small WAV files made in the test.
+
+#include "editor/soundgen/generation_job.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varek::test {
+
+// Sets (or, with none, removes) an environment variable until the end of scope.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, std::optional<std::string> value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// A 16-bit PCM WAV file of the given frames (interleaved when channels > 1).
+std::string make_wav_16(const std::vector<short>& samples, int channels, int sample_rate);
+
+// Reads the files make_wav_16 writes (16-bit PCM, frames averaged over the
+// channels, x / 32768); anything else is an error.
+AudioDecodeResult decode_wav_16(const std::filesystem::path& path);
+
+std::string read_file(const std::filesystem::path& path);
+
+}  // namespace varek::test
