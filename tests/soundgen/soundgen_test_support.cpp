@@ -6,6 +6,19 @@
 #include <fstream>
 #include <iterator>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace varek::test {
 
 namespace {
@@ -95,6 +108,95 @@ AudioDecodeResult decode_wav_16(const std::filesystem::path& path) {
         audio.samples.push_back(sum / static_cast<float>(channels));
     }
     return {std::move(audio), {}};
+}
+
+namespace {
+
+int spawn(const std::vector<std::string>& argv, int stdout_target) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (stdout_target >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, stdout_target, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool capture_stdout) {
+    int fds[2] = {-1, -1};
+    if (capture_stdout && ::pipe2(fds, O_CLOEXEC) == 0) {
+        stdout_fd_ = fds[0];
+    }
+    pid_ = spawn(argv, capture_stdout ? fds[1] : -1);
+    if (fds[1] >= 0) {
+        ::close(fds[1]);
+    }
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (stdout_fd_ >= 0) {
+        ::close(stdout_fd_);
+    }
+}
+
+std::string ChildProcess::first_line() {
+    std::string line;
+    for (int waited = 0; stdout_fd_ >= 0 && waited < 5000;) {
+        pollfd p{stdout_fd_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) {
+            waited += 50;
+            continue;
+        }
+        char c;
+        if (::read(stdout_fd_, &c, 1) != 1 || c == '\n') {
+            break;
+        }
+        line += c;
+    }
+    return line;
+}
+
+int run_to_end(const std::vector<std::string>& argv) {
+    const int pid = spawn(argv, -1);
+    int status = 0;
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+bool wait_for_port(int port) {
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        ::close(fd);
+        if (up) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 std::string read_file(const std::filesystem::path& path) {

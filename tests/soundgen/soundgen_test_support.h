@@ -32,4 +32,27 @@ AudioDecodeResult decode_wav_16(const std::filesystem::path& path);
 
 std::string read_file(const std::filesystem::path& path);
 
+// A helper program run by a test (searched on PATH), output discarded; ended
+// (SIGTERM, then waited for) when the object goes.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv, bool capture_stdout = false);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The first line the program wrote (when capturing), waiting up to 5 s.
+    std::string first_line();
+
+private:
+    int pid_ = -1;
+    int stdout_fd_ = -1;
+};
+
+// Runs a program to its end (output discarded); its exit status, or -1.
+int run_to_end(const std::vector<std::string>& argv);
+
+// Waits up to 5 s until something accepts connections on 127.0.0.1:port.
+bool wait_for_port(int port);
+
 }  // namespace varek::test

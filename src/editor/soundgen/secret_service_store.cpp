@@ -18,6 +18,7 @@ constexpr const char* ENTRY_LABEL = "VAReK ElevenLabs API key";
 // After a cancel, how long the store gets to acknowledge it before the call
 // is abandoned.
 constexpr guint CANCEL_GRACE_MS = 1000;
+constexpr int DRAIN_ITERATIONS_MAX = 1000;
 
 const SecretSchema* key_schema() {
     static const SecretSchema schema = [] {
@@ -149,6 +150,10 @@ std::optional<CredentialError> with_session_bus(std::chrono::milliseconds limit,
         g_object_unref(bus);
     }
     g_clear_error(&error);
+    // Completed calls leave clean-up callbacks queued on the context; they
+    // must run before it goes, or what they hold is lost.
+    for (int i = 0; i < DRAIN_ITERATIONS_MAX && g_main_context_iteration(ctx, FALSE); ++i) {
+    }
     g_main_context_pop_thread_default(ctx);
     g_main_context_unref(ctx);
     return failure;

@@ -1,0 +1,88 @@
+#include "editor/soundgen/elevenlabs_settings.h"
+#include "editor/soundgen/secret_service_store.h"
+#include "soundgen_test_support.h"
+#include "support/temp_dir.h"
+#include "util/whole_file.h"
+
+#include <gtest/gtest.h>
+
+namespace varek {
+namespace {
+
+using test::ScopedEnv;
+
+// A session bus of the test's own, with no service behind it (in particular
+// no Secret Service, and none that could be started on demand).
+constexpr const char* BUS_CONFIG = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+void expect_clean_failure(SecretServiceStore& store) {
+    const auto read = store.read();
+    EXPECT_FALSE(read.secret);
+    ASSERT_TRUE(read.error);
+    EXPECT_TRUE(read.error->store_unavailable) << read.error->text;
+    for (const char* secret : {"a-key", ""}) {
+        const auto failure = store.write(secret);
+        ASSERT_TRUE(failure) << secret;
+        EXPECT_TRUE(failure->store_unavailable) << failure->text;
+        EXPECT_FALSE(failure->text.empty());
+    }
+}
+
+TEST(SecretServiceStore, WithoutASessionBusEveryCallFailsAtOnce) {
+    test::TempDir runtime;  // no "bus" socket in it
+    ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    ScopedEnv runtime_dir("XDG_RUNTIME_DIR", runtime.path().string());
+    SecretServiceStore store;
+    expect_clean_failure(store);
+
+    // Settings with a key then refuse to save and leave the file alone.
+    ScopedEnv appdata("APPDATA", runtime.path().string());
+    const auto file = runtime / "varek" / "elevenlabs_settings.json";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_FALSE(write_whole_file(file, "before"));
+    ElevenLabsSettings s;
+    s.api_key = "sk_secret";
+    const auto error = s.save(store);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->starts_with("Cannot keep the API key in the credential store: ")) << *error;
+    EXPECT_EQ(test::read_file(file), "before");
+    EXPECT_EQ(ElevenLabsSettings::load(store), ElevenLabsSettings{}) << "an unreadable store is no entry";
+}
+
+TEST(SecretServiceStore, BusWithoutSecretServiceFailsCleanlyAndItsEndDoesNotKillUs) {
+    test::TempDir dir;
+    const auto config = dir / "bus.conf";
+    ASSERT_FALSE(write_whole_file(config, BUS_CONFIG));
+    std::string address;
+    {
+        test::ChildProcess bus({"dbus-daemon", "--nofork", "--print-address=1", "--config-file=" + config.string()},
+                               /*capture_stdout=*/true);
+        address = bus.first_line();
+        ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
+        ScopedEnv bus_address("DBUS_SESSION_BUS_ADDRESS", address);
+        SecretServiceStore store;
+        expect_clean_failure(store);
+    }
+    // The bus is gone; the process is still here and calls still end.
+    ScopedEnv bus_address("DBUS_SESSION_BUS_ADDRESS", address);
+    SecretServiceStore store;
+    store.read_limit = std::chrono::milliseconds(500);
+    store.write_limit = std::chrono::milliseconds(500);
+    EXPECT_TRUE(store.read().error);
+    EXPECT_TRUE(store.write("a-key"));
+}
+
+}  // namespace
+}  // namespace varek
