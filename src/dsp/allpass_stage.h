@@ -17,10 +17,12 @@ struct AllpassStage {
 
     // Audio thread. One step with a coefficient shared by several stages
     // (the phaser sweeps all its stages together).
+    // The output is flushed like the state, so a chain of stages never
+    // hands subnormal numbers on.
     float process(float x, float coeff) {
-        const float y = x1 + coeff * (x - y1);
+        const float y = flush(x1 + coeff * (x - y1));
         x1 = flush(x);
-        y1 = flush(y);
+        y1 = y;
         return y;
     }
 

@@ -20,8 +20,12 @@ public:
     // Audio thread. Jumps to `value` (current and target).
     void snap(float value) { current_ = target_ = value; }
     // Audio thread. One step towards the target; returns the new value.
+    // Close to the target a step can be too small to change a float; the
+    // value then lands on the target instead of stalling a few ulps short
+    // (a delay time stuck 0.015 ms short would smear every echo).
     float process() {
-        current_ += (target_ - current_) * coeff_;
+        const float next = current_ + (target_ - current_) * coeff_;
+        current_ = next == current_ ? target_ : next;
         return current_;
     }
 

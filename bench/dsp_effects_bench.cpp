@@ -1,0 +1,181 @@
+// Cost of each effect unit at 48 kHz on 64-sample blocks, with settings
+// that make it do its full work. The "ns_per_sample" counter is the figure
+// to compare (shown as e.g. "36.2n").
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "dsp/biquad.h"
+#include "dsp/bit_crusher.h"
+#include "dsp/chorus.h"
+#include "dsp/comb_reverb.h"
+#include "dsp/delay.h"
+#include "dsp/distortion.h"
+#include "dsp/fdn_reverb.h"
+#include "dsp/frequency_shifter.h"
+#include "dsp/phaser.h"
+#include "dsp/ring_modulator.h"
+#include "dsp/transient_shaper.h"
+#include "dsp/wavefolder.h"
+#include "dsp/widener.h"
+
+namespace varek {
+namespace {
+
+constexpr float RATE = 48000.f;
+constexpr std::size_t BLOCK = 64;
+
+// A block of a 220 Hz tone, refilled before every call so units that
+// grow or shrink the signal do not drift into silence or overflow.
+struct Signal {
+    std::array<float, BLOCK> source{};
+    std::array<float, BLOCK> block{};
+    Signal() {
+        for (std::size_t i = 0; i < BLOCK; ++i) source[i] = 0.5f * std::sin(6.2831853f * 220.f * float(i) / RATE);
+    }
+    float* fresh() {
+        block = source;
+        return block.data();
+    }
+};
+
+template <class Run>
+void run_blocks(benchmark::State& state, Run&& run) {
+    Signal signal;
+    for (auto _ : state) {
+        float* s = signal.fresh();
+        run(s);
+        benchmark::DoNotOptimize(signal.block.data());
+        benchmark::ClobberMemory();
+    }
+    // Seconds per sample; printed with an SI prefix ("n" = ns).
+    state.counters["ns_per_sample"] = benchmark::Counter(double(state.iterations()) * BLOCK,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <class Unit, class Step>
+void per_sample(Unit& unit, float* s, Step&& step) {
+    for (std::size_t i = 0; i < BLOCK; ++i) s[i] = step(unit, s[i]);
+}
+
+void BM_Distortion(benchmark::State& state) {
+    Distortion d;
+    const auto algo = static_cast<DistortAlgo>(state.range(0));
+    run_blocks(state, [&](float* s) { d.process_block(s, BLOCK, 0.6f, algo); });
+}
+BENCHMARK(BM_Distortion)->DenseRange(0, 7);
+
+void BM_Wavefolder(benchmark::State& state) {
+    Wavefolder w;
+    w.set_amount(0.7f);
+    run_blocks(state, [&](float* s) { w.process_block(s, BLOCK); });
+}
+BENCHMARK(BM_Wavefolder);
+
+void BM_BitCrusher(benchmark::State& state) {
+    BitCrusher c(0xDEADBEEFu, 0xCAFEBABEu);
+    c.set_params(0.6f, 0.8f, 0.5f);
+    run_blocks(state, [&](float* s) { c.process_block(s, BLOCK); });
+}
+BENCHMARK(BM_BitCrusher);
+
+void BM_TransientShaper(benchmark::State& state) {
+    TransientShaper t;
+    t.set_sample_rate(RATE);
+    t.set_params(0.7f, -0.4f);
+    run_blocks(state, [&](float* s) { per_sample(t, s, [](TransientShaper& u, float x) { return u.process(x); }); });
+}
+BENCHMARK(BM_TransientShaper);
+
+void BM_RingModulator(benchmark::State& state) {
+    RingModulator r;
+    r.set_sample_rate(RATE);
+    r.set_params(700.f, 0.8f, static_cast<RingWave>(state.range(0)));
+    run_blocks(state, [&](float* s) { r.process_block(s, BLOCK); });
+}
+BENCHMARK(BM_RingModulator)->DenseRange(0, 4);
+
+void BM_FrequencyShifter(benchmark::State& state) {
+    FrequencyShifter f;
+    f.set_sample_rate(RATE);
+    f.set_params(150.f, 0.7f);
+    run_blocks(state, [&](float* s) { per_sample(f, s, [](FrequencyShifter& u, float x) { return u.process(x); }); });
+}
+BENCHMARK(BM_FrequencyShifter);
+
+void BM_Delay(benchmark::State& state) {
+    Delay d;
+    d.set_sample_rate(RATE);
+    d.set_params(330.f, 0.6f, 0.4f);
+    run_blocks(state, [&](float* s) { per_sample(d, s, [](Delay& u, float x) { return u.process(x); }); });
+}
+BENCHMARK(BM_Delay);
+
+void BM_Chorus(benchmark::State& state) {
+    Chorus c;
+    c.set_sample_rate(RATE);
+    c.reset();
+    c.set_bass_mode(state.range(0) != 0);
+    run_blocks(state, [&](float* s) { c.process_block(s, BLOCK, 0.8f, 0.7f, 0.5f); });
+}
+BENCHMARK(BM_Chorus)->Arg(0)->Arg(1);
+
+void BM_Phaser(benchmark::State& state) {
+    Phaser p;
+    p.set_sample_rate(RATE);
+    run_blocks(state, [&](float* s) {
+        for (std::size_t i = 0; i < BLOCK; ++i) s[i] = p.process(s[i], 0.5f, 0.8f, 0.5f, 0.6f);
+    });
+}
+BENCHMARK(BM_Phaser);
+
+void BM_Widener(benchmark::State& state) {
+    Widener w;
+    w.set_sample_rate(RATE);
+    w.set_amount(0.5f);
+    run_blocks(state, [&](float* s) { w.process_block(s, BLOCK); });
+}
+BENCHMARK(BM_Widener);
+
+// The three EQ bands of one side, coefficients refreshed every block as
+// the voice does.
+void BM_EqThreeBands(benchmark::State& state) {
+    std::array<Biquad, 3> bands;
+    const std::array<std::uint8_t, 3> kinds = {Biquad::LOW_SHELF, Biquad::PEAKING, Biquad::HIGH_SHELF};
+    const std::array<float, 3> freqs = {120.f, 1500.f, 8000.f};
+    for (auto& b : bands) b.set_sample_rate(RATE);
+    run_blocks(state, [&](float* s) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            bands[k].set(kinds[k], freqs[k], 0.707f, 4.f);
+            bands[k].update_coefficients();
+            for (std::size_t i = 0; i < BLOCK; ++i) s[i] = bands[k].process(s[i]);
+        }
+    });
+}
+BENCHMARK(BM_EqThreeBands);
+
+void BM_FdnReverb(benchmark::State& state) {
+    FdnReverb r(0);
+    r.set_sample_rate(RATE);
+    run_blocks(state, [&](float* s) {
+        r.set_params(60.f, 70.f, 30.f, 20.f, 30.f, false);
+        for (std::size_t i = 0; i < BLOCK; ++i) s[i] += r.process(0.5f * s[i]);
+    });
+}
+BENCHMARK(BM_FdnReverb);
+
+void BM_CombReverb(benchmark::State& state) {
+    CombReverb r(0);
+    r.set_sample_rate(RATE);
+    run_blocks(state, [&](float* s) {
+        r.set_params(60.f, 70.f, 30.f);
+        r.process_block(s, BLOCK, 0.5f);
+    });
+}
+BENCHMARK(BM_CombReverb);
+
+}  // namespace
+}  // namespace varek

@@ -1,0 +1,107 @@
+#include "dsp/biquad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace varek {
+
+void Biquad::update_coefficients() {
+    // A NaN last gain (the construction value) never compares as unchanged.
+    if (kind_ == last_kind_ && std::fabs(frequency_ - last_frequency_) < 0.5f &&
+        std::fabs(q_ - last_q_) < 0.001f && std::fabs(gain_db_ - last_gain_db_) < 0.01f &&
+        sample_rate_ == last_sample_rate_) {
+        return;
+    }
+    last_kind_ = kind_;
+    last_frequency_ = frequency_;
+    last_q_ = q_;
+    last_gain_db_ = gain_db_;
+    last_sample_rate_ = sample_rate_;
+
+    const double rate = sample_rate_;
+    const double f = std::min(0.499 * rate, std::max(static_cast<double>(frequency_), 10.0));
+    const double w0 = 2.0 * std::numbers::pi * f / rate;
+    const double cos_w0 = std::cos(w0);
+    const double alpha = std::sin(w0) / (2.0 * std::max(static_cast<double>(q_), 0.01));
+    const double a = std::pow(10.0, gain_db_ / 40.0);
+
+    double b0, b1, b2, a0, a1, a2;
+    switch (kind_) {
+        case LOW_PASS:
+            b0 = (1.0 - cos_w0) / 2.0;
+            b1 = 1.0 - cos_w0;
+            b2 = b0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cos_w0;
+            a2 = 1.0 - alpha;
+            break;
+        case HIGH_PASS:
+            b0 = (1.0 + cos_w0) / 2.0;
+            b1 = -(1.0 + cos_w0);
+            b2 = b0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cos_w0;
+            a2 = 1.0 - alpha;
+            break;
+        case PEAKING:
+            b0 = 1.0 + alpha * a;
+            b1 = -2.0 * cos_w0;
+            b2 = 1.0 - alpha * a;
+            a0 = 1.0 + alpha / a;
+            a1 = -2.0 * cos_w0;
+            a2 = 1.0 - alpha / a;
+            break;
+        case LOW_SHELF: {
+            const double s = 2.0 * std::sqrt(a) * alpha;
+            b0 = a * ((a + 1.0) - (a - 1.0) * cos_w0 + s);
+            b1 = 2.0 * a * ((a - 1.0) - (a + 1.0) * cos_w0);
+            b2 = a * ((a + 1.0) - (a - 1.0) * cos_w0 - s);
+            a0 = (a + 1.0) + (a - 1.0) * cos_w0 + s;
+            a1 = -2.0 * ((a - 1.0) + (a + 1.0) * cos_w0);
+            a2 = (a + 1.0) + (a - 1.0) * cos_w0 - s;
+            break;
+        }
+        case HIGH_SHELF: {
+            const double s = 2.0 * std::sqrt(a) * alpha;
+            b0 = a * ((a + 1.0) + (a - 1.0) * cos_w0 + s);
+            b1 = -2.0 * a * ((a - 1.0) + (a + 1.0) * cos_w0);
+            b2 = a * ((a + 1.0) + (a - 1.0) * cos_w0 - s);
+            a0 = (a + 1.0) - (a - 1.0) * cos_w0 + s;
+            a1 = 2.0 * ((a - 1.0) - (a + 1.0) * cos_w0);
+            a2 = (a + 1.0) - (a - 1.0) * cos_w0 - s;
+            break;
+        }
+        case NOTCH:
+            b0 = 1.0;
+            b1 = -2.0 * cos_w0;
+            b2 = 1.0;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cos_w0;
+            a2 = 1.0 - alpha;
+            break;
+        case ALL_PASS:
+            b0 = 1.0 - alpha;
+            b1 = -2.0 * cos_w0;
+            b2 = 1.0 + alpha;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cos_w0;
+            a2 = 1.0 - alpha;
+            break;
+        default:  // BAND_PASS, PEAK and anything else: 0 dB at the centre
+            b0 = alpha;
+            b1 = 0.0;
+            b2 = -alpha;
+            a0 = 1.0 + alpha;
+            a1 = -2.0 * cos_w0;
+            a2 = 1.0 - alpha;
+            break;
+    }
+    b0_ = static_cast<float>(b0 / a0);
+    b1_ = static_cast<float>(b1 / a0);
+    b2_ = static_cast<float>(b2 / a0);
+    a1_ = static_cast<float>(a1 / a0);
+    a2_ = static_cast<float>(a2 / a0);
+}
+
+}  // namespace varek

@@ -1,0 +1,73 @@
+#pragma once
+// Second-order filter with the Audio EQ Cookbook responses; the voice runs
+// three per side as its low shelf, mid peak and high shelf. Coefficients are
+// computed in double precision and only when an input really moved, since
+// the voice asks for them every block.
+
+#include <cstdint>
+#include <limits>
+
+namespace varek {
+
+class Biquad {
+public:
+    // The response, as a `FilterMode` value.
+    static constexpr std::uint8_t LOW_PASS = 0;
+    static constexpr std::uint8_t HIGH_PASS = 1;
+    static constexpr std::uint8_t BAND_PASS = 2;
+    static constexpr std::uint8_t PEAKING = 3;
+    static constexpr std::uint8_t LOW_SHELF = 4;
+    static constexpr std::uint8_t HIGH_SHELF = 5;
+    static constexpr std::uint8_t NOTCH = 6;
+    static constexpr std::uint8_t ALL_PASS = 7;
+    static constexpr std::uint8_t PEAK = 8;  // the constant-0-dB band-pass, like BAND_PASS
+
+    // Main thread (voice rate change); call update_coefficients afterwards.
+    void set_sample_rate(float rate) { sample_rate_ = rate; }
+
+    // Audio thread: response, frequency (Hz), Q and gain (dB, for the
+    // peaking and shelving kinds); takes effect at update_coefficients.
+    void set(std::uint8_t kind, float frequency, float q, float gain_db) {
+        kind_ = kind;
+        frequency_ = frequency;
+        q_ = q;
+        gain_db_ = gain_db;
+    }
+
+    // Audio thread. Recomputes the coefficients unless the kind and sample
+    // rate are unchanged and frequency, Q and gain moved by less than 0.5 Hz,
+    // 0.001 and 0.01 dB.
+    void update_coefficients();
+
+    // Audio thread, per sample (direct form I).
+    float process(float x) {
+        const float y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y > -1e-10f && y < 1e-10f ? 0.f : y;
+        return y;
+    }
+
+    // Audio thread. Clears the filter memory.
+    void reset() { x1_ = x2_ = y1_ = y2_ = 0.f; }
+
+private:
+    float sample_rate_ = 44100.f;
+    float frequency_ = 1000.f;
+    float q_ = 0.707f;
+    float gain_db_ = 0.f;
+    std::uint8_t kind_ = LOW_PASS;
+
+    float a1_ = 0.f, a2_ = 0.f, b0_ = 1.f, b1_ = 0.f, b2_ = 0.f;
+    float x1_ = 0.f, x2_ = 0.f, y1_ = 0.f, y2_ = 0.f;
+
+    // Inputs of the last computation; the first call always computes.
+    float last_frequency_ = -1.f;
+    float last_q_ = -1.f;
+    float last_gain_db_ = std::numeric_limits<float>::quiet_NaN();
+    float last_sample_rate_ = 0.f;
+    std::uint8_t last_kind_ = LOW_PASS;
+};
+
+}  // namespace varek

@@ -1,0 +1,47 @@
+#pragma once
+// Three-voice chorus: three taps around 16 ms swept by slightly detuned sine
+// LFOs a third of a cycle apart, a touch of feedback, and an optional bass
+// mode that keeps everything below 220 Hz dry. Mono; one per side.
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace varek {
+
+class Chorus {
+public:
+    Chorus() { reset(); }
+
+    // Main thread (voice construction and rate change). Resizes the line to
+    // 100 ms plus four samples at `rate`, keeping what fits; allocates.
+    void set_sample_rate(float rate);
+
+    // Audio thread: keep the low band (below 220 Hz) out of the chorus.
+    void set_bass_mode(bool on) { bass_mode_ = on; }
+    // Audio thread: LFO phase offset in radians added to all three taps.
+    void set_lfo_offset(float radians) { lfo_offset_ = radians; }
+
+    // Audio thread. Processes `count` samples in place with the LFO rate in
+    // Hz, depth and mix in [0, 1]; leaves them (and every state) untouched
+    // when mix <= 0.001.
+    void process_block(float* samples, std::size_t count, float rate, float depth, float mix);
+
+    // Audio thread, at every note start: silent line, write index, feedback
+    // and bass-split states to 0, LFO phases to 0, 2 pi / 3, 4 pi / 3. The
+    // offset is left for the caller to set.
+    void reset();
+
+private:
+    std::vector<float> line_;
+    std::size_t write_ = 0;
+    std::array<float, 3> phases_{};  // radians
+    float lfo_offset_ = 0.f;
+    float previous_wet_ = 0.f;
+    float sample_rate_ = 0.f;
+    float bass_low_ = 0.f;
+    float bass_coeff_ = 0.f;
+    bool bass_mode_ = false;
+};
+
+}  // namespace varek

@@ -1,0 +1,62 @@
+#pragma once
+// "Hall" reverb: 20 ms pre-delay, four damped feedback combs in parallel and
+// two allpasses in series. The right instance's allpasses are 23 samples
+// longer (at 44.1 kHz) so the two sides decorrelate. Mono; one per side.
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace varek {
+
+class CombReverb {
+public:
+    // Any thread, at construction: 0 for the left instance, 1 for the right.
+    explicit CombReverb(int channel_index = 0) : channel_index_(channel_index) {}
+
+    // Main thread (voice construction and rate change). A change of more
+    // than 1 Hz rebuilds the instance for `rate` with silent buffers and its
+    // construction settings; allocates. A smaller change keeps everything.
+    void set_sample_rate(float rate);
+
+    // Audio thread: size, decay and damp in percent (nominally 0..100).
+    void set_params(float size, float decay, float damp);
+
+    // Audio thread. Adds the wet signal of `send` x samples to `count`
+    // samples in place; does nothing when send <= 0.001 and the tail has
+    // died below 1e-4.
+    void process_block(float* samples, std::size_t count, float send);
+
+    // Audio thread. Silences every buffer and filter; settings stay.
+    void reset();
+
+    // Audio thread: a slow average of |output|.
+    float tail_level() const { return tail_level_; }
+    float sample_rate() const { return sample_rate_; }
+
+private:
+    struct Comb {
+        std::vector<float> buffer;
+        std::size_t index = 0;
+        std::size_t length = 1;
+        float store = 0.f;
+        float damping = 0.5f;
+        float feedback = 0.84f;
+    };
+    struct Allpass {
+        std::vector<float> buffer;
+        std::size_t index = 0;
+        std::size_t length = 1;
+    };
+
+    int channel_index_ = 0;
+    float sample_rate_ = 0.f;
+    std::vector<float> pre_delay_;
+    std::size_t pre_index_ = 0;
+    std::array<Comb, 4> combs_;
+    std::array<Allpass, 2> allpasses_;
+    float tail_level_ = 0.f;
+    float size_ = 50.f, decay_ = 50.f, damp_ = 30.f;
+};
+
+}  // namespace varek

@@ -1,0 +1,48 @@
+#pragma once
+// Send delay: up to one second, Catmull-Rom read, smoothed time (so time
+// changes glide like tape instead of clicking), and a feedback loop that is
+// damped at 4.5 kHz, DC-blocked and softly saturated. Mono; one per side.
+
+#include <cstddef>
+#include <vector>
+
+#include "dsp/param_smoother.h"
+
+namespace varek {
+
+class Delay {
+public:
+    // Main thread (voice construction and rate change). Resizes the line to
+    // one second plus four samples at `rate`, keeping what fits; allocates.
+    void set_sample_rate(float rate);
+
+    // Audio thread, once per block: time in ms, feedback and wet mix.
+    void set_params(float time_ms, float feedback, float mix) {
+        time_ms_ = time_ms;
+        feedback_ = feedback;
+        mix_ = mix;
+    }
+
+    // Audio thread, per sample: dry plus the wet read; the voice calls it
+    // while mix or feedback is above 0.001.
+    float process(float x);
+
+    // Audio thread. Silences the line and the loop filters; the time jumps
+    // to its current setting.
+    void reset();
+
+private:
+    std::vector<float> line_;
+    std::size_t write_ = 0;
+    float sample_rate_ = 0.f;
+    float time_ms_ = 200.f;
+    float feedback_ = 0.3f;
+    float mix_ = 0.4f;
+    ParamSmoother time_{40.f, 200.f};
+    float damping_coeff_ = 0.f;
+    float lowpass_ = 0.f;
+    float dc_in_prev_ = 0.f;
+    float dc_out_ = 0.f;
+};
+
+}  // namespace varek

@@ -1,0 +1,77 @@
+#pragma once
+// Eight-line feedback delay network ("TinCan" reverb): four allpass
+// diffusers smear the input, a Hadamard matrix mixes the lines, each line is
+// damped by a one-pole low-pass and gently modulated by its own slow LFO.
+// Freeze mutes the input and holds the loop at almost unit gain. Mono; the
+// right instance's LFOs run a quarter cycle ahead of the left ones.
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace varek {
+
+class FdnReverb {
+public:
+    // Any thread, at construction: 0 for the left instance, 1 for the right.
+    explicit FdnReverb(int channel_index = 0) : channel_index_(channel_index) {}
+
+    // Main thread (voice construction and rate change). A change of more
+    // than 1 Hz rebuilds the instance for `rate`: silent buffers, default
+    // settings (size 50, decay 50, damp 30, pinch 0, squeeze 30, freeze
+    // off); allocates. A smaller change keeps everything.
+    void set_sample_rate(float rate);
+
+    // Audio thread, once per block. Percent values (nominally 0..100) and
+    // the freeze switch. Line lengths are re-derived only when size or
+    // pinch moved by more than 0.1.
+    void set_params(float size, float decay, float damp, float pinch, float squeeze, bool freeze);
+
+    // Audio thread, per sample: the wet signal only.
+    float process(float x);
+
+    // Audio thread. Silences every buffer and filter; settings stay.
+    void reset();
+
+    // Audio thread: a slow average of |output|, for deciding when the tail
+    // has died away.
+    float tail_level() const { return tail_level_; }
+    float sample_rate() const { return sample_rate_; }
+
+private:
+    struct ModulatedLine {
+        std::vector<float> buffer;
+        std::size_t write = 0;
+        float max_delay = 0.f;
+        float current = 0.f;
+        float target = 0.f;
+
+        void build(std::size_t length);
+        float read() const;
+        void advance(float written);
+    };
+    struct Diffuser {
+        ModulatedLine line;
+        float coeff = 0.5f;
+        float process(float x);
+    };
+
+    void update_delays();
+    void update_diffusers();
+
+    static constexpr std::size_t LINES = 8;
+    int channel_index_ = 0;
+    float sample_rate_ = 0.f;
+    std::array<ModulatedLine, LINES> lines_;
+    std::array<Diffuser, 4> diffusers_;
+    std::array<float, LINES> lowpass_{};
+    float damping_coeff_ = 0.5f;
+    std::array<float, LINES> lfo_phase_{};  // cycles
+    std::array<float, LINES> lfo_increment_{};
+    std::array<float, LINES> base_delay_{};
+    float size_ = 50.f, decay_ = 50.f, damp_ = 30.f, pinch_ = 0.f, squeeze_ = 30.f;
+    float tail_level_ = 0.f;
+    bool freeze_ = false;
+};
+
+}  // namespace varek

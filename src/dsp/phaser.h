@@ -1,0 +1,37 @@
+#pragma once
+// Twelve-stage phaser: a chain of first-order allpasses swept together
+// between 100 Hz and up to 8 kHz by a sine LFO, with feedback around the
+// chain. Mono; the right unit's LFO runs half a cycle from the left.
+
+#include <array>
+
+#include "dsp/allpass_stage.h"
+
+namespace varek {
+
+class Phaser {
+public:
+    // Any thread, at construction: the LFO phase offset in radians (0 for
+    // the left unit, pi for the right one).
+    explicit Phaser(float lfo_offset = 0.f) : lfo_offset_(lfo_offset) {}
+
+    // Main thread (voice rate change).
+    void set_sample_rate(float rate) { sample_rate_ = rate; }
+
+    // Audio thread, per sample: LFO rate in Hz, depth in [0, 1], feedback,
+    // mix in [0, 1]. Returns x untouched (state unchanged) when mix <= 0.001.
+    float process(float x, float rate, float depth, float feedback, float mix);
+
+    // Audio thread, at every note start: stages, feedback and LFO phase to 0;
+    // the offset stays.
+    void reset();
+
+private:
+    std::array<AllpassStage, 12> stages_{};
+    float phase_ = 0.f;  // radians
+    float lfo_offset_ = 0.f;
+    float sample_rate_ = 0.f;
+    float last_output_ = 0.f;
+};
+
+}  // namespace varek

@@ -1,0 +1,37 @@
+#include "dsp/widener.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varek {
+
+void Widener::set_sample_rate(float rate) {
+    if (std::fabs(rate - sample_rate_) <= 1.f && !line_.empty()) return;
+    sample_rate_ = rate;
+    // Sizes as whole milliseconds: 0.018 * 48000 would floor to 863, not 864.
+    const auto length = static_cast<std::size_t>(std::max(1.0, std::floor(double(rate) * 50.0 / 1000.0)));
+    line_.assign(length, 0.f);
+    write_ = 0;
+    delay_ = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * 18.0 / 1000.0))) % length;
+}
+
+void Widener::reset() {
+    std::fill(line_.begin(), line_.end(), 0.f);
+    write_ = 0;
+}
+
+void Widener::process_block(float* samples, std::size_t count) {
+    const std::size_t n = line_.size();
+    if (n == 0) return;
+    const bool active = amount_ > 0.001f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = samples[i];
+        line_[write_] = x;
+        const std::size_t read = write_ >= delay_ ? write_ - delay_ : write_ + n - delay_;
+        const float delayed = line_[read];
+        if (++write_ >= n) write_ = 0;
+        if (active) samples[i] = (1.f - amount_) * x + amount_ * delayed;
+    }
+}
+
+}  // namespace varek

@@ -1,0 +1,35 @@
+#pragma once
+// Haas-style widener: the right channel is mixed with an 18 ms delayed copy
+// of itself, which the ear hears as width. One per voice, right side only.
+
+#include <cstddef>
+#include <vector>
+
+namespace varek {
+
+class Widener {
+public:
+    // Main thread (voice construction and rate change). A change of more
+    // than 1 Hz starts over with a silent 50 ms line; allocates.
+    void set_sample_rate(float rate);
+
+    // Audio thread: amount in [0, 1].
+    void set_amount(float amount) { amount_ = amount; }
+
+    // Audio thread. Processes the right channel's block in place (the voice
+    // passes its 64 samples). The line is fed even when the amount is
+    // <= 0.001 and the samples stay as they are.
+    void process_block(float* samples, std::size_t count);
+
+    // Audio thread. Silent line, write index 0.
+    void reset();
+
+private:
+    std::vector<float> line_;
+    std::size_t write_ = 0;
+    std::size_t delay_ = 0;
+    float sample_rate_ = 0.f;
+    float amount_ = 0.f;
+};
+
+}  // namespace varek
