@@ -1,0 +1,65 @@
+#pragma once
+// Spectral bank: sixteen band-passes from 80 Hz to 16 kHz whose outputs are
+// re-weighted by a slowly updated gain vector and mixed back into the signal.
+// The gains follow the band levels through a noise gate, a spectral tilt, a
+// neighbour blur and a smoothing time; freeze holds them.
+
+#include <array>
+#include <span>
+
+namespace varek {
+
+inline constexpr std::size_t SPECTRAL_BANDS = 16;
+inline constexpr std::size_t SPECTRAL_BLOCK = 64;
+
+class SpectralBank {
+public:
+    // Main thread. Computes the band coefficients and the output
+    // normalisation for `sample_rate`; states and levels 0, gains 1.
+    explicit SpectralBank(float sample_rate = 44100.f);
+
+    // Main thread. Rebuilds the bank for a new rate; all state starts over.
+    void set_sample_rate(float sample_rate) { *this = SpectralBank(sample_rate); }
+
+    // Audio thread, per 64-sample block, in place. `send` 0..1 wet amount,
+    // `gate` 0..1 (-80 dB .. 0 dB threshold), `tilt` -1..1, `blur` 0..1,
+    // `smooth_ms` gain smoothing time, `freeze` holds levels and gains.
+    void process_block(std::span<float, SPECTRAL_BLOCK> block, float send, float gate, float tilt, float blur,
+                       float smooth_ms, bool freeze);
+
+    // Audio thread (the engine's spectrum meter reads the left instance after each host block).
+    const std::array<float, SPECTRAL_BANDS>& band_levels() const { return levels_; }
+    const std::array<float, SPECTRAL_BANDS>& band_gains() const { return gains_; }
+    float normalisation() const { return normalisation_; }
+
+    // Any thread. Nominal centre of band k: 80 Hz x 200^(k/15).
+    static float nominal_centre(std::size_t band);
+
+private:
+    struct Band {
+        float g = 0.f;        // tan(pi f / rate)
+        float a = 0.f;        // g / (1 + g (g + damping))
+        float g_damped = 0.f;  // g + damping
+        float s1 = 0.f;
+        float s2 = 0.f;
+
+        float step(float x) {
+            const float v = a * (x - g_damped * s1 - s2);
+            s1 += 2.f * v;
+            const float bp = s1 - v;
+            s2 += 2.f * g * bp;
+            return bp;
+        }
+    };
+
+    void update_gains(const std::array<float, SPECTRAL_BANDS>& energy, float gate, float tilt, float blur,
+                      float smooth_ms);
+
+    std::array<Band, SPECTRAL_BANDS> bands_{};
+    std::array<float, SPECTRAL_BANDS> levels_{};
+    std::array<float, SPECTRAL_BANDS> gains_{};
+    float normalisation_ = 0.0625f;
+    float sample_rate_ = 44100.f;
+};
+
+}  // namespace varek
