@@ -1,13 +1,12 @@
 #include "editor/soundgen/elevenlabs_settings.h"
 #include "soundgen_test_support.h"
 #include "support/temp_dir.h"
-#include "util/float_text.h"
 #include "util/whole_file.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <limits>
+
 
 namespace varek {
 namespace {
@@ -44,6 +43,12 @@ TEST(ElevenLabsSettings, DefaultSaveIsExactlyTheNineLineLayout) {
     ASSERT_EQ(ElevenLabsSettings{}.save(folder.store), std::nullopt);
     EXPECT_EQ(test::read_file(folder.file()), DEFAULT_FILE);
     EXPECT_EQ(folder.store.entry, std::nullopt);
+
+    // A number the reader could not read back is never written.
+    ElevenLabsSettings odd;
+    odd.default_duration_seconds = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_EQ(odd.save(folder.store), std::nullopt);
+    EXPECT_EQ(test::read_file(folder.file()), DEFAULT_FILE);
 }
 
 TEST(ElevenLabsSettings, SaveAndLoadRoundTripWithTheKeyOnlyInTheStore) {
@@ -213,26 +218,6 @@ TEST(ElevenLabsSettings, SamplesFolderRule) {
     EXPECT_EQ(samples_dir(s), "/profile/Documents/VAReK Samples");
     ScopedEnv no_profile("USERPROFILE", std::nullopt);
     EXPECT_EQ(samples_dir(s), "./Documents/VAReK Samples");
-}
-
-TEST(ShortestF32Text, ReadsBackToTheSameFloatInTheFilesNotation) {
-    struct Case {
-        float value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {2.0f, "2.0"},       {0.3f, "0.3"},         {5.0f, "5.0"},          {-0.5f, "-0.5"},
-        {0.0f, "0.0"},       {-0.0f, "-0.0"},       {123456.7f, "123456.7"}, {1e12f, "1000000000000.0"},
-        {1e13f, "1e13"},     {1.5e20f, "1.5e20"},   {1e-5f, "0.00001"},     {1.25e-6f, "0.00000125"},
-        {1e-7f, "1e-7"},     {3.4028235e38f, "3.4028235e38"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(shortest_f32_text(c.value), c.text);
-        if (std::string(c.text) != "null") {
-            EXPECT_EQ(std::strtof(c.text, nullptr), c.value) << c.text;
-        }
-    }
-    EXPECT_EQ(shortest_f32_text(std::numeric_limits<float>::quiet_NaN()), "null");
 }
 
 }  // namespace

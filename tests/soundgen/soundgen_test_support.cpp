@@ -91,10 +91,10 @@ std::string make_wav_16(const std::vector<short>& samples, int channels, int sam
     return s;
 }
 
-AudioDecodeResult decode_wav_16(const std::filesystem::path& path) {
+Result<DecodedAudio> decode_wav_16(const std::filesystem::path& path) {
     const std::string s = read_file(path);
     if (s.size() < 44 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 8, "WAVEfmt ") != 0 || get_u16(s, 34) != 16) {
-        return {std::nullopt, "not a 16-bit WAV file"};
+        return Result<DecodedAudio>::failure("not a 16-bit WAV file");
     }
     const int channels = get_u16(s, 22);
     const std::size_t count = std::min<std::size_t>(get_u32(s, 40), s.size() - 44) / 2;
@@ -107,7 +107,7 @@ AudioDecodeResult decode_wav_16(const std::filesystem::path& path) {
         }
         audio.samples.push_back(sum / static_cast<float>(channels));
     }
-    return {std::move(audio), {}};
+    return audio;
 }
 
 namespace {

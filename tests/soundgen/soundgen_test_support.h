@@ -28,7 +28,7 @@ std::string make_wav_16(const std::vector<short>& samples, int channels, int sam
 
 // Reads the files make_wav_16 writes (16-bit PCM, frames averaged over the
 // channels, x / 32768); anything else is an error.
-AudioDecodeResult decode_wav_16(const std::filesystem::path& path);
+Result<DecodedAudio> decode_wav_16(const std::filesystem::path& path);
 
 std::string read_file(const std::filesystem::path& path);
 

@@ -1,6 +1,6 @@
 #include "editor/soundgen/elevenlabs_client.h"
 
-#include "util/json_string.h"
+#include "models/json/json_writer.h"
 #include "util/utf8_text.h"
 
 #include <nlohmann/json.hpp>

@@ -1,8 +1,7 @@
 #include "editor/soundgen/elevenlabs_settings.h"
 
 #include "editor/soundgen/secret_service_store.h"
-#include "util/float_text.h"
-#include "util/json_string.h"
+#include "models/json/json_writer.h"
 #include "util/utf8_text.h"
 #include "util/whole_file.h"
 
@@ -144,27 +143,21 @@ std::filesystem::path samples_dir(const ElevenLabsSettings& settings) {
 }
 
 std::string write_settings_text(const ElevenLabsSettings& s) {
-    std::string out = "{\n";
-    auto field = [&out](std::string_view key, const std::string& value, bool last = false) {
-        out += "  ";
-        append_json_string(out, key);
-        out += ": ";
-        out += value;
-        out += last ? "\n" : ",\n";
-    };
-    auto quoted = [](std::string_view text) {
-        std::string q;
-        append_json_string(q, text);
-        return q;
-    };
-    field(FIELD_KEYS[0], quoted(s.api_key));
-    field(FIELD_KEYS[1], quoted(s.base_url));
-    field(FIELD_KEYS[2], shortest_f32_text(s.default_duration_seconds));
-    field(FIELD_KEYS[3], shortest_f32_text(s.default_prompt_influence));
-    field(FIELD_KEYS[4], quoted(output_format_name(s.output_format)));
-    field(FIELD_KEYS[5], quoted(s.samples_dir_override));
-    field(FIELD_KEYS[6], s.default_loop ? "true" : "false", true);
-    out += "}";
+    std::string out;
+    JsonWriter w(out, JsonStyle::Pretty);
+    w.begin_object();
+    w.member_string(FIELD_KEYS[0], s.api_key);
+    w.member_string(FIELD_KEYS[1], s.base_url);
+    // Never null: the reader needs a number there.
+    const ElevenLabsSettings defaults;
+    w.key(FIELD_KEYS[2]);
+    w.write_required_f32(s.default_duration_seconds, defaults.default_duration_seconds);
+    w.key(FIELD_KEYS[3]);
+    w.write_required_f32(s.default_prompt_influence, defaults.default_prompt_influence);
+    w.member_string(FIELD_KEYS[4], output_format_name(s.output_format));
+    w.member_string(FIELD_KEYS[5], s.samples_dir_override);
+    w.member_bool(FIELD_KEYS[6], s.default_loop);
+    w.end_object();
     return out;
 }
 

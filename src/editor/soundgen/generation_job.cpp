@@ -98,13 +98,14 @@ void run_sound_generation(GenerationJob job) {
 
     // The file stays where it is when it cannot be decoded: the user may
     // still open it elsewhere.
-    AudioDecodeResult decoded = job.decode ? job.decode(path) : AudioDecodeResult{std::nullopt, "no decoder"};
-    if (!decoded.audio) {
-        return fail("Audio decode failed: " + decoded.error);
+    Result<DecodedAudio> decoded =
+        job.decode ? job.decode(path) : Result<DecodedAudio>::failure("no audio decoder");
+    if (!decoded.ok()) {
+        return fail("Audio decode failed: " + decoded.error());
     }
 
     const std::size_t slot = job.target_channel * 2 + job.target_slot;
-    const SampleOverview overview = build_sample_overview(decoded.audio->samples);
+    const SampleOverview overview = build_sample_overview(decoded->samples);
     if (job.sample_overviews) {
         std::lock_guard lock(job.sample_overviews->mutex);
         if (slot < job.sample_overviews->overviews.size()) {
@@ -119,10 +120,10 @@ void run_sound_generation(GenerationJob job) {
     }
     if (job.commands) {
         AudioCommand command;
-        command.sample = std::make_shared<const SampleData>(std::move(decoded.audio->samples));
+        command.sample = std::make_shared<const SampleData>(std::move(decoded->samples));
         command.channel = job.target_channel;
         command.slot = job.target_slot;
-        command.sample_rate = decoded.audio->sample_rate;
+        command.sample_rate = decoded->sample_rate;
         command.record = false;
         job.commands->enqueue(std::move(command));
     }

@@ -9,6 +9,7 @@
 #include "editor/soundgen/sample_overview.h"
 #include "engine/synth/audio_command.h"
 #include "models/sample_path_store.h"
+#include "util/result.h"
 
 #include <concurrentqueue/concurrentqueue.h>
 
@@ -43,13 +44,9 @@ struct DecodedAudio {
     float sample_rate = 44100.f;
 };
 
-struct AudioDecodeResult {
-    std::optional<DecodedAudio> audio;
-    std::string error;  // the decoder's text when there is no audio
-};
-
-// Decodes the file at a path; called on the worker thread.
-using AudioFileDecoder = std::function<AudioDecodeResult(const std::filesystem::path&)>;
+// Decodes the file at a path, or gives the decoder's error text; called on
+// the worker thread.
+using AudioFileDecoder = std::function<Result<DecodedAudio>(const std::filesystem::path&)>;
 
 // Everything a "Generate Sound" click hands to its worker. Only the handles
 // are shared with the editor.
