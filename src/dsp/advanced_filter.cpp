@@ -1,0 +1,403 @@
+#include "dsp/advanced_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "dsp/flush.h"
+#include "dsp/rational_tanh.h"
+
+namespace varek {
+
+namespace {
+
+// What the topology outputs; several modes share one.
+enum class Response : std::uint8_t { LowPass, HighPass, BandPass, Notch, AllPass, Peak };
+
+// Filter characters that share one set of memories; a change between two
+// different topologies starts from silence.
+enum class Topology : std::uint8_t {
+    StateVariable,      // Standard
+    SymmetricCascade,   // Ladder
+    AsymmetricCascade,  // ThreeOhThree
+    SaturatedLadder,    // LittleFatty
+    TwoPoleLadder,      // Japan
+    ResonanceDriven,    // ChildGenius, ObXd
+    Comb,
+    LinearLadder,  // Grandad
+    CutoffWarp,
+    ResonanceWarp,
+    SampleHold,
+};
+
+Response response_of(FilterMode mode) {
+    switch (mode) {
+        case FilterMode::LowPass:
+        case FilterMode::LowShelf:
+            return Response::LowPass;
+        case FilterMode::HighPass:
+        case FilterMode::HighShelf:
+            return Response::HighPass;
+        case FilterMode::BandPass:
+            return Response::BandPass;
+        case FilterMode::Notch:
+            return Response::Notch;
+        case FilterMode::AllPass:
+            return Response::AllPass;
+        case FilterMode::Peaking:
+        case FilterMode::Peak:
+            return Response::Peak;
+    }
+    return Response::LowPass;
+}
+
+Topology topology_of(FilterModel model) {
+    switch (model) {
+        case FilterModel::Standard: return Topology::StateVariable;
+        case FilterModel::ThreeOhThree: return Topology::AsymmetricCascade;
+        case FilterModel::LittleFatty: return Topology::SaturatedLadder;
+        case FilterModel::Grandad: return Topology::LinearLadder;
+        case FilterModel::Japan: return Topology::TwoPoleLadder;
+        case FilterModel::ChildGenius:
+        case FilterModel::ObXd: return Topology::ResonanceDriven;
+        case FilterModel::Comb: return Topology::Comb;
+        case FilterModel::Ladder: return Topology::SymmetricCascade;
+        case FilterModel::CutoffWarp: return Topology::CutoffWarp;
+        case FilterModel::ResonanceWarp: return Topology::ResonanceWarp;
+        case FilterModel::SampleHold: return Topology::SampleHold;
+    }
+    return Topology::StateVariable;
+}
+
+// Steepness of the editor's curve per model.
+float display_power(FilterModel model) {
+    switch (model) {
+        case FilterModel::ThreeOhThree:
+        case FilterModel::Japan:
+        case FilterModel::Ladder: return 2.6f;
+        case FilterModel::LittleFatty:
+        case FilterModel::Grandad: return 4.f;
+        case FilterModel::Comb:
+        case FilterModel::SampleHold: return 1.f;
+        default: return 2.f;
+    }
+}
+
+float response_shape(FilterMode mode, float ratio, float power, float factor) {
+    const float octaves = std::fabs(std::log2(ratio));
+    switch (mode) {
+        case FilterMode::LowPass:
+        case FilterMode::LowShelf:
+            return 1.f / (1.f + std::pow(ratio, power));
+        case FilterMode::HighPass:
+        case FilterMode::HighShelf: {
+            const float rp = std::pow(ratio, power);
+            return rp / (1.f + rp);
+        }
+        case FilterMode::BandPass:
+            return std::clamp(1.f - octaves / std::max(1.6f - factor, 0.35f), 0.f, 1.f);
+        case FilterMode::Peaking:
+        case FilterMode::Peak:
+            return std::clamp(0.45f + 0.55f * factor * std::clamp(1.f - octaves / 1.2f, 0.f, 1.f), 0.f, 1.f);
+        case FilterMode::Notch:
+            return std::clamp(0.95f - factor * std::clamp(1.f - octaves / 1.1f, 0.f, 1.f), 0.f, 1.f);
+        case FilterMode::AllPass:
+            return 0.72f + 0.12f * std::sin(std::numbers::pi_v<float> * std::log2(ratio));
+    }
+    return 1.f;
+}
+
+float pick(Response r, float lp, float hp, float bp, float notch, float allpass, float peak) {
+    switch (r) {
+        case Response::LowPass: return lp;
+        case Response::HighPass: return hp;
+        case Response::BandPass: return bp;
+        case Response::Notch: return notch;
+        case Response::AllPass: return allpass;
+        case Response::Peak: return peak;
+    }
+    return lp;
+}
+
+}  // namespace
+
+float drive_saturate(float x, DriveType type, float amount) {
+    if (amount <= 0.001f) return x;
+    switch (type) {
+        case DriveType::Tanh:
+            return rational_tanh(x * (1.f + 1.5f * amount));
+        case DriveType::Fold: {
+            float y = x * (1.f + 3.f * amount);
+            for (int pass = 0; pass < 16 && std::fabs(y) > 1.f; ++pass) {
+                if (y > 1.f) {
+                    y = 2.f - y;
+                    if (y < -1.f) y = -2.f - y;
+                } else {
+                    y = -2.f - y;
+                }
+            }
+            y = std::clamp(y, -1.f, 1.f);
+            return std::isfinite(y) ? y : 0.f;
+        }
+        case DriveType::Asym:
+        default:
+            return x >= 0.f ? rational_tanh(x * (1.f + 2.f * amount)) : 0.7f * rational_tanh(x * (1.f + amount));
+    }
+}
+
+float AdvancedFilter::max_cutoff(float rate) { return std::min(20000.f, std::max(20.f, 0.49f * rate)); }
+
+float filter_response_magnitude(FilterMode mode, FilterModel model, float cutoff, float resonance, float frequency,
+                                float sample_rate) {
+    const float fc = std::min(AdvancedFilter::max_cutoff(sample_rate), std::max(20.f, cutoff));
+    const float ratio = std::max(std::max(frequency, 20.f) / fc, 0.0001f);
+    const float rc = std::clamp(resonance, 0.f, 1.f);
+    const float factor = 0.25f + 0.85f * rc;
+    const float power = display_power(model);
+    float m = 0.f;
+    switch (model) {
+        case FilterModel::Comb:
+            m = 0.25f + (0.55f + 0.35f * rc) * std::fabs(std::sin(std::numbers::pi_v<float> * frequency / fc));
+            break;
+        case FilterModel::CutoffWarp:
+            m = response_shape(mode, ratio * (1.f - 0.35f * rc), power, factor);
+            break;
+        case FilterModel::ResonanceWarp:
+            m = response_shape(mode, ratio, power, factor * (1.f - 0.35f * rc));
+            break;
+        case FilterModel::SampleHold:
+            m = 1.f / (1.f + std::pow(ratio, 1.2f));
+            break;
+        default:
+            m = response_shape(mode, ratio, power, factor);
+            break;
+    }
+    return std::clamp(m, 0.f, 1.f);
+}
+
+AdvancedFilter::AdvancedFilter(float sample_rate)
+    : sample_rate_(sample_rate), cutoff_(std::min(1000.f, max_cutoff(sample_rate))), comb_line_(COMB_LENGTH, 0.f) {
+    update_coefficients();
+}
+
+void AdvancedFilter::set_sample_rate(float rate) {
+    sample_rate_ = rate;
+    update_coefficients();
+}
+
+void AdvancedFilter::reset() { clear_state(); }
+
+void AdvancedFilter::set(FilterModel model, FilterMode mode, float cutoff, float resonance, float drive_db,
+                         DriveType drive_type) {
+    const bool topology_changes = topology_of(model) != topology_of(model_);
+    model_ = model;
+    mode_ = mode;
+    drive_type_ = drive_type;
+    set_drive(drive_db);
+    set_cutoff_resonance(cutoff, resonance);
+    if (topology_changes) clear_state();
+}
+
+void AdvancedFilter::set_cutoff_resonance(float cutoff, float resonance) {
+    cutoff_ = std::clamp(cutoff, 20.f, max_cutoff(sample_rate_));
+    resonance_ = std::clamp(resonance, 0.f, 1.f);
+    update_coefficients();
+}
+
+void AdvancedFilter::set_drive(float drive_db) {
+    drive_ = std::clamp(drive_db, 0.f, MAX_DRIVE_DB);
+    pre_gain_ = std::pow(10.f, drive_ / 20.f);
+    drive_amount_ = std::clamp(drive_ / 12.f, 0.f, 2.f);
+}
+
+void AdvancedFilter::update_coefficients() {
+    const float fc = std::min(max_cutoff(sample_rate_), std::max(20.f, cutoff_));
+    // Q runs from 0.707 at resonance 0 to 24.707 at resonance 1.
+    const float q = std::max(0.01f, 0.707f + 24.f * resonance_ * resonance_);
+    k_ = 1.f / q;
+    g_ = float(std::tan(std::numbers::pi * double(fc) / std::max(double(sample_rate_), 1.0)));
+    a_ = g_ / (1.f + g_ * k_ + g_ * g_);
+    g_plus_k_ = g_ + k_;
+}
+
+void AdvancedFilter::clear_state() {
+    svf1_ = {};
+    svf2_ = {};
+    std::fill(std::begin(ladder_), std::end(ladder_), 0.f);
+    std::fill(std::begin(two_pole_), std::end(two_pole_), 0.f);
+    svf_resonant_ = {};
+    std::fill(comb_line_.begin(), comb_line_.end(), 0.f);
+    comb_write_ = 0;
+    comb_damp_ = 0.f;
+    held_ = 0.f;
+    hold_phase_ = 0.f;
+}
+
+float AdvancedFilter::process(float x) {
+    if (!std::isfinite(x)) x = 0.f;
+    const float u = drive_saturate(x * pre_gain_, drive_type_, drive_amount_);
+    float y = run_topology(u);
+    if (model_ != FilterModel::Standard || drive_ > 0.1f) y = rational_tanh(y);
+    if (!std::isfinite(y)) {
+        // A state that overflowed would keep the filter silent for good;
+        // start again from silence instead.
+        clear_state();
+        return 0.f;
+    }
+    return y;
+}
+
+float AdvancedFilter::run_topology(float u) {
+    switch (topology_of(model_)) {
+        case Topology::StateVariable:
+            return svf_stage(u, svf1_, {g_, a_, g_plus_k_}, 0);
+        case Topology::SymmetricCascade:
+        case Topology::AsymmetricCascade: {
+            // Two identical stages: 24 dB per octave in the low- and high-pass modes.
+            const int variant = topology_of(model_) == Topology::SymmetricCascade ? 1 : 2;
+            const Coefficients c{g_, a_, g_plus_k_};
+            return svf_stage(svf_stage(u, svf1_, c, variant), svf2_, c, variant);
+        }
+        case Topology::SaturatedLadder:
+            return four_pole_ladder(u, true);
+        case Topology::LinearLadder:
+            return four_pole_ladder(u, false);
+        case Topology::TwoPoleLadder:
+            return two_pole_ladder(u);
+        case Topology::ResonanceDriven:
+            return resonance_driven_svf(u);
+        case Topology::Comb:
+            return comb(u);
+        case Topology::CutoffWarp: {
+            // Loud input opens the cutoff for that sample.
+            const float gw = std::clamp(g_ * (1.f + 4.f * resonance_ * std::fabs(u)), 0.0001f, 10.f);
+            return svf_stage(u, svf1_, {gw, gw / (1.f + gw * k_ + gw * gw), gw + k_}, 0);
+        }
+        case Topology::ResonanceWarp: {
+            // Loud input damps the resonance for that sample.
+            const float kw = std::clamp(k_ * (1.f + 4.f * resonance_ * std::fabs(u)), 0.01f, 40.f);
+            return svf_stage(u, svf1_, {g_, g_ / (1.f + g_ * kw + g_ * g_), g_ + kw}, 0);
+        }
+        case Topology::SampleHold:
+            return sample_and_hold(u);
+    }
+    return u;
+}
+
+// One trapezoidal (zero-delay feedback) state-variable stage. The variant
+// picks how the integrators saturate: 0 blends in the drive curve, 1 clips
+// symmetrically, 2 asymmetrically.
+float AdvancedFilter::svf_stage(float x, SvfState& st, const Coefficients& c, int variant) {
+    const float v = c.a * (x - c.g_plus_k * st.s1 - st.s2);
+    const float d = drive_amount_;
+    float r = v;
+    if (variant == 0) {
+        if (d > 0.001f) r = 0.75f * v + 0.25f * drive_saturate(v, drive_type_, d);
+    } else if (variant == 1) {
+        r = rational_tanh((1.f + 2.f * d) * v);
+    } else {
+        r = v >= 0.f ? rational_tanh(v * (2.f + 2.f * d)) : rational_tanh(v * (0.8f + d));
+    }
+    st.s1 += 2.f * r;
+    const float bp = st.s1 - r;
+    st.s2 += 2.f * c.g * bp;
+    const float lp = st.s2 - c.g * bp;
+    const float hp = std::fabs(c.g) > 1e-10f ? v / c.g : 0.f;
+    st.s1 = flush(st.s1);
+    st.s2 = flush(st.s2);
+    return pick(response_of(mode_), lp, hp, bp, hp + lp, hp + lp - bp, x + bp);
+}
+
+float AdvancedFilter::four_pole_ladder(float u, bool saturated_stages) {
+    const float g = std::max(g_, 0.0001f);
+    const float G = g / (1.f + g);
+    const float rc = std::clamp(resonance_, 0.f, 1.f);
+    float* s = ladder_;
+    const float G2 = G * G;
+    const float S = s[3] + G * s[2] + G2 * s[1] + G2 * G * s[0];
+    const float K = 3.98f * rc;
+    float w = (u - K * rational_tanh(S)) / (1.f + K * G2 * G2);
+    w = drive_saturate(w, drive_type_, drive_amount_);
+    auto c = [saturated_stages](float v) { return saturated_stages ? rational_tanh(v) : v; };
+    const float y0 = s[0] + G * (w - s[0]);
+    const float y1 = s[1] + G * (c(y0) - s[1]);
+    const float y2 = s[2] + G * (c(y1) - s[2]);
+    const float y3 = s[3] + G * (c(y2) - s[3]);
+    s[0] = flush(2.f * y0 - s[0]);
+    s[1] = flush(2.f * y1 - s[1]);
+    s[2] = flush(2.f * y2 - s[2]);
+    s[3] = flush(2.f * y3 - s[3]);
+    const float band = 2.f * (y1 - y3);
+    return pick(response_of(mode_), y3, w - y3, band, w - band, w - band, w + y1 - y3);
+}
+
+float AdvancedFilter::two_pole_ladder(float u) {
+    const float g = std::max(g_, 0.0001f);
+    const float G = g / (1.f + g);
+    const float K = 1.98f * std::clamp(resonance_, 0.f, 1.f);
+    float* s = two_pole_;
+    const float f = rational_tanh(K * (s[1] + G * s[0]));
+    float w = (u - f) / (1.f + G * G * K);
+    w = drive_saturate(w, drive_type_, drive_amount_);
+    const float y0 = s[0] + G * (w - s[0]);
+    const float y1 = s[1] + G * (y0 - s[1]);
+    s[0] = flush(2.f * y0 - s[0]);
+    s[1] = flush(2.f * y1 - s[1]);
+    return pick(response_of(mode_), y1, w - 2.f * y0 + y1, y0 - y1, w - 2.f * (y0 - y1), w - 2.f * y0 + 2.f * y1,
+                w + y0 - y1);
+}
+
+// A state-variable filter whose integrator input saturates harder as the
+// resonance rises, with some band-pass mixed into the other responses.
+float AdvancedFilter::resonance_driven_svf(float u) {
+    SvfState& st = svf_resonant_;
+    const float v = a_ * (u - g_plus_k_ * st.s1 - st.s2);
+    const float r = rational_tanh((2.f * resonance_ + 1.f) * v);
+    st.s1 += 2.f * r;
+    const float bp = st.s1 - r;
+    st.s2 += 2.f * g_ * bp;
+    const float lp = st.s2 - g_ * bp;
+    const float hp = std::fabs(g_) > 1e-10f ? v / g_ : 0.f;
+    st.s1 = flush(st.s1);
+    st.s2 = flush(st.s2);
+    const float m = 0.65f * std::clamp(resonance_, 0.f, 1.f);
+    return pick(response_of(mode_), (1.f - m) * lp + m * bp, (1.f - m) * hp + m * bp, bp,
+                (1.f - m) * (hp + lp) + m * bp, hp + lp, u + (1.f + resonance_) * bp);
+}
+
+// A feedback comb one cutoff period long, read with a four-point cubic and
+// damped in the loop. High-pass and notch invert the feedback.
+float AdvancedFilter::comb(float u) {
+    constexpr std::uint32_t N = COMB_LENGTH;
+    const float delay = std::clamp(sample_rate_ / std::max(cutoff_, 20.f), 2.f, float(N - 3));
+    const auto n = std::uint32_t(delay);
+    const float f = delay - float(n);
+    const std::uint32_t i = comb_write_;
+    const float p = comb_line_[(i + N - n + 1) % N];
+    const float q = comb_line_[(i + N - n) % N];
+    const float r = comb_line_[(i + N - n - 1) % N];
+    const float t = comb_line_[(i + N - n - 2) % N];
+    const float e = q + f * (0.5f * (r - p) + f * ((p - 2.5f * q + 2.f * r - 0.5f * t) + f * (1.5f * (q - r) + 0.5f * (t - p))));
+
+    const float rc = std::clamp(resonance_, 0.f, 1.f);
+    comb_damp_ = flush(e + (0.25f + 0.5f * rc) * (comb_damp_ - e));
+    const float fb = std::min(0.98f, rc);
+    const Response response = response_of(mode_);
+    const bool inverted = response == Response::HighPass || response == Response::Notch;
+    const float feedback = inverted ? -fb * comb_damp_ : fb * comb_damp_;
+    comb_line_[i] = rational_tanh(u + feedback);
+    comb_write_ = i + 1 == N ? 0 : i + 1;
+    return pick(response, 0.5f * (u + e), 0.5f * (u - e), e, u - fb * e, e - fb * u, 0.5f * (u + e));
+}
+
+// Takes a new input value at the cutoff rate and holds it in between.
+float AdvancedFilter::sample_and_hold(float u) {
+    hold_phase_ += std::clamp(cutoff_ / sample_rate_, 0.00001f, 0.5f);
+    if (hold_phase_ >= 1.f) {
+        hold_phase_ -= std::floor(hold_phase_);
+        held_ = u;
+    }
+    return held_;
+}
+
+}  // namespace varek

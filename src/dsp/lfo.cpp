@@ -1,0 +1,77 @@
+#include "dsp/lfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+#include "dsp/hash_noise.h"
+
+namespace varek {
+
+float lfo_sync_rate(float tempo, SyncDivision division) {
+    constexpr std::size_t count = std::size(LFO_SYNC_BEATS);
+    const std::size_t index = std::min(std::size_t(division), count - 1);
+    return tempo / 60.f / LFO_SYNC_BEATS[index];
+}
+
+void Lfo::reset() {
+    phase_ = 0.0;
+    last_phase_ = 0.0;
+    held_value_ = 0.f;
+    draws_ = 0;
+}
+
+void Lfo::restart() {
+    phase_ = 0.0;
+    last_phase_ = 0.0;
+}
+
+void Lfo::process(std::span<float> out) {
+    const double increment = double(rate) / double(sample_rate_);
+    constexpr float two_pi = 2.f * std::numbers::pi_v<float>;
+    for (float& o : out) {
+        const float p = float(phase_);
+        float v = 0.f;
+        switch (wave) {
+            case LfoWave::Sine:
+                v = std::sin(two_pi * p);
+                break;
+            case LfoWave::Triangle:
+                v = p < 0.25f ? 4.f * p : p < 0.75f ? 1.f - 4.f * (p - 0.25f) : 4.f * (p - 1.f);
+                break;
+            case LfoWave::Saw:
+                v = 2.f * p - 1.f;
+                break;
+            case LfoWave::Square:
+                v = p < 0.5f ? 1.f : -1.f;
+                break;
+            case LfoWave::Random:
+                // A new step on the first sample after the phase wraps.
+                if (last_phase_ > phase_) {
+                    held_value_ = 2.f * hash_noise(p + float(draws_)) - 1.f;
+                    draws_ = (draws_ + 1) & 1023u;
+                }
+                v = held_value_;
+                last_phase_ = phase_;
+                break;
+        }
+        switch (polarity) {
+            case LfoPolarity::Bipolar:
+                break;
+            case LfoPolarity::UniPlus:
+                v = (v + 1.f) * 0.5f;
+                break;
+            case LfoPolarity::UniMinus:
+                v = (v - 1.f) * 0.5f;
+                break;
+        }
+        o = v * depth;
+        // A phase of exactly 1 stays for one sample. Rates above the sample
+        // rate still wrap back into range instead of running away.
+        phase_ += increment;
+        if (phase_ > 1.0) phase_ -= std::floor(phase_);
+    }
+}
+
+}  // namespace varek

@@ -1,0 +1,49 @@
+#pragma once
+// The classic-waveform oscillator: sine, triangle, pulse, sawtooth or noise,
+// with per-sample frequency offsets (FM), phase offsets (PM), hard sync by a
+// frequency ratio, PolyBLEP-smoothed pulse and saw edges and a DC blocker on
+// the output. The owner writes frequency, pulse width and wave between calls.
+
+#include <span>
+
+#include "dsp/dc_blocker.h"
+#include "dsp/osc_wave.h"
+#include "dsp/xoshiro128_plus.h"
+
+namespace varek {
+
+class Oscillator {
+public:
+    explicit Oscillator(float sample_rate = 44100.f) : sample_rate_(sample_rate) {}
+
+    // Activation or audio thread, between samples. Phases carry over.
+    void set_sample_rate(float rate) { sample_rate_ = rate; }
+
+    // Audio thread. Note start: phases and blocker memories back to 0. The
+    // noise generator's state is never reset.
+    void reset();
+
+    // Audio thread. Fills `out`. `fm` (Hz) and `pm` (cycles) hold one offset
+    // per output sample, or are empty for none; a non-empty list holds at
+    // least out.size() values. `sync_ratio` is the slave-to-master frequency
+    // ratio for the whole block (1 = no audible sync).
+    void render(std::span<float> out, std::span<const float> fm, std::span<const float> pm, float sync_ratio);
+
+    // Audio thread. Exactly one step of render.
+    float next_sample(float fm, float pm, float sync_ratio);
+
+    float frequency = 440.f;  // Hz
+    float pulse_width = 0.5f;  // duty cycle of Square, used within 0.01..0.99
+    OscWave wave = OscWave::Sine;
+
+    float sample_rate() const { return sample_rate_; }
+
+private:
+    float sample_rate_;
+    float phase_ = 0.f;       // audible (slave) phase, 0..1
+    float sync_phase_ = 0.f;  // master phase, 0..1
+    Xoshiro128Plus noise_{0x96a0f96bu, 0x12bc8390u, 0x971e9964u, 0x79adc7e7u};
+    DcBlocker dc_;
+};
+
+}  // namespace varek

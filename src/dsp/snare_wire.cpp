@@ -1,0 +1,61 @@
+#include "dsp/snare_wire.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/flush.h"
+#include "dsp/linear_delay_read.h"
+
+namespace varek {
+
+namespace {
+constexpr float MAX_PERIOD = float(SnareWire::LINE_LENGTH - 1);
+// The right line is a little longer so the two sides rattle apart.
+constexpr float RIGHT_DETUNE = 1.007f;
+
+// The line read `period` samples behind the write position, through the
+// loop low-pass.
+float read_damped(const std::vector<float>& line, std::size_t write, float period, float damping, float& lp) {
+    const float v = linear_delay_read(line.data(), line.size(), write, period);
+    lp = flush((1.f - damping) * v + damping * lp);
+    return lp;
+}
+}  // namespace
+
+SnareWire::SnareWire(float sample_rate)
+    : sample_rate_(sample_rate), line_l_(LINE_LENGTH, 0.f), line_r_(LINE_LENGTH, 0.f) {}
+
+void SnareWire::reset() {
+    std::fill(line_l_.begin(), line_l_.end(), 0.f);
+    std::fill(line_r_.begin(), line_r_.end(), 0.f);
+    write_ = 0;
+    lp_l_ = 0.f;
+    lp_r_ = 0.f;
+}
+
+void SnareWire::process(std::span<float> left, std::span<float> right, float tune, float tension, float damping,
+                        float mix) {
+    if (!(mix > 0.001f)) return;
+    const float wet = std::min(mix, 1.f);
+    const float fb = std::clamp(tension, 0.f, 0.98f);
+    const float h = std::clamp(damping, 0.f, 0.99f);
+    const float period = std::fmax(2.f, std::fmin(sample_rate_ / std::clamp(tune, 50.f, 5000.f), MAX_PERIOD));
+    // At high sample rates the detuned right period would reach past the
+    // line; it stops at the line's length instead.
+    const float right_period = std::min(RIGHT_DETUNE * period, MAX_PERIOD);
+
+    const std::size_t n = std::min(left.size(), right.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const float xl = left[i];
+        const float xr = right[i];
+        const float yl = xl + fb * read_damped(line_l_, write_, period, h, lp_l_);
+        const float yr = xr + fb * read_damped(line_r_, write_, right_period, h, lp_r_);
+        line_l_[write_] = std::clamp(yl, -2.f, 2.f);
+        line_r_[write_] = std::clamp(yr, -2.f, 2.f);
+        left[i] = xl * (1.f - wet) + 0.5f * wet * yl;
+        right[i] = xr * (1.f - wet) + 0.5f * wet * yr;
+        write_ = write_ + 1 == LINE_LENGTH ? 0 : write_ + 1;
+    }
+}
+
+}  // namespace varek

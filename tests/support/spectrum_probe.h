@@ -1,0 +1,25 @@
+#pragma once
+// Measurements of noisy signals: power at a frequency averaged over many
+// windowed segments (a Welch estimate, steady enough to compare bands), and
+// normalised autocorrelation (to find the period of a noisy resonance).
+
+#include <cstddef>
+#include <span>
+
+namespace varek::test {
+
+// Mean power (squared Goertzel amplitude) at `freq`, averaged over the
+// non-overlapping Hann-windowed segments of `segment` samples in `x`. For
+// noise, its ratio between two frequencies is the ratio of the spectral
+// densities there.
+double mean_power_at(std::span<const float> x, double freq, double sample_rate, std::size_t segment);
+
+// Mean power averaged over `points` frequencies spread evenly (in log
+// frequency) across [lo, hi]: a smoother band level than a single frequency.
+double mean_band_power(std::span<const float> x, double lo, double hi, double sample_rate, std::size_t segment,
+                       int points = 8);
+
+// sum x[i] x[i + lag] / sum x[i]^2 over the overlap; 0 for a silent signal.
+double autocorrelation(std::span<const float> x, std::size_t lag);
+
+}  // namespace varek::test
