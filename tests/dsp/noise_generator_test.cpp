@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/dsp_probe.h"
+#include "support/pitch_probe.h"
 #include "support/spectrum_probe.h"
 
 namespace varek {

@@ -27,14 +27,4 @@ double mean_band_power(std::span<const float> x, double lo, double hi, double sa
     return sum / double(points);
 }
 
-double autocorrelation(std::span<const float> x, std::size_t lag) {
-    if (lag >= x.size()) return 0.0;
-    double num = 0.0, den = 0.0;
-    for (std::size_t i = 0; i + lag < x.size(); ++i) {
-        num += double(x[i]) * double(x[i + lag]);
-        den += double(x[i]) * double(x[i]);
-    }
-    return den > 0.0 ? num / den : 0.0;
-}
-
 }  // namespace varek::test

@@ -1,7 +1,6 @@
 #pragma once
-// Measurements of noisy signals: power at a frequency averaged over many
-// windowed segments (a Welch estimate, steady enough to compare bands), and
-// normalised autocorrelation (to find the period of a noisy resonance).
+// Spectra of noisy signals: power at a frequency averaged over many windowed
+// segments (a Welch estimate), steady enough to compare bands.
 
 #include <cstddef>
 #include <span>
@@ -18,8 +17,5 @@ double mean_power_at(std::span<const float> x, double freq, double sample_rate, 
 // frequency) across [lo, hi]: a smoother band level than a single frequency.
 double mean_band_power(std::span<const float> x, double lo, double hi, double sample_rate, std::size_t segment,
                        int points = 8);
-
-// sum x[i] x[i + lag] / sum x[i]^2 over the overlap; 0 for a silent signal.
-double autocorrelation(std::span<const float> x, std::size_t lag);
 
 }  // namespace varek::test
