@@ -84,5 +84,63 @@ TEST(SecretServiceStore, BusWithoutSecretServiceFailsCleanlyAndItsEndDoesNotKill
     EXPECT_TRUE(store.write("a-key"));
 }
 
+// A private bus with the fake Secret Service of tests/soundgen on it, made
+// the session bus of this process while the object lives.
+struct PrivateKeyring {
+    test::TempDir dir;
+    std::optional<test::ChildProcess> bus;
+    std::optional<ScopedEnv> address;
+    std::optional<test::ChildProcess> service;
+
+    PrivateKeyring() {
+        const auto config = dir / "bus.conf";
+        EXPECT_FALSE(write_whole_file(config, BUS_CONFIG));
+        bus.emplace(std::vector<std::string>{"dbus-daemon", "--nofork", "--print-address=1",
+                                             "--config-file=" + config.string()},
+                    /*capture_stdout=*/true);
+        const std::string bus_address = bus->first_line();
+        EXPECT_FALSE(bus_address.empty()) << "dbus-daemon did not start";
+        address.emplace("DBUS_SESSION_BUS_ADDRESS", bus_address);
+        service.emplace(
+            std::vector<std::string>{"/usr/bin/python3", VAREK_SOURCE_DIR "/tests/soundgen/fake_secret_service.py"},
+            /*capture_stdout=*/true);
+        EXPECT_EQ(service->first_line(), "ready");
+    }
+    ~PrivateKeyring() {
+        service.reset();
+        address.reset();
+        bus.reset();
+    }
+};
+
+TEST(SecretServiceStore, KeepsReplacesAndRemovesTheKeyInARealSecretService) {
+    PrivateKeyring keyring;
+    SecretServiceStore store;
+    auto read = store.read();
+    EXPECT_FALSE(read.error);
+    EXPECT_FALSE(read.secret);
+    for (const char* key : {"sk_first", "sk_second"}) {
+        EXPECT_FALSE(store.write(key));
+        read = store.read();
+        EXPECT_FALSE(read.error) << read.error->text;
+        EXPECT_EQ(read.secret, key);
+    }
+
+    // Through the settings: the file holds an empty key, the store the real one.
+    ScopedEnv appdata("APPDATA", keyring.dir.path().string());
+    ElevenLabsSettings s;
+    s.api_key = "sk_settings";
+    ASSERT_EQ(s.save(store), std::nullopt);
+    EXPECT_EQ(test::read_file(keyring.dir / "varek" / "elevenlabs_settings.json").find("sk_settings"),
+              std::string::npos);
+    EXPECT_EQ(ElevenLabsSettings::load(store), s);
+
+    s.api_key.clear();
+    ASSERT_EQ(s.save(store), std::nullopt);
+    read = store.read();
+    EXPECT_FALSE(read.error);
+    EXPECT_FALSE(read.secret);
+}
+
 }  // namespace
 }  // namespace varek

@@ -120,6 +120,13 @@ bool means_no_store(const GError* error) {
            g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND);
 }
 
+void drain(GMainContext* ctx) {
+    // Completed calls leave clean-up callbacks queued on the context; they
+    // must run before it goes, or what they hold is lost.
+    for (int i = 0; i < DRAIN_ITERATIONS_MAX && g_main_context_iteration(ctx, FALSE); ++i) {
+    }
+}
+
 // Runs body on a private main context with the session bus connected.
 // Returns the failure, or none when body succeeded.
 std::optional<CredentialError> with_session_bus(std::chrono::milliseconds limit,
@@ -131,29 +138,42 @@ std::optional<CredentialError> with_session_bus(std::chrono::milliseconds limit,
     GMainContext* ctx = g_main_context_new();
     g_main_context_push_thread_default(ctx);
 
-    GError* error = nullptr;
-    GDBusConnection* bus = nullptr;
-    bool completed = run_bounded(
-        ctx, limit_ms,
-        [](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { g_bus_get(G_BUS_TYPE_SESSION, c, cb, data); },
-        [&bus](GAsyncResult* r, GError** e) { bus = g_bus_get_finish(r, e); }, &error);
     std::optional<CredentialError> failure;
-    if (bus == nullptr) {
-        failure = CredentialError{completed, error != nullptr ? error->message : "cannot connect to the session bus"};
-    } else {
+    // A second attempt only after the bus connection turned out dead (the
+    // session bus was restarted): libsecret keeps its service proxy, and with
+    // it the dead connection, until told to let go.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        GError* error = nullptr;
+        GDBusConnection* bus = nullptr;
+        const bool completed = run_bounded(
+            ctx, limit_ms,
+            [](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { g_bus_get(G_BUS_TYPE_SESSION, c, cb, data); },
+            [&bus](GAsyncResult* r, GError** e) { bus = g_bus_get_finish(r, e); }, &error);
+        if (bus == nullptr) {
+            failure = CredentialError{completed, error != nullptr ? error->message : "cannot connect to the session bus"};
+            g_clear_error(&error);
+            break;
+        }
         // A plug-in must never take its host down when the bus goes away.
         g_dbus_connection_set_exit_on_close(bus, FALSE);
-        if (!body(ctx, limit_ms, &error)) {
-            failure = CredentialError{error != nullptr && means_no_store(error),
-                                      error != nullptr ? error->message : "credential store failure"};
+        bool dead = g_dbus_connection_is_closed(bus);
+        if (!dead && body(ctx, limit_ms, &error)) {
+            failure.reset();
+            g_object_unref(bus);
+            break;
         }
+        dead = dead || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+        failure = CredentialError{error != nullptr && means_no_store(error),
+                                  error != nullptr ? error->message : "the session bus connection is closed"};
+        g_clear_error(&error);
+        secret_service_disconnect();
         g_object_unref(bus);
+        drain(ctx);
+        if (!dead) {
+            break;
+        }
     }
-    g_clear_error(&error);
-    // Completed calls leave clean-up callbacks queued on the context; they
-    // must run before it goes, or what they hold is lost.
-    for (int i = 0; i < DRAIN_ITERATIONS_MAX && g_main_context_iteration(ctx, FALSE); ++i) {
-    }
+    drain(ctx);
     g_main_context_pop_thread_default(ctx);
     g_main_context_unref(ctx);
     return failure;
