@@ -63,8 +63,8 @@ void Chorus::process_block(float* samples, std::size_t count, float rate, float 
             if (pos < 0.f) pos += line_length;  // the usual case: one wrap
             if (pos < 0.f) pos -= std::floor(pos / line_length) * line_length;
             if (!(pos >= 0.f) || pos >= line_length) pos = 0.f;
-            const float whole = std::floor(pos);
-            sum += four_point_read(line_.data(), n, static_cast<std::size_t>(whole), pos - whole);
+            const auto whole = static_cast<std::size_t>(pos);  // pos >= 0: truncation is floor
+            sum += four_point_read(line_.data(), n, whole, pos - static_cast<float>(whole));
         }
         const float wet = sum / 3.f;
         previous_wet_ = wet;

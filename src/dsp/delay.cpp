@@ -48,8 +48,8 @@ float Delay::process(float x) {
     float pos = static_cast<float>(write_) - delay;
     if (pos < 0.f) pos += static_cast<float>(n);
     if (!(pos >= 0.f && pos < static_cast<float>(n))) pos = 0.f;
-    const float whole = std::floor(pos);
-    const float y = four_point_read(line_.data(), n, static_cast<std::size_t>(whole), pos - whole);
+    const auto whole = static_cast<std::size_t>(pos);  // pos >= 0: truncation is floor
+    const float y = four_point_read(line_.data(), n, whole, pos - static_cast<float>(whole));
 
     // Inside the loop only: damping, DC blocking, soft saturation.
     lowpass_ = flush(lowpass_ + (y - lowpass_) * damping_coeff_);

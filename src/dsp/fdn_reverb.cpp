@@ -33,17 +33,16 @@ void FdnReverb::ModulatedLine::build(std::size_t length) {
 }
 
 // Linear interpolation `current` samples behind the write index.
-float FdnReverb::ModulatedLine::read() const {
+inline float FdnReverb::ModulatedLine::read() const {
     const std::size_t n = buffer.size();
     float pos = static_cast<float>(write) - current;
     if (pos < 0.f) pos += static_cast<float>(n);
     if (!(pos >= 0.f)) pos = 0.f;  // a delay that is not a number
-    const float whole = std::floor(pos);
-    // pos lies in [0, n]; no division needed to wrap it.
-    std::size_t i = static_cast<std::size_t>(whole);
-    if (i >= n) i -= n;
+    // pos lies in [0, n]: truncation is floor, and one subtraction wraps it.
+    const auto whole = static_cast<std::size_t>(pos);
+    const float f = pos - static_cast<float>(whole);
+    const std::size_t i = whole >= n ? whole - n : whole;
     const std::size_t j = i + 1 == n ? 0 : i + 1;
-    const float f = pos - whole;
     return (1.f - f) * buffer[i] + f * buffer[j];
 }
 

@@ -9,7 +9,8 @@ namespace varek {
 
 // Any thread. Approximates sin(2 pi phase) for any finite phase.
 inline float poly_sine(float phase) {
-    float u = phase - std::floor(phase);
+    // Callers keep their phases in [0, 1); only others pay for floor().
+    float u = phase >= 0.f && phase < 1.f ? phase : phase - std::floor(phase);
     if (u > 0.5f) u -= 1.f;
     const float m = 2.f * u;
     const float m2 = m * m;
