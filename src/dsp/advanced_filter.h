@@ -55,6 +55,7 @@ public:
     // as 0 and a non-finite output becomes 0.
     float process(float x);
 
+    // Audio thread (the owner): the stored, clamped settings.
     float cutoff() const { return cutoff_; }
     float resonance() const { return resonance_; }
     float drive() const { return drive_; }

@@ -31,7 +31,7 @@ public:
     void process(std::span<float> left, std::span<float> right, ClickType type, float duration_ms, float tune,
                  float level);
 
-    // Any thread that owns the unit. True once the decay reached 0.001.
+    // Audio thread (the owner). True once the decay reached 0.001.
     bool idle() const { return !(envelope_ > SILENT_LEVEL); }
 
 private:

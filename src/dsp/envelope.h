@@ -42,6 +42,7 @@ public:
     // Audio thread. Writes out.size() successive levels.
     void process(std::span<float> out);
 
+    // Audio thread (the owner).
     bool idle() const { return stage == EnvelopeStage::Idle; }
     float sample_rate() const { return sample_rate_; }
 

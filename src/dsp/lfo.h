@@ -41,6 +41,7 @@ public:
     LfoPolarity polarity = LfoPolarity::Bipolar;
     bool retrigger = true;
 
+    // Audio thread (the owner). 0..1.
     float phase() const { return float(phase_); }
 
 private:

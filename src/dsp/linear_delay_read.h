@@ -2,7 +2,6 @@
 // Linear-interpolated read from a circular line, `delay` samples behind the
 // write position; shared by the metallic comb and the snare wire.
 
-#include <algorithm>
 #include <cstddef>
 
 namespace varek {
@@ -12,9 +11,9 @@ namespace varek {
 inline float linear_delay_read(const float* line, std::size_t size, std::size_t write, float delay) {
     float t = float(write) - delay;
     if (t < 0.f) t += float(size);
-    std::size_t i = std::size_t(t);
-    if (i >= size) i -= size;  // a read just before the write position can round up to size itself
-    const float frac = std::max(t - float(i), 0.f);
+    if (t >= float(size)) t -= float(size);  // a read just before the write position can round up to size
+    const auto i = std::size_t(t);
+    const float frac = t - float(i);
     const std::size_t next = i + 1 == size ? 0 : i + 1;
     return (1.f - frac) * line[i] + frac * line[next];
 }

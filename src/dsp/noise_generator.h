@@ -56,6 +56,7 @@ public:
     // Audio thread. Overwrites both blocks over the shorter of the two.
     void render(std::span<float> left, std::span<float> right, const NoiseSettings& s);
 
+    // Audio thread (the owner). The position counts samples from the start point.
     float sample_rate() const { return sample_rate_; }
     double play_position() const { return play_position_; }
 

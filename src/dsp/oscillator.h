@@ -36,6 +36,7 @@ public:
     float pulse_width = 0.5f;  // duty cycle of Square, used within 0.01..0.99
     OscWave wave = OscWave::Sine;
 
+    // Audio thread (the owner).
     float sample_rate() const { return sample_rate_; }
 
 private:

@@ -28,6 +28,7 @@ public:
     // mix of 0.001 or less the blocks pass unchanged.
     void process(std::span<float> left, std::span<float> right, float tune, float tension, float damping, float mix);
 
+    // Audio thread (the owner).
     float sample_rate() const { return sample_rate_; }
 
 private:
