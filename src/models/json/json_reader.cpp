@@ -396,6 +396,14 @@ bool JsonReader::read_option(bool& present) {
     return true;
 }
 
+bool JsonReader::read_optional_f32(std::optional<float>& out) {
+    return read_optional(*this, out, [](JsonReader& r, float& v) { return r.read_f32(v); });
+}
+
+bool JsonReader::read_optional_bool(std::optional<bool>& out) {
+    return read_optional(*this, out, [](JsonReader& r, bool& v) { return r.read_bool(v); });
+}
+
 bool JsonReader::skip_value() {
     // Iterative, with the kinds of the open containers on a small stack.
     char open[RECURSION_LIMIT];

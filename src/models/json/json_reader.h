@@ -24,6 +24,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -117,6 +118,9 @@ public:
     // Optional values: consumes a null (present = false); otherwise the value
     // follows and the caller reads it (present = true).
     bool read_option(bool& present);
+    // null (absent) or a value read as above.
+    bool read_optional_f32(std::optional<float>& out);
+    bool read_optional_bool(std::optional<bool>& out);
     // Skips one value of any kind.
     bool skip_value();
 
@@ -240,6 +244,21 @@ private:
     std::uint64_t seen_ = 0;
     std::size_t next_ = 0;
 };
+
+// An optional value: null (absent) or a value read with read(JsonReader&, T&).
+template <class T, class Read>
+bool read_optional(JsonReader& reader, std::optional<T>& out, Read&& read) {
+    bool present = false;
+    if (!reader.read_option(present)) return false;
+    if (!present) {
+        out.reset();
+        return true;
+    }
+    T value{};
+    if (!read(reader, value)) return false;
+    out = std::move(value);
+    return true;
+}
 
 // A list: an array only ("a sequence"), each element read with
 // read_element(JsonReader&, T&); the first bad element fails the list.

@@ -19,6 +19,32 @@ namespace varek {
 
 enum class JsonStyle { Pretty, Compact };
 
+// A member name. A string literal is checked when the program is built, so
+// the model's fixed names skip the escape test; any other text is escaped as
+// needed when written. (A `const char*` that is not a literal must be passed
+// as a std::string_view.)
+class JsonName {
+public:
+    consteval JsonName(const char* literal) : text_(literal), plain_(is_plain(text_)) {}  // NOLINT
+    JsonName(std::string_view text) : text_(text) {}                                      // NOLINT
+    JsonName(const std::string& text) : text_(text) {}                                    // NOLINT
+
+    std::string_view text() const { return text_; }
+    // Known to need no escape.
+    bool plain() const { return plain_; }
+
+private:
+    static constexpr bool is_plain(std::string_view s) {
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c < 0x20 || c == '"' || c == '\\') return false;
+        }
+        return true;
+    }
+    std::string_view text_;
+    bool plain_ = false;
+};
+
 class JsonWriter {
 public:
     // Any thread. Appends to `out`, which must outlive the writer.
@@ -33,7 +59,7 @@ public:
     void end_array();
 
     // The key of the next member: separator, layout and the quoted, escaped name.
-    void key(std::string_view name);
+    void key(JsonName name);
 
     void write_null();
     void write_bool(bool value);
@@ -48,15 +74,23 @@ public:
     void write_optional_f32(const std::optional<float>& value);
     void write_string(std::string_view value);
 
-    // Key and value in one call, for the common member kinds.
-    void member_bool(std::string_view name, bool value) { key(name), write_bool(value); }
-    void member_u64(std::string_view name, std::uint64_t value) { key(name), write_u64(value); }
-    void member_f32(std::string_view name, float value) { key(name), write_f32(value); }
-    void member_string(std::string_view name, std::string_view value) { key(name), write_string(value); }
+    // Key and value in one call (the same text as key() and write_xxx()).
+    void member_null(JsonName name);
+    void member_bool(JsonName name, bool value);
+    void member_u64(JsonName name, std::uint64_t value);
+    void member_f32(JsonName name, float value);
+    void member_required_f32(JsonName name, float value, float default_for_nan);
+    void member_optional_f32(JsonName name, const std::optional<float>& value);
+    void member_string(JsonName name, std::string_view value);
 
 private:
-    void before_value();
-    void element_prefix();
+    // The separator and layout before an element (none right after a key).
+    template <class Piece>
+    void before_value(Piece& piece);
+    template <class Piece>
+    void element_prefix(Piece& piece);
+    template <class Piece>
+    void key_into(Piece& piece, JsonName name);
     void open(char bracket);
     void close(char bracket);
 
@@ -64,7 +98,7 @@ private:
     JsonStyle style_;
     bool after_key_ = false;
     // One entry per open container: whether it has received an element.
-    std::vector<bool> filled_;
+    std::vector<char> filled_;
 };
 
 // Any thread. Appends `value` as a JSON string: quotes, \" \\ \b \t \n \f \r,

@@ -19,49 +19,46 @@ std::size_t lay_out(const char* sci, const char* sci_end, int lowest_plain, int 
         *o++ = '-';
         ++p;
     }
+    // d[.ddd]e±XX
     char digits[24];
     int count = 0;
-    while (p < sci_end && *p != 'e') {
-        if (*p != '.') digits[count++] = *p;
-        ++p;
+    digits[count++] = *p++;
+    if (*p == '.') {
+        for (++p; *p != 'e'; ++p) digits[count++] = *p;
     }
+    ++p;  // 'e'
+    const bool negative_exponent = *p++ == '-';
     int exponent = 0;
-    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), sci_end, exponent);
+    for (; p < sci_end; ++p) exponent = exponent * 10 + (*p - '0');
+    if (negative_exponent) exponent = -exponent;
 
+    auto copy = [&o](const char* from, int n) {
+        for (int i = 0; i < n; ++i) *o++ = from[i];
+    };
     if (exponent < lowest_plain || exponent > highest_plain) {
         *o++ = digits[0];
         if (count > 1) {
             *o++ = '.';
-            std::memcpy(o, digits + 1, std::size_t(count - 1));
-            o += count - 1;
+            copy(digits + 1, count - 1);
         }
         *o++ = 'e';
-        *o++ = exponent < 0 ? '-' : '+';
-        o = std::to_chars(o, out + NUMBER_TEXT_CAPACITY, exponent < 0 ? -exponent : exponent).ptr;
-        return std::size_t(o - out);
-    }
-    if (exponent < 0) {
+        *o++ = negative_exponent ? '-' : '+';
+        o = std::to_chars(o, out + NUMBER_TEXT_CAPACITY, negative_exponent ? -exponent : exponent).ptr;
+    } else if (exponent < 0) {
         *o++ = '0';
         *o++ = '.';
         for (int i = 0; i < -exponent - 1; ++i) *o++ = '0';
-        std::memcpy(o, digits, std::size_t(count));
-        o += count;
-        return std::size_t(o - out);
-    }
-    const int integer_digits = exponent + 1;
-    if (count <= integer_digits) {
-        std::memcpy(o, digits, std::size_t(count));
-        o += count;
-        for (int i = count; i < integer_digits; ++i) *o++ = '0';
+        copy(digits, count);
+    } else if (count <= exponent + 1) {
+        copy(digits, count);
+        for (int i = count; i < exponent + 1; ++i) *o++ = '0';
         *o++ = '.';
         *o++ = '0';
-        return std::size_t(o - out);
+    } else {
+        copy(digits, exponent + 1);
+        *o++ = '.';
+        copy(digits + exponent + 1, count - exponent - 1);
     }
-    std::memcpy(o, digits, std::size_t(integer_digits));
-    o += integer_digits;
-    *o++ = '.';
-    std::memcpy(o, digits + integer_digits, std::size_t(count - integer_digits));
-    o += count - integer_digits;
     return std::size_t(o - out);
 }
 

@@ -71,6 +71,17 @@ TEST(JsonWriter, StringsEscapeQuotesBackslashesAndControlCharacters) {
     std::string out;
     append_json_string(out, "q\" s\\ \b\t\n\f\r \x01\x1f\x7f /\xc3\xa9");
     EXPECT_EQ(out, "\"q\\\" s\\\\ \\b\\t\\n\\f\\r \\u0001\\u001f\x7f /\xc3\xa9\"");
+
+    // Keys too, whether written as literals or as run-time text.
+    std::string keys;
+    JsonWriter w(keys, JsonStyle::Compact);
+    const std::string runtime = "tab\there, quote\" and more";
+    w.begin_object();
+    w.member_bool("lit\"eral", true);
+    w.member_bool(runtime, false);
+    w.member_bool(std::string_view("plain_and_long_enough"), true);
+    w.end_object();
+    EXPECT_EQ(keys, R"({"lit\"eral":true,"tab\there, quote\" and more":false,"plain_and_long_enough":true})");
 }
 
 TEST(JsonWriter, RequiredNumbersAreNeverNull) {
