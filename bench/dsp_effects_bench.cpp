@@ -144,7 +144,7 @@ BENCHMARK(BM_Widener);
 // the voice does.
 void BM_EqThreeBands(benchmark::State& state) {
     std::array<Biquad, 3> bands;
-    const std::array<std::uint8_t, 3> kinds = {Biquad::LOW_SHELF, Biquad::PEAKING, Biquad::HIGH_SHELF};
+    const std::array<FilterMode, 3> kinds = {FilterMode::LowShelf, FilterMode::Peaking, FilterMode::HighShelf};
     const std::array<float, 3> freqs = {120.f, 1500.f, 8000.f};
     for (auto& b : bands) b.set_sample_rate(RATE);
     run_blocks(state, [&](float* s) {

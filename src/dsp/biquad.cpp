@@ -28,7 +28,7 @@ void Biquad::update_coefficients() {
 
     double b0, b1, b2, a0, a1, a2;
     switch (kind_) {
-        case LOW_PASS:
+        case FilterMode::LowPass:
             b0 = (1.0 - cos_w0) / 2.0;
             b1 = 1.0 - cos_w0;
             b2 = b0;
@@ -36,7 +36,7 @@ void Biquad::update_coefficients() {
             a1 = -2.0 * cos_w0;
             a2 = 1.0 - alpha;
             break;
-        case HIGH_PASS:
+        case FilterMode::HighPass:
             b0 = (1.0 + cos_w0) / 2.0;
             b1 = -(1.0 + cos_w0);
             b2 = b0;
@@ -44,7 +44,7 @@ void Biquad::update_coefficients() {
             a1 = -2.0 * cos_w0;
             a2 = 1.0 - alpha;
             break;
-        case PEAKING:
+        case FilterMode::Peaking:
             b0 = 1.0 + alpha * a;
             b1 = -2.0 * cos_w0;
             b2 = 1.0 - alpha * a;
@@ -52,7 +52,7 @@ void Biquad::update_coefficients() {
             a1 = -2.0 * cos_w0;
             a2 = 1.0 - alpha / a;
             break;
-        case LOW_SHELF: {
+        case FilterMode::LowShelf: {
             const double s = 2.0 * std::sqrt(a) * alpha;
             b0 = a * ((a + 1.0) - (a - 1.0) * cos_w0 + s);
             b1 = 2.0 * a * ((a - 1.0) - (a + 1.0) * cos_w0);
@@ -62,7 +62,7 @@ void Biquad::update_coefficients() {
             a2 = (a + 1.0) + (a - 1.0) * cos_w0 - s;
             break;
         }
-        case HIGH_SHELF: {
+        case FilterMode::HighShelf: {
             const double s = 2.0 * std::sqrt(a) * alpha;
             b0 = a * ((a + 1.0) + (a - 1.0) * cos_w0 + s);
             b1 = -2.0 * a * ((a - 1.0) + (a + 1.0) * cos_w0);
@@ -72,7 +72,7 @@ void Biquad::update_coefficients() {
             a2 = (a + 1.0) - (a - 1.0) * cos_w0 - s;
             break;
         }
-        case NOTCH:
+        case FilterMode::Notch:
             b0 = 1.0;
             b1 = -2.0 * cos_w0;
             b2 = 1.0;
@@ -80,7 +80,7 @@ void Biquad::update_coefficients() {
             a1 = -2.0 * cos_w0;
             a2 = 1.0 - alpha;
             break;
-        case ALL_PASS:
+        case FilterMode::AllPass:
             b0 = 1.0 - alpha;
             b1 = -2.0 * cos_w0;
             b2 = 1.0 + alpha;
@@ -88,7 +88,7 @@ void Biquad::update_coefficients() {
             a1 = -2.0 * cos_w0;
             a2 = 1.0 - alpha;
             break;
-        default:  // BAND_PASS, PEAK and anything else: 0 dB at the centre
+        default:  // BandPass, Peak and anything else: 0 dB at the centre
             b0 = alpha;
             b1 = 0.0;
             b2 = -alpha;

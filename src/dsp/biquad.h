@@ -4,30 +4,22 @@
 // computed in double precision and only when an input really moved, since
 // the voice asks for them every block.
 
-#include <cstdint>
 #include <limits>
+
+#include "dsp/filter_mode.h"
 
 namespace varek {
 
 class Biquad {
 public:
-    // The response, as a `FilterMode` value.
-    static constexpr std::uint8_t LOW_PASS = 0;
-    static constexpr std::uint8_t HIGH_PASS = 1;
-    static constexpr std::uint8_t BAND_PASS = 2;
-    static constexpr std::uint8_t PEAKING = 3;
-    static constexpr std::uint8_t LOW_SHELF = 4;
-    static constexpr std::uint8_t HIGH_SHELF = 5;
-    static constexpr std::uint8_t NOTCH = 6;
-    static constexpr std::uint8_t ALL_PASS = 7;
-    static constexpr std::uint8_t PEAK = 8;  // the constant-0-dB band-pass, like BAND_PASS
-
     // Main thread (voice rate change); call update_coefficients afterwards.
     void set_sample_rate(float rate) { sample_rate_ = rate; }
 
     // Audio thread: response, frequency (Hz), Q and gain (dB, for the
     // peaking and shelving kinds); takes effect at update_coefficients.
-    void set(std::uint8_t kind, float frequency, float q, float gain_db) {
+    // BandPass, Peak and any value outside the list give the band-pass with
+    // 0 dB at its centre.
+    void set(FilterMode kind, float frequency, float q, float gain_db) {
         kind_ = kind;
         frequency_ = frequency;
         q_ = q;
@@ -57,7 +49,7 @@ private:
     float frequency_ = 1000.f;
     float q_ = 0.707f;
     float gain_db_ = 0.f;
-    std::uint8_t kind_ = LOW_PASS;
+    FilterMode kind_ = FilterMode::LowPass;
 
     float a1_ = 0.f, a2_ = 0.f, b0_ = 1.f, b1_ = 0.f, b2_ = 0.f;
     float x1_ = 0.f, x2_ = 0.f, y1_ = 0.f, y2_ = 0.f;
@@ -67,7 +59,7 @@ private:
     float last_q_ = -1.f;
     float last_gain_db_ = std::numeric_limits<float>::quiet_NaN();
     float last_sample_rate_ = 0.f;
-    std::uint8_t last_kind_ = LOW_PASS;
+    FilterMode last_kind_ = FilterMode::LowPass;
 };
 
 }  // namespace varek

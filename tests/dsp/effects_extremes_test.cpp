@@ -180,7 +180,7 @@ TEST(EffectsExtremes, TimeAndEqUnits) {
                     expect_sane(
                         [&](float rate) {
                             b.set_sample_rate(rate);
-                            b.set(kind, freq, q, gain);
+                            b.set(static_cast<FilterMode>(kind), freq, q, gain);
                             b.update_coefficients();
                         },
                         [&](float* s, std::size_t n) {
