@@ -20,7 +20,7 @@ float ClusterOscillator::next_sample(float frequency, float spread, ClusterSet s
         const float inc = std::fmax(stretched / sample_rate_, 0.f);
         float& phase = partial_phases_[k];
         phase += inc;
-        phase -= std::trunc(phase);
+        if (phase >= 1.f) phase -= std::trunc(phase);
         if (square) {
             sum += phase < 0.5f ? 1.f : -1.f;
         } else {

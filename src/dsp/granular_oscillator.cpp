@@ -69,8 +69,13 @@ void GranularOscillator::render(std::span<float, GRANULAR_BLOCK> out, float freq
         for (GrainSlot& g : grain_slots_) {
             if (!g.active) continue;
             // Reads wrap to the table; a negative (or non-number) position reads cell 0.
-            const float wrapped = std::fmod(std::trunc(g.position), CELLS);
-            const std::size_t cell = wrapped >= 0.f ? std::size_t(wrapped) : 0;
+            std::size_t cell = 0;
+            if (g.position >= 0.f && g.position < CELLS) {
+                cell = std::size_t(g.position);
+            } else if (g.position >= CELLS) {
+                const float wrapped = std::fmod(std::trunc(g.position), CELLS);  // a huge increment
+                cell = wrapped >= 0.f ? std::size_t(wrapped) : 0;
+            }
             const float window = 0.5f - 0.5f * std::cos(TWO_PI * g.window_phase);
             sum += window * source_[cell] * g.amplitude;
             g.position += g.increment;
