@@ -43,14 +43,6 @@ void put_u16(std::string& s, std::uint16_t v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>(v >> 8);
 }
-std::uint32_t get_u32(const std::string& s, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-std::uint16_t get_u16(const std::string& s, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8));
-}
 
 }  // namespace
 
@@ -89,25 +81,6 @@ std::string make_wav_16(const std::vector<short>& samples, int channels, int sam
     put_u32(s, data_bytes);
     for (short v : samples) put_u16(s, static_cast<std::uint16_t>(v));
     return s;
-}
-
-Result<DecodedAudio> decode_wav_16(const std::filesystem::path& path) {
-    const std::string s = read_file(path);
-    if (s.size() < 44 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 8, "WAVEfmt ") != 0 || get_u16(s, 34) != 16) {
-        return Result<DecodedAudio>::failure("not a 16-bit WAV file");
-    }
-    const int channels = get_u16(s, 22);
-    const std::size_t count = std::min<std::size_t>(get_u32(s, 40), s.size() - 44) / 2;
-    DecodedAudio audio;
-    audio.sample_rate = static_cast<float>(get_u32(s, 24));
-    for (std::size_t i = 0; i + static_cast<std::size_t>(channels) <= count; i += static_cast<std::size_t>(channels)) {
-        float sum = 0.f;
-        for (int c = 0; c < channels; ++c) {
-            sum += static_cast<short>(get_u16(s, 44 + 2 * (i + static_cast<std::size_t>(c)))) / 32768.f;
-        }
-        audio.samples.push_back(sum / static_cast<float>(channels));
-    }
-    return audio;
 }
 
 namespace {

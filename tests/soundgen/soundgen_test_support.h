@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the text-to-sound tests: environment variables set for one test,
-// and small WAV files made in the test.
+// small WAV files made in the test, helper programs run as peers.
 
 #include "editor/soundgen/generation_job.h"
 
@@ -25,10 +25,6 @@ private:
 
 // A 16-bit PCM WAV file of the given frames (interleaved when channels > 1).
 std::string make_wav_16(const std::vector<short>& samples, int channels, int sample_rate);
-
-// Reads the files make_wav_16 writes (16-bit PCM, frames averaged over the
-// channels, x / 32768); anything else is an error.
-Result<DecodedAudio> decode_wav_16(const std::filesystem::path& path);
 
 std::string read_file(const std::filesystem::path& path);
 

@@ -54,7 +54,6 @@ struct JobFixture {
         j.sample_paths = paths;
         j.commands = commands;
         j.results = results;
-        j.decode = test::decode_wav_16;
         return j;
     }
 
@@ -91,7 +90,7 @@ TEST(SoundGenerationWorker, SavesDecodesStoresAndSendsInThatOrder) {
         EXPECT_FALSE(f.paths->paths[5]);
         EXPECT_EQ(f.commands->size_approx(), 0u);
         decoded = true;
-        return test::decode_wav_16(path);
+        return load_audio_mono(path);
     };
     const auto before = std::chrono::system_clock::now();
     run_sound_generation(job);
@@ -138,7 +137,8 @@ TEST(SoundGenerationWorker, UndecodableReplyIsReportedAndTheFileKept) {
 
     const WorkerResult result = f.only_result();
     EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.text, "Audio decode failed: not a 16-bit WAV file");
+    const std::string prefix = "Audio decode failed: ";
+    EXPECT_TRUE(result.text.starts_with(prefix) && result.text.size() > prefix.size()) << result.text;
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(f.dir / "samples")) files.push_back(e.path());
     ASSERT_EQ(files.size(), 1u);

@@ -98,8 +98,7 @@ void run_sound_generation(GenerationJob job) {
 
     // The file stays where it is when it cannot be decoded: the user may
     // still open it elsewhere.
-    Result<DecodedAudio> decoded =
-        job.decode ? job.decode(path) : Result<DecodedAudio>::failure("no audio decoder");
+    Result<MonoAudio> decoded = job.decode ? job.decode(path) : load_audio_mono(path);
     if (!decoded.ok()) {
         return fail("Audio decode failed: " + decoded.error());
     }

@@ -8,6 +8,7 @@
 #include "editor/soundgen/output_format.h"
 #include "editor/soundgen/sample_overview.h"
 #include "engine/synth/audio_command.h"
+#include "io/audio_decoding.h"
 #include "models/sample_path_store.h"
 #include "util/result.h"
 
@@ -37,16 +38,9 @@ struct WorkerResult {
 // try_dequeue only).
 using WorkerResultQueue = moodycamel::ConcurrentQueue<WorkerResult>;
 
-// A decoded sound file: mono samples (the frames averaged over the channels)
-// and the file's sample rate.
-struct DecodedAudio {
-    std::vector<float> samples;
-    float sample_rate = 44100.f;
-};
-
-// Decodes the file at a path, or gives the decoder's error text; called on
-// the worker thread.
-using AudioFileDecoder = std::function<Result<DecodedAudio>(const std::filesystem::path&)>;
+// Decodes the file at a path into mono samples and their rate, or gives the
+// decoder's error text; called on the worker thread.
+using AudioFileDecoder = std::function<Result<MonoAudio>(const std::filesystem::path&)>;
 
 // Everything a "Generate Sound" click hands to its worker. Only the handles
 // are shared with the editor.
@@ -64,7 +58,7 @@ struct GenerationJob {
     std::shared_ptr<SamplePathStore> sample_paths;
     std::shared_ptr<AudioCommandQueue> commands;
     std::shared_ptr<WorkerResultQueue> results;
-    AudioFileDecoder decode;
+    AudioFileDecoder decode = load_audio_mono;
     RequestControl request;  // time-outs and the owner's cancel flag
 };
 
