@@ -61,13 +61,19 @@ void decode_file(benchmark::State& state, const char* name) {
         }
         benchmark::DoNotOptimize(audio->samples.data());
     }
-    state.counters["audio_s_per_s"] =
-        benchmark::Counter(FILE_SECONDS * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["audio_s_per_s"] = benchmark::Counter(
+        FILE_SECONDS * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_DecodeWav60sStereo(benchmark::State& state) { decode_file(state, "bench.wav"); }
-void BM_DecodeFlac60sStereo(benchmark::State& state) { decode_file(state, "bench.flac"); }
-void BM_DecodeMp360sStereo(benchmark::State& state) { decode_file(state, "bench.mp3"); }
+void BM_DecodeWav60sStereo(benchmark::State& state) {
+    decode_file(state, "bench.wav");
+}
+void BM_DecodeFlac60sStereo(benchmark::State& state) {
+    decode_file(state, "bench.flac");
+}
+void BM_DecodeMp360sStereo(benchmark::State& state) {
+    decode_file(state, "bench.mp3");
+}
 
 BENCHMARK(BM_DecodeWav60sStereo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFlac60sStereo)->Unit(benchmark::kMillisecond);

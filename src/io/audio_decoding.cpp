@@ -31,7 +31,9 @@ std::string av_error_text(int code) {
     return text;
 }
 
-std::string system_error_text(int err) { return std::generic_category().message(err); }
+std::string system_error_text(int err) {
+    return std::generic_category().message(err);
+}
 
 // The open file under FFmpeg's custom I/O. A failing read is remembered so
 // that whatever error FFmpeg turns it into ends decoding as the end of the
@@ -145,7 +147,8 @@ void append_frames(const AVFrame& frame, int channels, bool planar, std::vector<
         float sum = 0.f;
         for (int c = 0; c < channels; ++c) {
             const T value = planar ? reinterpret_cast<const T*>(frame.extended_data[c])[i]
-                                   : reinterpret_cast<const T*>(frame.extended_data[0])[i * std::size_t(channels) + std::size_t(c)];
+                                   : reinterpret_cast<const T*>(
+                                         frame.extended_data[0])[i * std::size_t(channels) + std::size_t(c)];
             sum += sample_to_float(value);
         }
         dest[i] = sum / count;
@@ -158,13 +161,26 @@ bool append_decoded(const AVFrame& frame, std::vector<float>& out) {
     const auto format = static_cast<AVSampleFormat>(frame.format);
     const bool planar = av_sample_fmt_is_planar(format) != 0;
     switch (av_get_packed_sample_fmt(format)) {
-        case AV_SAMPLE_FMT_U8: append_frames<std::uint8_t>(frame, channels, planar, out); return true;
-        case AV_SAMPLE_FMT_S16: append_frames<std::int16_t>(frame, channels, planar, out); return true;
-        case AV_SAMPLE_FMT_S32: append_frames<std::int32_t>(frame, channels, planar, out); return true;
-        case AV_SAMPLE_FMT_S64: append_frames<std::int64_t>(frame, channels, planar, out); return true;
-        case AV_SAMPLE_FMT_FLT: append_frames<float>(frame, channels, planar, out); return true;
-        case AV_SAMPLE_FMT_DBL: append_frames<double>(frame, channels, planar, out); return true;
-        default: return false;
+        case AV_SAMPLE_FMT_U8:
+            append_frames<std::uint8_t>(frame, channels, planar, out);
+            return true;
+        case AV_SAMPLE_FMT_S16:
+            append_frames<std::int16_t>(frame, channels, planar, out);
+            return true;
+        case AV_SAMPLE_FMT_S32:
+            append_frames<std::int32_t>(frame, channels, planar, out);
+            return true;
+        case AV_SAMPLE_FMT_S64:
+            append_frames<std::int64_t>(frame, channels, planar, out);
+            return true;
+        case AV_SAMPLE_FMT_FLT:
+            append_frames<float>(frame, channels, planar, out);
+            return true;
+        case AV_SAMPLE_FMT_DBL:
+            append_frames<double>(frame, channels, planar, out);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -262,7 +278,9 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
     std::string error;
 
     // The end of the file and failed reads end decoding with what was read.
-    auto ends_stream = [&](int err) { return err == AVERROR_EOF || err == AVERROR(EIO) || source.read_failed; };
+    auto ends_stream = [&](int err) {
+        return err == AVERROR_EOF || err == AVERROR(EIO) || source.read_failed;
+    };
     auto fail = [&](std::string text) {
         error = std::move(text);
         return Step::Fail;

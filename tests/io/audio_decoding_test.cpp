@@ -33,7 +33,8 @@ std::filesystem::path sox_wav(const test::TempDir& dir, const std::string& name,
 }
 
 // The ffmpeg command that makes `path` from its own test sources.
-std::vector<std::string> ffmpeg_command(const std::filesystem::path& path, const std::vector<std::string>& args) {
+std::vector<std::string> ffmpeg_command(const std::filesystem::path& path,
+                                        const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-y", "-loglevel", "error"};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(path.string());
@@ -48,10 +49,13 @@ std::filesystem::path ffmpeg_file(const test::TempDir& dir, const std::string& n
 
 // A sine of amplitude 1/8 (ffmpeg's default), the same in both channels.
 std::vector<std::string> stereo_sine(int rate, double seconds, int frequency = 1000) {
-    return {"-f", "lavfi", "-i",
+    return {"-f",
+            "lavfi",
+            "-i",
             "sine=frequency=" + std::to_string(frequency) + ":sample_rate=" + std::to_string(rate) +
                 ":duration=" + std::to_string(seconds),
-            "-af", "pan=stereo|c0=c0|c1=c0"};
+            "-af",
+            "pan=stereo|c0=c0|c1=c0"};
 }
 
 TEST(LoadAudioMono, Mono16BitWavGivesSamplesOver32768AtTheFileRate) {
@@ -82,7 +86,10 @@ TEST(LoadAudioMono, IntegerFormatsScaleAsTheirWidthAndSign) {
     const Case cases[] = {
         {"u8.wav", std::string("\x00\x80\xFF\x40", 4), "unsigned", 8, {-1.f, 0.f, 127.f / 128.f, -0.5f}},
         {"s24.wav", s24, "signed", 24, {8388607.f / 8388608.f, -1.f, 1.f / 8388608.f, 0.5f}},
-        {"s32.wav", raw_samples(std::vector<std::int32_t>{INT32_MIN, 1 << 30, -(1 << 29)}), "signed", 32,
+        {"s32.wav",
+         raw_samples(std::vector<std::int32_t>{INT32_MIN, 1 << 30, -(1 << 29)}),
+         "signed",
+         32,
          {-1.f, 0.5f, -0.25f}},
         {"f64.wav", raw_samples(std::vector<double>{0.1, -0.75}), "floating-point", 64, {0.1f, -0.75f}},
     };
@@ -101,7 +108,8 @@ TEST(LoadAudioMono, ChannelsAreAveraged) {
     test::TempDir dir;
     // Frames (L, R): (0.5, -0.5) three times, then (1.0, 0.0) twice.
     const std::vector<float> frames = {0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 1.f, 0.f, 1.f, 0.f};
-    auto audio = load_audio_mono(sox_wav(dir, "stereo.wav", raw_samples(frames), "floating-point", 32, 2, 48000));
+    auto audio =
+        load_audio_mono(sox_wav(dir, "stereo.wav", raw_samples(frames), "floating-point", 32, 2, 48000));
     ASSERT_TRUE(audio) << audio.error();
     EXPECT_EQ(audio->sample_rate, 48000.0f);
     EXPECT_EQ(audio->samples, (std::vector<float>{0.f, 0.f, 0.f, 0.5f, 0.5f}));
@@ -174,7 +182,8 @@ TEST(LoadAudioMono, TruncatedFileGivesWhatWasCompleteWithoutError) {
         EXPECT_GT(cut->samples.size(), 0u) << name;
         EXPECT_LT(cut->samples.size(), whole->samples.size()) << name;
         const std::size_t n = std::min(cut->samples.size(), whole->samples.size());
-        EXPECT_TRUE(std::equal(cut->samples.begin(), cut->samples.begin() + std::ptrdiff_t(n), whole->samples.begin()))
+        EXPECT_TRUE(std::equal(cut->samples.begin(), cut->samples.begin() + std::ptrdiff_t(n),
+                               whole->samples.begin()))
             << name << ": the decoded part differs from the whole file's";
         if (std::string(name) == "cut.wav") {
             // Every whole frame before the cut.
@@ -244,12 +253,15 @@ TEST(LoadAudioMono, ChannelCountChangingMidStreamStaysInBounds) {
     // buffer sized from the first packets would overrun on the second part.
     test::TempDir dir;
     const std::vector<std::string> lame = {"-c:a", "libmp3lame", "-write_xing", "0", "-id3v2_version", "0"};
-    std::vector<std::string> mono = {"-f", "lavfi", "-i", "sine=frequency=500:sample_rate=44100:duration=0.5"};
+    std::vector<std::string> mono = {"-f", "lavfi", "-i",
+                                     "sine=frequency=500:sample_rate=44100:duration=0.5"};
     mono.insert(mono.end(), lame.begin(), lame.end());
     auto stereo = stereo_sine(44100, 0.5, 500);
     stereo.insert(stereo.end(), lame.begin(), lame.end());
-    ASSERT_TRUE(test::run_programs({ffmpeg_command(dir / "mono.mp3", mono), ffmpeg_command(dir / "stereo.mp3", stereo)}));
-    test::write_bytes(dir / "joined.mp3", test::read_bytes(dir / "mono.mp3") + test::read_bytes(dir / "stereo.mp3"));
+    ASSERT_TRUE(test::run_programs(
+        {ffmpeg_command(dir / "mono.mp3", mono), ffmpeg_command(dir / "stereo.mp3", stereo)}));
+    test::write_bytes(dir / "joined.mp3",
+                      test::read_bytes(dir / "mono.mp3") + test::read_bytes(dir / "stereo.mp3"));
 
     auto audio = load_audio_mono(dir / "joined.mp3");
     ASSERT_TRUE(audio) << audio.error();
