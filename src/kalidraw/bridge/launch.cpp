@@ -1,0 +1,68 @@
+#include "kalidraw/bridge/launch.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+extern char** environ;
+
+namespace varek {
+namespace {
+
+std::string launch_query(const ServerInfo& server, std::uint64_t channel) {
+    return "varek_host=" + server.address.ip + "&varek_port=" + std::to_string(server.address.port) +
+           "&varek_token=" + server.token + "&varek_channel=" + std::to_string(channel);
+}
+
+bool is_blank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    });
+}
+
+// Launchers started and not yet collected; xdg-open usually exits at once.
+std::mutex launchers_mutex;
+std::vector<pid_t> launchers;
+
+}  // namespace
+
+std::string build_launch_url(const ServerConfig& config, const ServerInfo& server,
+                             std::uint64_t channel) {
+    if (!config.dev_url) return default_launch_url(server, channel);
+    const std::string& base = *config.dev_url;
+    const char separator = base.find('?') != std::string::npos ? '&' : '?';
+    return base + separator + launch_query(server, channel);
+}
+
+std::string default_launch_url(const ServerInfo& server, std::uint64_t channel) {
+    return "http://" + server.address.to_string() + "?" + launch_query(server, channel);
+}
+
+void reap_browser_launchers() {
+    std::lock_guard lock(launchers_mutex);
+    std::erase_if(launchers, [](pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) != 0;
+    });
+}
+
+std::optional<std::string> open_in_browser(const std::string& url) {
+    if (url.empty() || is_blank(url)) return std::string("Kalidraw launch URL is empty");
+    reap_browser_launchers();
+    // An argument vector, never a shell: nothing in the URL is interpreted.
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) return "failed to open Kalidraw URL: " + std::string(std::strerror(error));
+    std::lock_guard lock(launchers_mutex);
+    launchers.push_back(pid);
+    return std::nullopt;
+}
+
+}  // namespace varek

@@ -1,0 +1,33 @@
+#pragma once
+// Follows the frame headers in a WebSocket client's byte stream and reports
+// the first frame whose payload is larger than allowed, before its payload
+// is read. Works on bytes as they arrive, in any split.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace varek {
+
+// Largest message and largest single frame a page may send.
+inline constexpr std::uint64_t WEBSOCKET_MAX_MESSAGE_BYTES = 64ull << 20;
+inline constexpr std::uint64_t WEBSOCKET_MAX_FRAME_BYTES = 16ull << 20;
+
+class FrameSizeLimit {
+public:
+    explicit FrameSizeLimit(std::uint64_t max_payload) : max_payload_(max_payload) {}
+
+    // Server thread: takes the next bytes of the stream; false once a frame
+    // above the limit has been announced (and from then on).
+    bool feed(const unsigned char* data, std::size_t size);
+
+private:
+    std::uint64_t max_payload_;
+    bool refused_ = false;
+    bool in_payload_ = false;
+    unsigned char header_[14] = {};
+    std::size_t header_have_ = 0;
+    std::size_t header_need_ = 2;
+    std::uint64_t payload_left_ = 0;
+};
+
+}  // namespace varek
