@@ -36,9 +36,9 @@ TEST(KalidrawCommandReader, AcceptsEveryKindInObjectAndArrayForm) {
         {nested(127), CloseCommand{}},
     };
     for (const Case& c : cases) {
-        const CommandReadResult read = parse_kalidraw_command(c.text);
-        ASSERT_TRUE(read.command.has_value()) << c.text << ": " << read.error;
-        EXPECT_EQ(*read.command, c.command) << c.text;
+        const Result<KalidrawCommand> read = parse_kalidraw_command(c.text);
+        ASSERT_TRUE(read.ok()) << c.text << ": " << read.error();
+        EXPECT_EQ(*read, c.command) << c.text;
     }
 }
 
@@ -83,9 +83,9 @@ TEST(KalidrawCommandReader, RefusesEverythingElse) {
         nested(5000),
     };
     for (const std::string& text : refused) {
-        const CommandReadResult read = parse_kalidraw_command(text);
-        EXPECT_FALSE(read.command.has_value()) << text.substr(0, 80);
-        EXPECT_FALSE(read.error.empty()) << text.substr(0, 80);
+        const Result<KalidrawCommand> read = parse_kalidraw_command(text);
+        EXPECT_FALSE(read.ok()) << text.substr(0, 80);
+        EXPECT_FALSE(read.error().empty()) << text.substr(0, 80);
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "kalidraw/protocol/json_text.h"
+#include "models/json/number_text.h"
+#include "util/json_string.h"
 #include "kalidraw/protocol/server_message.h"
 
 namespace varek {
@@ -35,7 +36,7 @@ TEST(BridgeProtocolWriter, FloatsUseTheShortestRoundTripText) {
     };
     for (const Case& c : cases) {
         std::string out;
-        append_json_f32(out, c.value);
+        append_f32(out, c.value);
         EXPECT_EQ(out, c.text) << c.text;
     }
 }

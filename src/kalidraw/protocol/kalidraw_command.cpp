@@ -61,7 +61,7 @@ public:
         return false;
     }
 
-    CommandReadResult finish() const;
+    Result<KalidrawCommand> finish() const;
     const std::string& error() const { return error_; }
 
 private:
@@ -132,9 +132,11 @@ private:
     std::string error_;
 };
 
-CommandReadResult refuse(std::string message) { return {std::nullopt, std::move(message)}; }
+Result<KalidrawCommand> refuse(std::string message) {
+    return Result<KalidrawCommand>::failure(std::move(message));
+}
 
-CommandReadResult CommandEvents::finish() const {
+Result<KalidrawCommand> CommandEvents::finish() const {
     if (type_count_ == 0) return refuse("missing field `type`");
     if (type_count_ > 1) return refuse("duplicate field `type`");
     if (!type_is_known_string_) {
@@ -160,18 +162,18 @@ CommandReadResult CommandEvents::finish() const {
         number = *slot.number;
     }
     switch (tag) {
-        case Tag::Open: return {OpenCommand{number}, {}};
-        case Tag::SelectChannel: return {SelectChannelCommand{number}, {}};
-        case Tag::NavigateBack: return {NavigateBackCommand{}, {}};
-        case Tag::Close: return {CloseCommand{}, {}};
-        case Tag::Ping: return {PingCommand{number}, {}};
+        case Tag::Open: return KalidrawCommand{OpenCommand{number}};
+        case Tag::SelectChannel: return KalidrawCommand{SelectChannelCommand{number}};
+        case Tag::NavigateBack: return KalidrawCommand{NavigateBackCommand{}};
+        case Tag::Close: return KalidrawCommand{CloseCommand{}};
+        case Tag::Ping: return KalidrawCommand{PingCommand{number}};
     }
     return refuse("unknown command");
 }
 
 }  // namespace
 
-CommandReadResult parse_kalidraw_command(std::string_view text) {
+Result<KalidrawCommand> parse_kalidraw_command(std::string_view text) {
     // The JSON reader would skip a byte-order mark; a command may not start with one.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return refuse("expected value at line 1 column 1");
     CommandEvents events;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "util/result.h"
+
 namespace varek {
 
 struct OpenCommand {
@@ -32,10 +34,6 @@ struct PingCommand {
 using KalidrawCommand =
     std::variant<OpenCommand, SelectChannelCommand, NavigateBackCommand, CloseCommand, PingCommand>;
 
-struct CommandReadResult {
-    std::optional<KalidrawCommand> command;  // absent when the text was refused
-    std::string error;                       // the reader's description of a refusal
-};
 
 // Arrays and objects may nest at most this deep, the command itself counting
 // as the first level.
@@ -45,6 +43,7 @@ inline constexpr int MAX_COMMAND_NESTING = 127;
 // white space around it, members in any order, exactly one "type", exactly
 // one "channel" or "id" where the kind needs it (a whole number 0..2^64-1
 // without fraction or exponent), other members ignored. Server thread.
-CommandReadResult parse_kalidraw_command(std::string_view text);
+// A refusal carries the JSON reader's description, which no caller shows.
+Result<KalidrawCommand> parse_kalidraw_command(std::string_view text);
 
 }  // namespace varek

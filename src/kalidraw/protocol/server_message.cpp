@@ -1,6 +1,7 @@
 #include "kalidraw/protocol/server_message.h"
 
-#include "kalidraw/protocol/json_text.h"
+#include "models/json/number_text.h"
+#include "util/json_string.h"
 
 namespace varek {
 namespace {
@@ -26,8 +27,8 @@ public:
     void string(std::string_view name, std::string_view value) {
         append_json_string(member(name), value);
     }
-    void uint(std::string_view name, std::uint64_t value) { append_json_uint(member(name), value); }
-    void f32(std::string_view name, float value) { append_json_f32(member(name), value); }
+    void uint(std::string_view name, std::uint64_t value) { append_u64(member(name), value); }
+    void f32(std::string_view name, float value) { append_f32(member(name), value); }
     void boolean(std::string_view name, bool value) { member(name) += value ? "true" : "false"; }
 
 private:
@@ -48,7 +49,7 @@ void append_channel_metrics(std::string& out, const ChannelMetrics& c) {
     bands += '[';
     for (std::size_t b = 0; b < c.band_energy.size(); ++b) {
         if (b > 0) bands += ',';
-        append_json_f32(bands, c.band_energy[b]);
+        append_f32(bands, c.band_energy[b]);
     }
     bands += ']';
 }

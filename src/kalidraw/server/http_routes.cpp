@@ -3,7 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "kalidraw/protocol/json_text.h"
+#include "models/json/number_text.h"
+#include "util/json_string.h"
 
 namespace varek {
 namespace {
@@ -151,7 +152,7 @@ HttpAnswer serve_bridge_config(const ServerState& state, std::string_view query)
     body += ",\"websocket_url\":";
     append_json_string(body, "ws://" + address + "/ws?token=" + state.token);
     body += ",\"selected_channel\":";
-    append_json_uint(body, state.selected_channel.load());
+    append_u64(body, state.selected_channel.load());
     body += ",\"mode\":";
     append_json_string(body, bridge_mode_tag(state.mode));
     body += '}';

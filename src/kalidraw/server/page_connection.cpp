@@ -201,15 +201,15 @@ private:
         }
         const std::string text = beast::buffers_to_string(inbox_.data());
         inbox_.consume(inbox_.size());
-        const CommandReadResult read = parse_kalidraw_command(text);
+        const Result<KalidrawCommand> read = parse_kalidraw_command(text);
         std::optional<ServerMessage> reply;
-        if (!read.command) {
+        if (!read) {
             reply = ErrorMessage{std::string(INVALID_COMMAND_MESSAGE)};
-        } else if (const auto* open = std::get_if<OpenCommand>(&*read.command)) {
+        } else if (const auto* open = std::get_if<OpenCommand>(&*read)) {
             state_->selected_channel.store(std::min(open->channel, LAST_CHANNEL));
-        } else if (const auto* select = std::get_if<SelectChannelCommand>(&*read.command)) {
+        } else if (const auto* select = std::get_if<SelectChannelCommand>(&*read)) {
             state_->selected_channel.store(std::min(select->channel, LAST_CHANNEL));
-        } else if (const auto* ping = std::get_if<PingCommand>(&*read.command)) {
+        } else if (const auto* ping = std::get_if<PingCommand>(&*read)) {
             reply = PongMessage{ping->id};
         } else {
             // navigate_back or close: the hide signal goes out before the reply.
