@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "kalidraw/peer/server_fixture.h"
 #include "kalidraw/protocol/server_message.h"
@@ -24,9 +23,12 @@ void expect_greeting(RawWebSocket& page) {
 TEST(KalidrawServer, EachServerHasItsOwnPortAndToken) {
     RunningServer a, b;
     ASSERT_TRUE(a.handle && b.handle);
-    const std::regex token_form("^[0-9a-f]{32}$");
+    // ^[0-9a-f]{32}$
+    const auto token_form = [](const std::string& t) {
+        return t.size() == 32 && t.find_first_not_of("0123456789abcdef") == std::string::npos;
+    };
     for (const RunningServer* s : {&a, &b}) {
-        EXPECT_TRUE(std::regex_match(s->token(), token_form)) << s->token();
+        EXPECT_TRUE(token_form(s->token())) << s->token();
         EXPECT_EQ(s->handle->address().ip, "127.0.0.1");
         EXPECT_NE(s->port(), 0);
         EXPECT_EQ(s->state().token, s->token());
