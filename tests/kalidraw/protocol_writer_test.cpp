@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "models/json/number_text.h"
-#include "util/json_string.h"
+#include "models/json/json_writer.h"
 #include "kalidraw/protocol/server_message.h"
 
 namespace varek {

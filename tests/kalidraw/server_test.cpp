@@ -130,16 +130,15 @@ TEST(KalidrawServer, JudgesTheWebSocketHandshakeBeforeTheToken) {
 
 TEST(KalidrawServer, GreetsThenStreamsMetricsEvery16Ms) {
     RunningServer s;
+    // Tick k is due 16 ms x k after the first, which comes after the connect.
+    const auto before_connect = Clock::now();
     RawWebSocket page(s.port(), s.ws_target());
     expect_greeting(page);
     EXPECT_TRUE(eventually([&] { return s.pages() == 1; }));
-
-    const auto first = Clock::now();
-    for (int frame = 1; frame < 20; ++frame) {
-        ASSERT_TRUE(page.read_type("metrics_frame")) << frame;
+    for (int tick = 0; tick < 20; ++tick) {
+        ASSERT_TRUE(page.read_type("metrics_frame")) << tick;
     }
-    // Ticks are due 16 ms apart from the first; none comes early.
-    EXPECT_GE(Clock::now() - first, std::chrono::milliseconds(18 * 16));
+    EXPECT_GE(Clock::now() - before_connect, std::chrono::milliseconds(19 * 16));
 
     s.metrics->record_trigger(2, 0.75f);
     s.metrics->update_block(true, 120.f, 1, 5, {}, {});

@@ -1,7 +1,7 @@
 #include "kalidraw/protocol/server_message.h"
 
 #include "models/json/number_text.h"
-#include "util/json_string.h"
+#include "models/json/json_writer.h"
 
 namespace varek {
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "models/json/number_text.h"
-#include "util/json_string.h"
+#include "models/json/json_writer.h"
 
 namespace varek {
 namespace {
