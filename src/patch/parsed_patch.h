@@ -1,0 +1,28 @@
+#pragma once
+// One voice layer of one channel as text-keyed maps instead of host
+// parameters: the common currency of capture, apply, the project file, the
+// MicroTonic importers and the patch randomizer. A key the patch lacks leaves
+// its parameter unchanged; a key no parameter knows is ignored.
+//
+// The maps are ordered so that equal patches always give equal text (undo
+// compares project texts).
+
+#include <map>
+#include <string>
+
+namespace varek {
+
+struct ParsedPatch {
+    // Plain (not normalised) values by patch key; MicroTonic units when
+    // `is_microtonic` is set.
+    std::map<std::string, float> params;
+    // Enumeration value names by patch key (and, from the importers, every
+    // value that could not be read as a number).
+    std::map<std::string, std::string> enums;
+    // Values were read from MicroTonic text and are converted when applied.
+    bool is_microtonic = false;
+
+    bool operator==(const ParsedPatch&) const = default;
+};
+
+}  // namespace varek
