@@ -245,6 +245,26 @@ private:
     std::size_t next_ = 0;
 };
 
+// The members of an object, checked against `members`: the value of each
+// known member is read by read_member(int index) with the reader before it;
+// a member met twice is the duplicate error, any other member is skipped
+// with its value. The caller checks the required members afterwards.
+template <class ReadMember>
+bool read_members(JsonMap& map, MemberSet& members, ReadMember&& read_member) {
+    for (;;) {
+        std::string_view key;
+        bool has = false;
+        if (!map.next_key(key, has)) return false;
+        if (!has) return true;
+        const int index = members.find(key);
+        if (index < 0) {
+            if (!map.skip_value()) return false;
+            continue;
+        }
+        if (!members.take(map.reader(), index) || !map.colon() || !read_member(index)) return false;
+    }
+}
+
 // An optional value: null (absent) or a value read with read(JsonReader&, T&).
 template <class T, class Read>
 bool read_optional(JsonReader& reader, std::optional<T>& out, Read&& read) {

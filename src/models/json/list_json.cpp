@@ -26,9 +26,9 @@ void write_bool_list(JsonWriter& writer, const std::vector<bool>& values) {
     writer.end_array();
 }
 
-void write_f32_list(JsonWriter& writer, std::span<const float> values) {
+void write_f32_list(JsonWriter& writer, std::span<const float> values, float default_for_nan) {
     writer.begin_array();
-    for (const float v : values) writer.write_f32(v);
+    for (const float v : values) writer.write_required_f32(v, default_for_nan);
     writer.end_array();
 }
 

@@ -21,10 +21,11 @@ bool read_bool_list(JsonReader& reader, std::vector<bool>& out);
 bool read_f32_list(JsonReader& reader, std::vector<float>& out);
 
 // Any thread. The lists as arrays, one element per line in the pretty style,
-// [] when empty; numbers that are not finite as null.
+// [] when empty. The number list's reader refuses null, so a value that is
+// not finite is written as a finite one (see storable_f32).
 void write_u64_list(JsonWriter& writer, std::span<const std::uint64_t> values);
 void write_bool_list(JsonWriter& writer, const std::vector<bool>& values);
-void write_f32_list(JsonWriter& writer, std::span<const float> values);
+void write_f32_list(JsonWriter& writer, std::span<const float> values, float default_for_nan);
 
 // Any thread. An array of exactly `count` elements, each read with
 // read_element(JsonReader&, std::size_t index). Not an array, or one that

@@ -72,49 +72,8 @@ void write_block(JsonWriter& w, const AutomationBlock& block) {
 
 // ---- reading --------------------------------------------------------------
 
-bool read_optional_flag(JsonReader& r, std::optional<bool>& out) {
-    bool present = false;
-    if (!r.read_option(present)) return false;
-    out.reset();
-    if (!present) return true;
-    bool value = false;
-    if (!r.read_bool(value)) return false;
-    out = value;
-    return true;
-}
-
-bool read_optional_number(JsonReader& r, std::optional<float>& out) {
-    bool present = false;
-    if (!r.read_option(present)) return false;
-    out.reset();
-    if (!present) return true;
-    float value = 0.f;
-    if (!r.read_f32(value)) return false;
-    out = value;
-    return true;
-}
-
 bool read_params(JsonReader& r, LaneParamMap<float>& out) {
     return read_lane_param_map(r, out, [](JsonReader& reader, float& v) { return reader.read_f32(v); });
-}
-
-// The members of a record in object form: each name looked up, repeated
-// names refused, unknown ones skipped; read_member(index) reads the value.
-template <class ReadMember>
-bool read_members(JsonMap& map, MemberSet& members, ReadMember&& read_member) {
-    JsonReader& r = map.reader();
-    for (;;) {
-        std::string_view key;
-        bool has = false;
-        if (!map.next_key(key, has)) return false;
-        if (!has) return true;
-        const int index = members.find(key);
-        if (index < 0) {
-            if (!map.skip_value()) return false;
-            continue;
-        }
-        if (!members.take(r, index) || !map.colon() || !read_member(index)) return false;
-    }
 }
 
 bool read_channel_automation(JsonReader& r, ChannelAutomation& out) {
@@ -126,9 +85,9 @@ bool read_channel_automation(JsonReader& r, ChannelAutomation& out) {
             return read_members(map, members, [&](int index) {
                 switch (index) {
                     case 0:
-                        return read_optional_flag(r, out.mute);
+                        return r.read_optional_bool(out.mute);
                     case 1:
-                        return read_optional_flag(r, out.solo);
+                        return r.read_optional_bool(out.solo);
                     default:
                         return read_params(r, out.params);
                 }
@@ -139,9 +98,9 @@ bool read_channel_automation(JsonReader& r, ChannelAutomation& out) {
             bool has = false;
             if (!seq.next(has)) return false;
             if (!has) return r.fail_invalid_length(0, with_length);
-            if (!read_optional_flag(r, out.mute) || !seq.next(has)) return false;
+            if (!r.read_optional_bool(out.mute) || !seq.next(has)) return false;
             if (!has) return r.fail_invalid_length(1, with_length);
-            if (!read_optional_flag(r, out.solo) || !seq.next(has)) return false;
+            if (!r.read_optional_bool(out.solo) || !seq.next(has)) return false;
             return !has || read_params(r, out.params);
         });
 }
@@ -152,15 +111,14 @@ bool read_global_automation(JsonReader& r, GlobalAutomation& out) {
         "struct GlobalAutomation",
         [&](JsonMap& map) {
             MemberSet members(GLOBAL_MEMBERS);
-            return read_members(map, members,
-                                [&](int index) { return read_optional_number(r, *fields[index]); });
+            return read_members(map, members, [&](int index) { return r.read_optional_f32(*fields[index]); });
         },
         [&](JsonSeq& seq) {
             for (std::size_t i = 0; i < 3; ++i) {
                 bool has = false;
                 if (!seq.next(has)) return false;
                 if (!has) return r.fail_invalid_length(i, "struct GlobalAutomation with 3 elements");
-                if (!read_optional_number(r, *fields[i])) return false;
+                if (!r.read_optional_f32(*fields[i])) return false;
             }
             return true;
         });
