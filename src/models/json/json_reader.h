@@ -225,7 +225,9 @@ private:
 };
 
 // The members of a record read in object form: lookup of a key among the
-// member names (declared order) and the duplicate and missing rules.
+// member names (declared order, at most 64) and the duplicate and missing rules.
+// A record reader checks its required members with require() in declared
+// order after the closing brace, so the first missing one is named.
 class MemberSet {
 public:
     explicit MemberSet(std::span<const std::string_view> names) : names_(names) {}
