@@ -4,13 +4,26 @@
 // saved-state format and must never change. The names are the display texts
 // and the names that patches use.
 //
-// The typed enums of the distortion curve and the ring modulator's wave
-// (`DistortAlgo`, `RingWave`) belong to their DSP units; only their names
+// Enums that a DSP unit switches on belong to that unit; only their names
 // live here.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+// The enums that a DSP unit switches on are that unit's own; the parameter
+// lists reuse them so the voice and the host agree on every index.
+#include "dsp/braids_osc/braids_wave.h"
+#include "dsp/cluster_oscillator.h"
+#include "dsp/click_type.h"
+#include "dsp/drive_type.h"
+#include "dsp/filter_mode.h"
+#include "dsp/filter_model.h"
+#include "dsp/lfo_polarity.h"
+#include "dsp/lfo_wave.h"
+#include "dsp/noise_type.h"
+#include "dsp/osc_wave.h"
+#include "dsp/sync_division.h"
 
 namespace varek {
 
@@ -21,7 +34,6 @@ inline constexpr std::array<std::string_view, 9> ARCHETYPE_NAMES = {"Kick", "Sna
 enum class ChokeGroup : std::uint8_t { Off, A, B, C, D };
 inline constexpr std::array<std::string_view, 5> CHOKE_GROUP_NAMES = {"Off", "A", "B", "C", "D"};
 
-enum class DriveType : std::uint8_t { Tanh, Fold, Asym };
 inline constexpr std::array<std::string_view, 3> DRIVE_TYPE_NAMES = {"Tanh", "Fold", "Asym"};
 
 // Channel n's signal keys this channel's compressor.
@@ -36,30 +48,13 @@ inline constexpr std::array<std::string_view, 4> SAT_TOPOLOGY_NAMES = {"PreFilte
 enum class HatMode : std::uint8_t { Normal, Closed, Open, Pedal };
 inline constexpr std::array<std::string_view, 4> HAT_MODE_NAMES = {"Normal", "Closed", "Open", "Pedal"};
 
-// Used by the layer filter and by both noise filters.
-enum class FilterMode : std::uint8_t { LowPass, HighPass, BandPass, Peaking, LowShelf, HighShelf, Notch, AllPass, Peak };
 inline constexpr std::array<std::string_view, 9> FILTER_MODE_NAMES = {
     "LowPass", "HighPass", "BandPass", "Peaking", "LowShelf", "HighShelf", "Notch", "AllPass", "Peak"};
 
-enum class FilterModel : std::uint8_t {
-    Standard,
-    ThreeOhThree,
-    LittleFatty,
-    Grandad,
-    Japan,
-    ChildGenius,
-    Comb,
-    Ladder,
-    ObXd,
-    CutoffWarp,
-    ResonanceWarp,
-    SampleHold,
-};
 inline constexpr std::array<std::string_view, 12> FILTER_MODEL_NAMES = {
     "Standard", "ThreeOhThree", "LittleFatty", "Grandad",    "Japan",         "ChildGenius",
     "Comb",     "Ladder",       "ObXd",        "CutoffWarp", "ResonanceWarp", "SampleHold"};
 
-enum class OscWave : std::uint8_t { Sine, Triangle, Square, Sawtooth, Noise };
 inline constexpr std::array<std::string_view, 5> OSC_WAVE_NAMES = {"Sine", "Triangle", "Square", "Sawtooth", "Noise"};
 
 enum class SynthType : std::uint8_t { Wave, Fm, Ring, Cluster, Braids, Granular };
@@ -69,50 +64,15 @@ inline constexpr std::array<std::string_view, 6> SYNTH_TYPE_NAMES = {"Wave",    
 enum class PitchModMode : std::uint8_t { Decay, Sine, Random };
 inline constexpr std::array<std::string_view, 3> PITCH_MOD_MODE_NAMES = {"Decay", "Sine", "Random"};
 
-// The ratio set of the cluster oscillator's partials.
-enum class ClusterSet : std::uint8_t { Classic808, Cymbal, Gamelan };
 inline constexpr std::array<std::string_view, 3> CLUSTER_SET_NAMES = {"Classic808", "Cymbal", "Gamelan"};
 
-// The waveform of each cluster partial.
-enum class ClusterWave : std::uint8_t { Sine, Square };
 inline constexpr std::array<std::string_view, 2> CLUSTER_WAVE_NAMES = {"Sine", "Square"};
 
-// The 27 shapes of the macro oscillator.
-enum class BraidsWave : std::uint8_t {
-    CSaw,
-    Morph,
-    SawSq,
-    SinFold,
-    Buzz,
-    TripleSaw,
-    Harmo,
-    Fm,
-    FeedFm,
-    ChaosFm,
-    WTable,
-    WLine,
-    WMap,
-    Swarm,
-    TripleRing,
-    Toy,
-    FltNoise,
-    TwinPk,
-    Particle,
-    Grain,
-    Vosim,
-    Vowel,
-    VowelFof,
-    ResLp,
-    ResBp,
-    Lorenz,
-    Rossler,
-};
 inline constexpr std::array<std::string_view, 27> BRAIDS_WAVE_NAMES = {
     "CSaw",     "Morph",  "SawSq",      "SinFold", "Buzz",     "TripleSaw", "Harmo",  "Fm",       "FeedFm",
     "ChaosFm",  "WTable", "WLine",      "WMap",    "Swarm",    "TripleRing", "Toy",   "FltNoise", "TwinPk",
     "Particle", "Grain",  "Vosim",      "Vowel",   "VowelFof", "ResLp",     "ResBp",  "Lorenz",   "Rossler"};
 
-enum class NoiseType : std::uint8_t { White, Pink, Brown, Metallic, Velvet, Sample, KarplusStrong };
 inline constexpr std::array<std::string_view, 7> NOISE_TYPE_NAMES = {"White",  "Pink",   "Brown",        "Metallic",
                                                                       "Velvet", "Sample", "KarplusStrong"};
 
@@ -127,41 +87,17 @@ inline constexpr std::array<std::string_view, 5> RING_WAVE_NAMES = {"Sine", "Tri
 enum class ReverbMode : std::uint8_t { TinCan, Hall };
 inline constexpr std::array<std::string_view, 2> REVERB_MODE_NAMES = {"TinCan", "Hall"};
 
-enum class ClickType : std::uint8_t { Off, Impulse, NoiseBurst, FmBurst, Digital };
 inline constexpr std::array<std::string_view, 5> CLICK_TYPE_NAMES = {"Off", "Impulse", "NoiseBurst", "FmBurst",
                                                                       "Digital"};
 
 enum class EnvCurve : std::uint8_t { Exp, Linear, Log };
 inline constexpr std::array<std::string_view, 3> ENV_CURVE_NAMES = {"Exp", "Linear", "Log"};
 
-enum class LfoWave : std::uint8_t { Sine, Triangle, Saw, Square, Random };
 inline constexpr std::array<std::string_view, 5> LFO_WAVE_NAMES = {"Sine", "Triangle", "Saw", "Square", "Random"};
 
-enum class LfoPolarity : std::uint8_t { Bipolar, UniPlus, UniMinus };
 inline constexpr std::array<std::string_view, 3> LFO_POLARITY_NAMES = {"Bipolar", "UniPlus", "UniMinus"};
 
-enum class SyncDivision : std::uint8_t {
-    Div1_32,
-    Div1_16,
-    Div1_8T,
-    Div1_8,
-    Div1_4T,
-    Div1_4,
-    Div1_2T,
-    Div1_2,
-    Div1_1,
-    Div2_1,
-    Div4_1,
-};
 inline constexpr std::array<std::string_view, 11> SYNC_DIVISION_NAMES = {
     "Div1_32", "Div1_16", "Div1_8T", "Div1_8", "Div1_4T", "Div1_4", "Div1_2T", "Div1_2", "Div1_1", "Div2_1", "Div4_1"};
-
-// Any thread. Length of one synced LFO cycle in beats (quarter notes); an
-// index outside the list counts as a quarter note.
-constexpr float sync_division_beats(SyncDivision division) {
-    constexpr float BEATS[] = {0.125f, 0.25f, 1.f / 3.f, 0.5f, 2.f / 3.f, 1.f, 4.f / 3.f, 2.f, 4.f, 8.f, 16.f};
-    const auto i = static_cast<std::size_t>(division);
-    return i < std::size(BEATS) ? BEATS[i] : 1.f;
-}
 
 }  // namespace varek

@@ -1,3 +1,4 @@
+#include "dsp/lfo.h"
 #include "framework/params/host_param_table.h"
 #include "models/lane_param.h"
 #include "params/persisted_fields.h"
@@ -127,8 +128,8 @@ TEST(ChannelParams, FreshLayersHoldTheTableDefaults) {
         }
     }
     // A synced LFO cycle: a quarter note at 120 BPM is 2 Hz, four bars 0.125 Hz.
-    EXPECT_FLOAT_EQ(120.f / 60.f / sync_division_beats(SyncDivision::Div1_4), 2.f);
-    EXPECT_FLOAT_EQ(120.f / 60.f / sync_division_beats(SyncDivision::Div4_1), 0.125f);
+    EXPECT_FLOAT_EQ(lfo_sync_rate(120.f, SyncDivision::Div1_4), 2.f);
+    EXPECT_FLOAT_EQ(lfo_sync_rate(120.f, SyncDivision::Div4_1), 0.125f);
 }
 
 TEST(ChannelParams, DisplayNamesFollowTheTables) {
