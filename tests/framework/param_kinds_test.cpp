@@ -84,9 +84,8 @@ TEST(DiscreteParams, NormaliseOverTheirStepsAndSnapBack) {
 
 TEST(ParamText, PlainNumbersUnitsChoicesAndSwitchesRoundTrip) {
     FloatParam swing{"Swing", 0.f, FloatRange::linear(0.f, 100.f), FloatDisplay{" %", {}}};
-    EXPECT_EQ(swing.text_for_plain(12.5f, true), "12.50 %");
-    EXPECT_EQ(swing.text_for_plain(12.5f, false), "12.50");
-    EXPECT_EQ(swing.text_for_plain(-0.001f, false), "0.00");
+    EXPECT_EQ(swing.text_for_plain(12.5f, true), "12.5 %");
+    EXPECT_EQ(swing.text_for_plain(12.5f, false), "12.5");
     EXPECT_EQ(swing.plain_for_text("12.5 %"), 12.5f);
     EXPECT_EQ(swing.plain_for_text(" 40 "), 40.f);
     EXPECT_EQ(swing.plain_for_text("250"), 100.f);
@@ -115,6 +114,17 @@ TEST(ParamText, PlainNumbersUnitsChoicesAndSwitchesRoundTrip) {
     EXPECT_FALSE(on.plain_for_text("maybe").has_value());
 }
 
+TEST(ParamText, PlainNumbersShowFourSignificantDigits) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {{0.8f, "0.8"},     {-0.1f, "-0.1"},   {0.985f, "0.985"}, {0.9999f, "0.9999"},
+                          {0.707f, "0.707"}, {12.5f, "12.5"},   {120.f, "120"},    {1234.56f, "1235"},
+                          {20000.f, "20000"}, {0.01f, "0.01"},  {0.f, "0"},        {-0.00001f, "0"}};
+    for (auto c : cases) EXPECT_EQ(format_plain_number(c.value), c.text) << c.value;
+}
+
 TEST(ParamText, HzThenKhzFormatterSwitchesAtOneThousand) {
     FloatParam freq{"Ring Freq", 100.f, FloatRange::skewed(20.f, 8000.f, 0.3f), FloatDisplay{" Hz", hz_then_khz(2)}};
     struct Case {
@@ -134,17 +144,23 @@ TEST(ParamText, HzThenKhzFormatterSwitchesAtOneThousand) {
     EXPECT_EQ(hz_then_khz(0).to_text(1500.f, 0), "1.5 kHz");  // at least one decimal in kHz
 }
 
-TEST(Params, CopiesCarryTheCurrentValue) {
+TEST(Params, CopiesCarryTheValueAndAssignmentOnlyTheValue) {
     FloatParam a{"A", 0.f, FloatRange::linear(0.f, 1.f)};
-    a.set_value(0.25f);
+    a.set_value(0.75f);
     FloatParam b = a;
-    EXPECT_EQ(b.value(), 0.25f);
-    FloatParam c{"C", 0.f, FloatRange::linear(0.f, 1.f)};
-    const Param* where = &c;
+    EXPECT_EQ(b.value(), 0.75f);
+    EXPECT_EQ(b.name(), "A");
+    // The definition of an assigned parameter stays; its range clamps the value.
+    FloatParam c{"C", 0.f, FloatRange::linear(0.f, 0.5f)};
     c = a;
-    EXPECT_EQ(c.value(), 0.25f);
-    EXPECT_EQ(&c, where);
-    EXPECT_EQ(c.name(), "A");
+    EXPECT_EQ(c.value(), 0.5f);
+    EXPECT_EQ(c.name(), "C");
+
+    IntParam count{"Count", 6, 2, 6};
+    IntParam other{"Other", 0, 0, 10};
+    count = other;
+    EXPECT_EQ(count.value(), 2);
+    EXPECT_EQ(count.name(), "Count");
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST(PluginParams, GlobalsStartAtTheirDefaults) {
     EXPECT_FLOAT_EQ(tree->gain.value(), 0.8f);
     EXPECT_EQ(tree->tempo.value(), 120.f);
     EXPECT_EQ(tree->swing.value(), 0.f);
-    EXPECT_EQ(tree->swing.text_for_plain(50.f, true), "50.00 %");
+    EXPECT_EQ(tree->swing.text_for_plain(50.f, true), "50 %");
     EXPECT_EQ(tree->groove_template.text_for_plain(tree->groove_template.plain_value(), true), "None");
     EXPECT_EQ(tree->groove_amount.unit(), " %");
     EXPECT_EQ(tree->morph.value(), 0.f);

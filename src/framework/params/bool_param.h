@@ -13,10 +13,10 @@ public:
     BoolParam(std::string_view name, bool default_value)
         : Param(ParamKind::Bool, name), default_(default_value), value_(default_value) {}
 
+    // A copy has the same definition and the current value; assignment
+    // takes only the value.
     BoolParam(const BoolParam& other) : Param(other), default_(other.default_), value_(other.value()) {}
     BoolParam& operator=(const BoolParam& other) {
-        Param::operator=(other);
-        default_ = other.default_;
         set_value(other.value());
         return *this;
     }

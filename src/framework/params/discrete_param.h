@@ -26,13 +26,11 @@ public:
 
 protected:
     DiscreteParam(ParamKind kind, std::string_view name, int min, int max, int default_value);
+    // A copy has the same definition and the current value; assignment
+    // takes only the value (clamped into this range).
     DiscreteParam(const DiscreteParam& other)
         : Param(other), min_(other.min_), max_(other.max_), default_(other.default_), value_(other.int_value()) {}
     DiscreteParam& operator=(const DiscreteParam& other) {
-        Param::operator=(other);
-        min_ = other.min_;
-        max_ = other.max_;
-        default_ = other.default_;
         set_int(other.int_value());
         return *this;
     }

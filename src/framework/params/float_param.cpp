@@ -4,7 +4,7 @@ namespace varek {
 
 std::string FloatParam::text_for_plain(float plain, bool with_unit) const {
     if (value_text_.present()) return value_text_.to_text(plain, value_text_.decimals);
-    std::string text = format_plain_number(plain, 2);
+    std::string text = format_plain_number(plain);
     if (with_unit) text += unit();
     return text;
 }

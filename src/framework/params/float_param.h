@@ -25,14 +25,13 @@ public:
           value_text_(display.value_text),
           value_(default_) {}
 
-    // Copies the definition and the current value.
-    FloatParam(const FloatParam& other) : Param(other), range_(other.range_), default_(other.default_),
-          value_text_(other.value_text_), value_(other.value()) {}
+    // A copy has the same definition and the current value.
+    FloatParam(const FloatParam& other)
+        : Param(other), range_(other.range_), default_(other.default_), value_text_(other.value_text_),
+          value_(other.value()) {}
+    // Assignment takes only the other's current value: a parameter's
+    // definition never changes once built, so hosts may read it meanwhile.
     FloatParam& operator=(const FloatParam& other) {
-        Param::operator=(other);
-        range_ = other.range_;
-        default_ = other.default_;
-        value_text_ = other.value_text_;
         set_value(other.value());
         return *this;
     }

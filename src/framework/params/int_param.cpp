@@ -8,7 +8,7 @@
 namespace varek {
 
 std::string IntParam::text_for_plain(float plain, bool with_unit) const {
-    std::string text = format_plain_number(plain_for_normalized(normalized_for_plain(plain)), 0);
+    std::string text = format_fixed(plain_for_normalized(normalized_for_plain(plain)), 0);
     if (with_unit) text += unit();
     return text;
 }

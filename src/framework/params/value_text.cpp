@@ -21,8 +21,8 @@ std::optional<std::pair<float, std::string_view>> leading_number(std::string_vie
 }
 
 std::string hz_or_khz_text(float plain, int decimals) {
-    if (plain < 1000.f) return format_plain_number(plain, decimals) + " Hz";
-    return format_plain_number(plain / 1000.f, std::max(decimals, 1)) + " kHz";
+    if (plain < 1000.f) return format_fixed(plain, decimals) + " Hz";
+    return format_fixed(plain / 1000.f, std::max(decimals, 1)) + " kHz";
 }
 
 std::optional<float> hz_or_khz_value(std::string_view text) {
@@ -50,7 +50,18 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 ValueText hz_then_khz(int decimals) { return ValueText{hz_or_khz_text, hz_or_khz_value, decimals}; }
 
-std::string format_plain_number(float value, int decimals) {
+std::string format_plain_number(float value) {
+    const double magnitude = std::fabs(double(value));
+    const int decimals = magnitude > 0.0 ? std::clamp(3 - int(std::floor(std::log10(magnitude))), 0, 4) : 0;
+    std::string text = format_fixed(value, decimals);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
+
+std::string format_fixed(float value, int decimals) {
     decimals = std::clamp(decimals, 0, 9);
     // A value that rounds to zero shows as "0.00", never "-0.00".
     if (std::fabs(double(value)) < 0.5 * std::pow(10.0, -decimals)) value = 0.f;

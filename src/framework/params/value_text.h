@@ -23,8 +23,13 @@ struct ValueText {
 // host can hand a displayed text back.
 ValueText hz_then_khz(int decimals);
 
-// The plain number with a fixed number of decimals ("0.80", "-0.10").
-std::string format_plain_number(float value, int decimals);
+// A plain number for display: four significant digits (all the integer
+// digits from 1000 on), no trailing zeros: "0.8", "-0.1", "0.985", "12.5",
+// "120", "20000".
+std::string format_plain_number(float value);
+
+// A number with a fixed count of decimals ("100.00"); never "-0.00".
+std::string format_fixed(float value, int decimals);
 
 // A number at the start of `text`, optionally followed by white space and
 // `unit` (compared without case and surrounding spaces); nothing else may follow.
