@@ -84,6 +84,20 @@ TEST(Song, RemovingAChainSlotDropsItsBlocksAndMovesTheLaterOnesDown) {
     EXPECT_EQ(song.automation[16].global->swing, 40.f);
 }
 
+TEST(Song, RemovingTheMiddleSlotOfAThreeSlotChainAtItsSongPositions) {
+    Song song;
+    for (const std::uint64_t p : {0u, 1u, 2u}) song.append_chain_entry(p);
+    for (const std::uint64_t at : {10u, 64u, 80u, 95u, 96u, 100u}) {
+        song.set_channel_automation(at, 0, std::nullopt, std::nullopt, lane_param_id(LaneParam::FilterRes), float(at));
+    }
+    song.remove_chain_slot(1, 64, 32);
+    EXPECT_EQ(song.patterns, (std::vector<std::uint64_t>{0, 2}));
+    ASSERT_EQ(positions(song), (std::vector<std::uint64_t>{10, 64, 68}));
+    EXPECT_EQ(song.automation[10].channels[0]->params.at(LaneParam::FilterRes), 10.f);
+    EXPECT_EQ(song.automation[64].channels[0]->params.at(LaneParam::FilterRes), 96.f);
+    EXPECT_EQ(song.automation[68].channels[0]->params.at(LaneParam::FilterRes), 100.f);
+}
+
 TEST(Song, RemovingASlotThatReachesPastTheLastPositionDropsEverythingAfterItsStart) {
     Song song;
     song.append_chain_entry(3);
