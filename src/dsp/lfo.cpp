@@ -27,6 +27,24 @@ void Lfo::restart() {
     last_phase_ = 0.0;
 }
 
+void Lfo::step_random() {
+    // A new step on the first sample after the phase wraps.
+    if (last_phase_ > phase_) {
+        held_value_ = 2.f * hash_noise(float(phase_) + float(draws_)) - 1.f;
+        draws_ = (draws_ + 1) & 1023u;
+    }
+    last_phase_ = phase_;
+}
+
+void Lfo::advance(std::size_t samples) {
+    const double increment = double(rate) / double(sample_rate_);
+    for (std::size_t i = 0; i < samples; ++i) {
+        if (wave == LfoWave::Random) step_random();
+        phase_ += increment;
+        if (phase_ > 1.0) phase_ -= std::floor(phase_);
+    }
+}
+
 void Lfo::process(std::span<float> out) {
     const double increment = double(rate) / double(sample_rate_);
     constexpr float two_pi = 2.f * std::numbers::pi_v<float>;
@@ -47,13 +65,8 @@ void Lfo::process(std::span<float> out) {
                 v = p < 0.5f ? 1.f : -1.f;
                 break;
             case LfoWave::Random:
-                // A new step on the first sample after the phase wraps.
-                if (last_phase_ > phase_) {
-                    held_value_ = 2.f * hash_noise(p + float(draws_)) - 1.f;
-                    draws_ = (draws_ + 1) & 1023u;
-                }
+                step_random();
                 v = held_value_;
-                last_phase_ = phase_;
                 break;
         }
         switch (polarity) {

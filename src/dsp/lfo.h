@@ -4,6 +4,7 @@
 // restarting with every note. The voice sets the public fields before each
 // block and calls process.
 
+#include <cstddef>
 #include <span>
 
 #include "dsp/lfo_polarity.h"
@@ -35,6 +36,10 @@ public:
     // Audio thread. Writes out.size() successive values.
     void process(std::span<float> out);
 
+    // Audio thread. Moves on by `samples` exactly as process would (phase and
+    // random steps) without computing the values, for a block nobody reads.
+    void advance(std::size_t samples);
+
     float rate = 1.f;  // Hz
     float depth = 0.f;
     LfoWave wave = LfoWave::Sine;
@@ -45,6 +50,9 @@ public:
     float phase() const { return float(phase_); }
 
 private:
+    // The random wave's step: a new held value on the first sample after a wrap.
+    void step_random();
+
     float sample_rate_ = 44100.f;
     // 0..1. Kept in double: a slow synced cycle at a high sample rate adds
     // increments so small that single precision would drift off the tempo.

@@ -1,0 +1,132 @@
+#include "engine/voice/voice.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "dsp/braids_osc/wavetable_bank.h"
+
+namespace varek {
+
+Voice::Voice(float sample_rate)
+    : osc1(sample_rate),
+      osc1_sub(sample_rate),
+      osc1_fm(sample_rate),
+      osc2(sample_rate),
+      osc2_fm(sample_rate),
+      noise1(sample_rate),
+      noise2(sample_rate),
+      karplus1_l(sample_rate),
+      karplus1_r(sample_rate),
+      karplus2_l(sample_rate),
+      karplus2_r(sample_rate),
+      wire1(sample_rate),
+      wire2(sample_rate),
+      click(sample_rate),
+      noise1_filter_l(sample_rate),
+      noise1_filter_r(sample_rate),
+      noise2_filter_l(sample_rate),
+      noise2_filter_r(sample_rate),
+      filter_l(sample_rate),
+      filter_r(sample_rate),
+      crusher_l(0xDEADBEEFu, 0xCAFEBABEu),
+      crusher_r(0x1A2B3C4Du, 0x5E6F7A8Bu),
+      phaser_l(0.f),
+      phaser_r(std::numbers::pi_v<float>),
+      comp_l(sample_rate),
+      comp_r(sample_rate),
+      reverb_l(0),
+      reverb_r(1),
+      reverb_b_l(0),
+      reverb_b_r(1),
+      spectral_l(sample_rate),
+      spectral_r(sample_rate),
+      amp_env(sample_rate),
+      osc2_env(sample_rate),
+      noise_env(sample_rate),
+      noise2_env(sample_rate),
+      pitch_env(sample_rate),
+      fm_env(sample_rate),
+      mod_env1(sample_rate),
+      mod_env2(sample_rate),
+      sample_rate_(sample_rate) {
+    // The macro oscillators build the shared wavetable bank on first use;
+    // touching it here keeps that one-time work out of the audio thread.
+    (void)wavetable_bank();
+
+    for (ClusterOscillator* c : {&cluster1, &cluster2}) c->set_sample_rate(sample_rate);
+    for (GranularOscillator* g : {&granular1, &granular2}) g->set_sample_rate(sample_rate);
+    for (TransientShaper* t : {&transient_l, &transient_r}) t->set_sample_rate(sample_rate);
+    for (RingModulator* r : {&ring_l, &ring_r}) r->set_sample_rate(sample_rate);
+    for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r}) f->set_sample_rate(sample_rate);
+    for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r}) b->set_sample_rate(sample_rate);
+    for (Phaser* p : {&phaser_l, &phaser_r}) p->set_sample_rate(sample_rate);
+    for (Chorus* c : {&chorus_l, &chorus_r}) c->set_sample_rate(sample_rate);
+    widener.set_sample_rate(sample_rate);
+    for (Delay* d : {&delay_l, &delay_r}) d->set_sample_rate(sample_rate);
+    for (FdnReverb* r : {&reverb_l, &reverb_r}) r->set_sample_rate(sample_rate);
+    for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->set_sample_rate(sample_rate);
+    for (Lfo* l : {&lfo1, &lfo2}) l->set_sample_rate(sample_rate);
+}
+
+void Voice::set_sample_rate(float rate) {
+    sample_rate_ = rate;
+    for (Oscillator* o : {&osc1, &osc1_fm}) o->set_sample_rate(rate);
+    amp_env.set_sample_rate(rate);
+    pitch_env.set_sample_rate(rate);
+    noise1.set_sample_rate(rate);
+    noise_env.set_sample_rate(rate);
+    osc2.set_sample_rate(rate);
+    osc2_env.set_sample_rate(rate);
+    noise2.set_sample_rate(rate);
+    noise2_env.set_sample_rate(rate);
+
+    const float filter_rate = std::max(rate, 1.f);
+    for (AdvancedFilter* f : {&noise2_filter_l, &noise2_filter_r, &noise1_filter_l, &filter_l, &noise1_filter_r, &filter_r})
+        f->set_sample_rate(filter_rate);
+
+    // Each side's delay, EQ, phaser, chorus, reverb, shifter and crusher.
+    for (Delay* d : {&delay_l, &delay_r}) d->set_sample_rate(rate);
+    for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r}) {
+        b->set_sample_rate(rate);
+        b->update_coefficients();
+    }
+    for (Phaser* p : {&phaser_l, &phaser_r}) p->set_sample_rate(rate);
+    for (Chorus* c : {&chorus_l, &chorus_r}) c->set_sample_rate(rate);
+    for (FdnReverb* r : {&reverb_l, &reverb_r}) r->set_sample_rate(rate);
+    for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r}) f->set_sample_rate(rate);
+
+    // The ring modulators' smoothers follow only a positive rate that moved.
+    for (RingModulator* r : {&ring_l, &ring_r}) r->set_sample_rate(rate);
+    widener.set_sample_rate(rate);
+    for (Lfo* l : {&lfo1, &lfo2}) l->set_sample_rate(rate);
+    for (TransientShaper* t : {&transient_l, &transient_r}) t->set_sample_rate(rate);
+    for (ChannelCompressor* c : {&comp_l, &comp_r}) c->set_sample_rate(rate);
+    mod_env1.set_sample_rate(rate);
+    mod_env2.set_sample_rate(rate);
+    for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->set_sample_rate(rate);
+    for (GranularOscillator* g : {&granular1, &granular2}) g->set_sample_rate(rate);
+    for (KarplusString* k : {&karplus1_l, &karplus1_r, &karplus2_l, &karplus2_r}) k->set_sample_rate(rate);
+    spectral_l.set_sample_rate(rate);
+    spectral_r.set_sample_rate(rate);
+    osc1_sub.set_sample_rate(rate);
+    osc2_fm.set_sample_rate(rate);
+    cluster1.set_sample_rate(rate);
+    cluster2.set_sample_rate(rate);
+    wire1.set_sample_rate(rate);
+    wire2.set_sample_rate(rate);
+    click.set_sample_rate(rate);
+    fm_env.set_sample_rate(rate);
+}
+
+std::shared_ptr<const SampleData> Voice::exchange_sample(std::size_t slot, std::shared_ptr<const SampleData> data,
+                                                         float source_rate) {
+    NoiseGenerator& generator = slot == 0 ? noise1 : noise2;
+    return generator.exchange_sample(std::move(data), source_rate);
+}
+
+bool Voice::sounding() const {
+    return !amp_env.idle() || !noise_env.idle() || (params.osc2.enable && !osc2_env.idle()) ||
+           (params.noise2.enable && !noise2_env.idle());
+}
+
+}  // namespace varek

@@ -1,0 +1,247 @@
+#pragma once
+// One drum channel's synthesizer: two oscillator layers, two noise layers
+// (noise colours, metallic noise, samples or plucked strings), a click, the
+// main filter, a fixed chain of fourteen effects with delay and reverb sends,
+// two LFOs, two modulation envelopes and a 60-slot modulation matrix. It
+// renders 64-sample stereo blocks that the engine reads one frame at a time.
+//
+// Threads: everything runs on the audio thread (or the offline render
+// thread), except construction and set_sample_rate, which run on the thread
+// that builds or activates the engine while nothing renders. Only
+// construction and set_sample_rate allocate.
+//
+// Sample memory: the two noise layers each hold one sample slot as shared,
+// read-only data. exchange_sample hands the replaced data back to the caller
+// instead of dropping it, so the last reference to a sample is never released
+// on the audio thread: the engine passes it on to a non-audio thread (or
+// keeps it until one collects it). Destroying the voice releases the samples
+// it still holds, on whichever thread destroys the engine.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "dsp/advanced_filter.h"
+#include "dsp/biquad.h"
+#include "dsp/bit_crusher.h"
+#include "dsp/braids_osc/braids_oscillator.h"
+#include "dsp/chorus.h"
+#include "dsp/click_generator.h"
+#include "dsp/cluster_oscillator.h"
+#include "dsp/comb_reverb.h"
+#include "dsp/delay.h"
+#include "dsp/distortion.h"
+#include "dsp/envelope.h"
+#include "dsp/fdn_reverb.h"
+#include "dsp/frequency_shifter.h"
+#include "dsp/granular_oscillator.h"
+#include "dsp/lfo.h"
+#include "dsp/noise_generator.h"
+#include "dsp/oscillator.h"
+#include "dsp/phaser.h"
+#include "dsp/ring_modulator.h"
+#include "dsp/snare_wire.h"
+#include "dsp/spectral_bank.h"
+#include "dsp/transient_shaper.h"
+#include "dsp/wavefolder.h"
+#include "dsp/widener.h"
+#include "engine/synth/audio_command.h"
+#include "engine/voice/channel_compressor.h"
+#include "engine/voice/karplus_string.h"
+#include "engine/voice/mutation.h"
+#include "params/voice_params.h"
+
+namespace varek {
+
+inline constexpr std::size_t VOICE_BLOCK = 64;
+
+struct ModBuffers;
+struct ModSourceBlocks;
+
+class Voice {
+public:
+    // Main or export thread. A silent voice ready to be triggered at
+    // `sample_rate` Hz, with every buffer it will ever use at that rate.
+    explicit Voice(float sample_rate);
+
+    Voice(const Voice&) = delete;
+    Voice& operator=(const Voice&) = delete;
+
+    // Activation thread, never while the engine renders. Moves every
+    // rate-dependent coefficient and buffer to `rate` (an audio rate of at
+    // least 20.04 Hz); a sounding note carries on at the new rate. Allocates.
+    void set_sample_rate(float rate);
+
+    // Audio thread. Starts a note. Write pitch_ratio, pan_offset, reverse,
+    // the sample overrides, trigger_velocity, has_morph, morph_base and morph
+    // first. `mutation` is the step's humanise amount (0..1); `gate` the
+    // step's gate as a fraction of the step (absent: no gate, the note rings
+    // out). The next frame read comes from a new block holding the note.
+    void trigger(float velocity, float mutation, std::optional<float> gate);
+
+    // Audio thread. The gate ended: oscillator layer 1 and noise layer 1 fade
+    // out over 50 ms, the pitch and modulation envelopes release; layer 2 and
+    // the FM envelope run out on their own.
+    void release();
+
+    // Audio thread, once per host block before the engine runs: the block's
+    // parameter record. Also sets up the units configured once per block.
+    void apply_params(const VoiceParams& record);
+
+    // Audio thread. Changes one value of the current record by LaneParam
+    // identifier (step lanes, song automation); lasts until the next
+    // apply_params. Identifiers the voice has no field for change nothing.
+    void set_param(std::uint8_t lane_param, float value);
+
+    // Audio thread. Renders the next 64 frames into out_l and out_r. The
+    // owner calls it when read_index reaches 64 and then sets read_index to 0.
+    void render_block();
+
+    // Audio thread. Puts `data` (null for none), recorded at `source_rate`,
+    // into sample slot 0 (noise layer 1) or 1 (noise layer 2) and returns the
+    // data it replaces. Never let the returned handle die on the audio thread.
+    [[nodiscard]] std::shared_ptr<const SampleData> exchange_sample(std::size_t slot,
+                                                                    std::shared_ptr<const SampleData> data,
+                                                                    float source_rate);
+
+    // Audio thread (the owner). True while any sound envelope runs.
+    bool sounding() const;
+    float sample_rate() const { return sample_rate_; }
+
+    // ---- written by the owner ----
+    VoiceParams params{};        // the current record (apply_params, set_param, MIDI learn)
+    float tempo = 120.f;         // beats per minute, for synced LFOs; once per block
+    float sidechain_level = 0.f; // key level of the compressor's side chain; once per sample
+
+    // Per-trigger inputs, written before trigger().
+    float morph_base = 0.f;
+    float morph = 0.f;  // effective morph 0..1; the next block's snapshot blends layers with it
+    bool has_morph = false;
+    float trigger_velocity = 1.f;
+    float pitch_ratio = 1.f;  // 2^(step pitch / 12)
+    float pan_offset = 0.f;
+    bool reverse = false;
+    std::optional<float> sample_start_override;  // percent
+    std::optional<float> sample_end_override;    // percent
+
+    // ---- output ----
+    std::array<float, VOICE_BLOCK> out_l{};
+    std::array<float, VOICE_BLOCK> out_r{};
+    std::uint64_t read_index = VOICE_BLOCK;  // next frame to hand out; 64 = render first
+
+    // ---- per-note state ----
+    float velocity = 1.f;
+    float gate_factor = 1.f;
+    Mutation mutation{};
+    float feedback_tap = 0.f;
+    std::array<float, 2> noise1_tilt_state{};
+    std::array<float, 2> noise2_tilt_state{};
+    float pitch_mod_phase1 = 0.f;
+    float pitch_mod_value1 = 0.f;
+    float pitch_mod_phase2 = 0.f;
+    float pitch_mod_value2 = 0.f;
+
+    // ---- units (the engine's choke and meters reach into some of them) ----
+    Oscillator osc1;
+    Oscillator osc1_sub;
+    Oscillator osc1_fm;
+    Oscillator osc2;
+    Oscillator osc2_fm;
+    BraidsOscillator braids1;
+    BraidsOscillator braids2;
+    ClusterOscillator cluster1;
+    ClusterOscillator cluster2;
+    GranularOscillator granular1;
+    GranularOscillator granular2;
+    NoiseGenerator noise1;
+    NoiseGenerator noise2;
+    KarplusString karplus1_l;
+    KarplusString karplus1_r;
+    KarplusString karplus2_l;
+    KarplusString karplus2_r;
+    SnareWire wire1;
+    SnareWire wire2;
+    ClickGenerator click;
+
+    AdvancedFilter noise1_filter_l;
+    AdvancedFilter noise1_filter_r;
+    AdvancedFilter noise2_filter_l;
+    AdvancedFilter noise2_filter_r;
+    AdvancedFilter filter_l;
+    AdvancedFilter filter_r;
+
+    TransientShaper transient_l;
+    TransientShaper transient_r;
+    RingModulator ring_l;
+    RingModulator ring_r;
+    FrequencyShifter freq_shift_l;
+    FrequencyShifter freq_shift_r;
+    BitCrusher crusher_l;
+    BitCrusher crusher_r;
+    Distortion distortion_l;
+    Distortion distortion_r;
+    Wavefolder wavefolder_l;
+    Wavefolder wavefolder_r;
+    Biquad eq_low_l, eq_mid_l, eq_high_l;
+    Biquad eq_low_r, eq_mid_r, eq_high_r;
+    Phaser phaser_l;
+    Phaser phaser_r;
+    Chorus chorus_l;
+    Chorus chorus_r;
+    Widener widener;
+    ChannelCompressor comp_l;
+    ChannelCompressor comp_r;
+    Delay delay_l;
+    Delay delay_r;
+    FdnReverb reverb_l;
+    FdnReverb reverb_r;
+    CombReverb reverb_b_l;
+    CombReverb reverb_b_r;
+    SpectralBank spectral_l;
+    SpectralBank spectral_r;
+
+    Lfo lfo1;
+    Lfo lfo2;
+    Envelope amp_env;
+    Envelope osc2_env;
+    Envelope noise_env;
+    Envelope noise2_env;
+    Envelope pitch_env;
+    Envelope fm_env;
+    Envelope mod_env1;
+    Envelope mod_env2;
+
+private:
+    void note_on(float velocity);
+    void restart_oscillator_layer(Oscillator& main, Oscillator& fm, ClusterOscillator& cluster,
+                                  BraidsOscillator& braids);
+    void rebuild_granular_source(GranularOscillator& granular, BraidsOscillator& braids, const OscVoiceParams& osc);
+    void configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right, const NoiseVoiceParams& noise);
+
+    // The modulation stage: sources, matrix, envelope times.
+    void run_modulation(ModBuffers& mod, ModSourceBlocks& sources);
+    void apply_envelope_times(const ModBuffers& mod);
+
+    // Sources and mixing.
+    void render_oscillator_layers(const ModBuffers& mod, std::span<float, VOICE_BLOCK> pitch_env_block,
+                                  std::span<const float, VOICE_BLOCK> amp_env_block, std::span<float, VOICE_BLOCK> o1,
+                                  std::span<float, VOICE_BLOCK> o2);
+    void render_noise_layers(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> noise_env_block,
+                             std::span<float, VOICE_BLOCK> n1l, std::span<float, VOICE_BLOCK> n1r,
+                             std::span<float, VOICE_BLOCK> n2l, std::span<float, VOICE_BLOCK> n2r);
+    void mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> o1,
+                         std::span<const float, VOICE_BLOCK> o2, std::span<const float, VOICE_BLOCK> n1l,
+                         std::span<const float, VOICE_BLOCK> n1r, std::span<const float, VOICE_BLOCK> n2l,
+                         std::span<const float, VOICE_BLOCK> n2r, float feedback);
+
+    // The effect chain, on out_l and out_r, with the block scalars of `s`. A
+    // sounding voice (`configure`) pushes them into the units and adds the
+    // note's drive; an idle voice's tail runs the units as they were last set.
+    void run_effect_chain(const ModBuffers& s, float extra_drive, bool configure);
+    void render_reverb_b();
+
+    float sample_rate_;
+};
+
+}  // namespace varek

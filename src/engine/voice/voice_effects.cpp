@@ -1,0 +1,185 @@
+// The voice's effect chain, in place on the output block: transient shaper,
+// ring modulator, frequency shifter, bit crusher, distortion, wavefolder,
+// three-band EQ, phaser, chorus, widener, compressor, delay, the first
+// reverb, then the second reverb and the spectral bank. Every stage has a
+// fixed place and a rule for when it is skipped; a skipped stage leaves the
+// signal and its own state alone. Audio thread.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/voice/mod_buffers.h"
+#include "engine/voice/voice.h"
+#include "engine/voice/voice_choices.h"
+
+namespace varek {
+
+namespace {
+
+constexpr float OFF = 0.001f;
+constexpr float EQ_Q = 0.707f;
+constexpr float EQ_BAND_OFF_DB = 0.05f;
+constexpr float REVERB_TAIL_FLOOR = 1e-4f;
+
+float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+// How hard the distortion drives under each saturation topology.
+float topology_drive(std::uint8_t topology) {
+    switch (voice::choice<voice::SatTopology>(topology, 4)) {
+        case voice::SatTopology::DualStage: return 0.5f;
+        case voice::SatTopology::Parallel: return 0.7f;
+        case voice::SatTopology::PreFilter:
+        case voice::SatTopology::PostFilter: break;
+    }
+    return 1.f;
+}
+
+void run_band(Biquad& left, Biquad& right, std::span<float, VOICE_BLOCK> l, std::span<float, VOICE_BLOCK> r) {
+    for (float& x : l) x = left.process(x);
+    for (float& x : r) x = right.process(x);
+}
+
+}  // namespace
+
+void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool configure) {
+    const VoiceParams& p = params;
+    const std::span<float, VOICE_BLOCK> l(out_l);
+    const std::span<float, VOICE_BLOCK> r(out_r);
+
+    // 1. Transient shaper.
+    if (configure)
+        for (TransientShaper* t : {&transient_l, &transient_r})
+            t->set_params(std::clamp(s.trans_attack, -1.f, 1.f), std::clamp(s.trans_sustain, -1.f, 1.f));
+    if (std::fabs(s.trans_attack) > 0.01f || std::fabs(s.trans_sustain) > 0.01f) {
+        for (float& x : l) x = transient_l.process(x);
+        for (float& x : r) x = transient_r.process(x);
+    }
+
+    // 2. Ring modulator (it passes a settled zero mix by itself).
+    if (configure) {
+        const auto wave = voice::choice<RingWave>(p.fx.ring_mod_wave, 5);
+        for (RingModulator* m : {&ring_l, &ring_r}) m->set_params(std::max(s.ring_mod_freq, 0.1f), clamp01(s.ring_mod_mix), wave);
+    }
+    ring_l.process_block(l.data(), VOICE_BLOCK);
+    ring_r.process_block(r.data(), VOICE_BLOCK);
+
+    // 3. Frequency shifter.
+    if (configure)
+        for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r}) f->set_params(s.freq_shift, clamp01(s.freq_shift_mix));
+    if (clamp01(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f) {
+        for (float& x : l) x = freq_shift_l.process(x);
+        for (float& x : r) x = freq_shift_r.process(x);
+    }
+
+    // 4. Bit crusher (it passes a zero amount or mix by itself).
+    if (configure)
+        for (BitCrusher* c : {&crusher_l, &crusher_r})
+            c->set_params(clamp01(s.bit_crush / 100.f), clamp01(p.fx.bit_crush_mix), clamp01(p.fx.bit_crush_dither));
+    crusher_l.process_block(l.data(), VOICE_BLOCK);
+    crusher_r.process_block(r.data(), VOICE_BLOCK);
+
+    // 5. Distortion, scaled by the saturation topology.
+    const float distort = clamp01(s.distort / 100.f + extra_drive / 100.f);
+    if (distort > OFF) {
+        const float amount = distort * topology_drive(p.sat_topology);
+        const auto algo = voice::choice<DistortAlgo>(p.fx.distort_algo, 8);
+        distortion_l.process_block(l.data(), VOICE_BLOCK, amount, algo);
+        distortion_r.process_block(r.data(), VOICE_BLOCK, amount, algo);
+    }
+
+    // 6. Wavefolder.
+    if (s.wavefold > OFF) {
+        if (configure)
+            for (Wavefolder* w : {&wavefolder_l, &wavefolder_r}) w->set_amount(std::min(s.wavefold, 1.f));
+        wavefolder_l.process_block(l.data(), VOICE_BLOCK);
+        wavefolder_r.process_block(r.data(), VOICE_BLOCK);
+    }
+
+    // 7. Three-band EQ; a band within 0.05 dB of flat is skipped.
+    if (configure) {
+        eq_low_l.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, s.eq_low_gain);
+        eq_mid_l.set(FilterMode::Peaking, s.eq_mid_freq, EQ_Q, s.eq_mid_gain);
+        eq_high_l.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, s.eq_high_gain);
+        eq_low_r.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, s.eq_low_gain);
+        eq_mid_r.set(FilterMode::Peaking, s.eq_mid_freq, EQ_Q, s.eq_mid_gain);
+        eq_high_r.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, s.eq_high_gain);
+        for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r}) b->update_coefficients();
+    }
+    if (std::fabs(s.eq_low_gain) > EQ_BAND_OFF_DB) run_band(eq_low_l, eq_low_r, l, r);
+    if (std::fabs(s.eq_mid_gain) > EQ_BAND_OFF_DB) run_band(eq_mid_l, eq_mid_r, l, r);
+    if (std::fabs(s.eq_high_gain) > EQ_BAND_OFF_DB) run_band(eq_high_l, eq_high_r, l, r);
+
+    // 8. Phaser.
+    if (s.phaser_mix > OFF) {
+        const float rate = std::max(s.phaser_rate, 0.01f);
+        for (float& x : l) x = phaser_l.process(x, rate, s.phaser_depth, s.phaser_feedback, s.phaser_mix);
+        for (float& x : r) x = phaser_r.process(x, rate, s.phaser_depth, s.phaser_feedback, s.phaser_mix);
+    }
+
+    // 9. Chorus (it passes a zero mix by itself).
+    {
+        const float rate = std::max(s.chorus_rate, 0.01f);
+        chorus_l.set_bass_mode(p.fx.chorus_bass_mode);
+        chorus_r.set_bass_mode(p.fx.chorus_bass_mode);
+        chorus_l.process_block(l.data(), VOICE_BLOCK, rate, s.chorus_depth, s.chorus_mix);
+        chorus_r.process_block(r.data(), VOICE_BLOCK, rate, s.chorus_depth, s.chorus_mix);
+    }
+
+    // 10. Widener, on the right side only.
+    if (configure) widener.set_amount(clamp01(s.widener));
+    widener.process_block(r.data(), VOICE_BLOCK);
+
+    // 11. Compressor, keyed by another channel while that one sounds.
+    if (s.comp_ratio > 1.001f) {
+        if (configure)
+            for (ChannelCompressor* c : {&comp_l, &comp_r}) {
+                c->set_params(s.comp_thresh, s.comp_ratio);
+                c->update_coefficients();
+            }
+        const bool keyed = sidechain_level > 1e-6f && p.sc_source != 0;
+        for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+            l[i] = comp_l.process(l[i], keyed ? sidechain_level : std::fabs(l[i]));
+            r[i] = comp_r.process(r[i], keyed ? sidechain_level : std::fabs(r[i]));
+        }
+    }
+
+    // 12. Delay: a delay with feedback keeps running after its send closed.
+    for (Delay* d : {&delay_l, &delay_r}) d->set_params(s.delay_time, s.delay_feedback, s.delay_send);
+    if (s.delay_send > OFF || s.delay_feedback > OFF) {
+        for (float& x : l) x = delay_l.process(x);
+        for (float& x : r) x = delay_r.process(x);
+    }
+
+    // 13. First reverb; Hall mode feeds the second reverb instead.
+    if (configure)
+        for (FdnReverb* v : {&reverb_l, &reverb_r})
+            v->set_params(s.reverb_size, s.reverb_decay, s.reverb_damp, s.reverb_pinch, s.reverb_squeeze,
+                          p.fx.reverb_freeze);
+    const bool hall = voice::choice<voice::ReverbMode>(p.fx.reverb_mode, 2) == voice::ReverbMode::Hall;
+    const float send = hall ? 0.f : s.reverb_send;
+    for (auto [reverb, side] : {std::pair{&reverb_l, l}, std::pair{&reverb_r, r}}) {
+        if (send > OFF || p.fx.reverb_freeze) {
+            for (float& x : side) x += reverb->process(send * x);
+        } else if (reverb->tail_level() >= REVERB_TAIL_FLOOR) {
+            for (float& x : side) x += reverb->process(0.f);
+        }
+    }
+
+    // 14.
+    render_reverb_b();
+}
+
+void Voice::render_reverb_b() {
+    const FxVoiceParams& fx = params.fx;
+    if (voice::choice<voice::ReverbMode>(fx.reverb_mode, 2) == voice::ReverbMode::Hall && fx.reverb_send > OFF) {
+        for (CombReverb* v : {&reverb_b_l, &reverb_b_r}) v->set_params(fx.reverb_size, fx.reverb_decay, fx.reverb_damp);
+        reverb_b_l.process_block(out_l.data(), VOICE_BLOCK, fx.reverb_send);
+        reverb_b_r.process_block(out_r.data(), VOICE_BLOCK, fx.reverb_send);
+    }
+    spectral_l.process_block(out_l, fx.spectral_send, fx.spectral_gate, fx.spectral_tilt, fx.spectral_morph,
+                             fx.spectral_smooth, fx.spectral_freeze);
+    spectral_r.process_block(out_r, fx.spectral_send, fx.spectral_gate, fx.spectral_tilt, fx.spectral_morph,
+                             fx.spectral_smooth, fx.spectral_freeze);
+}
+
+}  // namespace varek

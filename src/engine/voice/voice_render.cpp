@@ -1,0 +1,110 @@
+// One 64-sample block of the voice. Audio thread; everything of the block
+// lives on this call's stack.
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/rational_tanh.h"
+#include "engine/voice/filter_follow.h"
+#include "engine/voice/mod_buffers.h"
+#include "engine/voice/mod_sources.h"
+#include "engine/voice/voice.h"
+#include "engine/voice/voice_choices.h"
+
+namespace varek {
+
+namespace {
+
+using Block = std::array<float, VOICE_BLOCK>;
+constexpr float OFF = 0.001f;
+// From this mix on the oscillators (and the feedback) are gone entirely.
+constexpr float NOISE_ONLY = 0.999f;
+
+}  // namespace
+
+void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> o1,
+                            std::span<const float, VOICE_BLOCK> o2, std::span<const float, VOICE_BLOCK> n1l,
+                            std::span<const float, VOICE_BLOCK> n1r, std::span<const float, VOICE_BLOCK> n2l,
+                            std::span<const float, VOICE_BLOCK> n2r, float feedback) {
+    const VoiceParams& p = params;
+    const float highest = AdvancedFilter::max_cutoff(sample_rate_);
+    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+        float osc;
+        if (p.osc_ring_mod) {
+            osc = 2.f * o1[i] * o2[i];
+        } else {
+            const float lo = mod.osc_layer_mix[i];
+            osc = (1.f - lo) * o1[i] + lo * o2[i];
+        }
+        const float ln = mod.noise_layer_mix[i];
+        const float noise_l = (1.f - ln) * n1l[i] + ln * n2l[i];
+        const float noise_r = (1.f - ln) * n1r[i] + ln * n2r[i];
+        const float m = mod.mix[i];
+        const float k = m < NOISE_ONLY ? 1.f - m : 0.f;
+        const float tonal = k * (feedback + osc);
+        const float in_l = trigger_velocity * (m * noise_l + tonal);
+        const float in_r = trigger_velocity * (m * noise_r + tonal);
+
+        const float cutoff = std::min(std::clamp(mod.cutoff[i], 20.f, 20000.f), highest);
+        const float resonance = std::clamp(mod.resonance[i], 0.f, 1.f);
+        const float drive = std::clamp(mod.drive[i], 0.f, 24.f);
+        for (AdvancedFilter* f : {&filter_l, &filter_r}) {
+            follow_cutoff_resonance(*f, cutoff, resonance);
+            if (std::fabs(drive - f->drive()) >= 0.01f) f->set_drive(drive);
+        }
+        out_l[i] = filter_l.process(in_l);
+        out_r[i] = filter_r.process(in_r);
+    }
+}
+
+void Voice::render_block() {
+    const VoiceParams& p = params;
+
+    if (!sounding()) {
+        // Nothing plays: the effects ring out on silence while a delay or
+        // reverb may still hold sound; otherwise nothing is touched at all.
+        out_l.fill(0.f);
+        out_r.fill(0.f);
+        if (p.fx.reverb_send > OFF || p.fx.delay_feedback > OFF || p.fx.delay_send > OFF || p.fx.reverb_freeze) {
+            ModBuffers plain;
+            fill_start_scalars(plain, p);
+            run_effect_chain(plain, 0.f, false);
+        }
+        return;
+    }
+
+    ModBuffers mod;
+    ModSourceBlocks sources;
+    run_modulation(mod, sources);
+    apply_envelope_times(mod);
+
+    Block amp, noise_envelope, pitch_envelope;
+    amp_env.process(amp);
+    noise_env.process(noise_envelope);
+    pitch_env.process(pitch_envelope);
+
+    Block o1, o2, n1l, n1r, n2l, n2r;
+    render_oscillator_layers(mod, pitch_envelope, amp, o1, o2);
+    render_noise_layers(mod, noise_envelope, n1l, n1r, n2l, n2r);
+
+    const float feedback_amount = std::clamp(p.feedback_amount, 0.f, 1.f);
+    const float feedback = feedback_amount > OFF ? rational_tanh(feedback_amount * feedback_tap * 0.5f) : 0.f;
+    mix_into_filter(mod, o1, o2, n1l, n1r, n2l, n2r, feedback);
+
+    run_effect_chain(mod, mutation.drive, true);
+
+    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+        const float pan = std::clamp(pan_offset + mutation.pan + mod.pan[i], -1.f, 1.f);
+        const float gain = mod.level[i];
+        out_l[i] *= (1.f - std::max(pan, 0.f)) * gain;
+        out_r[i] *= (1.f + std::min(pan, 0.f)) * gain;
+    }
+
+    click.process(out_l, out_r, voice::choice<ClickType>(p.click_type, 5), p.click_duration, p.click_tune,
+                  p.click_level);
+
+    feedback_tap = feedback_amount > OFF ? rational_tanh((out_l[VOICE_BLOCK - 1] + out_r[VOICE_BLOCK - 1]) * 0.5f) : 0.f;
+    morph = std::clamp(morph_base + mod.morph, 0.f, 1.f);
+}
+
+}  // namespace varek
