@@ -26,6 +26,12 @@ public:
     // Any thread.
     void set_value(bool on) { value_.store(on, std::memory_order_relaxed); }
     bool default_value() const { return default_; }
+    // Main thread, and only before the parameter is shared (while a tree is
+    // built): the default and the current value become `on`.
+    void redefine_default(bool on) {
+        default_ = on;
+        set_value(on);
+    }
 
     float plain_value() const override { return value() ? 1.f : 0.f; }
     void set_plain_value(float plain) override {

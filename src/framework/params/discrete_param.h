@@ -16,6 +16,10 @@ public:
     int min() const { return min_; }
     int max() const { return max_; }
     int default_int() const { return default_; }
+    // Main thread, and only before the parameter is shared (while a tree is
+    // built): `value`, clamped into the range, becomes the default and the
+    // current value.
+    void redefine_default(int value);
 
     float plain_value() const override { return float(int_value()); }
     void set_plain_value(float plain) override;

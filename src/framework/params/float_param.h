@@ -43,6 +43,15 @@ public:
         if (plain == plain) value_.store(range_.clamp(plain), std::memory_order_relaxed);
     }
 
+    // Main thread, and only before the parameter is shared (while a tree is
+    // built): `plain`, clamped into the range, becomes the default and the
+    // current value. NaN changes nothing.
+    void redefine_default(float plain) {
+        if (plain != plain) return;
+        default_ = range_.clamp(plain);
+        set_value(default_);
+    }
+
     const FloatRange& range() const { return range_; }
     float default_value() const { return default_; }
 

@@ -1,0 +1,30 @@
+#include "patch/drum_patch_file.h"
+
+#include "models/json/json_reader.h"
+#include "models/json/json_writer.h"
+#include "patch/drum_patch_text_import.h"
+#include "patch/parsed_patch_json.h"
+
+namespace varek {
+
+std::string serialize_drum_patch(const ParsedPatch& patch) {
+    std::string text;
+    JsonWriter writer(text, JsonStyle::Pretty);
+    write_parsed_patch(writer, patch);
+    return text;
+}
+
+Result<ParsedPatch> read_drum_patch(std::string_view text) {
+    return read_json_text<ParsedPatch>(text, read_parsed_patch);
+}
+
+DrumPatchLoad load_drum_patch_text(std::string_view text) {
+    auto json = read_drum_patch(text);
+    if (json) return {std::move(json).value(), DrumPatchLoad::Source::Json, {}};
+    DrumPatchLoad load{import_drum_patch_text(text), DrumPatchLoad::Source::TextImport,
+                       "not a drum-patch JSON text (" + json.error() + ")"};
+    if (!DRUM_PATCH_TEXT_IMPORT_AVAILABLE) load.note += "; MicroTonic and text patches cannot be imported yet";
+    return load;
+}
+
+}  // namespace varek
