@@ -18,9 +18,14 @@ struct TickTiming {
     std::uint64_t loop_count = 0;
 };
 
+// `value` held to [lo, hi]; not-a-number gives lo.
+float bounded(float value, float lo, float hi) {
+    if (std::isnan(value)) return lo;
+    return std::clamp(value, lo, hi);
+}
+
 float bounded_micro(float percent) {
-    if (std::isnan(percent)) return 0.f;
-    return std::clamp(percent, -MICRO_OFFSET_LIMIT, MICRO_OFFSET_LIMIT);
+    return std::isnan(percent) ? 0.f : bounded(percent, -MICRO_OFFSET_LIMIT, MICRO_OFFSET_LIMIT);
 }
 
 std::optional<float> draw_gate(const Step& step, TickRandom& random) {
@@ -29,7 +34,7 @@ std::optional<float> draw_gate(const Step& step, TickRandom& random) {
         return random.range(1.f, GATE_LIMIT);
     }
     if (!step.gate || std::isnan(*step.gate)) return std::nullopt;
-    return std::clamp(*step.gate, 0.f, GATE_LIMIT);
+    return bounded(*step.gate, 0.f, GATE_LIMIT);
 }
 
 void draw_sample_window(const Step& step, const ChannelPattern& channel, TriggerEvent& event, TickRandom& random) {
@@ -103,9 +108,10 @@ void sequence_tick(const TickContext& context, FixedCapacityList<TriggerEvent>& 
     timing.loop_count = context.loop_count;
     // Swing follows the tick's parity only, so steps slower than a sixteenth
     // (which start on even ticks) are never swung.
-    const float swing = (tick % 2 == 1) ? timing.sixteenth * 0.33f * (context.swing / 100.f) : 0.f;
-    const float groove = groove_fraction(context.groove, tick);
-    timing.shift = swing + timing.sixteenth * (groove * context.groove_amount);
+    const float swing_percent = bounded(context.swing, 0.f, SWING_LIMIT);
+    const float swing = (tick % 2 == 1) ? timing.sixteenth * 0.33f * (swing_percent / 100.f) : 0.f;
+    const float groove = groove_fraction(context.groove, tick) * bounded(context.groove_amount, 0.f, 1.f);
+    timing.shift = swing + timing.sixteenth * groove;
 
     for (std::uint64_t c = 0; c < CHANNEL_COUNT; ++c) {
         const ChannelPattern& channel = context.pattern.channels[c];

@@ -24,11 +24,17 @@ inline constexpr std::size_t MAX_RATCHETS = 255;
 inline constexpr std::size_t MAX_TICK_EVENTS = CHANNEL_COUNT * 2 * MAX_RATCHETS;
 
 // Micro offsets and gates are percentages of a sixteenth and are held to
-// these bounds when played, whatever a file or an edit stored. The bounds keep
-// every hit of a tick inside the three ticks that follow it, which is what the
-// engine's fixed queues are sized for.
+// these bounds when played, whatever a file or an edit stored; so are swing
+// (0..100 %) and the groove amount (0..1), which song automation can carry
+// from a file. The bounds keep every hit of a tick inside the next 3.05 ticks
+// (micro 1 + swing 0.33 + groove 0.22 + the 1/32 half step 0.5 + ratchets
+// below 1) and every gate within one sixteenth, which is what the engine's
+// fixed queues are sized for.
 inline constexpr float MICRO_OFFSET_LIMIT = 100.f;  // -100..100
 inline constexpr float GATE_LIMIT = 100.f;          // 0..100
+inline constexpr float SWING_LIMIT = 100.f;         // 0..100
+// Ticks whose hits can be waiting at one time.
+inline constexpr std::size_t TICKS_IN_FLIGHT = 4;
 
 struct TickContext {
     const Pattern& pattern;          // the pattern playing this tick

@@ -418,7 +418,7 @@ TEST(SequenceTick, RandomSlicePicksAWholeSliceOrNoneAndDropsTheStepsOwnWindow) {
     for (const int n : picks) EXPECT_NEAR(n / double(RUNS), 0.25, 0.03);
 }
 
-TEST(SequenceTick, OutOfRangeMicroOffsetsAndGatesAreHeldToTheirBounds) {
+TEST(SequenceTick, OutOfRangeTimingValuesAreHeldToTheirBounds) {
     struct Case {
         float micro;
         std::optional<float> gate;
@@ -442,6 +442,22 @@ TEST(SequenceTick, OutOfRangeMicroOffsetsAndGatesAreHeldToTheirBounds) {
         ASSERT_EQ(events.size(), 1u);
         EXPECT_FLOAT_EQ(events[0].time_offset, c.expected_offset * SIXTEENTH_AT_120) << c.micro;
         EXPECT_EQ(events[0].gate_fraction, c.expected_fraction) << c.micro;
+    }
+
+    // Swing and groove amount from automation are held to 0..100 % and 0..1.
+    Pattern pattern = silent_pattern();
+    for (auto& step : pattern.channels[0].steps) step = on_step();
+    struct Shift {
+        float swing;
+        float amount;
+        float expected;  // sixteenths at tick 1 with Shuffle (0.22)
+    };
+    const Shift shifts[] = {{500.f, 0.f, 0.33f}, {-50.f, 0.f, 0.f}, {0.f, 3.f, 0.22f}, {0.f, -1.f, 0.f},
+                            {std::nanf(""), std::nanf(""), 0.f}};
+    for (const Shift& c : shifts) {
+        const auto& events = ticker.run(pattern, 1, 120.f, c.swing, GrooveTemplate::Shuffle, c.amount);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_FLOAT_EQ(events[0].time_offset, c.expected * SIXTEENTH_AT_120) << c.swing << " " << c.amount;
     }
 }
 

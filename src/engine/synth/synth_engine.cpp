@@ -1,0 +1,58 @@
+#include "engine/synth/synth_engine.h"
+
+#include <utility>
+
+namespace varek {
+namespace {
+
+// The voices are neither copied nor moved: each is built in its place.
+template <std::size_t... Channel>
+std::array<Voice, ENGINE_CHANNELS> make_voices(float sample_rate, std::index_sequence<Channel...>) {
+    return {{(void(Channel), Voice(sample_rate))...}};
+}
+
+}  // namespace
+
+SynthEngine::SynthEngine(float rate, SynthEngineHandles handles)
+    : song_edit_tx(std::move(handles.song_edit_tx)),
+      command_rx(std::move(handles.command_rx)),
+      voices(make_voices(rate, std::make_index_sequence<ENGINE_CHANNELS>{})),
+      pattern_input(std::move(handles.pattern_input)),
+      song_input(std::move(handles.song_input)),
+      current_pattern(std::move(handles.current_pattern)),
+      queued_pattern(std::move(handles.queued_pattern)),
+      song_mode(std::move(handles.song_mode)),
+      record_switch(std::move(handles.record_switch)),
+      song_index(std::move(handles.song_index)),
+      current_step(std::move(handles.current_step)),
+      fill(std::move(handles.fill)),
+      mute(std::move(handles.mute)),
+      solo(std::move(handles.solo)),
+      enable(std::move(handles.enable)),
+      queued_enable(std::move(handles.queued_enable)),
+      channel_meters(std::move(handles.channel_meters)),
+      metrics(std::move(handles.metrics)),
+      sample_rate(rate),
+      // Both detectors start at the engine's own rate, so an engine built
+      // for an export is right before set_sample_rate is called.
+      compressor{0.f, rate},
+      limiter{0.f, rate},
+      random(TickRandom::from_system()) {
+    channel_enabled.fill(true);
+    audible.fill(true);
+    patterns.fill(default_pattern());
+}
+
+void SynthEngine::set_sample_rate(float rate) {
+    sample_rate = rate;
+    compressor.sample_rate = rate;
+    limiter.sample_rate = rate;
+    for (Voice& voice : voices) voice.set_sample_rate(rate);
+}
+
+std::uint64_t SynthEngine::dropped_queue_entries() const {
+    return delayed.dropped() + gates.dropped() + due.dropped() + tick_events.dropped() + midi_note_on.dropped() +
+           midi_note_off.dropped();
+}
+
+}  // namespace varek
