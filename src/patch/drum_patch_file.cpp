@@ -2,7 +2,7 @@
 
 #include "models/json/json_reader.h"
 #include "models/json/json_writer.h"
-#include "patch/drum_patch_text_import.h"
+#include "patch/import/drum_patch_import.h"
 #include "patch/parsed_patch_json.h"
 
 namespace varek {
@@ -21,10 +21,8 @@ Result<ParsedPatch> read_drum_patch(std::string_view text) {
 DrumPatchLoad load_drum_patch_text(std::string_view text) {
     auto json = read_drum_patch(text);
     if (json) return {std::move(json).value(), DrumPatchLoad::Source::Json, {}};
-    DrumPatchLoad load{import_drum_patch_text(text), DrumPatchLoad::Source::TextImport,
-                       "not a drum-patch JSON text (" + json.error() + ")"};
-    if (!DRUM_PATCH_TEXT_IMPORT_AVAILABLE) load.note += "; MicroTonic and text patches cannot be imported yet";
-    return load;
+    return {import_drum_patch_text(text), DrumPatchLoad::Source::TextImport,
+            "not a drum-patch JSON text (" + json.error() + ")"};
 }
 
 }  // namespace varek

@@ -28,13 +28,12 @@ struct DrumPatchLoad {
     ParsedPatch patch;
     Source source = Source::Json;
     // For a text that is not a drum-patch JSON text: why the JSON reader
-    // refused it, and, while the text importer is missing, that the text
-    // could not be imported. Empty for a JSON text.
+    // refused it. Empty for a JSON text.
     std::string note;
 };
 
 // GUI or file thread. A drum-patch JSON text, or else whatever the text
-// importer makes of it (see patch/drum_patch_text_import.h).
+// importer makes of it (see patch/import/drum_patch_import.h).
 DrumPatchLoad load_drum_patch_text(std::string_view text);
 
 }  // namespace varek

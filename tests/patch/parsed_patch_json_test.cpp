@@ -7,6 +7,7 @@
 #include <string>
 
 #include "patch/drum_patch_file.h"
+#include "patch/import/drum_patch_import.h"
 
 namespace varek {
 namespace {
@@ -143,15 +144,16 @@ TEST(DrumPatchFile, JsonLoadsAsItIsAndAnythingElseGoesToTheTextImporter) {
     EXPECT_TRUE(json.note.empty());
 
     // A null under "params" or text behind the object is not a drum-patch
-    // JSON text; until the importer arrives it yields the empty patch and says so.
+    // JSON text: the text importer reads it line by line instead.
     for (const char* text : {R"({"params": {"A": null}, "enums": {}})", "{\"params\": {}, \"enums\": {}}\n}",
                              "OscDcy = 250 ms"}) {
         const DrumPatchLoad other = load_drum_patch_text(text);
         EXPECT_EQ(other.source, DrumPatchLoad::Source::TextImport) << text;
-        EXPECT_EQ(other.patch, ParsedPatch{});
+        EXPECT_EQ(other.patch, import_drum_patch_text(text)) << text;
         EXPECT_NE(other.note.find("not a drum-patch JSON text"), std::string::npos) << other.note;
-        EXPECT_NE(other.note.find("cannot be imported yet"), std::string::npos) << other.note;
     }
+    const DrumPatchLoad microtonic = load_drum_patch_text("OscDcy = 250 ms");
+    EXPECT_EQ(microtonic.patch, (ParsedPatch{{{"OscDcy", 250.0f}}, {}, true}));
 }
 
 }  // namespace

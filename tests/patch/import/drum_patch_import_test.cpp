@@ -8,8 +8,8 @@
 namespace varek {
 namespace {
 
-using Numbers = std::map<std::string, float>;
-using Texts = std::map<std::string, std::string>;
+using Numbers = decltype(ParsedPatch::params);
+using Texts = decltype(ParsedPatch::enums);
 
 TEST(DrumPatchImport, MicroTonicLinesAreReadAndHeaderAndClosingLinesAddNothing) {
     const std::string text = R"(MicroTonic Drum Patch = 1

@@ -8,6 +8,9 @@
 namespace varek {
 namespace {
 
+using Numbers = decltype(ParsedPatch::params);
+using Texts = decltype(ParsedPatch::enums);
+
 // A short kit as MicroTonic writes its song presets: a wrapper block with the
 // marker, `Key: "value"` lines with units, quoted patch numbers, a pattern by
 // bare letter with quoted step strings and one-line lists.
@@ -354,7 +357,7 @@ Patterns {
     ASSERT_EQ(result.patches.size(), 3u);
     EXPECT_EQ(result.patches.at(0).params.at("A"), 1.0f);
     EXPECT_EQ(result.patches.at(99).params.at("A"), 99.0f);
-    EXPECT_EQ(result.patches.at(1).params, (std::map<std::string, float>{{"C", 3.0f}}));
+    EXPECT_EQ(result.patches.at(1).params, (Numbers{{"C", 3.0f}}));
 
     ASSERT_EQ(result.patterns.size(), 3u);
     const ImportedTrack& track = result.patterns.at('a').channels.at(1);
@@ -397,8 +400,7 @@ Tempo = 100
 )";
     const PresetImport result = parse_microtonic_preset(text);
     ASSERT_EQ(result.patches.size(), 1u);
-    EXPECT_EQ(result.patches.at(1).params,
-              (std::map<std::string, float>{{"Before", 1.0f}, {"Inside", 2.0f}}));
+    EXPECT_EQ(result.patches.at(1).params, (Numbers{{"Before", 1.0f}, {"Inside", 2.0f}}));
     // The patch's own closing line popped the patch list, the list's the root.
     EXPECT_EQ(result.tempo, 120.0f);
 }
@@ -420,8 +422,8 @@ DrumPatches {
     // no patch knows, so its closing line ends patch 1.
     const PresetImport result = parse_microtonic_preset(text);
     const ParsedPatch& patch = result.patches.at(1);
-    EXPECT_EQ(patch.enums, (std::map<std::string, std::string>{{"Key", "\"quoted\""}}));
-    EXPECT_EQ(patch.params, (std::map<std::string, float>{{"Inner", 1.0f}}));
+    EXPECT_EQ(patch.enums, (Texts{{"Key", "\"quoted\""}}));
+    EXPECT_EQ(patch.params, (Numbers{{"Inner", 1.0f}}));
 }
 
 TEST(PresetImport, LineFormatGroupsValuesByChannelHeaders) {
@@ -430,7 +432,7 @@ TEST(PresetImport, LineFormatGroupsValuesByChannelHeaders) {
         std::string text;
         std::map<std::uint64_t, ParsedPatch> patches;
     };
-    auto patch = [](std::map<std::string, float> params, std::map<std::string, std::string> enums = {}) {
+    auto patch = [](Numbers params, Texts enums = {}) {
         return ParsedPatch{std::move(params), std::move(enums), false};
     };
     const Case cases[] = {
@@ -460,8 +462,7 @@ TEST(PresetImport, LineFormatGroupsValuesByChannelHeaders) {
 
 TEST(PresetImport, IllFormedUtf8IsImportedWithReplacementCharacters) {
     const PresetImport result = import_song_preset("Na\xFFme = Kick\xC3");
-    EXPECT_EQ(result.patches.at(1).enums,
-              (std::map<std::string, std::string>{{"Na\xEF\xBF\xBDme", "Kick\xEF\xBF\xBD"}}));
+    EXPECT_EQ(result.patches.at(1).enums, (Texts{{"Na\xEF\xBF\xBDme", "Kick\xEF\xBF\xBD"}}));
 }
 
 }  // namespace
