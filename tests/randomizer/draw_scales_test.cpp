@@ -29,7 +29,7 @@ TEST(DrawScales, FinishedPatchConvertsOnlyTheTableKeys) {
     patch.params = {{"FilRes", 65.f},   {"TransAttack", 8.f}, {"TransSustain", -40.f},
                     {"FilFreq", 500.f}, {"Me1Attack", 0.3f},  {"DistAmt", 45.f}};
     convert_to_parameter_scales(patch);
-    const std::map<std::string, float> expected = {{"FilRes", 0.65f},       {"TransAttack", 0.08f},
+    const decltype(ParsedPatch::params) expected = {{"FilRes", 0.65f},       {"TransAttack", 0.08f},
                                                    {"TransSustain", -0.4f}, {"FilFreq", 500.f},
                                                    {"Me1Attack", 0.3f},     {"DistAmt", 45.f}};
     for (const auto& [key, value] : expected) EXPECT_FLOAT_EQ(patch.params.at(key), value) << key;

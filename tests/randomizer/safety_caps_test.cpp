@@ -12,12 +12,14 @@
 namespace varek::test {
 namespace {
 
+using Numbers = decltype(ParsedPatch::params);
+
 struct CapCase {
     const char* what;
     Archetype archetype;
     RandomStyle style;
-    std::map<std::string, float> before;
-    std::map<std::string, float> after;
+    Numbers before;
+    Numbers after;
 };
 
 TEST(SafetyCaps, LowerLevelDecayAndResonanceOnlyPastTheirThresholds) {

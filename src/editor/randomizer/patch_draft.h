@@ -5,7 +5,6 @@
 // modulation tail override a recipe.
 
 #include <cmath>
-#include <string>
 #include <string_view>
 
 #include "patch/parsed_patch.h"
@@ -16,27 +15,38 @@ class PatchDraft {
 public:
     explicit PatchDraft(ParsedPatch& patch) : patch_(patch) {}
 
+    // Inserts the key, or replaces the value it already holds.
     void number(std::string_view key, float value) {
-        patch_.params.insert_or_assign(std::string(key), value);
+        const auto it = patch_.params.find(key);
+        if (it != patch_.params.end()) {
+            it->second = value;
+        } else {
+            patch_.params.emplace(key, value);
+        }
     }
     void text(std::string_view key, std::string_view value) {
-        patch_.enums.insert_or_assign(std::string(key), std::string(value));
+        const auto it = patch_.enums.find(key);
+        if (it != patch_.enums.end()) {
+            it->second = value;
+        } else {
+            patch_.enums.emplace(key, value);
+        }
     }
 
-    bool has_number(std::string_view key) const { return patch_.params.contains(std::string(key)); }
+    bool has_number(std::string_view key) const { return patch_.params.contains(key); }
     float number_or(std::string_view key, float fallback) const {
-        const auto it = patch_.params.find(std::string(key));
+        const auto it = patch_.params.find(key);
         return it == patch_.params.end() ? fallback : it->second;
     }
     // The text under the key, empty when absent.
     std::string_view text_of(std::string_view key) const {
-        const auto it = patch_.enums.find(std::string(key));
+        const auto it = patch_.enums.find(key);
         return it == patch_.enums.end() ? std::string_view{} : std::string_view(it->second);
     }
 
     // Lowers a present number to the ceiling when it lies above it.
     void limit(std::string_view key, float ceiling) {
-        const auto it = patch_.params.find(std::string(key));
+        const auto it = patch_.params.find(key);
         if (it != patch_.params.end() && it->second > ceiling) it->second = ceiling;
     }
 
