@@ -5,53 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "engine/voice_test_support.h"
-
-// Allocation counting for this test program: off unless a test switches it
-// on for the current thread, so every other test runs as usual.
-namespace {
-thread_local bool counting_allocations = false;
-thread_local std::size_t allocations = 0;
-
-void* counted_allocation(std::size_t size, std::size_t alignment) {
-    if (counting_allocations) ++allocations;
-    if (size == 0) size = 1;
-    void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                                                    : std::malloc(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_allocation(size, 0); }
-void* operator new[](std::size_t size) { return counted_allocation(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return counted_allocation(size, std::size_t(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return counted_allocation(size, std::size_t(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "support/allocation_count.h"
 
 namespace varek {
 namespace {
-
-// Counts the allocations of the current thread inside one scope.
-class AllocationCount {
-public:
-    AllocationCount() {
-        allocations = 0;
-        counting_allocations = true;
-    }
-    ~AllocationCount() { counting_allocations = false; }
-    std::size_t count() const { return allocations; }
-};
 
 bool healthy(float v) { return std::isfinite(v) && !test::is_subnormal(v); }
 
@@ -98,7 +57,7 @@ void run_random_records(float rate, std::uint64_t seed) {
         }
         for (int b = 0; b < BLOCKS_PER_RECORD; ++b) {
             {
-                AllocationCount count;
+                test::AllocationCount count;
                 v.render_block();
                 render_allocations += count.count();
             }
@@ -127,7 +86,7 @@ TEST(VoiceExtremes, RandomRecordsAt44100) { run_random_records(44100.f, 0x5eed00
 TEST(VoiceExtremes, RandomRecordsAt192000) { run_random_records(192000.f, 0x5eed0002); }
 
 TEST(VoiceExtremes, AllocationCounterSeesAllocations) {
-    AllocationCount count;
+    test::AllocationCount count;
     auto* p = new std::vector<float>(10);
     delete p;
     EXPECT_EQ(count.count(), 2u);
