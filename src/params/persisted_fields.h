@@ -1,12 +1,17 @@
 #pragma once
-// Non-parameter state that the groups below the root keep in the host's
-// project, gathered as key -> text maps. Keys take the same prefixes on the
-// way up as identifiers do ("_" for layer A, "b__" for layer B), and lose
-// them on the way down. No channel or layer keeps such a field today, so the
-// maps are empty; a field added to a layer is written and read here.
+// Non-parameter state that the tree keeps in the host's project (and host
+// presets) beside the parameter values, gathered as key -> text maps. The
+// root keeps two fields:
+//   "patterns"      compact JSON array of the 13 patterns, slot order
+//   "sample_paths"  compact JSON array of the 16 sample slots, null or a path
+// Below the root, keys take the same prefixes on the way up as identifiers
+// do (channel n: suffix "_n"; layer A: prefix "_", layer B: "b__") and lose
+// them on the way down. No channel or layer keeps such a field today, so
+// their maps are empty; a field added to a layer is written and read here.
 // Main thread or the host's state thread; no parameter is read or changed.
 
 #include "params/channel_params.h"
+#include "params/plugin_params.h"
 
 #include <map>
 #include <string>
@@ -23,5 +28,22 @@ PersistedFields serialize_channel_fields(const ChannelParams& channel);
 // Hands the "_" keys (prefix removed) to layer A and the "b__" keys to layer
 // B; other keys are ignored.
 void deserialize_channel_fields(ChannelParams& channel, const PersistedFields& fields);
+
+// Host thread (state save), while the audio thread may run. "patterns" and
+// "sample_paths", then the channels' fields. Each store is locked only while
+// it is written; the patterns are written as they are even when an earlier
+// holder of their lock failed, so a save never puts defaults in the place of
+// the user's patterns.
+PersistedFields serialize_persisted_fields(PluginParams& params);
+
+// Host thread (state restore), while the audio thread may run. A field that
+// is absent or does not read (not JSON, a wrong type or count, trailing
+// characters) leaves its store exactly as it was; the others still restore.
+//   "patterns": any number of patterns; slot k takes pattern k, or a default
+//     pattern when fewer were given; beyond 13 they are dropped. Raises
+//     `patterns_dirty` once the set is in place.
+//   "sample_paths": exactly 16 entries, each null or a text.
+// Keys ending in "_n" go to channel n (n = 1..8) without the suffix.
+void deserialize_persisted_fields(PluginParams& params, const PersistedFields& fields);
 
 }  // namespace varek

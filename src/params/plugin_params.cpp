@@ -18,9 +18,9 @@ ParamMap PluginParams::param_map() {
     visit_global_params(*this, globals);
     ParamMap entries = std::move(globals.entries);
     entries.reserve(PLUGIN_PARAM_COUNT);
-    for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-        for (auto& entry : channels[std::size_t(n - 1)].param_map()) {
-            entries.push_back(suffix_channel_param(std::move(entry), n));
+    for (std::size_t n = 1; n <= CHANNEL_COUNT; ++n) {
+        for (auto& entry : channels[n - 1].param_map()) {
+            entries.push_back(suffix_channel_param(std::move(entry), int(n)));
         }
     }
     return entries;

@@ -10,6 +10,7 @@
 #include "framework/params/bool_param.h"
 #include "framework/params/enum_param.h"
 #include "framework/params/float_param.h"
+#include "models/pattern_set.h"
 #include "params/channel_params.h"
 #include "params/groove_template.h"
 #include "params/sample_paths.h"
@@ -19,7 +20,8 @@
 
 namespace varek {
 
-inline constexpr int CHANNEL_COUNT = 8;
+// CHANNEL_COUNT (8) comes with the pattern model: a pattern has one channel
+// pattern per drum channel.
 inline constexpr std::size_t GLOBAL_PARAM_COUNT = 19;
 inline constexpr std::size_t CHANNEL_PARAM_COUNT = 636;
 inline constexpr std::size_t PLUGIN_PARAM_COUNT = GLOBAL_PARAM_COUNT + CHANNEL_COUNT * CHANNEL_PARAM_COUNT;
@@ -30,8 +32,14 @@ struct PluginParams {
     PluginParams& operator=(const PluginParams&) = delete;
 
     EditorWindowState editor_window_state;
-    // The shared pattern set and its dirty flag join the tree with the
-    // persisted state; see params/persisted_fields.h for the per-channel part.
+    // Kept in the host's state beside the parameter values, as "patterns"
+    // and "sample_paths" (params/persisted_fields.h). The editor, the engine
+    // and the plug-in object share these handles; a restore replaces their
+    // contents, never the handles.
+    SharedPatternSet patterns = std::make_shared<Guarded<PatternSet>>();
+    // Raised when the tree is built and by every restore of "patterns"; the
+    // process entry then hands the set to the engine and clears it.
+    PatternsDirty patterns_dirty = std::make_shared<std::atomic<bool>>(true);
     std::shared_ptr<SamplePaths> sample_paths = std::make_shared<SamplePaths>();
 
     FloatParam gain{"Master Gain", 0.8f, FloatRange::linear(0.f, 1.f)};

@@ -39,4 +39,28 @@ private:
     std::string error_;
 };
 
+// The outcome of an operation that returns nothing but can fail.
+template <>
+class Result<void> {
+public:
+    Result() = default;  // success
+
+    static Result failure(std::string error) {
+        Result r;
+        r.failed_ = true;
+        r.error_ = std::move(error);
+        return r;
+    }
+
+    bool ok() const { return !failed_; }
+    explicit operator bool() const { return ok(); }
+
+    // Empty when ok().
+    const std::string& error() const { return error_; }
+
+private:
+    bool failed_ = false;
+    std::string error_;
+};
+
 }  // namespace varek

@@ -138,7 +138,7 @@ TEST_F(ParamMapTest, KindsMatchTheParameterObjects) {
 }
 
 TEST_F(ParamMapTest, EachChannelHasTwentyThreeGroupsParentsFirst) {
-    for (int n = 1; n <= CHANNEL_COUNT; ++n) {
+    for (int n = 1; n <= int(CHANNEL_COUNT); ++n) {
         std::vector<std::string> groups;
         for (const auto& entry : tree->channels[std::size_t(n - 1)].param_map()) {
             auto root = suffix_channel_param(entry, n).group;
