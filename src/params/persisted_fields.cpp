@@ -2,6 +2,7 @@
 
 #include "models/json/json_reader.h"
 #include "models/json/json_writer.h"
+#include "models/json/list_json.h"
 #include "models/json/pattern_json.h"
 
 #include <optional>
@@ -35,24 +36,14 @@ std::string channel_suffix(std::size_t channel_number) {
 std::string patterns_text(const PatternSet& set) {
     std::string text;
     JsonWriter w(text, JsonStyle::Compact);
-    w.begin_array();
-    for (const Pattern& pattern : set.patterns) write_pattern(w, pattern);
-    w.end_array();
+    write_pattern_list(w, set.patterns);
     return text;
 }
 
 std::string sample_paths_text(const std::array<std::optional<std::string>, SAMPLE_SLOT_COUNT>& paths) {
     std::string text;
     JsonWriter w(text, JsonStyle::Compact);
-    w.begin_array();
-    for (const auto& path : paths) {
-        if (path) {
-            w.write_string(*path);
-        } else {
-            w.write_null();
-        }
-    }
-    w.end_array();
+    write_optional_string_list(w, paths);
     return text;
 }
 
@@ -68,14 +59,8 @@ void restore_patterns(PluginParams& params, std::string_view text) {
     params.patterns_dirty->store(true, std::memory_order_release);
 }
 
-bool read_sample_path(JsonReader& r, std::optional<std::string>& out) {
-    return read_optional(r, out, [](JsonReader& reader, std::string& path) { return reader.read_string(path); });
-}
-
 void restore_sample_paths(PluginParams& params, std::string_view text) {
-    auto read = read_json_text<std::vector<std::optional<std::string>>>(text, [](JsonReader& r, auto& out) {
-        return read_list(r, out, read_sample_path);
-    });
+    auto read = read_json_text<std::vector<std::optional<std::string>>>(text, read_optional_string_list);
     if (!read || read->size() != SAMPLE_SLOT_COUNT) return;
     std::lock_guard lock(params.sample_paths->mutex);
     for (std::size_t i = 0; i < SAMPLE_SLOT_COUNT; ++i) params.sample_paths->paths[i] = std::move((*read)[i]);

@@ -14,9 +14,7 @@ constexpr const char* SIXTEEN_NULLS = "[null,null,null,null,null,null,null,null,
 std::string compact_patterns(const std::vector<Pattern>& patterns) {
     std::string text;
     JsonWriter w(text, JsonStyle::Compact);
-    w.begin_array();
-    for (const Pattern& p : patterns) write_pattern(w, p);
-    w.end_array();
+    write_pattern_list(w, patterns);
     return text;
 }
 
@@ -31,7 +29,9 @@ TEST(PersistedFields, AFreshTreeSavesExactlyItsPatternsAndSixteenEmptySlots) {
     auto tree = build_params_default();
     const PersistedFields fields = serialize_persisted_fields(*tree);
     ASSERT_EQ(fields.size(), 2u);
-    EXPECT_EQ(fields.at("patterns"), compact_patterns(std::vector<Pattern>(PATTERN_COUNT, default_pattern())));
+    const auto patterns = read_json_text<std::vector<Pattern>>(fields.at("patterns"), read_pattern_list);
+    ASSERT_TRUE(patterns) << patterns.error();
+    EXPECT_EQ(*patterns, std::vector<Pattern>(PATTERN_COUNT, default_pattern()));
     EXPECT_EQ(fields.at("patterns").find_first_of(" \n"), std::string::npos);
     EXPECT_EQ(fields.at("patterns").rfind(R"([{"channels":[{"steps":[{"trigger":false,)", 0), 0u);
     EXPECT_EQ(fields.at("sample_paths"), SIXTEEN_NULLS);

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +21,8 @@ namespace varek {
 bool read_u64_list(JsonReader& reader, std::vector<std::uint64_t>& out);
 bool read_bool_list(JsonReader& reader, std::vector<bool>& out);
 bool read_f32_list(JsonReader& reader, std::vector<float>& out);
+// Texts or nulls (the sample slots' paths: null for an empty slot).
+bool read_optional_string_list(JsonReader& reader, std::vector<std::optional<std::string>>& out);
 
 // Any thread. The lists as arrays, one element per line in the pretty style,
 // [] when empty. The number list's reader refuses null, so a value that is
@@ -26,6 +30,7 @@ bool read_f32_list(JsonReader& reader, std::vector<float>& out);
 void write_u64_list(JsonWriter& writer, std::span<const std::uint64_t> values);
 void write_bool_list(JsonWriter& writer, const std::vector<bool>& values);
 void write_f32_list(JsonWriter& writer, std::span<const float> values, float default_for_nan);
+void write_optional_string_list(JsonWriter& writer, std::span<const std::optional<std::string>> values);
 
 // Any thread. An array of exactly `count` elements, each read with
 // read_element(JsonReader&, std::size_t index). Not an array, or one that

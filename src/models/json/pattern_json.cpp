@@ -26,6 +26,12 @@ void write_pattern(JsonWriter& w, const Pattern& pattern) {
     w.end_object();
 }
 
+void write_pattern_list(JsonWriter& w, std::span<const Pattern> patterns) {
+    w.begin_array();
+    for (const Pattern& pattern : patterns) write_pattern(w, pattern);
+    w.end_array();
+}
+
 bool read_channel_patterns(JsonReader& r, std::array<ChannelPattern, CHANNEL_COUNT>& out) {
     return read_fixed_array(r, "an array of length 8", CHANNEL_COUNT, [&](JsonReader& reader, std::size_t i) {
         return read_channel_pattern(reader, out[i]);

@@ -3,6 +3,7 @@
 // first; readers also take [[8 channel patterns]]. The project file writes a
 // list of patterns in the pretty style, the host state in the compact one.
 
+#include <span>
 #include <vector>
 
 #include "models/json/json_reader.h"
@@ -22,6 +23,10 @@ bool read_pattern(JsonReader& reader, Pattern& out);
 
 // Any thread. Exactly 8 channel patterns ("an array of length 8").
 bool read_channel_patterns(JsonReader& reader, std::array<ChannelPattern, CHANNEL_COUNT>& out);
+
+// Any thread. An array of patterns in the writer's style (the project
+// file's "patterns", the host state's "patterns").
+void write_pattern_list(JsonWriter& writer, std::span<const Pattern> patterns);
 
 // Any thread. A list of patterns of any length ("a sequence"); how many are
 // used is the caller's rule.

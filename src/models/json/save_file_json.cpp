@@ -31,10 +31,6 @@ const VarekSaveFile DEFAULTS{};
 
 bool read_patches(JsonReader& r, std::vector<ParsedPatch>& out) { return read_list(r, out, read_parsed_patch); }
 
-bool read_sample_path(JsonReader& r, std::optional<std::string>& out) {
-    return read_optional(r, out, [](JsonReader& reader, std::string& path) { return reader.read_string(path); });
-}
-
 bool read_member(JsonReader& r, VarekSaveFile& f, int member) {
     switch (member) {
         case VERSION: return r.read_u32(f.version);
@@ -47,7 +43,7 @@ bool read_member(JsonReader& r, VarekSaveFile& f, int member) {
         case SONG: return read_song(r, f.song);
         case PATCHES_A: return read_patches(r, f.patches_a);
         case PATCHES_B: return read_patches(r, f.patches_b);
-        case SAMPLE_PATHS: return read_list(r, f.sample_paths, read_sample_path);
+        case SAMPLE_PATHS: return read_optional_string_list(r, f.sample_paths);
         case PATTERNS: return read_pattern_list(r, f.patterns);
         case SLICE_MARKERS: return read_list(r, f.slice_markers, read_f32_list);
         default:
@@ -99,19 +95,9 @@ void write_save_file(JsonWriter& w, const VarekSaveFile& f) {
     write_patches(w, "patches_a", f.patches_a);
     write_patches(w, "patches_b", f.patches_b);
     w.key("sample_paths");
-    w.begin_array();
-    for (const auto& path : f.sample_paths) {
-        if (path) {
-            w.write_string(*path);
-        } else {
-            w.write_null();
-        }
-    }
-    w.end_array();
+    write_optional_string_list(w, f.sample_paths);
     w.key("patterns");
-    w.begin_array();
-    for (const Pattern& pattern : f.patterns) write_pattern(w, pattern);
-    w.end_array();
+    write_pattern_list(w, f.patterns);
     w.key("slice_markers");
     w.begin_array();
     for (const auto& markers : f.slice_markers) write_f32_list(w, markers, 0.f);
