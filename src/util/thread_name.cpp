@@ -2,15 +2,13 @@
 
 #include <pthread.h>
 
+#include "util/utf8_text.h"
+
 namespace varek {
 
 std::string os_thread_name(std::string_view name) {
     name = name.substr(0, name.find('\0'));
-    if (name.size() <= THREAD_NAME_MAX_BYTES) return std::string(name);
-    std::size_t cut = THREAD_NAME_MAX_BYTES;
-    // Step back over continuation bytes so a character is not split.
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(name.substr(0, cut));
+    return std::string(utf8_prefix(name, THREAD_NAME_MAX_BYTES));
 }
 
 void name_current_thread(std::string_view name) {

@@ -12,6 +12,10 @@ bool is_valid_utf8(std::string_view bytes);
 // Any thread. Every ill-formed sequence becomes U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
 
+// Any thread. The longest prefix of `text` of at most `max_bytes` bytes that
+// does not end inside a UTF-8 character (for fixed-size name fields).
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
 }  // namespace varek
 
 namespace varek {

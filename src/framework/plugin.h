@@ -1,0 +1,67 @@
+#pragma once
+// The plug-in body as the framework drives it, the same for every plug-in
+// interface (CLAP, VST3, the standalone host): construction, activation with
+// the host's rate, the per-block process and the parameter tree. The
+// wrappers hold the body behind one lock per instance: activation, state
+// restores and the process never overlap.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "framework/audio_layout.h"
+#include "framework/buffer_config.h"
+#include "framework/note_event.h"
+#include "framework/params_object.h"
+#include "framework/transport.h"
+
+namespace varek {
+
+// One audio port's channels for the current block or piece: one pointer per
+// channel, each to `ProcessBuffers::frames` samples.
+using ChannelPointers = std::span<float* const>;
+
+inline constexpr std::size_t MAX_AUX_PORTS = 16;
+
+struct ProcessBuffers {
+    std::uint32_t frames = 0;
+    ChannelPointers main_input;   // empty without a main input
+    ChannelPointers main_output;  // empty without a main output
+    std::span<const ChannelPointers> aux_outputs;
+};
+
+struct ProcessContext {
+    Transport transport;
+    // This call's incoming events, in time order, timed within the call.
+    std::span<const NoteEvent> input_events;
+    // Outgoing events, timed within the call; the framework moves them to the
+    // host block's timing and sends them after the call.
+    NoteEventList* output_events = nullptr;
+};
+
+enum class ProcessStatus : std::uint8_t { Normal, Error };
+
+class Plugin {
+public:
+    virtual ~Plugin() = default;
+
+    // Main thread (construction). The shared parameter tree.
+    virtual std::shared_ptr<ParamsObject> params() = 0;
+
+    // Host thread holding the instance lock (activation, or after a state
+    // restore on an instance activated before; then possibly the audio
+    // thread). False refuses the activation.
+    virtual bool initialize(const AudioLayout& layout, const BufferConfig& config) = 0;
+    // Audio thread holding the instance lock: before the first block after
+    // processing starts, on the host's reset, after every re-initialisation.
+    virtual void reset() = 0;
+    // Host thread holding the instance lock.
+    virtual void deactivate() = 0;
+
+    // Audio thread holding the instance lock. One block, or one piece of a
+    // host block divided at parameter changes.
+    virtual ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) = 0;
+};
+
+}  // namespace varek

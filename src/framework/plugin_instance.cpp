@@ -1,0 +1,228 @@
+#include "framework/plugin_instance.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/block_pieces.h"
+#include "framework/flush_denormals.h"
+
+namespace varek {
+
+Result<std::unique_ptr<PluginInstance>> PluginInstance::create(const PluginDefinition& definition) {
+    using R = Result<std::unique_ptr<PluginInstance>>;
+    if (definition.layouts.empty()) return R::failure("the plug-in declares no audio layout");
+    if (!definition.construct) return R::failure("the plug-in has no constructor");
+    auto body = definition.construct();
+    if (!body) return R::failure(body.error());
+    if (!*body) return R::failure("the plug-in constructor returned nothing");
+    if (!(*body)->params()) return R::failure("the plug-in has no parameter object");
+    std::unique_ptr<PluginInstance> instance(new PluginInstance(definition, std::move(*body)));
+    if (const auto& problem = instance->table_->id_problem()) return R::failure(*problem);
+    return instance;
+}
+
+PluginInstance::PluginInstance(const PluginDefinition& definition, std::unique_ptr<Plugin> plugin)
+    : definition_(definition),
+      plugin_(std::move(plugin)),
+      params_(plugin_->params()),
+      table_(std::make_unique<HostParamTable>(params_->param_map())),
+      param_changes_(definition.param_change_capacity),
+      input_events_(definition.input_event_capacity),
+      piece_input_(definition.input_event_capacity),
+      piece_output_(definition.output_event_capacity),
+      output_events_(definition.output_event_capacity) {}
+
+PluginInstance::~PluginInstance() {
+    delete pending_state_.exchange(nullptr);
+    delete restored_state_.exchange(nullptr);
+    // The body goes first: it may own threads that read the parameters.
+    plugin_.reset();
+}
+
+void PluginInstance::apply_param_change(const HostParamChange& change) {
+    if (change.record != nullptr) change.record->ref.param->set_normalized_value(change.normalized);
+}
+
+bool PluginInstance::select_layout(std::size_t index) {
+    if (index >= definition_.layouts.size() || active()) return false;
+    layout_index_.store(index, std::memory_order_relaxed);
+    return true;
+}
+
+bool PluginInstance::activate(BufferConfig config) {
+    config.process_mode = process_mode_.load(std::memory_order_relaxed);
+    std::lock_guard lock(plugin_mutex_);
+    if (!plugin_->initialize(current_layout(), config)) return false;
+    config_ = config;
+    active_.store(true, std::memory_order_relaxed);
+    reset_pending_.store(true, std::memory_order_relaxed);
+    return true;
+}
+
+void PluginInstance::deactivate() {
+    std::lock_guard lock(plugin_mutex_);
+    plugin_->deactivate();
+    active_.store(false, std::memory_order_relaxed);
+}
+
+std::optional<BufferConfig> PluginInstance::recorded_config() {
+    std::lock_guard lock(plugin_mutex_);
+    return config_;
+}
+
+void PluginInstance::start_processing() {
+    reset_pending_.store(true, std::memory_order_relaxed);
+    processing_.store(true, std::memory_order_relaxed);
+}
+
+void PluginInstance::stop_processing() { processing_.store(false, std::memory_order_relaxed); }
+
+void PluginInstance::silence(const HostAudio& audio) {
+    auto clear = [&](ChannelPointers port) {
+        for (float* channel : port) {
+            if (channel != nullptr) std::memset(channel, 0, audio.frames * sizeof(float));
+        }
+    };
+    clear(audio.main_output);
+    for (const auto& port : audio.aux_outputs) clear(port);
+}
+
+ProcessBuffers PluginInstance::piece_buffers(const HostAudio& audio, std::uint32_t start, std::uint32_t length) {
+    std::size_t used = 0;
+    auto offset = [&](ChannelPointers port) {
+        const std::size_t count = std::min(port.size(), MAX_CHANNELS_PER_PORT);
+        const std::size_t first = used;
+        for (std::size_t c = 0; c < count; ++c) {
+            piece_channels_[used++] = port[c] != nullptr ? port[c] + start : nullptr;
+        }
+        return ChannelPointers(piece_channels_.data() + first, count);
+    };
+    ProcessBuffers buffers;
+    buffers.frames = length;
+    buffers.main_input = offset(audio.main_input);
+    buffers.main_output = offset(audio.main_output);
+    const std::size_t aux_count = std::min(audio.aux_outputs.size(), MAX_AUX_PORTS);
+    for (std::size_t i = 0; i < aux_count; ++i) piece_aux_[i] = offset(audio.aux_outputs[i]);
+    buffers.aux_outputs = std::span<const ChannelPointers>(piece_aux_.data(), aux_count);
+    return buffers;
+}
+
+ProcessStatus PluginInstance::process(const HostAudio& audio, const Transport& transport) {
+    ScopedFlushDenormals flush_denormals;
+    std::unique_lock lock(plugin_mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        // Activation or a state restore holds the body: the values still
+        // change, the block stays silent.
+        for (const auto& change : param_changes_) apply_param_change(change);
+        silence(audio);
+        if (skipped_blocks_.fetch_add(1, std::memory_order_relaxed) == 0) {
+            audio_log_.push(LogLevel::Info, "a block was played as silence: the instance was busy");
+        }
+        param_changes_.clear();
+        input_events_.clear();
+        return ProcessStatus::Normal;
+    }
+
+    if (reset_pending_.exchange(false, std::memory_order_relaxed)) plugin_->reset();
+
+    const double sample_rate = config_ ? config_->sample_rate : 44100.0;
+    const std::uint32_t last_sample = audio.frames > 0 ? audio.frames - 1 : 0;
+    ProcessStatus status = ProcessStatus::Normal;
+    std::size_t next_event = 0;
+    BlockPieces pieces(audio.frames, std::span<const HostParamChange>(param_changes_.begin(), param_changes_.end()));
+    BlockPiece piece;
+    while (pieces.next(piece)) {
+        for (const auto& change : piece.changes) apply_param_change(change);
+        if (piece.length == 0) continue;
+
+        // The events of this piece, timed from its first sample. Events past
+        // the block's end play on its last sample.
+        const std::uint32_t end = piece.start + piece.length;
+        piece_input_.clear();
+        while (next_event < input_events_.size()) {
+            NoteEvent event = input_events_[next_event];
+            const std::uint32_t timing = std::min(event.timing, last_sample);
+            if (timing >= end) break;
+            event.timing = timing > piece.start ? timing - piece.start : 0;
+            piece_input_.push_back(event);
+            ++next_event;
+        }
+
+        piece_output_.clear();
+        ProcessContext context;
+        context.transport = transport.advanced(piece.start, sample_rate);
+        context.input_events = std::span<const NoteEvent>(piece_input_.begin(), piece_input_.end());
+        context.output_events = &piece_output_;
+        if (plugin_->process(piece_buffers(audio, piece.start, piece.length), context) == ProcessStatus::Error) {
+            status = ProcessStatus::Error;
+        }
+        for (NoteEvent event : piece_output_) {
+            event.timing += piece.start;
+            output_events_.push_back(event);
+        }
+    }
+
+    restore_handed_over_state();
+    param_changes_.clear();
+    input_events_.clear();
+    return status;
+}
+
+void PluginInstance::reinitialize_after_restore() {
+    if (!config_) return;
+    plugin_->initialize(current_layout(), *config_);
+    plugin_->reset();
+}
+
+void PluginInstance::restore_handed_over_state() {
+    // One restored state at a time: the next waits until the main thread has
+    // freed the last, so that the audio thread never frees anything.
+    if (restored_state_.load(std::memory_order_acquire) != nullptr) return;
+    ResolvedPluginState* state = pending_state_.exchange(nullptr, std::memory_order_acq_rel);
+    if (state == nullptr) return;
+    apply_plugin_state(*state, *params_);
+    reinitialize_after_restore();
+    restored_state_.store(state, std::memory_order_release);
+    state_restored_.store(true, std::memory_order_relaxed);
+}
+
+std::string PluginInstance::save_state() { return write_plugin_state(capture_plugin_state(*table_, *params_)); }
+
+bool PluginInstance::load_state(std::string_view text, std::string* error) {
+    auto parsed = read_plugin_state(text);
+    if (!parsed) {
+        if (error != nullptr) *error = parsed.error();
+        return false;
+    }
+    const ResolvedPluginState state = resolve_plugin_state(*parsed, *table_);
+    std::lock_guard lock(plugin_mutex_);
+    apply_plugin_state(state, *params_);
+    reinitialize_after_restore();
+    return true;
+}
+
+bool PluginInstance::load_state_from_editor(std::string_view text, std::string* error) {
+    // Free the last restored state (its notice stays for the main thread).
+    delete restored_state_.exchange(nullptr, std::memory_order_acq_rel);
+    if (!processing()) return load_state(text, error);
+    auto parsed = read_plugin_state(text);
+    if (!parsed) {
+        if (error != nullptr) *error = parsed.error();
+        return false;
+    }
+    auto state = std::make_unique<ResolvedPluginState>(resolve_plugin_state(*parsed, *table_));
+    // A state that the audio thread has not taken yet is replaced.
+    delete pending_state_.exchange(state.release(), std::memory_order_acq_rel);
+    return true;
+}
+
+bool PluginInstance::collect_restored_states() {
+    delete restored_state_.exchange(nullptr, std::memory_order_acq_rel);
+    return state_restored_.exchange(false, std::memory_order_relaxed);
+}
+
+bool PluginInstance::needs_main_thread() const {
+    return restored_state_.load(std::memory_order_relaxed) != nullptr || audio_log_.waiting();
+}
+
+}  // namespace varek

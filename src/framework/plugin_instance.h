@@ -1,0 +1,171 @@
+#pragma once
+// One plug-in instance as every wrapper (CLAP, VST3) runs it: the body behind
+// the instance's lock, its registered parameters, the chosen audio layout,
+// the recorded buffer configuration, and the per-block machinery around the
+// body's process: flush-to-zero, sample-accurate parameter changes by
+// dividing the block, incoming and outgoing note events with their timings,
+// and state save and restore. The wrappers only translate their host's
+// calls and records into these.
+//
+// Threads: construction, layouts, activation and host state calls on the
+// host's main thread; process on the audio thread; the editor's state
+// restore on the GUI thread. The audio thread never waits: it only tries the
+// instance lock and plays silence for a block in which the lock is busy.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "framework/audio_log.h"
+#include "framework/param_change.h"
+#include "framework/plugin.h"
+#include "framework/plugin_definition.h"
+#include "framework/plugin_state.h"
+
+namespace varek {
+
+// The host's buffers for one block: one pointer per channel of each port of
+// the current layout, each to `frames` samples. Ports the host did not give
+// are empty spans.
+struct HostAudio {
+    std::uint32_t frames = 0;
+    ChannelPointers main_input;
+    ChannelPointers main_output;
+    std::span<const ChannelPointers> aux_outputs;
+};
+
+class PluginInstance {
+public:
+    static constexpr std::size_t MAX_CHANNELS_PER_PORT = 8;
+
+    // Main thread. Builds the body, registers its parameters and takes the
+    // storage of every list the audio thread uses. Fails (with the reason)
+    // when the body cannot be built or its parameter list would confuse a
+    // host; a body that throws is the caller's to catch.
+    static Result<std::unique_ptr<PluginInstance>> create(const PluginDefinition& definition);
+
+    ~PluginInstance();
+    PluginInstance(const PluginInstance&) = delete;
+    PluginInstance& operator=(const PluginInstance&) = delete;
+
+    // ---- parameters (any thread; fixed after construction) ----
+    const HostParamTable& params() const { return *table_; }
+    ParamsObject& params_object() { return *params_; }
+    // Any thread. Sets a parameter from a host's normalised value.
+    static void apply_param_change(const HostParamChange& change);
+
+    // ---- layouts (main thread) ----
+    std::span<const AudioLayout> layouts() const { return definition_.layouts; }
+    std::size_t current_layout_index() const { return layout_index_.load(std::memory_order_relaxed); }
+    const AudioLayout& current_layout() const { return definition_.layouts[current_layout_index()]; }
+    // Makes layout `index` current; false for an index out of range or while
+    // the instance is active (the host must deactivate first).
+    bool select_layout(std::size_t index);
+
+    // ---- activation (host's main thread; takes the instance lock) ----
+    // Initialises the body with `config` (its processing mode replaced by the
+    // current one) and records the configuration; false when the body refuses.
+    bool activate(BufferConfig config);
+    void deactivate();
+    bool active() const { return active_.load(std::memory_order_relaxed); }
+    // The configuration of the last activation, if any.
+    std::optional<BufferConfig> recorded_config();
+    // Main thread. Realtime, buffered or offline for the next activation.
+    void set_process_mode(ProcessMode mode) { process_mode_.store(mode, std::memory_order_relaxed); }
+
+    // ---- processing (audio thread) ----
+    // The body's reset runs before the next block.
+    void start_processing();
+    void stop_processing();
+    void request_reset() { reset_pending_.store(true, std::memory_order_relaxed); }
+    bool processing() const { return processing_.load(std::memory_order_relaxed); }
+
+    // The lists a wrapper fills for one host block before process(): the
+    // parameter changes and the incoming events, both in time order and timed
+    // in the host block. Their storage is taken at construction.
+    HostParamChangeList& block_param_changes() { return param_changes_; }
+    NoteEventList& block_input_events() { return input_events_; }
+    // What the block sent, timed in the host block; the wrapper hands it on
+    // and clears it.
+    NoteEventList& block_output_events() { return output_events_; }
+
+    // Audio thread. Runs the body over one host block, divided at the
+    // parameter changes; afterwards restores a state the editor handed over.
+    // Empties the two input lists.
+    ProcessStatus process(const HostAudio& audio, const Transport& transport);
+
+    // ---- state ----
+    // Host thread. The instance's state text.
+    std::string save_state();
+    // Host thread. Reads `text` whole, then restores it under the instance
+    // lock (and re-initialises an instance activated before). A text that
+    // does not read changes nothing; the reason goes to `error`.
+    bool load_state(std::string_view text, std::string* error = nullptr);
+    // GUI thread. As load_state, but while the audio thread processes the
+    // state is handed over and restored by the audio thread after its
+    // current block.
+    bool load_state_from_editor(std::string_view text, std::string* error = nullptr);
+    // Main thread. Frees the states the audio thread has restored; true when
+    // one was restored since the last call (the host should re-read values).
+    bool collect_restored_states();
+    // Any thread. Something waits for a main-thread call: a restored state to
+    // free or audio-thread log lines.
+    bool needs_main_thread() const;
+
+    // Main thread (any thread but the audio thread). Runs `f(Plugin&)` under
+    // the instance lock, waiting for it.
+    template <class F>
+    decltype(auto) with_plugin(F&& f) {
+        std::lock_guard lock(plugin_mutex_);
+        return f(*plugin_);
+    }
+
+    AudioLog& audio_log() { return audio_log_; }
+    // Audio thread. Blocks played as silence because the instance lock was busy.
+    std::uint64_t skipped_blocks() const { return skipped_blocks_.load(std::memory_order_relaxed); }
+
+private:
+    PluginInstance(const PluginDefinition& definition, std::unique_ptr<Plugin> plugin);
+    void reinitialize_after_restore();  // instance lock held
+    void restore_handed_over_state();   // audio thread, instance lock held
+    ProcessBuffers piece_buffers(const HostAudio& audio, std::uint32_t start, std::uint32_t length);
+    static void silence(const HostAudio& audio);
+
+    PluginDefinition definition_;
+    std::mutex plugin_mutex_;
+    std::unique_ptr<Plugin> plugin_;  // guarded by plugin_mutex_
+    std::shared_ptr<ParamsObject> params_;
+    std::unique_ptr<HostParamTable> table_;
+
+    std::atomic<std::size_t> layout_index_{0};
+    std::atomic<ProcessMode> process_mode_{ProcessMode::Realtime};
+    std::optional<BufferConfig> config_;  // guarded by plugin_mutex_
+    std::atomic<bool> active_{false};
+    std::atomic<bool> processing_{false};
+    std::atomic<bool> reset_pending_{false};
+
+    // Audio-thread lists and scratch.
+    HostParamChangeList param_changes_;
+    NoteEventList input_events_;
+    NoteEventList piece_input_;
+    NoteEventList piece_output_;
+    NoteEventList output_events_;
+    std::array<float*, MAX_CHANNELS_PER_PORT*(MAX_AUX_PORTS + 2)> piece_channels_{};
+    std::array<ChannelPointers, MAX_AUX_PORTS> piece_aux_{};
+
+    // A state the editor handed over, waiting for the audio thread, and one
+    // the audio thread restored, waiting for the main thread to free it.
+    std::atomic<ResolvedPluginState*> pending_state_{nullptr};
+    std::atomic<ResolvedPluginState*> restored_state_{nullptr};
+    std::atomic<bool> state_restored_{false};
+
+    AudioLog audio_log_;
+    std::atomic<std::uint64_t> skipped_blocks_{0};
+};
+
+}  // namespace varek

@@ -1,0 +1,57 @@
+#include "framework/note_event.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace varek {
+namespace {
+
+TEST(NoteEventFromMidi, ReadsTheChannelMessagesAndRefusesTheRest) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        bool read;
+        NoteEventKind kind;
+        std::uint8_t channel;
+        std::uint8_t number;  // note or controller
+        float value;          // velocity or controller value
+    };
+    const Case cases[] = {
+        {{0x90, 36, 127}, true, NoteEventKind::NoteOn, 0, 36, 1.f},
+        {{0x99, 37, 64}, true, NoteEventKind::NoteOn, 9, 37, 64.f / 127.f},
+        {{0x90, 36, 0}, true, NoteEventKind::NoteOff, 0, 36, 0.f},  // running-status note-off
+        {{0x8F, 49, 127}, true, NoteEventKind::NoteOff, 15, 49, 1.f},
+        {{0xB0, 7, 127}, true, NoteEventKind::ControlChange, 0, 7, 1.f},
+        {{0xBF, 7, 0}, true, NoteEventKind::ControlChange, 15, 7, 0.f},
+        {{0xD3, 127}, true, NoteEventKind::ChannelPressure, 3, 0, 1.f},
+        {{0xE0, 0x00, 0x40}, true, NoteEventKind::PitchBend, 0, 0, 8192.f / 16383.f},
+        {{0x90, 36}, false, {}, 0, 0, 0.f},         // too short
+        {{0xC0, 5, 0}, false, {}, 0, 0, 0.f},       // program change
+        {{0xA0, 36, 10}, false, {}, 0, 0, 0.f},     // polyphonic pressure
+        {{0xF8, 0, 0}, false, {}, 0, 0, 0.f},       // clock
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        NoteEvent event;
+        ASSERT_EQ(note_event_from_midi(12, c.bytes.data(), std::uint32_t(c.bytes.size()), event), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(event.kind, c.kind);
+        EXPECT_EQ(event.timing, 12u);
+        EXPECT_EQ(event.channel, c.channel);
+        switch (c.kind) {
+            case NoteEventKind::NoteOn:
+            case NoteEventKind::NoteOff:
+                EXPECT_EQ(event.note, c.number);
+                EXPECT_FLOAT_EQ(event.velocity, c.value);
+                break;
+            case NoteEventKind::ControlChange:
+                EXPECT_EQ(event.cc, c.number);
+                EXPECT_FLOAT_EQ(event.value, c.value);
+                break;
+            default: EXPECT_FLOAT_EQ(event.value, c.value); break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varek

@@ -1,0 +1,216 @@
+#include "framework/plugin_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "fake_plugin.h"
+
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+namespace varek {
+namespace {
+
+using test::FakeCalls;
+using test::FakeParams;
+
+// An instance of the fake body with stereo main and two stereo aux outputs.
+struct Rig {
+    std::shared_ptr<FakeCalls> calls = std::make_shared<FakeCalls>();
+    PluginDefinition definition = test::fake_definition(calls);
+    std::unique_ptr<PluginInstance> instance;
+    std::vector<std::vector<float>> storage = std::vector<std::vector<float>>(6, std::vector<float>(4096, -1.f));
+    std::array<float*, 6> channels{};
+    std::array<ChannelPointers, 2> aux;
+
+    Rig() {
+        auto made = PluginInstance::create(definition);
+        EXPECT_TRUE(made) << made.error();
+        instance = std::move(*made);
+        for (std::size_t i = 0; i < channels.size(); ++i) channels[i] = storage[i].data();
+        aux = {ChannelPointers(channels.data() + 2, 2), ChannelPointers(channels.data() + 4, 2)};
+    }
+    FakeParams& params() { return static_cast<FakeParams&>(instance->params_object()); }
+    const HostParamRecord* record(std::string_view id) { return instance->params().find(id); }
+    ProcessStatus run(std::uint32_t frames, Transport transport = {}) {
+        return instance->process({frames, {}, ChannelPointers(channels.data(), 2), aux}, transport);
+    }
+};
+
+TEST(PluginInstance, AParameterChangeInsideABlockTakesEffectAtItsSample) {
+    Rig rig;
+    ASSERT_TRUE(rig.instance->activate({48000.f, 32, 512, ProcessMode::Realtime}));
+    auto* gain = rig.record("gain");
+    rig.instance->block_param_changes().push_back({100, gain, 0.25f});
+    rig.instance->block_input_events().push_back(note_on_event(10, 0, 36, 1.f));
+    rig.instance->block_input_events().push_back(note_on_event(150, 0, 37, 1.f));
+    // Sent in the first piece at 5 and in the second at 7 (sample 107 of the block).
+    rig.calls->to_send = {{0, note_on_event(5, 9, 36, 1.f)}, {1, note_off_event(7, 9, 36, 0.f)}};
+
+    const Transport transport{true, 120.0, 8.0};
+    rig.run(256, transport);
+
+    const auto& pieces = rig.calls->pieces;
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].frames, 100u);
+    EXPECT_EQ(pieces[0].gain, 0.5f);
+    EXPECT_EQ(pieces[1].frames, 156u);
+    EXPECT_EQ(pieces[1].gain, 0.25f);
+    // Every output sample shows the value that held there.
+    for (int ch = 0; ch < 6; ++ch) {
+        EXPECT_EQ(rig.storage[ch][99], 0.5f);
+        EXPECT_EQ(rig.storage[ch][100], 0.25f);
+        EXPECT_EQ(rig.storage[ch][255], 0.25f);
+        EXPECT_EQ(rig.storage[ch][256], -1.f);
+    }
+    // Events and the transport refer to the piece.
+    ASSERT_EQ(pieces[0].events.size(), 1u);
+    EXPECT_EQ(pieces[0].events[0].timing, 10u);
+    ASSERT_EQ(pieces[1].events.size(), 1u);
+    EXPECT_EQ(pieces[1].events[0].timing, 50u);
+    EXPECT_EQ(pieces[1].events[0].note, 37);
+    EXPECT_DOUBLE_EQ(*pieces[0].transport.pos_beats, 8.0);
+    EXPECT_DOUBLE_EQ(*pieces[1].transport.pos_beats, 8.0 + 100.0 / 48000.0 * 2.0);
+    // Sent notes are timed in the host block, in the order sent.
+    const auto& sent = rig.instance->block_output_events();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].kind, NoteEventKind::NoteOn);
+    EXPECT_EQ(sent[0].timing, 5u);
+    EXPECT_EQ(sent[1].kind, NoteEventKind::NoteOff);
+    EXPECT_EQ(sent[1].timing, 107u);
+    // The input lists are emptied for the next block.
+    EXPECT_TRUE(rig.instance->block_param_changes().empty());
+    EXPECT_TRUE(rig.instance->block_input_events().empty());
+}
+
+#if defined(__x86_64__)
+TEST(PluginInstance, ProcessFlushesDenormalsOnlyWhileTheBodyRuns) {
+    Rig rig;
+    const std::uint32_t before = _mm_getcsr();
+    const std::uint32_t callers = before & ~0x8040u;
+    _mm_setcsr(callers);
+    rig.run(64);
+    EXPECT_EQ(rig.calls->mxcsr_in_process & 0x8040u, 0x8040u);
+    EXPECT_EQ(_mm_getcsr() & ~0x3Fu, callers & ~0x3Fu);
+    _mm_setcsr(before);
+}
+#endif
+
+TEST(PluginInstance, ABusyInstanceLockGivesASilentBlockButKeepsTheValues) {
+    Rig rig;
+    std::promise<void> holding;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::thread host([&] {
+        rig.instance->with_plugin([&](Plugin&) {
+            holding.set_value();
+            released.wait();
+        });
+    });
+    holding.get_future().wait();
+    rig.instance->block_param_changes().push_back({10, rig.record("gain"), 0.75f});
+    EXPECT_EQ(rig.run(32), ProcessStatus::Normal);
+    release.set_value();
+    host.join();
+
+    EXPECT_TRUE(rig.calls->pieces.empty());
+    EXPECT_EQ(rig.instance->skipped_blocks(), 1u);
+    EXPECT_EQ(rig.storage[0][0], 0.f);
+    EXPECT_EQ(rig.storage[5][31], 0.f);
+    EXPECT_EQ(rig.params().gain.value(), 0.75f);
+}
+
+TEST(PluginInstance, ActivationRecordsTheConfigurationAndStateRestoresReinitialise) {
+    Rig rig;
+    const std::string saved = rig.instance->save_state();
+
+    // Before any activation a restore initialises nothing.
+    ASSERT_TRUE(rig.instance->load_state(saved));
+    EXPECT_TRUE(rig.calls->initialize.empty());
+
+    rig.instance->set_process_mode(ProcessMode::Offline);
+    ASSERT_TRUE(rig.instance->activate({96000.f, 1, 2048, ProcessMode::Realtime}));
+    ASSERT_EQ(rig.calls->initialize.size(), 1u);
+    EXPECT_EQ(rig.calls->initialize[0].sample_rate, 96000.f);
+    EXPECT_EQ(rig.calls->initialize[0].max_block_size, 2048u);
+    EXPECT_EQ(rig.calls->initialize[0].process_mode, ProcessMode::Offline);
+    EXPECT_FALSE(rig.instance->select_layout(1));  // not while active
+
+    rig.instance->deactivate();
+    EXPECT_EQ(rig.calls->deactivate, 1);
+    EXPECT_TRUE(rig.instance->select_layout(1));
+    EXPECT_FALSE(rig.instance->select_layout(2));
+    EXPECT_EQ(rig.instance->current_layout_index(), 1u);
+
+    // After an activation a restore re-initialises with the recorded rate, then resets.
+    const int resets = rig.calls->reset;
+    ASSERT_TRUE(rig.instance->load_state(saved));
+    ASSERT_EQ(rig.calls->initialize.size(), 2u);
+    EXPECT_EQ(rig.calls->initialize[1].sample_rate, 96000.f);
+    EXPECT_EQ(rig.calls->reset, resets + 1);
+
+    // A refused state changes nothing and re-initialises nothing.
+    rig.params().gain.set_value(0.3f);
+    std::string error;
+    EXPECT_FALSE(rig.instance->load_state("not a state", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(rig.params().gain.value(), 0.3f);
+    EXPECT_EQ(rig.calls->initialize.size(), 2u);
+}
+
+TEST(PluginInstance, AStateFromTheEditorIsRestoredByTheAudioThreadAfterItsBlock) {
+    Rig rig;
+    ASSERT_TRUE(rig.instance->activate({44100.f, 1, 512, ProcessMode::Realtime}));
+    rig.instance->start_processing();
+    rig.run(64);
+    ASSERT_EQ(rig.calls->reset, 1);  // the reset asked for by start_processing
+
+    rig.params().gain.set_value(0.9f);
+    rig.params().notes = "from the editor";
+    const std::string state = rig.instance->save_state();
+    rig.params().gain.set_value(0.1f);
+    rig.params().notes = "before";
+
+    ASSERT_TRUE(rig.instance->load_state_from_editor(state));
+    EXPECT_EQ(rig.params().gain.value(), 0.1f);  // not yet: handed over
+    EXPECT_EQ(rig.calls->initialize.size(), 1u);
+
+    std::thread audio([&] { rig.run(64); });
+    audio.join();
+    // The block itself ran with the old value; the state came after it.
+    EXPECT_EQ(rig.calls->pieces.back().gain, 0.1f);
+    EXPECT_EQ(rig.params().gain.value(), 0.9f);
+    EXPECT_EQ(rig.params().notes, "from the editor");
+    EXPECT_EQ(rig.calls->initialize.size(), 2u);
+    EXPECT_TRUE(rig.instance->needs_main_thread());
+    EXPECT_TRUE(rig.instance->collect_restored_states());
+    EXPECT_FALSE(rig.instance->collect_restored_states());
+
+    // Without processing the editor's restore happens at once.
+    rig.instance->stop_processing();
+    rig.params().gain.set_value(0.2f);
+    ASSERT_TRUE(rig.instance->load_state_from_editor(state));
+    EXPECT_EQ(rig.params().gain.value(), 0.9f);
+}
+
+TEST(PluginInstance, ConstructionFailuresAreReportedNotThrown) {
+    auto calls = std::make_shared<FakeCalls>();
+    auto definition = test::fake_definition(calls);
+    definition.construct = []() -> Result<std::unique_ptr<Plugin>> {
+        return Result<std::unique_ptr<Plugin>>::failure("no memory for the kit");
+    };
+    auto made = PluginInstance::create(definition);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error(), "no memory for the kit");
+
+    definition.layouts = {};
+    EXPECT_FALSE(PluginInstance::create(definition));
+}
+
+}  // namespace
+}  // namespace varek
