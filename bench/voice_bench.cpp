@@ -44,7 +44,6 @@ VoiceParams kick() {
     p.noise.decay = 10.f;
     p.click_type = 1;
     p.click_level = 0.5f;
-    p.fx.distort = 10.f;
     return p;
 }
 
@@ -78,11 +77,18 @@ VoiceParams snare() {
     p.noise.wire_mix = 0.4f;
     p.click_type = 2;
     p.click_level = 0.4f;
-    p.fx.eq_high_gain = 3.f;
     return p;
 }
 
 void BM_VoiceKick(benchmark::State& state) { run_voice(state, kick()); }
+// The kick driven through the distortion and brightened by the EQ.
+void BM_VoiceKickDriven(benchmark::State& state) {
+    VoiceParams p = kick();
+    p.fx.distort = 25.f;
+    p.fx.eq_high_gain = 4.f;
+    run_voice(state, p);
+}
+BENCHMARK(BM_VoiceKickDriven);
 void BM_VoiceHat(benchmark::State& state) { run_voice(state, hat()); }
 void BM_VoiceSnare(benchmark::State& state) { run_voice(state, snare()); }
 BENCHMARK(BM_VoiceKick);

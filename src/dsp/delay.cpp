@@ -24,6 +24,7 @@ void Delay::set_sample_rate(float rate) {
     const auto seconds = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * MAX_TIME_MS / 1000.0)));
     line_.resize(seconds + 4, 0.f);
     write_ = 0;
+    zero_run_ = 0;
     damping_coeff_ = 1.f - std::exp(-TWO_PI_4500 / rate);
     time_.set_sample_rate(rate);
 }
@@ -31,6 +32,7 @@ void Delay::set_sample_rate(float rate) {
 void Delay::reset() {
     std::fill(line_.begin(), line_.end(), 0.f);
     write_ = 0;
+    zero_run_ = line_.size();
     time_.snap(time_ms_);
     lowpass_ = dc_in_prev_ = dc_out_ = 0.f;
 }
@@ -42,7 +44,10 @@ float Delay::process(float x) {
     time_.set_target(time_ms_);
     const float max_delay = std::max(static_cast<float>(n) - 4.f, 1.f);
     const float delay = std::clamp(time_.process() / 1000.f * sample_rate_, 1.f, max_delay);
+    return step(x, delay, n);
+}
 
+inline float Delay::step(float x, float delay, std::size_t n) {
     // The delay lies in [1, n - 4], so one wrap brings the read position
     // into the line. A delay that is not a number reads at the write index.
     float pos = static_cast<float>(write_) - delay;
@@ -57,9 +62,34 @@ float Delay::process(float x) {
     dc_in_prev_ = lowpass_;
     const float fed_back = rational_tanh(1.5f * dc_out_) * 0.6666667f * feedback_;
 
-    line_[write_] = flush(x + fed_back);
+    const float written = flush(x + fed_back);
+    line_[write_] = written;
+    zero_run_ = written == 0.f ? zero_run_ + 1 : 0;
     if (++write_ >= n) write_ = 0;
     return x * (1.f - mix_) + y * mix_;
+}
+
+bool Delay::holds_only_silence() const {
+    return zero_run_ >= line_.size() && lowpass_ == 0.f && dc_in_prev_ == 0.f && dc_out_ == 0.f;
+}
+
+void Delay::process_block(float* samples, std::size_t count) {
+    const std::size_t n = line_.size();
+    if (n == 0 || count == 0) return;
+    time_.set_target(time_ms_);
+    // A settled time smoother keeps returning its target.
+    if (time_.current() != time_.target()) {
+        for (std::size_t i = 0; i < count; ++i) samples[i] = process(samples[i]);
+        return;
+    }
+    if (holds_only_silence() && std::all_of(samples, samples + count, [](float x) { return x == 0.f; })) {
+        write_ = (write_ + count) % n;
+        zero_run_ += count;
+        return;
+    }
+    const float max_delay = std::max(static_cast<float>(n) - 4.f, 1.f);
+    const float delay = std::clamp(time_.process() / 1000.f * sample_rate_, 1.f, max_delay);
+    for (std::size_t i = 0; i < count; ++i) samples[i] = step(samples[i], delay, n);
 }
 
 }  // namespace varek

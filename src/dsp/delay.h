@@ -27,6 +27,12 @@ public:
     // while mix or feedback is above 0.001.
     float process(float x);
 
+    // Audio thread. process for each of `count` samples in place, with the
+    // same result. Silence into a line that holds nothing but silence leaves
+    // everything as it was (the write position of an empty line does not
+    // matter), so that case costs nothing.
+    void process_block(float* samples, std::size_t count);
+
     // Audio thread. Silences the line and the loop filters; the time jumps
     // to its current setting.
     void reset();
@@ -43,6 +49,12 @@ private:
     float lowpass_ = 0.f;
     float dc_in_prev_ = 0.f;
     float dc_out_ = 0.f;
+    // Zeros written in a row; from the line's length on, the line is silent.
+    std::size_t zero_run_ = 0;
+
+    // One sample at a fixed delay (in samples).
+    float step(float x, float delay, std::size_t n);
+    bool holds_only_silence() const;
 };
 
 }  // namespace varek

@@ -33,12 +33,15 @@ float Envelope::burst_spread() const { return std::clamp(10.f * attack, 0.f, 1.f
 
 void Envelope::set_times() {
     const float r = sample_rate_;
+    const float release_samples = std::max(r * release, 1.f);
+    release_step = level / release_samples;
+    const StepInputs inputs{r, attack, decay, sustain, release, shape};
+    if (inputs == computed_for_) return;
+    computed_for_ = inputs;
     const float attack_samples = std::max(r * attack, 1.f);
     const float decay_samples = std::max(r * decay, 1.f);
-    const float release_samples = std::max(r * release, 1.f);
     attack_step_ = 1.f / attack_samples;
     decay_step_ = (1.f - sustain) / decay_samples;
-    release_step = level / release_samples;
     decay_mul_ = std::pow(EXP_SEGMENT_TARGET, 1.f / decay_samples);
     release_mul_ = std::pow(EXP_SEGMENT_TARGET, 1.f / release_samples);
     if (shape == EnvelopeShape::Burst) {

@@ -71,6 +71,15 @@ private:
     std::int32_t burst_count_ = 0;
     float burst_timer_ = 0.f;
     float burst_interval_ = 0.01f;
+
+    // What the steps above were last computed from. The voice sets the times
+    // every block, mostly to the same values; those skip the powers.
+    struct StepInputs {
+        float rate = -1.f, attack = -1.f, decay = -1.f, sustain = -1.f, release = -1.f;
+        EnvelopeShape shape = EnvelopeShape::Exp;
+        bool operator==(const StepInputs&) const = default;
+    };
+    StepInputs computed_for_{};
 };
 
 }  // namespace varek

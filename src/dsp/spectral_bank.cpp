@@ -21,44 +21,62 @@ float SpectralBank::nominal_centre(std::size_t band) { return 80.f * std::pow(1.
 SpectralBank::SpectralBank(float sample_rate) : sample_rate_(sample_rate) {
     for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) {
         const float f = std::max(std::min(nominal_centre(k), 0.49f * sample_rate), 20.f);
-        Band& b = bands_[k];
-        b.g = std::tan(std::numbers::pi_v<float> * f / sample_rate);
-        b.g_damped = b.g + BAND_DAMPING;
-        b.a = b.g / (1.f + b.g * b.g_damped);
+        bands_.g[k] = std::tan(std::numbers::pi_v<float> * f / sample_rate);
+        bands_.g_damped[k] = bands_.g[k] + BAND_DAMPING;
+        bands_.a[k] = bands_.g[k] / (1.f + bands_.g[k] * bands_.g_damped[k]);
     }
     gains_.fill(1.f);
 
     // Scale the summed bank to unit energy for a unit impulse.
-    auto probe = bands_;
+    Bands probe = bands_;
+    std::array<float, SPECTRAL_BANDS> bp;
     double energy = 0.0;
     for (std::size_t n = 0; n < NORMALISATION_LENGTH; ++n) {
-        const float x = n == 0 ? 1.f : 0.f;
+        probe.step(n == 0 ? 1.f : 0.f, bp);
         float sum = 0.f;
-        for (Band& b : probe) sum += b.step(x);
+        for (const float b : bp) sum += b;
         energy += double(sum) * double(sum);
     }
     normalisation_ = energy > 1e-12 ? float(std::sqrt(1.0 / energy)) : 0.0625f;
+}
+
+bool SpectralBank::Bands::at_rest() const {
+    for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k)
+        if (s1[k] != 0.f || s2[k] != 0.f) return false;
+    return true;
 }
 
 void SpectralBank::process_block(std::span<float, SPECTRAL_BLOCK> block, float send, float gate, float tilt,
                                  float blur, float smooth_ms, bool freeze) {
     std::array<float, SPECTRAL_BANDS> energy{};
     const bool wet = send > 0.001f;
-    for (float& sample : block) {
-        const float x = sample;
-        float sum = 0.f;
-        for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) {
-            const float bp = bands_[k].step(x);
-            energy[k] += bp * bp;
-            sum += bp * gains_[k];
+    // Silence into bands at rest leaves them at rest with no energy: the
+    // filtering can be passed over without changing a thing.
+    const bool silent = std::all_of(block.begin(), block.end(), [](float x) { return x == 0.f; }) && bands_.at_rest();
+    if (!silent) {
+        Bands bands = bands_;  // a local copy: no aliasing with the outputs
+        std::array<float, SPECTRAL_BANDS> bp;
+        for (float& sample : block) {
+            const float x = sample;
+            bands.step(x, bp);
+            for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) energy[k] += bp[k] * bp[k];
+            if (wet) {
+                float sum = 0.f;
+                for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) sum += bp[k] * gains_[k];
+                sample = (1.f - send) * x + send * normalisation_ * sum;
+            }
         }
-        if (wet) sample = (1.f - send) * x + send * normalisation_ * sum;
+        for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) {
+            bands_.s1[k] = flush(bands.s1[k]);
+            bands_.s2[k] = flush(bands.s2[k]);
+        }
     }
-    for (Band& b : bands_) {
-        b.s1 = flush(b.s1);
-        b.s2 = flush(b.s2);
-    }
-    if (!freeze) update_gains(energy, gate, tilt, blur, smooth_ms);
+    if (freeze) return;
+    // Once levels and gains have fallen to zero, silence keeps them there.
+    const auto zero = [](float v) { return v == 0.f; };
+    if (silent && std::all_of(levels_.begin(), levels_.end(), zero) && std::all_of(gains_.begin(), gains_.end(), zero))
+        return;
+    update_gains(energy, gate, tilt, blur, smooth_ms);
 }
 
 void SpectralBank::update_gains(const std::array<float, SPECTRAL_BANDS>& energy, float gate, float tilt,

@@ -36,26 +36,35 @@ public:
     static float nominal_centre(std::size_t band);
 
 private:
-    struct Band {
-        float g = 0.f;        // tan(pi f / rate)
-        float a = 0.f;        // g / (1 + g (g + damping))
-        float g_damped = 0.f;  // g + damping
-        float s1 = 0.f;
-        float s2 = 0.f;
+    // The sixteen state-variable band-passes, one array per quantity so a
+    // sample runs through all bands in a few vector operations.
+    struct Bands {
+        std::array<float, SPECTRAL_BANDS> g{};         // tan(pi f / rate)
+        std::array<float, SPECTRAL_BANDS> a{};         // g / (1 + g (g + damping))
+        std::array<float, SPECTRAL_BANDS> g_damped{};  // g + damping
+        std::array<float, SPECTRAL_BANDS> s1{};
+        std::array<float, SPECTRAL_BANDS> s2{};
 
-        float step(float x) {
-            const float v = a * (x - g_damped * s1 - s2);
-            s1 += 2.f * v;
-            const float bp = s1 - v;
-            s2 += 2.f * g * bp;
-            return bp;
+        // One input sample through every band; the band outputs go to `bp`.
+        // Works on local copies so the compiler sees no aliasing and runs
+        // the sixteen bands as a few vector operations.
+        void step(float x, std::array<float, SPECTRAL_BANDS>& bp) {
+            for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) {
+                const float v = a[k] * (x - g_damped[k] * s1[k] - s2[k]);
+                const float s1_next = s1[k] + 2.f * v;
+                const float band = s1_next - v;
+                s1[k] = s1_next;
+                s2[k] += 2.f * g[k] * band;
+                bp[k] = band;
+            }
         }
+        bool at_rest() const;
     };
 
     void update_gains(const std::array<float, SPECTRAL_BANDS>& energy, float gate, float tilt, float blur,
                       float smooth_ms);
 
-    std::array<Band, SPECTRAL_BANDS> bands_{};
+    Bands bands_{};
     std::array<float, SPECTRAL_BANDS> levels_{};
     std::array<float, SPECTRAL_BANDS> gains_{};
     float normalisation_ = 0.0625f;

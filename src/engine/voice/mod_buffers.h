@@ -19,21 +19,27 @@ inline constexpr std::size_t MOD_BLOCK = 64;
 struct ModLane {
     float start = 0.f;
     bool varies = false;
-    std::array<float, MOD_BLOCK> values;  // valid while `varies`
+    // values[0] holds the start value while the lane is constant; reads mask
+    // the index so they need no branch.
+    std::size_t mask = 0;
+    std::array<float, MOD_BLOCK> values;
 
     void begin(float value) {
         start = value;
+        values[0] = value;
         varies = false;
+        mask = 0;
     }
     // Audio thread. Called before the matrix first writes the lane.
     void make_varying() {
         if (varies) return;
         values.fill(start);
         varies = true;
+        mask = MOD_BLOCK - 1;
     }
-    float operator[](std::size_t i) const { return varies ? values[i] : start; }
+    float operator[](std::size_t i) const { return values[i & mask]; }
     // The value at sample 0.
-    float first() const { return (*this)[0]; }
+    float first() const { return values[0]; }
 };
 
 struct ModBuffers {

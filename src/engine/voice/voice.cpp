@@ -68,7 +68,31 @@ Voice::Voice(float sample_rate)
     for (Lfo* l : {&lfo1, &lfo2}) l->set_sample_rate(sample_rate);
 }
 
+void Voice::unshare_sides() {
+    // Same-sized units: the copies do not allocate.
+    const auto take_over = [](auto& left, auto& right, bool shared) {
+        if (shared) right = left;
+    };
+    take_over(noise1_filter_l, noise1_filter_r, shared_.noise1_filter);
+    take_over(noise2_filter_l, noise2_filter_r, shared_.noise2_filter);
+    take_over(filter_l, filter_r, shared_.filter);
+    take_over(transient_l, transient_r, shared_.transient);
+    take_over(ring_l, ring_r, shared_.ring);
+    take_over(freq_shift_l, freq_shift_r, shared_.freq_shift);
+    take_over(distortion_l, distortion_r, shared_.distortion);
+    take_over(wavefolder_l, wavefolder_r, shared_.wavefolder);
+    take_over(eq_low_l, eq_low_r, shared_.eq_low);
+    take_over(eq_mid_l, eq_mid_r, shared_.eq_mid);
+    take_over(eq_high_l, eq_high_r, shared_.eq_high);
+    take_over(comp_l, comp_r, shared_.comp);
+    take_over(delay_l, delay_r, shared_.delay);
+    take_over(spectral_l, spectral_r, shared_.spectral);
+}
+
 void Voice::set_sample_rate(float rate) {
+    // Both sides of every pair hold real state from here on, so each takes
+    // the new rate from where it really stands.
+    unshare_sides();
     sample_rate_ = rate;
     for (Oscillator* o : {&osc1, &osc1_fm}) o->set_sample_rate(rate);
     amp_env.set_sample_rate(rate);

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -239,8 +240,32 @@ private:
     // sounding voice (`configure`) pushes them into the units and adds the
     // note's drive; an idle voice's tail runs the units as they were last set.
     void run_effect_chain(const ModBuffers& s, float extra_drive, bool configure);
-    void render_reverb_b();
+    // The second reverb and the spectral bank; `mono`: both sides carry the same block.
+    void render_reverb_b(bool mono);
 
+    // Left/right pairs whose right unit is stale while the left one stands
+    // for both (see stereo_sides.h).
+    struct SharedSides {
+        bool noise1_filter = true, noise2_filter = true, filter = true;
+        bool transient = true, ring = true, freq_shift = true, distortion = true, wavefolder = true;
+        bool eq_low = true, eq_mid = true, eq_high = true, comp = true, delay = true, spectral = true;
+    };
+    // The right units take over the left ones' state (before a rate change).
+    void unshare_sides();
+
+    SharedSides shared_{};
+
+    // The amplitude envelopes' modulated times (seconds), kept until their
+    // inputs change: the logarithms behind them rarely need redoing.
+    struct ModulatedTime {
+        float input = std::numeric_limits<float>::quiet_NaN(), offset = 0.f, output = 0.f;
+        float get(float time_ms, float offset, float (*map)(float, float));
+    };
+    struct ModulatedTimes {
+        ModulatedTime osc_attack, osc_decay, noise_attack, noise_decay;
+        ModulatedTime osc2_attack, osc2_decay, noise2_attack, noise2_decay;
+    };
+    ModulatedTimes modulated_times_{};
     float sample_rate_;
 };
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/voice/mod_buffers.h"
+#include "engine/voice/stereo_sides.h"
 #include "engine/voice/voice.h"
 #include "engine/voice/voice_choices.h"
 
@@ -34,65 +35,70 @@ float topology_drive(std::uint8_t topology) {
     return 1.f;
 }
 
-void run_band(Biquad& left, Biquad& right, std::span<float, VOICE_BLOCK> l, std::span<float, VOICE_BLOCK> r) {
-    for (float& x : l) x = left.process(x);
-    for (float& x : r) x = right.process(x);
-}
-
 }  // namespace
 
 void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool configure) {
     const VoiceParams& p = params;
     const std::span<float, VOICE_BLOCK> l(out_l);
     const std::span<float, VOICE_BLOCK> r(out_r);
+    // While both sides carry the same block, the symmetric stages run once
+    // (stereo_sides.h); a stage that treats the sides differently ends that.
+    bool mono = same_block(l, r);
+    const auto still_mono = [&] { return mono && same_block(l, r); };
+    const auto per_sample = [](auto process) {
+        return [process](auto& unit, std::span<float> block) {
+            for (float& x : block) x = process(unit, x);
+        };
+    };
 
     // 1. Transient shaper.
     if (configure)
         for (TransientShaper* t : {&transient_l, &transient_r})
             t->set_params(std::clamp(s.trans_attack, -1.f, 1.f), std::clamp(s.trans_sustain, -1.f, 1.f));
-    if (std::fabs(s.trans_attack) > 0.01f || std::fabs(s.trans_sustain) > 0.01f) {
-        for (float& x : l) x = transient_l.process(x);
-        for (float& x : r) x = transient_r.process(x);
-    }
+    if (std::fabs(s.trans_attack) > 0.01f || std::fabs(s.trans_sustain) > 0.01f)
+        run_sides(transient_l, transient_r, shared_.transient, mono, l, r,
+                  per_sample([](TransientShaper& t, float x) { return t.process(x); }));
 
     // 2. Ring modulator (it passes a settled zero mix by itself).
     if (configure) {
         const auto wave = voice::choice<RingWave>(p.fx.ring_mod_wave, 5);
         for (RingModulator* m : {&ring_l, &ring_r}) m->set_params(std::max(s.ring_mod_freq, 0.1f), clamp01(s.ring_mod_mix), wave);
     }
-    ring_l.process_block(l.data(), VOICE_BLOCK);
-    ring_r.process_block(r.data(), VOICE_BLOCK);
+    run_sides(ring_l, ring_r, shared_.ring, mono, l, r,
+              [](RingModulator& m, std::span<float> block) { m.process_block(block.data(), block.size()); });
 
     // 3. Frequency shifter.
     if (configure)
         for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r}) f->set_params(s.freq_shift, clamp01(s.freq_shift_mix));
-    if (clamp01(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f) {
-        for (float& x : l) x = freq_shift_l.process(x);
-        for (float& x : r) x = freq_shift_r.process(x);
-    }
+    if (clamp01(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f)
+        run_sides(freq_shift_l, freq_shift_r, shared_.freq_shift, mono, l, r,
+                  per_sample([](FrequencyShifter& f, float x) { return f.process(x); }));
 
-    // 4. Bit crusher (it passes a zero amount or mix by itself).
+    // 4. Bit crusher (it passes a zero amount or mix by itself). Its sides
+    // dither from different seeds, so they always run apart.
     if (configure)
         for (BitCrusher* c : {&crusher_l, &crusher_r})
             c->set_params(clamp01(s.bit_crush / 100.f), clamp01(p.fx.bit_crush_mix), clamp01(p.fx.bit_crush_dither));
     crusher_l.process_block(l.data(), VOICE_BLOCK);
     crusher_r.process_block(r.data(), VOICE_BLOCK);
+    mono = still_mono();
 
     // 5. Distortion, scaled by the saturation topology.
     const float distort = clamp01(s.distort / 100.f + extra_drive / 100.f);
     if (distort > OFF) {
         const float amount = distort * topology_drive(p.sat_topology);
         const auto algo = voice::choice<DistortAlgo>(p.fx.distort_algo, 8);
-        distortion_l.process_block(l.data(), VOICE_BLOCK, amount, algo);
-        distortion_r.process_block(r.data(), VOICE_BLOCK, amount, algo);
+        run_sides(distortion_l, distortion_r, shared_.distortion, mono, l, r, [&](Distortion& d, std::span<float> block) {
+            d.process_block(block.data(), block.size(), amount, algo);
+        });
     }
 
     // 6. Wavefolder.
     if (s.wavefold > OFF) {
         if (configure)
             for (Wavefolder* w : {&wavefolder_l, &wavefolder_r}) w->set_amount(std::min(s.wavefold, 1.f));
-        wavefolder_l.process_block(l.data(), VOICE_BLOCK);
-        wavefolder_r.process_block(r.data(), VOICE_BLOCK);
+        run_sides(wavefolder_l, wavefolder_r, shared_.wavefolder, mono, l, r,
+                  [](Wavefolder& w, std::span<float> block) { w.process_block(block.data(), block.size()); });
     }
 
     // 7. Three-band EQ; a band within 0.05 dB of flat is skipped.
@@ -105,15 +111,17 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
         eq_high_r.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, s.eq_high_gain);
         for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r}) b->update_coefficients();
     }
-    if (std::fabs(s.eq_low_gain) > EQ_BAND_OFF_DB) run_band(eq_low_l, eq_low_r, l, r);
-    if (std::fabs(s.eq_mid_gain) > EQ_BAND_OFF_DB) run_band(eq_mid_l, eq_mid_r, l, r);
-    if (std::fabs(s.eq_high_gain) > EQ_BAND_OFF_DB) run_band(eq_high_l, eq_high_r, l, r);
+    const auto band = per_sample([](Biquad& b, float x) { return b.process(x); });
+    if (std::fabs(s.eq_low_gain) > EQ_BAND_OFF_DB) run_sides(eq_low_l, eq_low_r, shared_.eq_low, mono, l, r, band);
+    if (std::fabs(s.eq_mid_gain) > EQ_BAND_OFF_DB) run_sides(eq_mid_l, eq_mid_r, shared_.eq_mid, mono, l, r, band);
+    if (std::fabs(s.eq_high_gain) > EQ_BAND_OFF_DB) run_sides(eq_high_l, eq_high_r, shared_.eq_high, mono, l, r, band);
 
-    // 8. Phaser.
+    // 8. Phaser; the right side sweeps half a cycle from the left.
     if (s.phaser_mix > OFF) {
         const float rate = std::max(s.phaser_rate, 0.01f);
         for (float& x : l) x = phaser_l.process(x, rate, s.phaser_depth, s.phaser_feedback, s.phaser_mix);
         for (float& x : r) x = phaser_r.process(x, rate, s.phaser_depth, s.phaser_feedback, s.phaser_mix);
+        mono = still_mono();
     }
 
     // 9. Chorus (it passes a zero mix by itself).
@@ -123,11 +131,13 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
         chorus_r.set_bass_mode(p.fx.chorus_bass_mode);
         chorus_l.process_block(l.data(), VOICE_BLOCK, rate, s.chorus_depth, s.chorus_mix);
         chorus_r.process_block(r.data(), VOICE_BLOCK, rate, s.chorus_depth, s.chorus_mix);
+        if (s.chorus_mix > OFF) mono = still_mono();
     }
 
     // 10. Widener, on the right side only.
     if (configure) widener.set_amount(clamp01(s.widener));
     widener.process_block(r.data(), VOICE_BLOCK);
+    mono = still_mono();
 
     // 11. Compressor, keyed by another channel while that one sounds.
     if (s.comp_ratio > 1.001f) {
@@ -137,20 +147,19 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
                 c->update_coefficients();
             }
         const bool keyed = sidechain_level > 1e-6f && p.sc_source != 0;
-        for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-            l[i] = comp_l.process(l[i], keyed ? sidechain_level : std::fabs(l[i]));
-            r[i] = comp_r.process(r[i], keyed ? sidechain_level : std::fabs(r[i]));
-        }
+        const float key = sidechain_level;
+        run_sides(comp_l, comp_r, shared_.comp, mono, l, r,
+                  per_sample([keyed, key](ChannelCompressor& c, float x) { return c.process(x, keyed ? key : std::fabs(x)); }));
     }
 
     // 12. Delay: a delay with feedback keeps running after its send closed.
     for (Delay* d : {&delay_l, &delay_r}) d->set_params(s.delay_time, s.delay_feedback, s.delay_send);
-    if (s.delay_send > OFF || s.delay_feedback > OFF) {
-        for (float& x : l) x = delay_l.process(x);
-        for (float& x : r) x = delay_r.process(x);
-    }
+    if (s.delay_send > OFF || s.delay_feedback > OFF)
+        run_sides(delay_l, delay_r, shared_.delay, mono, l, r,
+                  [](Delay& d, std::span<float> block) { d.process_block(block.data(), block.size()); });
 
-    // 13. First reverb; Hall mode feeds the second reverb instead.
+    // 13. First reverb; Hall mode feeds the second reverb instead. The two
+    // sides' tanks differ.
     if (configure)
         for (FdnReverb* v : {&reverb_l, &reverb_r})
             v->set_params(s.reverb_size, s.reverb_decay, s.reverb_damp, s.reverb_pinch, s.reverb_squeeze,
@@ -164,22 +173,26 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
             for (float& x : side) x += reverb->process(0.f);
         }
     }
+    mono = still_mono();
 
     // 14.
-    render_reverb_b();
+    render_reverb_b(mono);
 }
 
-void Voice::render_reverb_b() {
+void Voice::render_reverb_b(bool mono) {
     const FxVoiceParams& fx = params.fx;
     if (voice::choice<voice::ReverbMode>(fx.reverb_mode, 2) == voice::ReverbMode::Hall && fx.reverb_send > OFF) {
         for (CombReverb* v : {&reverb_b_l, &reverb_b_r}) v->set_params(fx.reverb_size, fx.reverb_decay, fx.reverb_damp);
         reverb_b_l.process_block(out_l.data(), VOICE_BLOCK, fx.reverb_send);
         reverb_b_r.process_block(out_r.data(), VOICE_BLOCK, fx.reverb_send);
+        mono = mono && same_block(out_l, out_r);
     }
-    spectral_l.process_block(out_l, fx.spectral_send, fx.spectral_gate, fx.spectral_tilt, fx.spectral_morph,
-                             fx.spectral_smooth, fx.spectral_freeze);
-    spectral_r.process_block(out_r, fx.spectral_send, fx.spectral_gate, fx.spectral_tilt, fx.spectral_morph,
-                             fx.spectral_smooth, fx.spectral_freeze);
+    run_sides(spectral_l, spectral_r, shared_.spectral, mono, out_l, out_r,
+              [&fx](SpectralBank& b, std::span<float> block) {
+                  b.process_block(std::span<float, SPECTRAL_BLOCK>(block.data(), SPECTRAL_BLOCK), fx.spectral_send,
+                                  fx.spectral_gate, fx.spectral_tilt, fx.spectral_morph, fx.spectral_smooth,
+                                  fx.spectral_freeze);
+              });
 }
 
 }  // namespace varek

@@ -177,16 +177,26 @@ void Voice::run_modulation(ModBuffers& mod, ModSourceBlocks& sources) {
             apply_modulation(mod, i, active[k].destination, active[k].amount, active[k].source[i]);
 }
 
+float Voice::ModulatedTime::get(float time_ms, float offset, float (*map)(float, float)) {
+    if (time_ms != input || offset != this->offset) {
+        input = time_ms;
+        this->offset = offset;
+        output = map(time_ms, offset) / 1000.f;
+    }
+    return output;
+}
+
 void Voice::apply_envelope_times(const ModBuffers& mod) {
     const VoiceParams& p = params;
-    const float osc_attack = modulated_attack_ms(p.osc.attack, mod.osc_attack) / 1000.f;
-    const float osc_decay = modulated_decay_ms(p.osc.decay, mod.osc_decay) / 1000.f;
-    const float noise_attack = modulated_attack_ms(p.noise.attack, mod.noise_attack) / 1000.f;
-    const float noise_decay = modulated_decay_ms(p.noise.decay, mod.noise_decay) / 1000.f;
-    const float osc2_attack = modulated_attack_ms(p.osc2.attack, mod.osc2_attack) / 1000.f;
-    const float osc2_decay = modulated_decay_ms(p.osc2.decay, mod.osc2_decay) / 1000.f;
-    const float noise2_attack = modulated_attack_ms(p.noise2.attack, mod.noise2_attack) / 1000.f;
-    const float noise2_decay = modulated_decay_ms(p.noise2.decay, mod.noise2_decay) / 1000.f;
+    ModulatedTimes& t = modulated_times_;
+    const float osc_attack = t.osc_attack.get(p.osc.attack, mod.osc_attack, modulated_attack_ms);
+    const float osc_decay = t.osc_decay.get(p.osc.decay, mod.osc_decay, modulated_decay_ms);
+    const float noise_attack = t.noise_attack.get(p.noise.attack, mod.noise_attack, modulated_attack_ms);
+    const float noise_decay = t.noise_decay.get(p.noise.decay, mod.noise_decay, modulated_decay_ms);
+    const float osc2_attack = t.osc2_attack.get(p.osc2.attack, mod.osc2_attack, modulated_attack_ms);
+    const float osc2_decay = t.osc2_decay.get(p.osc2.decay, mod.osc2_decay, modulated_decay_ms);
+    const float noise2_attack = t.noise2_attack.get(p.noise2.attack, mod.noise2_attack, modulated_attack_ms);
+    const float noise2_decay = t.noise2_decay.get(p.noise2.decay, mod.noise2_decay, modulated_decay_ms);
     if (reverse) {
         // A reversed note keeps its shape: it swells over the (modulated)
         // decay time and stops within 5 ms.

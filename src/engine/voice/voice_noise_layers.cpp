@@ -8,6 +8,7 @@
 #include "dsp/flush.h"
 #include "engine/voice/filter_follow.h"
 #include "engine/voice/mod_buffers.h"
+#include "engine/voice/stereo_sides.h"
 #include "engine/voice/voice.h"
 #include "engine/voice/voice_choices.h"
 
@@ -56,18 +57,21 @@ void add_wire_and_tilt(SnareWire& wire, const NoiseVoiceParams& layer, std::arra
 
 // The layer's filter pair follows its (modulated) frequency and Q, then
 // velocity, level and envelope scale the result.
-void filter_layer(Block left, Block right, AdvancedFilter& filter_l, AdvancedFilter& filter_r, const ModLane& frequency,
-                  float q, float sample_rate, std::span<const float, VOICE_BLOCK> envelope, float gain) {
+void filter_layer(Block left, Block right, AdvancedFilter& filter_l, AdvancedFilter& filter_r, bool& shared,
+                  const ModLane& frequency, float q, float sample_rate, std::span<const float, VOICE_BLOCK> envelope,
+                  float gain) {
     const float resonance = noise_filter_resonance(q);
     const float highest = AdvancedFilter::max_cutoff(sample_rate);
-    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-        const float cutoff = std::min(std::clamp(frequency[i], 20.f, 20000.f), highest);
-        follow_cutoff_resonance(filter_l, cutoff, resonance);
-        follow_cutoff_resonance(filter_r, cutoff, resonance);
-        const float g = gain * envelope[i];
-        left[i] = filter_l.process(left[i]) * g;
-        right[i] = filter_r.process(right[i]) * g;
-    }
+    bool mono = same_block(left, right);
+    const auto cutoff = [&](std::size_t i) { return std::min(std::clamp(frequency[i], 20.f, 20000.f), highest); };
+    run_sides(filter_l, filter_r, shared, mono, left, right, [&](AdvancedFilter& f, std::span<float> block) {
+        // A frequency that holds still for the block is followed once, which is the same.
+        if (!frequency.varies) follow_cutoff_resonance(f, cutoff(0), resonance);
+        for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+            if (frequency.varies) follow_cutoff_resonance(f, cutoff(i), resonance);
+            block[i] = f.process(block[i]) * (gain * envelope[i]);
+        }
+    });
 }
 
 // The layer's source: its generator, or its two plucked strings at the
@@ -108,7 +112,7 @@ void Voice::render_noise_layers(const ModBuffers& mod, std::span<const float, VO
     s.sample_end = sample_end_override.value_or(100.f);
     s.rate_factor = mutation_pitch * pitch_ratio;
     render_noise_source(noise1, karplus1_l, karplus1_r, p.noise, s, n1l, n1r);
-    filter_layer(n1l, n1r, noise1_filter_l, noise1_filter_r, mod.noise_filter, mod.noise_filter_q, sample_rate_,
+    filter_layer(n1l, n1r, noise1_filter_l, noise1_filter_r, shared_.noise1_filter, mod.noise_filter, mod.noise_filter_q, sample_rate_,
                  noise_env_block, velocity_gain * p.noise.level);
     add_wire_and_tilt(wire1, p.noise, noise1_tilt_state, n1l, n1r);
 
@@ -129,7 +133,7 @@ void Voice::render_noise_layers(const ModBuffers& mod, std::span<const float, VO
     s2.rate_factor = pitch_ratio;
     render_noise_source(noise2, karplus2_l, karplus2_r, p.noise2, s2, n2l, n2r);
     configure_noise_filters(noise2_filter_l, noise2_filter_r, p.noise2);
-    filter_layer(n2l, n2r, noise2_filter_l, noise2_filter_r, mod.noise2_filter, mod.noise2_filter_q, sample_rate_,
+    filter_layer(n2l, n2r, noise2_filter_l, noise2_filter_r, shared_.noise2_filter, mod.noise2_filter, mod.noise2_filter_q, sample_rate_,
                  envelope2, velocity_gain * p.noise2.level);
     add_wire_and_tilt(wire2, p.noise2, noise2_tilt_state, n2l, n2r);
 }

@@ -8,6 +8,7 @@
 #include "engine/voice/filter_follow.h"
 #include "engine/voice/mod_buffers.h"
 #include "engine/voice/mod_sources.h"
+#include "engine/voice/stereo_sides.h"
 #include "engine/voice/voice.h"
 #include "engine/voice/voice_choices.h"
 
@@ -16,6 +17,7 @@ namespace varek {
 namespace {
 
 using Block = std::array<float, VOICE_BLOCK>;
+
 constexpr float OFF = 0.001f;
 // From this mix on the oscillators (and the feedback) are gone entirely.
 constexpr float NOISE_ONLY = 0.999f;
@@ -27,7 +29,6 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
                             std::span<const float, VOICE_BLOCK> n1r, std::span<const float, VOICE_BLOCK> n2l,
                             std::span<const float, VOICE_BLOCK> n2r, float feedback) {
     const VoiceParams& p = params;
-    const float highest = AdvancedFilter::max_cutoff(sample_rate_);
     for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
         float osc;
         if (p.osc_ring_mod) {
@@ -42,19 +43,33 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
         const float m = mod.mix[i];
         const float k = m < NOISE_ONLY ? 1.f - m : 0.f;
         const float tonal = k * (feedback + osc);
-        const float in_l = trigger_velocity * (m * noise_l + tonal);
-        const float in_r = trigger_velocity * (m * noise_r + tonal);
-
-        const float cutoff = std::min(std::clamp(mod.cutoff[i], 20.f, 20000.f), highest);
-        const float resonance = std::clamp(mod.resonance[i], 0.f, 1.f);
-        const float drive = std::clamp(mod.drive[i], 0.f, 24.f);
-        for (AdvancedFilter* f : {&filter_l, &filter_r}) {
-            follow_cutoff_resonance(*f, cutoff, resonance);
-            if (std::fabs(drive - f->drive()) >= 0.01f) f->set_drive(drive);
-        }
-        out_l[i] = filter_l.process(in_l);
-        out_r[i] = filter_r.process(in_r);
+        out_l[i] = trigger_velocity * (m * noise_l + tonal);
+        out_r[i] = trigger_velocity * (m * noise_r + tonal);
     }
+
+    // The filter follows its modulated settings sample by sample; settings
+    // that hold still for the block are taken once, which is the same.
+    const float highest = AdvancedFilter::max_cutoff(sample_rate_);
+    const auto cutoff = [&](std::size_t i) { return std::min(std::clamp(mod.cutoff[i], 20.f, 20000.f), highest); };
+    const auto resonance = [&](std::size_t i) { return std::clamp(mod.resonance[i], 0.f, 1.f); };
+    const auto drive = [&](std::size_t i) { return std::clamp(mod.drive[i], 0.f, 24.f); };
+    const auto follow = [&](AdvancedFilter& f, std::size_t i) {
+        follow_cutoff_resonance(f, cutoff(i), resonance(i));
+        if (std::fabs(drive(i) - f.drive()) >= 0.01f) f.set_drive(drive(i));
+    };
+    const bool settings_move = mod.cutoff.varies || mod.resonance.varies || mod.drive.varies;
+    bool mono = same_block(out_l, out_r);
+    run_sides(filter_l, filter_r, shared_.filter, mono, out_l, out_r, [&](AdvancedFilter& f, std::span<float> block) {
+        if (settings_move) {
+            for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+                follow(f, i);
+                block[i] = f.process(block[i]);
+            }
+        } else {
+            follow(f, 0);
+            for (float& x : block) x = f.process(x);
+        }
+    });
 }
 
 void Voice::render_block() {

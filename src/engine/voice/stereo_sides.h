@@ -1,0 +1,44 @@
+#pragma once
+// Most drum sounds are mono until the stereo effects at the end of the
+// chain, so a left/right pair of units usually gets the same block on both
+// sides and, having always had the same input and settings, holds the same
+// state. The voice then runs only the left unit and copies its result: the
+// right unit is left behind (stale) while the left one stands for both, and
+// takes over the left one's state the first time the two sides differ. The
+// result is the same, bit for bit, as running both units.
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <type_traits>
+
+namespace varek {
+
+// Audio thread. True when the two blocks hold the same samples.
+inline bool same_block(std::span<const float> left, std::span<const float> right) {
+    return std::memcmp(left.data(), right.data(), left.size_bytes()) == 0;
+}
+
+// Audio thread. Runs `run(unit, block)` for both sides of a pair. `shared`
+// says the left unit stands for both (the right one is stale); `mono` says
+// the two blocks are the same, before and after.
+template <class Unit, class Run>
+void run_sides(Unit& left, Unit& right, bool& shared, bool& mono, std::span<float> l, std::span<float> r, Run&& run) {
+    if (shared && mono) {
+        run(left, l);
+        std::copy(l.begin(), l.end(), r.begin());
+        return;
+    }
+    if (shared) {
+        right = left;  // same sizes: copies without allocating
+        shared = false;
+    }
+    run(left, l);
+    run(right, r);
+    mono = same_block(l, r);
+    // Small units whose states meet again can share once more (their bytes
+    // compare equal only when every value does).
+    if constexpr (std::is_trivially_copyable_v<Unit>) shared = std::memcmp(&left, &right, sizeof(Unit)) == 0;
+}
+
+}  // namespace varek
