@@ -1,8 +1,10 @@
-// The plug-in object's costs on the audio thread: the per-block snapshot of
-// all 8 channels with the layer morph, without and with automation
-// recording.
+// The plug-in object's costs: building an instance (the host waits for it
+// when it creates the plug-in) and, on the audio thread, the per-block
+// snapshot of all 8 channels with the layer morph, without and with
+// automation recording.
 
 #include "plugin/block_snapshot.h"
+#include "plugin/plugin_init_thread.h"
 #include "plugin/voice_bank.h"
 
 #include <benchmark/benchmark.h>
@@ -48,6 +50,26 @@ void BM_SnapshotEightChannels(benchmark::State& state) {
     state.counters["changes"] = double(changes.size());
 }
 BENCHMARK(BM_SnapshotEightChannels)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The whole instance on the calling thread: pattern and song buffers, the
+// song worker (started and joined), the engine with its 8 voices, the
+// parameter tree and the random kit.
+void BM_ConstructPlugin(benchmark::State& state) {
+    for (auto _ : state) {
+        auto plugin = std::make_unique<DrumPlugin>();
+        benchmark::DoNotOptimize(plugin.get());
+    }
+}
+BENCHMARK(BM_ConstructPlugin)->Unit(benchmark::kMillisecond);
+
+// The same as a wrapper does it, on the init thread with its 16 MiB stack.
+void BM_ConstructPluginOnInitThread(benchmark::State& state) {
+    for (auto _ : state) {
+        auto plugin = construct_plugin_on_init_thread();
+        benchmark::DoNotOptimize(plugin.ok());
+    }
+}
+BENCHMARK(BM_ConstructPluginOnInitThread)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varek

@@ -5,10 +5,12 @@
 
 namespace varek {
 
-ParamChangeList make_param_change_list() { return ParamChangeList(PARAM_CHANGE_CAPACITY); }
+ParamChangeList make_param_change_list() {
+    return ParamChangeList(PARAM_CHANGE_CAPACITY);
+}
 
-void snapshot_voice_params(const PluginParams& params, std::array<Voice, ENGINE_CHANNELS>& voices, bool record,
-                           ParamChangeList& changes) {
+void snapshot_voice_params(const PluginParams& params, std::array<Voice, ENGINE_CHANNELS>& voices,
+                           bool record, ParamChangeList& changes) {
     static_assert(ENGINE_CHANNELS == CHANNEL_COUNT);
     changes.clear();
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {

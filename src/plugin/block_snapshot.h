@@ -36,7 +36,7 @@ ParamChangeList make_param_change_list();
 // when `record` is on, and hands the record to the voice. `changes` must
 // come from make_param_change_list. The engine's caller passes
 // `engine.voices` and its record switch, read once for the block.
-void snapshot_voice_params(const PluginParams& params, std::array<Voice, ENGINE_CHANNELS>& voices, bool record,
-                           ParamChangeList& changes);
+void snapshot_voice_params(const PluginParams& params, std::array<Voice, ENGINE_CHANNELS>& voices,
+                           bool record, ParamChangeList& changes);
 
 }  // namespace varek

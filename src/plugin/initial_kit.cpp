@@ -11,7 +11,9 @@
 namespace varek {
 namespace {
 
-bool heads(PatchRng& rng) { return rng.next_u64() < (std::uint64_t(1) << 63); }
+bool heads(PatchRng& rng) {
+    return rng.next_u64() < (std::uint64_t(1) << 63);
+}
 
 // Assigning a channel copies only values; the kit's defaults are taken over
 // one parameter at a time. Both groups list their parameters in the same
@@ -35,7 +37,7 @@ void take_values_and_defaults(ChannelParams& tree_channel, const ChannelParams& 
 }  // namespace
 
 KitArchetypes draw_kit_archetypes(PatchRng& rng) {
-    KitArchetypes kit = {Archetype::Kick, Archetype::Snare, Archetype::HiHat,      Archetype::Clap,
+    KitArchetypes kit = {Archetype::Kick, Archetype::Snare,      Archetype::HiHat,  Archetype::Clap,
                          Archetype::Tom,  Archetype::Percussion, Archetype::Cymbal, Archetype::FX};
     if (heads(rng)) {
         kit[6] = Archetype::Bass;  // and channel 8 stays FX without a second draw

@@ -35,7 +35,8 @@ std::uint8_t channel_choice(const EnumParam& p) {
 }
 
 // Everything the two oscillators share; level, switch and sub level differ.
-void blend_oscillator(const Blend& x, const OscillatorParams& a, const OscillatorParams& b, OscVoiceParams& out) {
+void blend_oscillator(const Blend& x, const OscillatorParams& a, const OscillatorParams& b,
+                      OscVoiceParams& out) {
     out.freq = x.number(a.freq, b.freq);
     out.attack = x.number(a.attack, b.attack);
     out.decay = x.number(a.decay, b.decay);
@@ -66,7 +67,8 @@ void blend_oscillator(const Blend& x, const OscillatorParams& a, const Oscillato
 }
 
 // Everything the two noise sources share; level and switch differ.
-void blend_noise(const Blend& x, const NoiseSourceParams& a, const NoiseSourceParams& b, NoiseVoiceParams& out) {
+void blend_noise(const Blend& x, const NoiseSourceParams& a, const NoiseSourceParams& b,
+                 NoiseVoiceParams& out) {
     out.attack = x.number(a.attack, b.attack);
     out.decay = x.number(a.decay, b.decay);
     out.filter_freq = x.number(a.filter_freq, b.filter_freq);

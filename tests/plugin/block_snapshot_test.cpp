@@ -37,7 +37,8 @@ TEST(BlockSnapshot, EachVoiceGetsItsChannelAtItsOwnMorph) {
 
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
         const Voice& voice = f.voices->voices[c];
-        EXPECT_EQ(voice.params, morph_channel_params(f.params->channels[c], voice.morph)) << "channel " << c + 1;
+        EXPECT_EQ(voice.params, morph_channel_params(f.params->channels[c], voice.morph))
+            << "channel " << c + 1;
     }
     EXPECT_EQ(f.voices->voices[0].params.filter.cutoff, 1000.f);
     EXPECT_EQ(f.voices->voices[3].params.filter.cutoff, 1300.f + 0.25f * 1700.f);
@@ -67,8 +68,8 @@ TEST(BlockSnapshot, RecordingListsChangesAboveTheThresholdChannelOneFirst) {
     ch1.layer_a.level.set_value(-6.f + 0.00005f);  // below the threshold: not an edit
     ch1.layer_a.fx.reverb_size.set_value(80.f);
     ch1.layer_a.fx.reverb_send.set_value(0.25f);
-    ch1.layer_a.osc.synthesis_type.set_index(2);    // a choice is never recorded
-    ch1.layer_a.osc2.freq.set_value(300.f);         // nor the second oscillator
+    ch1.layer_a.osc.synthesis_type.set_index(2);  // a choice is never recorded
+    ch1.layer_a.osc2.freq.set_value(300.f);       // nor the second oscillator
     f.snapshot(true);
 
     using P = LaneParam;

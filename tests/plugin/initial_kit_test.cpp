@@ -8,6 +8,7 @@
 
 #include "editor/randomizer/patch_randomizer.h"
 #include "patch/channel_params_from_patch.h"
+#include "plugin/param_values.h"
 
 namespace varek {
 namespace {
@@ -19,14 +20,17 @@ TEST(InitialKit, ChannelsOneToSixAreFixedAndTheLastTwoFollowTheCoins) {
     for (int seed = 0; seed < SEEDS; ++seed) {
         PatchRng rng(std::uint64_t(seed) * 7919 + 1);
         const KitArchetypes kit = draw_kit_archetypes(rng);
-        const KitArchetypes fixed_part = {Archetype::Kick, Archetype::Snare, Archetype::HiHat, Archetype::Clap,
-                                          Archetype::Tom,  Archetype::Percussion, kit[6], kit[7]};
+        const KitArchetypes fixed_part = {
+            Archetype::Kick, Archetype::Snare,      Archetype::HiHat, Archetype::Clap,
+            Archetype::Tom,  Archetype::Percussion, kit[6],           kit[7]};
         ASSERT_EQ(kit, fixed_part) << seed;
         ++endings[{kit[6], kit[7]}];
     }
     // Only three endings: never two basses, never a cymbal on channel 8.
     ASSERT_EQ(endings.size(), 3u);
-    const auto share = [&](Archetype seven, Archetype eight) { return endings[{seven, eight}] / double(SEEDS); };
+    const auto share = [&](Archetype seven, Archetype eight) {
+        return endings[{seven, eight}] / double(SEEDS);
+    };
     EXPECT_NEAR(share(Archetype::Bass, Archetype::FX), 0.5, 0.03);
     EXPECT_NEAR(share(Archetype::Cymbal, Archetype::Bass), 0.25, 0.03);
     EXPECT_NEAR(share(Archetype::Cymbal, Archetype::FX), 0.25, 0.03);
@@ -48,14 +52,6 @@ TEST(InitialKit, ABassOnChannelSevenTakesOneDrawACymbalTwo) {
     EXPECT_GT(two_draws, 0);
 }
 
-// Every parameter of a group in order: (value, default).
-template <class Group>
-std::vector<std::pair<float, float>> values_and_defaults(const Group& group) {
-    std::vector<std::pair<float, float>> out;
-    for_each_param(group, [&](const Param& p) { out.emplace_back(p.plain_value(), p.default_plain_value()); });
-    return out;
-}
-
 TEST(InitialKit, EachChannelPlaysItsPatchAndResetsToIt) {
     constexpr std::uint64_t SEED = 20240601;
     auto params = build_params_default();
@@ -70,20 +66,23 @@ TEST(InitialKit, EachChannelPlaysItsPatchAndResetsToIt) {
         const ParsedPatch patch = generate_patch(archetypes[c], RandomStyle::Random, twin);
         ChannelParams& channel = params->channels[c];
         EXPECT_EQ(channel.archetype.index(), int(archetypes[c])) << "channel " << c + 1;
-        EXPECT_EQ(values_and_defaults(channel), values_and_defaults(channel_params_from_patch(patch)))
+        EXPECT_EQ(test::values_and_defaults(channel),
+                  test::values_and_defaults(channel_params_from_patch(patch)))
             << "channel " << c + 1;
         // The patch's own numbers, as the layer plays them.
         if (const auto decay = patch.params.find("OscDcy"); decay != patch.params.end()) {
-            EXPECT_EQ(channel.layer_a.osc.decay.value(), channel.layer_a.osc.decay.range().clamp(decay->second));
+            EXPECT_EQ(channel.layer_a.osc.decay.value(),
+                      channel.layer_a.osc.decay.range().clamp(decay->second));
         }
         EXPECT_EQ(channel.layer_a.filter.cutoff.value(),
                   channel.layer_a.filter.cutoff.range().clamp(patch.params.at("FilFreq")));
         // Layer B is untouched.
-        EXPECT_EQ(values_and_defaults(channel.layer_b), values_and_defaults(defaults.layer_b)) << "channel " << c + 1;
+        EXPECT_EQ(test::values_and_defaults(channel.layer_b), test::values_and_defaults(defaults.layer_b))
+            << "channel " << c + 1;
         // A host's reset to default keeps the kit's sound.
-        const auto before = values_and_defaults(channel);
+        const auto before = test::values_and_defaults(channel);
         for_each_param(channel, [](Param& p) { p.reset_to_default(); });
-        EXPECT_EQ(values_and_defaults(channel), before) << "channel " << c + 1;
+        EXPECT_EQ(test::values_and_defaults(channel), before) << "channel " << c + 1;
     }
 }
 

@@ -73,7 +73,8 @@ TEST(LayerMorph, EveryLayerParameterReachesTheRecord) {
             const VoiceParams before = morph_channel_params(*channel, morph);
             Param& p = *entry.ref.param;
             p.set_normalized_value(p.normalized_value() < 0.5f ? 0.9f : 0.1f);
-            EXPECT_NE(morph_channel_params(*channel, morph), before) << (layer_b ? "B " : "A ") << entry.identifier;
+            EXPECT_NE(morph_channel_params(*channel, morph), before)
+                << (layer_b ? "B " : "A ") << entry.identifier;
         }
     }
 }
@@ -131,15 +132,14 @@ TEST(LayerMorph, AChoiceOutsideItsListBecomesTheFirst) {
         int chosen;
     };
     const Case cases[] = {
-        {0, 109, 0},    // no modulation destination stays none
-        {108, 109, 108},  // Morph, the last destination
-        {109, 109, 0},  // one past the destinations
-        {200, 109, 0},
-        {9, 9, 0},      // FilterMode has nine modes: 9 is none of them
-        {8, 9, 8},
-        {-1, 9, 0},
+        {0, 109, 0},                 // no modulation destination stays none
+        {108, 109, 108},             // Morph, the last destination
+        {109, 109, 0},               // one past the destinations
+        {200, 109, 0},   {9, 9, 0},  // FilterMode has nine modes: 9 is none of them
+        {8, 9, 8},       {-1, 9, 0},
     };
-    for (const Case c : cases) EXPECT_EQ(valid_choice(c.index, c.count), c.chosen) << c.index << " of " << c.count;
+    for (const Case c : cases)
+        EXPECT_EQ(valid_choice(c.index, c.count), c.chosen) << c.index << " of " << c.count;
 }
 
 TEST(LayerMorph, ChannelValuesIgnoreTheMorphAndFixedMembersKeepTheirValues) {

@@ -20,18 +20,42 @@ void* counted_allocation(std::size_t size, std::size_t alignment) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return counted_allocation(size, 0); }
-void* operator new[](std::size_t size) { return counted_allocation(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return counted_allocation(size, std::size_t(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return counted_allocation(size, std::size_t(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return counted_allocation(size, 0);
+}
+void* operator new[](std::size_t size) {
+    return counted_allocation(size, 0);
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    return counted_allocation(size, std::size_t(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return counted_allocation(size, std::size_t(a));
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace varek::test {
 
@@ -40,8 +64,12 @@ AllocationCount::AllocationCount() {
     counting = true;
 }
 
-AllocationCount::~AllocationCount() { counting = false; }
+AllocationCount::~AllocationCount() {
+    counting = false;
+}
 
-std::size_t AllocationCount::count() const { return allocations; }
+std::size_t AllocationCount::count() const {
+    return allocations;
+}
 
 }  // namespace varek::test

@@ -1,0 +1,96 @@
+#pragma once
+// One plug-in instance: the engine that plays on the audio thread, and the
+// handles of everything else that lives as long as the instance, which the
+// editor, the song worker and the host wrappers share. Every shared object
+// is held by reference count; the last holder frees it.
+//
+// Built once per instance, on the init thread (plugin/plugin_init_thread.h),
+// before the host parameter list and the editor exist. What a new instance
+// holds:
+//   - 13 default patterns in the pattern set and in both sides of the
+//     pattern triple buffer, with `patterns_dirty` raised so that the first
+//     block hands the set to the engine;
+//   - every channel enabled, none muted, soloed or waiting for a switch;
+//   - an empty song and pattern chain, published once as an empty snapshot;
+//   - the song worker, waiting for the engine's edits;
+//   - zeroed meters and drawing-bridge metrics;
+//   - the engine at 44100 Hz until the host activates the instance;
+//   - the parameter tree with a random kit (plugin/initial_kit.h);
+//   - MIDI learning with nothing mapped and no MIDI device open.
+//
+// The engine's own handles of the flags, transport cells and fill flag are
+// the only ones: the editor takes them from the engine.
+//
+// Destroying the instance stops and joins every thread it owns (the song
+// worker); nothing it started outlives it.
+
+#include <memory>
+
+#include "editor/randomizer/patch_rng.h"
+#include "engine/synth/audio_command.h"
+#include "engine/synth/channel_meters.h"
+#include "engine/synth/synth_engine.h"
+#include "kalidraw/metrics.h"
+#include "models/pattern_set.h"
+#include "models/song_store.h"
+#include "params/plugin_params.h"
+#include "plugin/block_snapshot.h"
+#include "plugin/midi_cc_learn.h"
+#include "util/guarded.h"
+
+namespace varek {
+
+// The engine's rate from construction until the host's activation.
+inline constexpr float CONSTRUCTION_SAMPLE_RATE = 44100.f;
+
+// An open MIDI input device; made by the editor's MIDI device list.
+class MidiInputConnection;
+// At most one device is open per instance: empty while none is.
+using MidiConnectionHolder = std::shared_ptr<Guarded<std::shared_ptr<MidiInputConnection>>>;
+
+class DrumPlugin {
+public:
+    // Init thread. The whole instance, the kit drawn from the thread's own
+    // generator (seeded by the system, so two instances differ). Throws
+    // std::runtime_error("failed to spawn thread") when the song worker
+    // cannot be started, and std::bad_alloc when memory runs out; nothing is
+    // left behind either way.
+    DrumPlugin();
+    // Init thread (tests, tools). The same with the kit drawn from `kit_rng`.
+    explicit DrumPlugin(PatchRng& kit_rng);
+
+    // Main thread (the host's instance destruction). Drops the engine first,
+    // which closes the song-edit channel and joins the song worker.
+    ~DrumPlugin();
+
+    DrumPlugin(const DrumPlugin&) = delete;
+    DrumPlugin& operator=(const DrumPlugin&) = delete;
+
+    // Audio thread, once per block after the pattern hand-over and before
+    // the global parameters reach the engine: every voice gets its channel's
+    // record at its own morph. Returns the block's recorded changes (empty
+    // while the engine's record switch is off) for the engine's process of
+    // the same block. No lock, no allocation.
+    const ParamChangeList& snapshot_voice_params();
+
+    // Owned by the instance; only the audio thread uses it once built
+    // (activation changes its rate between blocks).
+    std::unique_ptr<SynthEngine> engine;
+    // Sample loads and auditions from the editor, its workers and tools.
+    std::shared_ptr<AudioCommandQueue> command_sender;
+    std::shared_ptr<PluginParams> params;
+    SongStore song_store;
+    PatternChainStore pattern_chain;
+    PatternBufferInput pattern_input;
+    SongBufferInput song_input;
+    MidiCcLearn midi_cc_learn;
+    std::shared_ptr<ChannelMeters> meters;
+    std::shared_ptr<KalidrawMetrics> metrics;
+    MidiConnectionHolder midi_connection;
+
+private:
+    // The block snapshot's change list, sized once here.
+    ParamChangeList param_changes_;
+};
+
+}  // namespace varek
