@@ -14,6 +14,7 @@
 #include "support/clap_test_host.h"
 #include "fake_plugin.h"
 #include "framework/clap/clap_extensions.h"
+#include "framework/clap/clap_instance.h"
 #include "framework/params/host_param_id.h"
 
 namespace varek {
@@ -267,6 +268,43 @@ TEST(ClapInstance, DescribesParametersAndConvertsValuesAndTexts) {
     params->flush(rig.plugin, in.list(), nullptr);
     ASSERT_TRUE(params->get_value(rig.plugin, steps, &value));
     EXPECT_EQ(value, 40.0);
+}
+
+TEST(ClapInstance, EditorEditsReachTheHostAsGesturesAndValues) {
+    ClapRig rig;
+    auto& clap = ClapInstance::from(rig.plugin);
+    auto& params = static_cast<test::FakeParams&>(clap.instance().params_object());
+    const auto* host_params = rig.ext<clap_plugin_params_t>(CLAP_EXT_PARAMS);
+    const clap_id wave = host_param_id("wave_1");
+
+    // Not processing: the edit applies at once and the host is asked to flush.
+    set_parameter(clap.param_setter(), params.wave, 1.f, SetGesture::PerParameter);
+    EXPECT_EQ(params.wave.index(), 2);
+    EXPECT_EQ(rig.host.flushes_requested, 3);
+    ClapOutputEvents out;
+    host_params->flush(rig.plugin, nullptr, out.list());
+    ASSERT_EQ(out.params.size(), 3u);
+    EXPECT_EQ(out.params[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ(out.params[1].type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ(out.params[1].param_id, wave);
+    EXPECT_EQ(out.params[1].value, 2.0);  // the host's step number
+    EXPECT_EQ(out.params[2].type, CLAP_EVENT_PARAM_GESTURE_END);
+
+    // Processing: the next block carries it, and no flush is asked for.
+    ASSERT_TRUE(rig.plugin->activate(rig.plugin, 44100.0, 1, 64));
+    ASSERT_TRUE(rig.plugin->start_processing(rig.plugin));
+    set_parameter(clap.param_setter(), params.gain, 0.75f, SetGesture::None);
+    EXPECT_EQ(rig.host.flushes_requested, 3);
+    ClapAudio audio(1, 3, 64);
+    ClapOutputEvents block_out;
+    const auto process = audio.process(64, nullptr, nullptr, block_out.list());
+    EXPECT_EQ(rig.plugin->process(rig.plugin, &process), CLAP_PROCESS_CONTINUE);
+    ASSERT_EQ(block_out.params.size(), 1u);
+    EXPECT_EQ(block_out.params[0].param_id, host_param_id("gain"));
+    EXPECT_EQ(block_out.params[0].value, 0.75);
+    EXPECT_EQ(audio.output(0, 0)[0], 0.75f);
+    rig.plugin->stop_processing(rig.plugin);
+    rig.plugin->deactivate(rig.plugin);
 }
 
 TEST(ClapInstance, SavesAndLoadsStateThroughHostStreams) {

@@ -31,7 +31,7 @@ ClapTestHost::ClapTestHost() {
         static const clap_host_params_t params = {
             [](const clap_host_t* h, clap_param_rescan_flags) { ++host_of(h).param_rescans; },
             [](const clap_host_t*, clap_id, clap_param_clear_flags) {},
-            [](const clap_host_t*) {},
+            [](const clap_host_t* h) { ++host_of(h).flushes_requested; },
         };
         if (std::strcmp(id, CLAP_EXT_LOG) == 0) return &log;
         if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &params;
@@ -123,6 +123,15 @@ ClapOutputEvents::ClapOutputEvents() {
             clap_event_note_t note;
             std::memcpy(&note, event, sizeof note);
             self.notes.push_back(note);
+        } else if (event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE) {
+            clap_event_param_value_t value;
+            std::memcpy(&value, event, sizeof value);
+            self.params.push_back({event->type, value.param_id, value.value});
+        } else if (event->space_id == CLAP_CORE_EVENT_SPACE_ID && (event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+                                                                   event->type == CLAP_EVENT_PARAM_GESTURE_END)) {
+            clap_event_param_gesture_t gesture;
+            std::memcpy(&gesture, event, sizeof gesture);
+            self.params.push_back({event->type, gesture.param_id, 0.0});
         } else {
             ++self.other_events;
         }

@@ -30,6 +30,7 @@ public:
 
     std::atomic<int> callbacks_requested{0};
     std::atomic<int> param_rescans{0};
+    std::atomic<int> flushes_requested{0};
     std::vector<std::string> log_lines() const;
 
 private:
@@ -62,6 +63,13 @@ public:
     const clap_output_events_t* list() const { return &list_; }
 
     std::vector<clap_event_note_t> notes;
+    // Parameter events: type (value or gesture), parameter id, value.
+    struct ParamEvent {
+        std::uint16_t type;
+        std::uint32_t param_id;
+        double value;
+    };
+    std::vector<ParamEvent> params;
     std::uint32_t other_events = 0;
 
 private:

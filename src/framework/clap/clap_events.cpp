@@ -83,4 +83,26 @@ std::uint32_t write_clap_note_events(const NoteEventList& events, const clap_out
     return refused;
 }
 
+bool write_clap_param_edit(const ParamEdit& edit, const clap_output_events_t* out) {
+    if (out == nullptr || out->try_push == nullptr || edit.record == nullptr) return false;
+    if (edit.kind == ParamEdit::Kind::Value) {
+        clap_event_param_value_t event{};
+        event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+        event.param_id = edit.record->host_id;
+        event.cookie = const_cast<HostParamRecord*>(edit.record);
+        event.note_id = -1;
+        event.port_index = -1;
+        event.channel = -1;
+        event.key = -1;
+        event.value = clap_value_for_normalized(*edit.record->ref.param, edit.normalized);
+        return out->try_push(out, &event.header);
+    }
+    clap_event_param_gesture_t event{};
+    const auto type = edit.kind == ParamEdit::Kind::GestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
+                                                                  : CLAP_EVENT_PARAM_GESTURE_END;
+    event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, std::uint16_t(type), 0};
+    event.param_id = edit.record->host_id;
+    return out->try_push(out, &event.header);
+}
+
 }  // namespace varek

@@ -6,6 +6,7 @@
 #include "clap/events.h"
 #include "framework/note_event.h"
 #include "framework/param_change.h"
+#include "framework/queued_param_setter.h"
 #include "framework/transport.h"
 
 namespace varek {
@@ -26,5 +27,9 @@ void read_clap_events(const clap_input_events_t* events, const HostParamTable& p
 // port 0, in list order; other kinds are not sent. Events the host refuses
 // are counted in the return value.
 std::uint32_t write_clap_note_events(const NoteEventList& events, const clap_output_events_t* out);
+
+// Audio thread or the host's flush thread. Sends one editor edit as a CLAP
+// gesture or value event at sample 0; false when the host refuses it.
+bool write_clap_param_edit(const ParamEdit& edit, const clap_output_events_t* out);
 
 }  // namespace varek

@@ -115,8 +115,8 @@ const clap_plugin_params_t PARAMS = {
             return display != nullptr && value != nullptr && self(p).param_text_to_value(id, display, *value);
         });
     },
-    [](const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t*) {
-        self(p).flush_params(in);
+    [](const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out) {
+        self(p).flush_params(in, out);
     },
 };
 
@@ -165,6 +165,12 @@ ClapInstance::ClapInstance(const clap_host_t* host, const PluginDefinition& defi
       instance_(std::move(instance)),
       note_input_(definition.note_input),
       note_output_(definition.note_output) {
+    param_setter_ = std::make_unique<QueuedParamSetter>(instance_->params(), [this] {
+        // Without blocks the host hears of the edit only through a flush.
+        if (!instance_->processing() && host_params_ != nullptr && host_params_->request_flush != nullptr) {
+            host_params_->request_flush(host_);
+        }
+    });
     plugin_.desc = descriptor_.get();
     plugin_.plugin_data = this;
     plugin_.init = plugin_init;
@@ -263,6 +269,7 @@ clap_process_status ClapInstance::process(const clap_process_t* process) {
     read_clap_events(process->in_events, instance_->params(), instance_->block_param_changes(),
                      instance_->block_input_events());
     const ProcessStatus status = instance_->process(host_audio(*process), transport_from_clap(process->transport));
+    send_param_edits(process->out_events);
     auto& sent = instance_->block_output_events();
     if (write_clap_note_events(sent, process->out_events) > 0) {
         instance_->audio_log().push(LogLevel::Warning, "the host refused outgoing note events");
@@ -369,7 +376,13 @@ bool ClapInstance::param_text_to_value(clap_id id, const char* display, double& 
     return true;
 }
 
-void ClapInstance::flush_params(const clap_input_events_t* in) {
+void ClapInstance::send_param_edits(const clap_output_events_t* out) {
+    bool refused = false;
+    param_setter_->drain([&](const ParamEdit& edit) { refused |= !write_clap_param_edit(edit, out); });
+    if (refused) instance_->audio_log().push(LogLevel::Warning, "the host refused parameter edits");
+}
+
+void ClapInstance::flush_params(const clap_input_events_t* in, const clap_output_events_t* out) {
     // Outside a block the changes take effect at once; note events have no
     // block to play in and are dropped.
     auto& changes = instance_->block_param_changes();
@@ -380,6 +393,7 @@ void ClapInstance::flush_params(const clap_input_events_t* in) {
     for (std::size_t i = first_change; i < changes.size(); ++i) PluginInstance::apply_param_change(changes[i]);
     while (changes.size() > first_change) changes.pop_back();
     while (notes.size() > first_note) notes.pop_back();
+    send_param_edits(out);
 }
 
 bool ClapInstance::save_state(const clap_ostream_t* stream) {

@@ -17,6 +17,7 @@
 #include "framework/clap/clap_descriptor.h"
 #include "framework/clap/clap_extensions.h"
 #include "framework/plugin_instance.h"
+#include "framework/queued_param_setter.h"
 
 namespace varek {
 
@@ -28,6 +29,9 @@ public:
     // The record handed to the host; its plugin_data points back here.
     const clap_plugin_t* clap_plugin() const { return &plugin_; }
     PluginInstance& instance() { return *instance_; }
+    // GUI thread. The setter the editor changes parameters through; the host
+    // hears of each edit with the next block or parameter flush.
+    QueuedParamSetter& param_setter() { return *param_setter_; }
 
     static ClapInstance& from(const clap_plugin_t* plugin) { return *static_cast<ClapInstance*>(plugin->plugin_data); }
 
@@ -60,13 +64,14 @@ public:
     bool param_value(clap_id id, double& value) const;
     bool param_value_to_text(clap_id id, double value, char* display, std::uint32_t size) const;
     bool param_text_to_value(clap_id id, const char* display, double& value) const;
-    void flush_params(const clap_input_events_t* in);
+    void flush_params(const clap_input_events_t* in, const clap_output_events_t* out);
     bool save_state(const clap_ostream_t* stream);
     bool load_state(const clap_istream_t* stream);
     void set_render_mode(clap_plugin_render_mode mode);
 
 private:
     HostAudio host_audio(const clap_process_t& process);
+    void send_param_edits(const clap_output_events_t* out);
 
     clap_plugin_t plugin_{};
     ClapDescriptor descriptor_;
@@ -74,6 +79,7 @@ private:
     const clap_host_log_t* host_log_ = nullptr;
     const clap_host_params_t* host_params_ = nullptr;
     std::unique_ptr<PluginInstance> instance_;
+    std::unique_ptr<QueuedParamSetter> param_setter_;
     const bool note_input_;
     const bool note_output_;
     std::array<ChannelPointers, MAX_AUX_PORTS> aux_outputs_{};
