@@ -96,7 +96,7 @@ BENCHMARK(BM_VoiceHat);
 BENCHMARK(BM_VoiceSnare);
 
 // Oscillator layer 1 by synthesis type (the macro oscillator with its
-// default and its heaviest shapes).
+// default shape and the heaviest ones, measured over all 27).
 void BM_VoiceSynthType(benchmark::State& state) {
     VoiceParams p = kick();
     p.osc.synthesis_type = std::uint8_t(state.range(0));
@@ -111,10 +111,11 @@ BENCHMARK(BM_VoiceSynthType)
     ->Args({2, 0})
     ->Args({3, 0})
     ->Args({4, 0})
-    ->Args({4, 13})   // Swarm
-    ->Args({4, 22})   // VowelFof
-    ->Args({4, 19})   // Grain
-    ->Args({4, 6})    // Harmo
+    ->Args({4, 13})  // Swarm
+    ->Args({4, 22})  // VowelFof
+    ->Args({4, 25})  // Lorenz
+    ->Args({4, 21})  // Vowel
+    ->Args({4, 6})   // Harmo
     ->Args({5, 0});
 
 // Both layers of the same type.

@@ -144,6 +144,9 @@ public:
     float pitch_mod_value2 = 0.f;
 
     // ---- units (the engine's choke and meters reach into some of them) ----
+    // Read the left unit of a stereo pair: while a sound is mono the right
+    // one may stand still (see stereo_sides.h). The meters' units (LFOs,
+    // modulation envelopes, spectral_l) are always current.
     Oscillator osc1;
     Oscillator osc1_sub;
     Oscillator osc1_fm;
