@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <functional>
 
 #include "engine/voice/mod_buffers.h"
@@ -156,6 +157,39 @@ TEST(VoiceModulation, TargetsFollowTheirRules) {
         apply_modulation(m, c.sample, id(c.destination), c.amount, c.value);
         EXPECT_FLOAT_EQ(c.read(m), c.expected) << lane_param_name(c.destination) << " at " << c.sample;
     }
+}
+
+// Running a slot over the whole block gives what applying it sample by
+// sample gives, for every per-sample target, with two slots on one target.
+TEST(VoiceModulation, BlockAtATimeMatchesSampleBySample) {
+    test::SeededRandom random(3);
+    std::array<float, MOD_BLOCK> first, second;
+    for (std::size_t i = 0; i < MOD_BLOCK; ++i) {
+        first[i] = random.uniform(-1.f, 1.f);
+        second[i] = random.uniform(-1.f, 1.f);
+    }
+    int lanes = 0;
+    for (int destination = 1; destination <= 108; ++destination) {
+        ModBuffers by_block, by_sample;
+        ModLane* lane = mod_lane_of(by_block, std::uint8_t(destination));
+        if (!lane) {
+            EXPECT_FALSE(apply_lane_modulation(by_block, std::uint8_t(destination), 0.5f, first));
+            continue;
+        }
+        ++lanes;
+        ModLane* twin = mod_lane_of(by_sample, std::uint8_t(destination));
+        lane->begin(0.7f);
+        twin->begin(0.7f);
+        twin->make_varying();
+        for (std::size_t i = 0; i < MOD_BLOCK; ++i) {
+            apply_modulation(by_sample, i, std::uint8_t(destination), 0.8f, first[i]);
+            apply_modulation(by_sample, i, std::uint8_t(destination), -0.6f, second[i]);
+        }
+        EXPECT_TRUE(apply_lane_modulation(by_block, std::uint8_t(destination), 0.8f, first));
+        EXPECT_TRUE(apply_lane_modulation(by_block, std::uint8_t(destination), -0.6f, second));
+        EXPECT_EQ(lane->values, twin->values) << lane_param_name(LaneParam(destination));
+    }
+    EXPECT_EQ(lanes, 30);
 }
 
 TEST(VoiceModulation, EverySampleScalarsAccumulateOverTheBlock) {

@@ -13,89 +13,144 @@ constexpr std::size_t LAST = MOD_BLOCK - 1;
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
+// How a slot's contribution d (amount x source) changes a per-sample target.
+struct LaneRule {
+    enum Kind : std::uint8_t { Add, Clamp, AtLeast, Octaves };
+    ModLane ModBuffers::*lane;
+    Kind kind;
+    float scale;  // d is scaled by this first
+    float lo, hi;
+
+    float apply(float v, float d) const {
+        switch (kind) {
+            case Add: return v + scale * d;
+            case Clamp: return std::clamp(v + scale * d, lo, hi);
+            case AtLeast: return std::max(v + scale * d, lo);
+            case Octaves: return v * std::exp2(scale * d);
+        }
+        return v;
+    }
+};
+
+const LaneRule* lane_rule(std::uint8_t destination) {
+    using M = ModBuffers;
+    using R = LaneRule;
+    static constexpr R LEVEL{&M::level, R::Clamp, 1.f, 0.f, 2.f};
+    static constexpr R PAN{&M::pan, R::Clamp, 1.f, -1.f, 1.f};
+    static constexpr R MIX{&M::mix, R::Clamp, 1.f, 0.f, 1.f};
+    static constexpr R OSC_LAYER_MIX{&M::osc_layer_mix, R::Clamp, 1.f, 0.f, 1.f};
+    static constexpr R NOISE_LAYER_MIX{&M::noise_layer_mix, R::Clamp, 1.f, 0.f, 1.f};
+    static constexpr R PITCH{&M::pitch, R::Add, 48.f, 0.f, 0.f};
+    static constexpr R OSC2_PITCH{&M::osc2_pitch, R::Add, 48.f, 0.f, 0.f};
+    static constexpr R PWM{&M::pwm, R::Clamp, 0.5f, 0.01f, 0.99f};
+    static constexpr R OSC2_PWM{&M::osc2_pwm, R::Clamp, 0.5f, 0.01f, 0.99f};
+    static constexpr R SYNC{&M::sync, R::AtLeast, 2.f, 1.f, 0.f};
+    static constexpr R OSC2_SYNC{&M::osc2_sync, R::AtLeast, 2.f, 1.f, 0.f};
+    static constexpr R FM_AMOUNT{&M::fm_amount, R::Clamp, 100.f, 0.f, 100.f};
+    static constexpr R OSC2_FM_AMOUNT{&M::osc2_fm_amount, R::Clamp, 100.f, 0.f, 100.f};
+    static constexpr R OSC2_FM_RATIO{&M::osc2_fm_ratio, R::AtLeast, 4.f, 0.1f, 0.f};
+    static constexpr R NOISE_FILTER{&M::noise_filter, R::Octaves, 4.f, 0.f, 0.f};
+    static constexpr R NOISE2_FILTER{&M::noise2_filter, R::Octaves, 4.f, 0.f, 0.f};
+    static constexpr R CUTOFF{&M::cutoff, R::Octaves, 4.f, 0.f, 0.f};
+    static constexpr R RESONANCE{&M::resonance, R::Clamp, 1.f, 0.f, 1.f};
+    static constexpr R DRIVE{&M::drive, R::Clamp, 12.f, 0.f, 24.f};
+    static constexpr R METAL_TUNE{&M::metal_tune, R::Add, 24.f, 0.f, 0.f};
+    static constexpr R NOISE2_METAL_TUNE{&M::noise2_metal_tune, R::Add, 24.f, 0.f, 0.f};
+    static constexpr R NOISE2_SAMPLE_PITCH{&M::noise2_sample_pitch, R::Add, 24.f, 0.f, 0.f};
+    static constexpr R METAL_FEEDBACK{&M::metal_feedback, R::Clamp, 1.f, 0.f, 0.99f};
+    static constexpr R NOISE2_METAL_FEEDBACK{&M::noise2_metal_feedback, R::Clamp, 1.f, 0.f, 0.99f};
+    static constexpr R METAL_DAMP{&M::metal_damp, R::Clamp, 1.f, 0.f, 1.f};
+    static constexpr R NOISE2_METAL_DAMP{&M::noise2_metal_damp, R::Clamp, 1.f, 0.f, 1.f};
+    static constexpr R TIMBRE{&M::timbre, R::Clamp, 1.f, 0.f, 1.f};
+    static constexpr R COLOR{&M::color, R::Clamp, 1.f, 0.f, 1.f};
+    static constexpr R OSC2_TIMBRE{&M::osc2_timbre, R::Clamp, 1.f, 0.f, 1.f};
+    static constexpr R OSC2_COLOR{&M::osc2_color, R::Clamp, 1.f, 0.f, 1.f};
+    switch (static_cast<LaneParam>(destination)) {
+        case LaneParam::Level: return &LEVEL;
+        case LaneParam::Pan: return &PAN;
+        case LaneParam::Mix: return &MIX;
+        case LaneParam::OscLayerMix: return &OSC_LAYER_MIX;
+        case LaneParam::NoiseLayerMix: return &NOISE_LAYER_MIX;
+        case LaneParam::Pitch: return &PITCH;
+        case LaneParam::Osc2Pitch: return &OSC2_PITCH;
+        case LaneParam::OscPwm: return &PWM;
+        case LaneParam::Osc2Pwm: return &OSC2_PWM;
+        case LaneParam::OscSync: return &SYNC;
+        case LaneParam::Osc2Sync: return &OSC2_SYNC;
+        case LaneParam::FmAmount: return &FM_AMOUNT;
+        case LaneParam::Osc2FmAmount: return &OSC2_FM_AMOUNT;
+        case LaneParam::Osc2FmRatio: return &OSC2_FM_RATIO;
+        case LaneParam::NoiseFilter: return &NOISE_FILTER;
+        case LaneParam::Noise2Filter: return &NOISE2_FILTER;
+        case LaneParam::Filter: return &CUTOFF;
+        case LaneParam::FilterRes: return &RESONANCE;
+        case LaneParam::FilterDrive: return &DRIVE;
+        case LaneParam::MetalTune: return &METAL_TUNE;
+        case LaneParam::Noise2MetalTune: return &NOISE2_METAL_TUNE;
+        case LaneParam::Noise2SamplePitch: return &NOISE2_SAMPLE_PITCH;
+        case LaneParam::MetalFeedback: return &METAL_FEEDBACK;
+        case LaneParam::Noise2MetalFeedback: return &NOISE2_METAL_FEEDBACK;
+        case LaneParam::MetalDamp: return &METAL_DAMP;
+        case LaneParam::Noise2MetalDamp: return &NOISE2_METAL_DAMP;
+        case LaneParam::BraidsTimbre: return &TIMBRE;
+        case LaneParam::BraidsColor: return &COLOR;
+        case LaneParam::Osc2BraidsTimbre: return &OSC2_TIMBRE;
+        case LaneParam::Osc2BraidsColor: return &OSC2_COLOR;
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 ModLane* mod_lane_of(ModBuffers& m, std::uint8_t destination) {
+    const LaneRule* rule = lane_rule(destination);
+    return rule ? &(m.*(rule->lane)) : nullptr;
+}
+
+bool apply_lane_modulation(ModBuffers& m, std::uint8_t destination, float amount,
+                           std::span<const float, MOD_BLOCK> values) {
+    const LaneRule* rule = lane_rule(destination);
+    if (!rule) return false;
+    if (amount == 0.f) return true;
+    ModLane& lane = m.*(rule->lane);
+    lane.make_varying();
+    // One loop per kind of rule, so each runs without a branch per sample.
+    const auto over_block = [&](auto change) {
+        for (std::size_t i = 0; i < MOD_BLOCK; ++i) lane.values[i] = change(lane.values[i], amount * values[i]);
+    };
+    const LaneRule r = *rule;
+    switch (r.kind) {
+        case LaneRule::Add: over_block([r](float v, float d) { return v + r.scale * d; }); break;
+        case LaneRule::Clamp: over_block([r](float v, float d) { return std::clamp(v + r.scale * d, r.lo, r.hi); }); break;
+        case LaneRule::AtLeast: over_block([r](float v, float d) { return std::max(v + r.scale * d, r.lo); }); break;
+        case LaneRule::Octaves: over_block([r](float v, float d) { return v * std::exp2(r.scale * d); }); break;
+    }
+    return true;
+}
+
+bool modulates_every_sample(std::uint8_t destination) {
     switch (static_cast<LaneParam>(destination)) {
-        case LaneParam::Level: return &m.level;
-        case LaneParam::Pan: return &m.pan;
-        case LaneParam::Mix: return &m.mix;
-        case LaneParam::OscLayerMix: return &m.osc_layer_mix;
-        case LaneParam::NoiseLayerMix: return &m.noise_layer_mix;
-        case LaneParam::Pitch: return &m.pitch;
-        case LaneParam::Osc2Pitch: return &m.osc2_pitch;
-        case LaneParam::OscPwm: return &m.pwm;
-        case LaneParam::Osc2Pwm: return &m.osc2_pwm;
-        case LaneParam::OscSync: return &m.sync;
-        case LaneParam::Osc2Sync: return &m.osc2_sync;
-        case LaneParam::FmAmount: return &m.fm_amount;
-        case LaneParam::Osc2FmAmount: return &m.osc2_fm_amount;
-        case LaneParam::Osc2FmRatio: return &m.osc2_fm_ratio;
-        case LaneParam::NoiseFilter: return &m.noise_filter;
-        case LaneParam::Noise2Filter: return &m.noise2_filter;
-        case LaneParam::Filter: return &m.cutoff;
-        case LaneParam::FilterRes: return &m.resonance;
-        case LaneParam::FilterDrive: return &m.drive;
-        case LaneParam::MetalTune: return &m.metal_tune;
-        case LaneParam::Noise2MetalTune: return &m.noise2_metal_tune;
-        case LaneParam::Noise2SamplePitch: return &m.noise2_sample_pitch;
-        case LaneParam::MetalFeedback: return &m.metal_feedback;
-        case LaneParam::Noise2MetalFeedback: return &m.noise2_metal_feedback;
-        case LaneParam::MetalDamp: return &m.metal_damp;
-        case LaneParam::Noise2MetalDamp: return &m.noise2_metal_damp;
-        case LaneParam::BraidsTimbre: return &m.timbre;
-        case LaneParam::BraidsColor: return &m.color;
-        case LaneParam::Osc2BraidsTimbre: return &m.osc2_timbre;
-        case LaneParam::Osc2BraidsColor: return &m.osc2_color;
-        default: return nullptr;
+        case LaneParam::SubLevel:
+        case LaneParam::NoiseFilterQ:
+        case LaneParam::Noise2FilterQ: return true;
+        default: return false;
     }
 }
 
 void apply_modulation(ModBuffers& m, std::size_t i, std::uint8_t destination, float amount, float value) {
     if (destination == 0 || amount == 0.f) return;
     const float d = amount * value;
-    // Per-sample lanes change at i; scalars marked "each sample" take every
-    // sample's contribution; the others follow the source's first (i == 0)
-    // or last (i == 63) value of the block.
+    if (const LaneRule* rule = lane_rule(destination)) {
+        float& v = (m.*(rule->lane)).values[i];
+        v = rule->apply(v, d);
+        return;
+    }
+    // Scalars marked "each sample" take every sample's contribution; the
+    // others follow the source's first (i == 0) or last (i == 63) value of
+    // the block.
     const bool at_first = i == 0;
     const bool at_last = i == LAST;
-    auto lane = [&](ModLane& l) -> float& { return l.values[i]; };
     switch (static_cast<LaneParam>(destination)) {
-        case LaneParam::Level: lane(m.level) = std::clamp(lane(m.level) + d, 0.f, 2.f); break;
-        case LaneParam::Pan: lane(m.pan) = std::clamp(lane(m.pan) + d, -1.f, 1.f); break;
-        case LaneParam::Mix: lane(m.mix) = clamp01(lane(m.mix) + d); break;
-        case LaneParam::OscLayerMix: lane(m.osc_layer_mix) = clamp01(lane(m.osc_layer_mix) + d); break;
-        case LaneParam::NoiseLayerMix: lane(m.noise_layer_mix) = clamp01(lane(m.noise_layer_mix) + d); break;
-        case LaneParam::Pitch: lane(m.pitch) += 48.f * d; break;
-        case LaneParam::Osc2Pitch: lane(m.osc2_pitch) += 48.f * d; break;
-        case LaneParam::OscPwm: lane(m.pwm) = std::clamp(lane(m.pwm) + 0.5f * d, 0.01f, 0.99f); break;
-        case LaneParam::Osc2Pwm: lane(m.osc2_pwm) = std::clamp(lane(m.osc2_pwm) + 0.5f * d, 0.01f, 0.99f); break;
-        case LaneParam::OscSync: lane(m.sync) = std::max(lane(m.sync) + 2.f * d, 1.f); break;
-        case LaneParam::Osc2Sync: lane(m.osc2_sync) = std::max(lane(m.osc2_sync) + 2.f * d, 1.f); break;
-        case LaneParam::FmAmount: lane(m.fm_amount) = std::clamp(lane(m.fm_amount) + 100.f * d, 0.f, 100.f); break;
-        case LaneParam::Osc2FmAmount:
-            lane(m.osc2_fm_amount) = std::clamp(lane(m.osc2_fm_amount) + 100.f * d, 0.f, 100.f);
-            break;
-        case LaneParam::Osc2FmRatio: lane(m.osc2_fm_ratio) = std::max(lane(m.osc2_fm_ratio) + 4.f * d, 0.1f); break;
-        case LaneParam::NoiseFilter: lane(m.noise_filter) *= std::exp2(4.f * d); break;
-        case LaneParam::Noise2Filter: lane(m.noise2_filter) *= std::exp2(4.f * d); break;
-        case LaneParam::Filter: lane(m.cutoff) *= std::exp2(4.f * d); break;
-        case LaneParam::FilterRes: lane(m.resonance) = clamp01(lane(m.resonance) + d); break;
-        case LaneParam::FilterDrive: lane(m.drive) = std::clamp(lane(m.drive) + 12.f * d, 0.f, 24.f); break;
-        case LaneParam::MetalTune: lane(m.metal_tune) += 24.f * d; break;
-        case LaneParam::Noise2MetalTune: lane(m.noise2_metal_tune) += 24.f * d; break;
-        case LaneParam::Noise2SamplePitch: lane(m.noise2_sample_pitch) += 24.f * d; break;
-        case LaneParam::MetalFeedback: lane(m.metal_feedback) = std::clamp(lane(m.metal_feedback) + d, 0.f, 0.99f); break;
-        case LaneParam::Noise2MetalFeedback:
-            lane(m.noise2_metal_feedback) = std::clamp(lane(m.noise2_metal_feedback) + d, 0.f, 0.99f);
-            break;
-        case LaneParam::MetalDamp: lane(m.metal_damp) = clamp01(lane(m.metal_damp) + d); break;
-        case LaneParam::Noise2MetalDamp: lane(m.noise2_metal_damp) = clamp01(lane(m.noise2_metal_damp) + d); break;
-        case LaneParam::BraidsTimbre: lane(m.timbre) = clamp01(lane(m.timbre) + d); break;
-        case LaneParam::BraidsColor: lane(m.color) = clamp01(lane(m.color) + d); break;
-        case LaneParam::Osc2BraidsTimbre: lane(m.osc2_timbre) = clamp01(lane(m.osc2_timbre) + d); break;
-        case LaneParam::Osc2BraidsColor: lane(m.osc2_color) = clamp01(lane(m.osc2_color) + d); break;
-
         case LaneParam::SubLevel: m.sub_level = clamp01(m.sub_level + d); break;
         case LaneParam::NoiseFilterQ: m.noise_filter_q = std::clamp(m.noise_filter_q + 10.f * d, 0.1f, 10.f); break;
         case LaneParam::Noise2FilterQ: m.noise2_filter_q = std::clamp(m.noise2_filter_q + 10.f * d, 0.1f, 10.f); break;

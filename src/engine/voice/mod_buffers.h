@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "params/voice_params.h"
 
@@ -85,6 +86,10 @@ struct ModBuffers {
 // acts (also what an idle voice's ringing effects run with).
 void fill_start_scalars(ModBuffers& mod, const VoiceParams& p);
 
+// Any thread. True for the block scalars that take a slot's contribution at
+// every sample (the others change only at the block's first or last sample).
+bool modulates_every_sample(std::uint8_t destination);
+
 // Audio thread. One slot's contribution at sample `i` (0..63): `amount` times
 // the source `value`, applied to the target `destination` (a LaneParam
 // identifier) by that target's rule. Destination 0 and amount 0 do nothing,
@@ -95,5 +100,12 @@ void apply_modulation(ModBuffers& mod, std::size_t i, std::uint8_t destination, 
 // Audio thread. The per-sample lane a destination writes, or null for block
 // scalars and targets without effect.
 ModLane* mod_lane_of(ModBuffers& mod, std::uint8_t destination);
+
+// Audio thread. One slot's contributions to a per-sample target for the
+// whole block at once (`values`: the source's 64 values), the same as
+// apply_modulation at every sample. Returns false, changing nothing, when
+// the destination is not a per-sample target.
+bool apply_lane_modulation(ModBuffers& mod, std::uint8_t destination, float amount,
+                           std::span<const float, MOD_BLOCK> values);
 
 }  // namespace varek

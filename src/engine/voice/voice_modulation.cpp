@@ -168,13 +168,34 @@ void Voice::run_modulation(ModBuffers& mod, ModSourceBlocks& sources) {
 
     fill_start_lanes(mod, p, mutation);
     fill_start_scalars(mod, p);
-    if (count == 0) return;
 
-    for (std::size_t k = 0; k < count; ++k)
-        if (ModLane* lane = mod_lane_of(mod, active[k].destination)) lane->make_varying();
-    for (std::size_t i = 0; i < VOICE_BLOCK; ++i)
-        for (std::size_t k = 0; k < count; ++k)
-            apply_modulation(mod, i, active[k].destination, active[k].amount, active[k].source[i]);
+    // A per-sample target's value at a sample depends only on that sample,
+    // so each slot can run over the whole block in turn (slots on the same
+    // target still act in matrix order). Block scalars stay sample by sample:
+    // those that take every sample's contribution clamp in between.
+    // Scalars that take every sample's contribution come first in the list,
+    // the ones read at the block's ends after them (different targets, so
+    // the split keeps the result).
+    std::array<ActiveSlot, 4 * VOICE_MOD_SLOTS> ends;
+    std::size_t every_count = 0;
+    std::size_t ends_count = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const ActiveSlot& slot = active[k];
+        if (apply_lane_modulation(mod, slot.destination, slot.amount,
+                                  std::span<const float, VOICE_BLOCK>(slot.source, VOICE_BLOCK)))
+            continue;
+        if (modulates_every_sample(slot.destination))
+            active[every_count++] = slot;
+        else
+            ends[ends_count++] = slot;
+    }
+    const auto apply_at = [&](const std::array<ActiveSlot, 4 * VOICE_MOD_SLOTS>& slots, std::size_t n, std::size_t i) {
+        for (std::size_t k = 0; k < n; ++k)
+            apply_modulation(mod, i, slots[k].destination, slots[k].amount, slots[k].source[i]);
+    };
+    for (std::size_t i = 0; every_count > 0 && i < VOICE_BLOCK; ++i) apply_at(active, every_count, i);
+    apply_at(ends, ends_count, 0);
+    apply_at(ends, ends_count, VOICE_BLOCK - 1);
 }
 
 float Voice::ModulatedTime::get(float time_ms, float offset, float (*map)(float, float)) {
