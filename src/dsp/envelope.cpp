@@ -22,6 +22,7 @@ void Envelope::set_sample_rate(float rate) {
 }
 
 void Envelope::reset() {
+    choked_ = false;
     level = 0.f;
     stage = EnvelopeStage::Idle;
     burst_count_ = 0;
@@ -34,7 +35,7 @@ float Envelope::burst_spread() const { return std::clamp(10.f * attack, 0.f, 1.f
 void Envelope::set_times() {
     const float r = sample_rate_;
     const float release_samples = std::max(r * release, 1.f);
-    release_step = level / release_samples;
+    if (!choked_) release_step = level / release_samples;
     const StepInputs inputs{r, attack, decay, sustain, release, shape};
     if (inputs == computed_for_) return;
     computed_for_ = inputs;
@@ -54,6 +55,7 @@ void Envelope::set_times() {
 
 void Envelope::start() {
     if (stage != EnvelopeStage::Idle && !retrigger) return;
+    choked_ = false;
     stage = EnvelopeStage::Attack;
     level = 0.f;
     set_times();
@@ -67,6 +69,14 @@ void Envelope::enter_release(float step) {
     if (stage == EnvelopeStage::Idle) return;
     stage = EnvelopeStage::Release;
     release_step = step;
+}
+
+void Envelope::choke(float step) {
+    if (stage == EnvelopeStage::Idle) return;
+    shape = EnvelopeShape::Linear;
+    stage = EnvelopeStage::Release;
+    release_step = step;
+    choked_ = true;
 }
 
 void Envelope::process(std::span<float> out) {
@@ -133,7 +143,7 @@ void Envelope::process(std::span<float> out) {
                 o = level;
                 break;
             case EnvelopeStage::Release:
-                if (linear) {
+                if (linear || choked_) {
                     level -= release_step;
                 } else {
                     level *= release_mul_;
@@ -143,6 +153,7 @@ void Envelope::process(std::span<float> out) {
                 } else {
                     level = 0.f;
                     stage = EnvelopeStage::Idle;
+                    choked_ = false;
                     o = 0.f;
                 }
                 break;

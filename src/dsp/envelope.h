@@ -39,6 +39,13 @@ public:
     // uses the release time). An idle envelope stays idle.
     void enter_release(float step);
 
+    // Audio thread. Cuts a running envelope short (a choke group): into its
+    // release stage with the linear shape, removing `step` per sample. The
+    // cut keeps its step and stays linear until the envelope is idle or
+    // starts again, whatever times or shape the owner writes meanwhile (the
+    // voice renews both every block). An idle envelope stays idle.
+    void choke(float step);
+
     // Audio thread. Writes out.size() successive levels.
     void process(std::span<float> out);
 
@@ -71,6 +78,7 @@ private:
     std::int32_t burst_count_ = 0;
     float burst_timer_ = 0.f;
     float burst_interval_ = 0.01f;
+    bool choked_ = false;
 
     // What the steps above were last computed from. The voice sets the times
     // every block, mostly to the same values; those skip the powers.

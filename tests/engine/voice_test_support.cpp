@@ -8,18 +8,6 @@ std::unique_ptr<Voice> make_voice(float rate, const VoiceParams& record) {
     return v;
 }
 
-VoiceParams plain_sine(float frequency, float decay_ms) {
-    VoiceParams p;
-    p.level = 0.f;
-    p.osc_layer_mix = 0.f;
-    p.osc.freq = frequency;
-    p.osc.attack = 0.f;
-    p.osc.decay = decay_ms;
-    p.noise.decay = 5.f;
-    p.fx.delay_feedback = 0.f;
-    return p;
-}
-
 void hit(Voice& v, const Hit& h) {
     v.pitch_ratio = h.pitch_ratio;
     v.pan_offset = h.pan;

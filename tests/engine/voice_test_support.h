@@ -10,6 +10,7 @@
 
 #include "engine/voice/voice.h"
 #include "support/dsp_probe.h"
+#include "support/voice_records.h"
 
 namespace varek::test {
 
@@ -20,10 +21,6 @@ struct Frames {
 
 // A voice built at `rate` with `record` applied.
 std::unique_ptr<Voice> make_voice(float rate, const VoiceParams& record = {});
-
-// A record that plays only a sine on oscillator layer 1 at `frequency`: no
-// pitch sweep, unity level (0 dB), no noise, no effects or tails.
-VoiceParams plain_sine(float frequency, float decay_ms = 1000.f);
 
 struct Hit {
     float velocity = 1.f;

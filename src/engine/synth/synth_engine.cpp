@@ -35,18 +35,20 @@ SynthEngine::SynthEngine(float rate, SynthEngineHandles handles)
       sample_rate(rate),
       // Both detectors start at the engine's own rate, so an engine built
       // for an export is right before set_sample_rate is called.
-      compressor{0.f, rate},
-      limiter{0.f, rate},
+      compressor(rate),
+      limiter(rate),
       random(TickRandom::from_system()) {
     channel_enabled.fill(true);
     audible.fill(true);
     patterns.fill(default_pattern());
 }
 
+SynthEngine::~SynthEngine() { collect_garbage(); }
+
 void SynthEngine::set_sample_rate(float rate) {
     sample_rate = rate;
-    compressor.sample_rate = rate;
-    limiter.sample_rate = rate;
+    compressor.set_sample_rate(rate);
+    limiter.set_sample_rate(rate);
     for (Voice& voice : voices) voice.set_sample_rate(rate);
 }
 

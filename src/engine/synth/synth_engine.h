@@ -17,13 +17,21 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 
+#include "dsp/master_compressor.h"
+#include "dsp/master_limiter.h"
 #include "engine/sequencer/tick_random.h"
 #include "engine/sequencer/trigger_event.h"
+#include "engine/synth/audio_bus.h"
 #include "engine/synth/audio_command.h"
 #include "engine/synth/channel_meters.h"
 #include "engine/synth/engine_queues.h"
 #include "engine/synth/engine_shared.h"
+#include "engine/synth/param_change.h"
+#include "engine/synth/pending_records.h"
+#include "engine/synth/retired_samples.h"
 #include "engine/synth/song_edit_channel.h"
 #include "engine/voice/voice.h"
 #include "kalidraw/metrics.h"
@@ -53,11 +61,23 @@ using LaneRandCounters = PatternChannelTable<std::array<RandCounter, AUTO_RAND_L
 using ParamLaneRandCounters = PatternChannelTable<std::array<RandCounter, LANE_PARAM_COUNT>>;
 using SliceRandCounters = PatternChannelTable<RandCounter>;
 
-// A master compressor or limiter detector.
-struct MasterDynamicsState {
-    float envelope = 0.f;          // the detector's level, linear
-    float sample_rate = 44100.f;  // the rate its time constants use
+// What a direct hit of a channel carries besides the channel: a sequencer
+// event, an audition or a played MIDI note.
+struct ChannelHit {
+    float velocity = 1.f;  // reaches the voice as it is; metrics and MIDI clamp it to 0..1
+    float pitch = 0.f;     // semitones
+    float pan = 0.f;       // -1..1, added to the channel's pan
+    bool reverse = false;
+    float mutation = 0.f;  // 0..1
+    std::optional<float> gate_fraction{};  // of a sixteenth; absent: the note rings out
+    std::optional<float> sample_start{};   // percent of the sample
+    std::optional<float> sample_end{};
+    std::optional<float> morph{};  // the hit's own A/B morph; absent: the engine's morph
 };
+
+// MIDI notes that reach the engine.
+inline constexpr std::uint8_t FIRST_TRIGGER_NOTE = 36;  // 36..43 play channels 1..8
+inline constexpr std::uint8_t FIRST_ARM_NOTE = 48;      // 48..55 arm channels 1..8
 
 // Everything the engine shares, handed over at construction.
 struct SynthEngineHandles {
@@ -91,10 +111,54 @@ public:
 
     SynthEngine(const SynthEngine&) = delete;
     SynthEngine& operator=(const SynthEngine&) = delete;
+    // Main thread (whoever drops the plug-in object or the export). Releases
+    // the retired samples still queued and joins the song worker.
+    ~SynthEngine();
 
     // Activation thread, between blocks (never while a block runs): the new
     // rate for the engine, both master detectors and the 8 voices. Allocates.
     void set_sample_rate(float rate);
+
+    // Audio thread, once per host block, after the caller has applied the
+    // block's parameter snapshot to the voices and written the global inputs
+    // below. Renders main.frames samples: the stereo (or mono) master mix
+    // into `main`, channel k's own output into aux[k] for k < 8 (each bus
+    // within its own length), and the block's MIDI notes into midi_note_on
+    // and midi_note_off, which the caller sends at their offsets and may
+    // empty afterwards. `changes` are the block's recorded parameter
+    // changes. Never blocks, waits or allocates.
+    void process(const AudioBus& main, std::span<const AudioBus> aux, const TransportInput& transport,
+                 std::span<const ParamChange> changes);
+
+    // Audio thread, for each MIDI note-on of the block, after the snapshot
+    // and before process. Notes 36..43 play channels 1..8 with the sound of
+    // the step the sequencer is on (recording the hit as a step while
+    // `playing` and the record switch is on); notes 48..55 arm channels 1..8
+    // for MIDI gate mode. `velocity` is 0..1.
+    void handle_note_on(std::uint8_t note, float velocity, bool playing);
+
+    // Audio thread. A note-off of 48..55 disarms its channel; every other
+    // note-off changes nothing.
+    void handle_note_off(std::uint8_t note);
+
+    // Audio thread. Switches on the step channel `channel` (0..7) is on in
+    // the playing regular pattern, in the engine's copy and in the shared
+    // pattern set (later, when its lock is busy now).
+    void record_step(std::uint64_t channel);
+
+    // Audio thread. Plays channel `channel` now: choke group, metrics, the
+    // voice's per-note inputs and Voice::trigger. Sends no MIDI note and
+    // starts no gate timer. Channels of 8 or more do nothing.
+    void trigger_channel(std::uint64_t channel, const ChannelHit& hit);
+
+    // Audio thread. channel_enabled from the shared enable flags; audible
+    // from solo (when any channel is soloed) or else from mute.
+    void resolve_mute_solo();
+
+    // Main thread (the plug-in object's idle or timer callback, the editor's
+    // frame timer): releases the sample data the audio thread has retired.
+    // Returns how many samples it released.
+    std::size_t collect_garbage() { return retired_samples.collect(); }
 
     // Owner thread. Entries every queue has refused since construction
     // because it was full.
@@ -150,6 +214,10 @@ public:
     // ---- transport ----
     double beat_position = 0.0;  // quarter notes
     std::uint64_t last_tick = 0;
+    // A tick has been played since playback started. Until then the first
+    // tick counts as new even when it is tick 0, so a start at beat 0 plays
+    // its first step at once instead of a sixteenth late.
+    bool clock_running = false;
     std::uint64_t step_counter = 0;  // tick index in pattern mode
     std::uint64_t entry_tick = 0;    // tick index in song mode
     std::uint64_t record_tick = 0;   // position key of recorded automation
@@ -175,11 +243,59 @@ public:
     float limit_ceiling = -0.1f;   // dB
     float limit_release = 100.f;  // ms
     bool midi_gate_mode = false;
-    MasterDynamicsState compressor;
-    MasterDynamicsState limiter;
+    MasterCompressor compressor;
+    MasterLimiter limiter;
 
     // The sequencer's draws (seeded from the system at construction).
     TickRandom random;
+
+    // ---- the current block (set at its start) ----
+    bool playing = false;
+    float tempo = 120.f;
+    double beats_per_sample = 0.0;
+    std::array<float, ENGINE_CHANNELS> block_peak{};    // largest |left| or |right| per channel
+    std::array<float, ENGINE_CHANNELS> block_sum_sq{};  // sum of squared mid samples per channel
+
+    // ---- what the audio thread hands on or keeps for later ----
+    RetiredSamples retired_samples;
+    // A sample load that waits for room in retired_samples.
+    std::optional<AudioCommand> held_command;
+    // Recorded hits not yet in the shared pattern set (its lock was busy).
+    PendingRecords pending_records;
+
+private:
+    // Block start.
+    void forward_recorded_changes(std::span<const ParamChange> changes);
+    void take_commands();
+    bool take_command(AudioCommand& command);
+    void sync_patterns();
+    void reapply_at_block_start();
+    void write_pending_records();
+
+    // Per sample: clock, chain advance, lanes, enables, queueing.
+    void run_clock(std::uint32_t i);
+    void stop_clock(std::uint32_t i);
+    void advance_tick();
+    void advance_song_chain(const Song& song);
+    void advance_pattern_chain(const PatternChain& chain);
+    void apply_song_automation(const Song& song);
+    void apply_lanes(std::uint64_t channel, const ChannelPattern& pattern, std::uint64_t step, bool draw_random);
+    void take_queued_enables();
+    void queue_tick_events();
+    std::uint64_t loop_ticks(std::uint64_t pattern_index, bool song) const;
+
+    // Per sample: loop-boundary auto-randomization of the playing pattern.
+    void auto_randomize();
+
+    // Per sample: firing.
+    void fire_queued(std::uint32_t i);
+    void fire_event(const TriggerEvent& event, std::uint32_t i);
+    void choke_others(std::uint64_t channel);
+    void hand_over_sidechain_keys();
+
+    // Per sample: mixing and outputs; then the block's reports.
+    void mix_sample(std::size_t i, const AudioBus& main, std::span<const AudioBus> aux);
+    void report_block(std::size_t frames);
 };
 
 }  // namespace varek

@@ -79,8 +79,8 @@ TEST(SynthEngine, ANewEngineIsStoppedWithTheMasterDefaults) {
     EXPECT_TRUE(e.limit_enabled);
     EXPECT_EQ(e.limit_ceiling, -0.1f);
     EXPECT_EQ(e.limit_release, 100.f);
-    EXPECT_EQ(e.compressor.envelope, 0.f);
-    EXPECT_EQ(e.limiter.sample_rate, 44100.f);
+    EXPECT_EQ(e.compressor.envelope(), 0.f);
+    EXPECT_EQ(e.limiter.sample_rate(), 44100.f);
     EXPECT_EQ(e.swing, 0.f);
     EXPECT_EQ(e.groove_template, GrooveTemplate::None);
     EXPECT_FALSE(e.midi_gate_mode);
@@ -183,14 +183,14 @@ TEST(SynthEngine, ANewSampleRateReachesTheEngineTheDetectorsAndEveryVoice) {
     owner.engine->set_sample_rate(48000.f);
     const SynthEngine& e = *owner.engine;
     EXPECT_EQ(e.sample_rate, 48000.f);
-    EXPECT_EQ(e.compressor.sample_rate, 48000.f);
-    EXPECT_EQ(e.limiter.sample_rate, 48000.f);
+    EXPECT_EQ(e.compressor.sample_rate(), 48000.f);
+    EXPECT_EQ(e.limiter.sample_rate(), 48000.f);
     for (const Voice& voice : e.voices) EXPECT_EQ(voice.sample_rate(), 48000.f);
 
     // An engine built for an export starts at its own rate throughout.
     EngineOwner export_owner(96000.f);
-    EXPECT_EQ(export_owner.engine->compressor.sample_rate, 96000.f);
-    EXPECT_EQ(export_owner.engine->limiter.sample_rate, 96000.f);
+    EXPECT_EQ(export_owner.engine->compressor.sample_rate(), 96000.f);
+    EXPECT_EQ(export_owner.engine->limiter.sample_rate(), 96000.f);
     for (const Voice& voice : export_owner.engine->voices) EXPECT_EQ(voice.sample_rate(), 96000.f);
 }
 

@@ -1,0 +1,31 @@
+#include "engine/synth/retired_samples.h"
+
+#include <utility>
+
+namespace varek {
+
+RetiredSamples::RetiredSamples(std::size_t capacity) : capacity_(capacity), queue_(capacity) {}
+
+RetiredSamples::~RetiredSamples() { collect(); }
+
+bool RetiredSamples::retire(std::shared_ptr<const SampleData>& data) {
+    if (!data) return true;
+    if (!has_room() || !queue_.try_enqueue(std::move(data))) return false;
+    data.reset();
+    queued_.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+std::size_t RetiredSamples::collect() {
+    std::lock_guard lock(collecting_);
+    std::size_t released = 0;
+    std::shared_ptr<const SampleData> data;
+    while (queue_.try_dequeue(data)) {
+        data.reset();
+        queued_.fetch_sub(1, std::memory_order_acq_rel);
+        ++released;
+    }
+    return released;
+}
+
+}  // namespace varek

@@ -1,0 +1,221 @@
+// The engine's clock: sixteenth-note ticks from the transport position, the
+// song and pattern chains moving on at loop ends, song automation, parameter
+// lanes, pending channel enables, and the tick's events queued for firing.
+// Audio thread only: nothing here blocks, waits or allocates.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sequencer/chain_length.h"
+#include "engine/sequencer/lane_param_range.h"
+#include "engine/sequencer/sequence_tick.h"
+#include "engine/sequencer/step_rate_ticks.h"
+#include "engine/synth/synth_engine.h"
+#include "util/saturating.h"
+
+namespace varek {
+
+namespace {
+
+// A tick starts at the first sample whose position reaches it. The position
+// is a sum of per-sample increments whose rounding can leave it a hair short
+// of a boundary it reaches exactly (6,000 samples at 120 BPM and 48 kHz);
+// a thousandth of a sample of slack keeps such ticks on their sample.
+constexpr double TICK_SLACK_SAMPLES = 0.001;
+// A chain or song entry naming no pattern (13 or more) lasts this long, silent.
+constexpr std::uint64_t MISSING_PATTERN_TICKS = 16;
+constexpr std::memory_order RELAXED = std::memory_order_relaxed;
+
+}  // namespace
+
+std::uint64_t SynthEngine::loop_ticks(std::uint64_t pattern_index, bool song) const {
+    if (pattern_index >= PATTERN_COUNT || (song && pattern_index >= REGULAR_PATTERN_COUNT))
+        return MISSING_PATTERN_TICKS;
+    // A pattern whose channels all have length 0 loops every tick.
+    return std::max<std::uint64_t>(chain_length(patterns[pattern_index]), 1);
+}
+
+void SynthEngine::run_clock(std::uint32_t) {
+    const double position = beat_position + beats_per_sample * TICK_SLACK_SAMPLES;
+    // A count-in before beat 0 plays nothing; the first tick is tick 0.
+    if (position < 0.0) return;
+    const std::uint64_t tick = saturating_u64(4.0 * position);
+    if (clock_running && tick <= last_tick) return;
+    clock_running = true;
+    last_tick = tick;
+    advance_tick();
+}
+
+void SynthEngine::stop_clock(std::uint32_t i) {
+    last_tick = 0;
+    clock_running = false;
+    // Notes whose gates were running end now, so no MIDI note hangs.
+    for (const GateTimer& gate : gates)
+        midi_note_off.push_back({i, static_cast<std::uint8_t>(FIRST_TRIGGER_NOTE + gate.channel)});
+    delayed.clear();
+    gates.clear();
+    step_counter = 0;
+    entry_tick = 0;
+    record_tick = 0;
+    song_tick = 0;
+    loop_counts.fill(0);
+}
+
+void SynthEngine::advance_tick() {
+    const SongSnapshot& snapshot = song_input.output_buffer();
+    const bool song = song_mode->load(RELAXED);
+    if (song) {
+        advance_song_chain(snapshot.song);
+    } else {
+        advance_pattern_chain(snapshot.pattern_chain);
+    }
+
+    const std::uint64_t tick = song ? entry_tick : step_counter;
+    current_step->store(tick, RELAXED);
+    const std::uint64_t current = current_pattern->load(RELAXED);
+    const bool fill_on = fill->load(RELAXED);
+
+    if (!song && current < REGULAR_PATTERN_COUNT) {
+        const Pattern& lanes = patterns[fill_on ? FILL_PATTERN_INDEX : current];
+        for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+            const ChannelPattern& channel = lanes.channels[c];
+            const std::uint64_t step =
+                (tick >> step_rate_shift(channel.step_rate)) % std::max<std::uint64_t>(channel.length, 1);
+            apply_lanes(c, channel, step, true);
+        }
+    }
+
+    if (tick % loop_ticks(current, song) == 0) take_queued_enables();
+
+    const std::uint64_t playing_pattern = (fill_on && !song) ? FILL_PATTERN_INDEX : current;
+    if (playing_pattern < PATTERN_COUNT && tempo > 0.f && std::isfinite(tempo)) {
+        const TickContext context{.pattern = patterns[playing_pattern],
+                                  .tick = tick,
+                                  .loop_count = loop_counts[playing_pattern],
+                                  .tempo = tempo,
+                                  .swing = swing,
+                                  .groove_amount = groove_amount,
+                                  .groove = groove_template};
+        sequence_tick(context, tick_events, random);
+        queue_tick_events();
+    }
+
+    ++step_counter;
+    ++entry_tick;
+    ++record_tick;
+    ++song_tick;
+}
+
+void SynthEngine::advance_song_chain(const Song& song) {
+    const std::vector<std::uint64_t>& chain = song.patterns;
+    if (chain.empty()) return;
+    std::uint64_t entry = song_index->load(RELAXED) % chain.size();
+    const std::uint64_t pattern = chain[entry];
+    current_pattern->store(pattern, RELAXED);
+    if (entry_tick >= loop_ticks(pattern, true)) {
+        if (pattern < PATTERN_COUNT) ++loop_counts[pattern];
+        entry_tick = 0;
+        if (++entry == chain.size()) {
+            entry = 0;
+            song_tick = 0;
+        }
+        song_index->store(entry, RELAXED);
+        current_pattern->store(chain[entry], RELAXED);
+    }
+    apply_song_automation(song);
+}
+
+void SynthEngine::apply_song_automation(const Song& song) {
+    const auto found = song.automation.find(song_tick);
+    if (found == song.automation.end()) return;
+    const AutomationBlock& block = found->second;
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        if (!block.channels[c]) continue;
+        const ChannelAutomation& automation = *block.channels[c];
+        if (automation.mute) (*mute)[c].store(*automation.mute, RELAXED);
+        if (automation.solo) (*solo)[c].store(*automation.solo, RELAXED);
+        for (const auto& [param, value] : automation.params) voices[c].set_param(lane_param_id(param), value);
+    }
+    if (!block.global) return;
+    // Holds until the caller writes the global inputs at the next block.
+    if (block.global->swing) swing = *block.global->swing;
+    if (block.global->morph) {
+        morph = *block.global->morph;
+        for (Voice& voice : voices) voice.morph = morph;
+    }
+}
+
+void SynthEngine::advance_pattern_chain(const PatternChain& chain) {
+    const std::uint64_t current = current_pattern->load(RELAXED);
+    if (step_counter == 0 || step_counter % loop_ticks(current, false) != 0) return;
+    // The current pattern has just completed a loop.
+    if (!chain.empty()) {
+        std::uint64_t next = 0;
+        if (chain_position < chain.size() && chain[chain_position] == current) {
+            next = (chain_position + 1) % chain.size();
+        } else {
+            const auto found = std::find(chain.begin(), chain.end(), current);
+            if (found != chain.end()) next = std::uint64_t(found - chain.begin() + 1) % chain.size();
+        }
+        chain_position = next;
+        current_pattern->store(chain[next], RELAXED);
+        queued_pattern->store(chain[next], RELAXED);
+        if (current < PATTERN_COUNT) ++loop_counts[current];
+        step_counter = 0;
+        pattern_switched = true;
+        return;
+    }
+    const std::uint64_t queued = queued_pattern->load(RELAXED);
+    if (queued == current) {
+        if (current < PATTERN_COUNT) ++loop_counts[current];
+    } else {
+        current_pattern->store(queued, RELAXED);
+        step_counter = 0;
+    }
+}
+
+void SynthEngine::apply_lanes(std::uint64_t channel, const ChannelPattern& pattern, std::uint64_t step,
+                              bool draw_random) {
+    for (const auto& [param, values] : pattern.param_lanes) {
+        if (step >= values.size()) continue;
+        float v = values[step];
+        if (draw_random) {
+            const auto flags = pattern.param_lanes_rnd.find(param);
+            if (flags != pattern.param_lanes_rnd.end() && step < flags->second.size() && flags->second[step])
+                v = random.unit();
+        }
+        v = v >= 0.f ? std::min(v, 1.f) : 0.f;  // not-a-number counts as 0
+        const std::uint8_t id = lane_param_id(param);
+        const LaneParamRange range = lane_param_range(id);
+        voices[channel].set_param(id, range.min + v * (range.max - range.min));
+    }
+}
+
+void SynthEngine::take_queued_enables() {
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        std::uint8_t request = (*queued_enable)[c].load(RELAXED);
+        if (request != std::uint8_t(QueuedEnable::Enable) && request != std::uint8_t(QueuedEnable::Disable)) continue;
+        // An editor write in between wins; it is taken at the next loop.
+        if (!(*queued_enable)[c].compare_exchange_strong(request, std::uint8_t(QueuedEnable::Nothing))) continue;
+        const bool on = request == std::uint8_t(QueuedEnable::Enable);
+        (*enable)[c].store(on, RELAXED);
+        channel_enabled[c] = on;
+    }
+}
+
+void SynthEngine::queue_tick_events() {
+    for (const TriggerEvent& event : tick_events) {
+        if (event.channel >= ENGINE_CHANNELS || !channel_enabled[event.channel]) continue;
+        if (midi_gate_mode && !arm_flags[event.channel]) continue;
+        // Mute and solo act in the mix only: a muted channel still plays.
+        const std::uint64_t delay = saturating_u64(double(event.time_offset * sample_rate));
+        if (delay > 0) {
+            delayed.push_back(DelayedTrigger{event, delay});
+        } else {
+            due.push_back(event);
+        }
+    }
+    tick_events.clear();
+}
+
+}  // namespace varek

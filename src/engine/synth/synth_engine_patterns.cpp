@@ -1,0 +1,86 @@
+// The engine's own pattern copy, kept in step with the editor's publications.
+// Audio thread only: no lock, no wait; copies reuse the storage they replace.
+
+#include <algorithm>
+
+#include "engine/synth/pattern_copy.h"
+#include "engine/synth/synth_engine.h"
+
+namespace varek {
+
+namespace {
+
+bool any_step_lane_auto(const ChannelPattern& channel) {
+    return std::any_of(channel.auto_rand_lanes.begin(), channel.auto_rand_lanes.end(),
+                       [](const AutoRandLaneConfig& config) { return config.enabled; });
+}
+
+bool slice_auto(const ChannelPattern& channel) {
+    return channel.slice_auto_rand.enabled && !channel.slice_boundaries.empty();
+}
+
+bool any_param_lane_auto(const ChannelPattern& channel) {
+    return std::any_of(channel.param_lane_auto_rand.begin(), channel.param_lane_auto_rand.end(),
+                       [](const auto& entry) { return entry.second.enabled; });
+}
+
+}  // namespace
+
+void SynthEngine::sync_patterns() {
+    const bool fresh = pattern_input.update();
+    const PatternSet& source = pattern_input.output_buffer();
+
+    if (!patterns_synced || force_full_sync) {
+        for (std::size_t p = 0; p < PATTERN_COUNT; ++p)
+            for (std::size_t c = 0; c < CHANNEL_COUNT; ++c)
+                copy_channel_pattern(patterns[p].channels[c], source.patterns[p].channels[c]);
+        lane_rand_counters = {};
+        param_lane_rand_counters = {};
+        slice_rand_counters = {};
+    } else if (fresh) {
+        for (std::size_t p = 0; p < REGULAR_PATTERN_COUNT; ++p) {
+            for (std::size_t c = 0; c < CHANNEL_COUNT; ++c) {
+                const ChannelPattern& s = source.patterns[p].channels[c];
+                ChannelPattern& d = patterns[p].channels[c];
+                d.length = s.length;
+                d.step_rate = s.step_rate;
+                d.auto_rand_lanes = s.auto_rand_lanes;
+                d.slice_auto_rand = s.slice_auto_rand;
+                copy_lane_map(d.param_lane_auto_rand, s.param_lane_auto_rand);
+                d.slice_boundaries = s.slice_boundaries;
+
+                // While the transport plays, steps and lanes the engine
+                // randomizes at loop ends stay the engine's own.
+                if (!(playing && (any_step_lane_auto(s) || slice_auto(s)))) {
+                    d.steps = s.steps;
+                    lane_rand_counters[p][c] = {};
+                    slice_rand_counters[p][c] = {};
+                }
+                if (!(playing && any_param_lane_auto(s))) {
+                    copy_lane_map(d.param_lanes, s.param_lanes);
+                    copy_lane_map(d.param_lanes_rnd, s.param_lanes_rnd);
+                    param_lane_rand_counters[p][c] = {};
+                } else {
+                    const auto randomized = [&s](LaneParam key) {
+                        const auto config = s.param_lane_auto_rand.find(key);
+                        return config != s.param_lane_auto_rand.end() && config->second.enabled;
+                    };
+                    copy_lane_map(d.param_lanes, s.param_lanes, [](LaneParam) { return true; }, randomized);
+                    copy_lane_map(
+                        d.param_lanes_rnd, s.param_lanes_rnd,
+                        [&s](LaneParam key) { return s.param_lanes.count(key) != 0; },
+                        [](LaneParam) { return false; });
+                }
+            }
+        }
+        for (std::size_t c = 0; c < CHANNEL_COUNT; ++c)
+            copy_channel_pattern(patterns[FILL_PATTERN_INDEX].channels[c],
+                                 source.patterns[FILL_PATTERN_INDEX].channels[c]);
+    } else {
+        return;
+    }
+    patterns_synced = true;
+    force_full_sync = false;
+}
+
+}  // namespace varek

@@ -1,0 +1,166 @@
+// One host block of the engine: the block-start steps and the per-sample
+// loop. Audio thread only: nothing here blocks, waits or allocates.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/sequencer/step_rate_ticks.h"
+#include "engine/synth/synth_engine.h"
+
+namespace varek {
+
+void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux, const TransportInput& transport,
+                          std::span<const ParamChange> changes) {
+    midi_note_on.clear();
+    midi_note_off.clear();
+    forward_recorded_changes(changes);
+    playing = transport.playing;  // an audition records only while the host plays
+    take_commands();
+
+    // Small deviations of the host's position are its own rounding; the
+    // engine's sample-accurate count stays.
+    if (transport.position_valid && std::isfinite(transport.beats) &&
+        std::fabs(transport.beats - beat_position) > 0.0001)
+        beat_position = transport.beats;
+    playing = transport.playing || force_playing;
+    tempo = transport.tempo;
+
+    write_pending_records();
+    sync_patterns();
+    // A set the editor published before a recorded hit reached the shared
+    // set lacks it; the engine's copy keeps it until the next block.
+    for (std::size_t k = 0; k < pending_records.size(); ++k) {
+        const PendingRecord& r = pending_records[k];
+        auto& steps = patterns[r.pattern].channels[r.channel].steps;
+        if (r.step < steps.size()) steps[r.step].trigger = true;
+    }
+    pending_records.remove_written();
+
+    const float samples_per_beat = sample_rate * 60.f / tempo;
+    beats_per_sample = samples_per_beat > 0.f ? 1.0 / double(samples_per_beat) : 0.0;
+
+    reapply_at_block_start();
+    resolve_mute_solo();
+    for (Voice& voice : voices) voice.tempo = tempo;
+    compressor.set_params(comp_threshold, comp_ratio, comp_attack, comp_release, comp_makeup);
+    limiter.set_params(limit_ceiling, limit_release);
+    block_peak.fill(0.f);
+    block_sum_sq.fill(0.f);
+
+    const std::size_t frames = main.frames;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto offset = static_cast<std::uint32_t>(std::min<std::size_t>(i, UINT32_MAX));
+        due.clear();
+        song_input.update();
+        if (playing) {
+            run_clock(offset);
+        } else {
+            stop_clock(offset);
+        }
+        if (playing && (step_counter != last_rand_step || pattern_switched)) {
+            last_rand_step = step_counter;
+            auto_randomize();
+        }
+        pattern_switched = false;
+        fire_queued(offset);
+        hand_over_sidechain_keys();
+        mix_sample(i, main, aux);
+    }
+    report_block(frames);
+}
+
+void SynthEngine::forward_recorded_changes(std::span<const ParamChange> changes) {
+    if (changes.empty() || !record_switch->load(std::memory_order_relaxed)) return;
+    for (const ParamChange& change : changes)
+        song_edit_tx.try_send(SongEdit::SetParam{record_tick, change.channel, change.value, change.param});
+}
+
+void SynthEngine::take_commands() {
+    if (held_command) {
+        if (!take_command(*held_command)) return;
+        held_command.reset();
+    }
+    if (!command_rx) return;
+    AudioCommand command;
+    while (command_rx->try_dequeue(command)) {
+        if (!take_command(command)) {
+            held_command.emplace(std::move(command));
+            return;
+        }
+    }
+}
+
+bool SynthEngine::take_command(AudioCommand& command) {
+    // Every sample handle the command leaves behind goes to the retired
+    // queue; without room there the command waits for a later block.
+    if (command.sample && !retired_samples.has_room()) return false;
+    const bool audition = !command.sample || command.sample->empty();
+    if (audition) {
+        retired_samples.retire(command.sample);
+        trigger_channel(command.channel, ChannelHit{});
+        if (playing && command.record && record_switch->load(std::memory_order_relaxed)) record_step(command.channel);
+        return true;
+    }
+    if (command.channel >= ENGINE_CHANNELS) {
+        retired_samples.retire(command.sample);
+        return true;
+    }
+    auto replaced = voices[command.channel].exchange_sample(command.slot == 0 ? 0 : 1, std::move(command.sample),
+                                                            command.sample_rate);
+    retired_samples.retire(replaced);
+    return true;
+}
+
+void SynthEngine::reapply_at_block_start() {
+    const SongSnapshot& snapshot = song_input.read();
+    const bool song = song_mode->load(std::memory_order_relaxed);
+    if (playing && song) {
+        // Recorded automation of the stretch since the last tick.
+        const auto block = snapshot.song.automation.find(song_tick);
+        if (block == snapshot.song.automation.end()) return;
+        for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+            const auto& entry = block->second.channels[c];
+            if (!entry) continue;
+            for (const auto& [param, value] : entry->params) voices[c].set_param(lane_param_id(param), value);
+        }
+    } else if (playing) {
+        // The snapshot put every voice back to its host values; the lanes of
+        // the step last played come back on top.
+        const std::uint64_t pattern = current_pattern->load(std::memory_order_relaxed);
+        if (step_counter == 0 || pattern >= REGULAR_PATTERN_COUNT) return;
+        const std::uint64_t t = step_counter - 1;
+        for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+            const ChannelPattern& channel = patterns[pattern].channels[c];
+            const std::uint64_t step = (t >> step_rate_shift(channel.step_rate)) % std::max<std::uint64_t>(channel.length, 1);
+            apply_lanes(c, channel, step, true);
+        }
+    } else if (song) {
+        song_index->store(0, std::memory_order_relaxed);
+        entry_tick = 0;
+        loop_counts.fill(0);
+        if (!snapshot.song.patterns.empty())
+            current_pattern->store(snapshot.song.patterns.front(), std::memory_order_relaxed);
+    } else {
+        step_counter = 0;
+        chain_position = 0;
+        loop_counts.fill(0);
+        if (!snapshot.pattern_chain.empty()) {
+            current_pattern->store(snapshot.pattern_chain.front(), std::memory_order_relaxed);
+            queued_pattern->store(snapshot.pattern_chain.front(), std::memory_order_relaxed);
+        }
+    }
+}
+
+void SynthEngine::resolve_mute_solo() {
+    std::array<bool, ENGINE_CHANNELS> soloed{};
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        channel_enabled[c] = (*enable)[c].load(std::memory_order_relaxed);
+        soloed[c] = (*solo)[c].load(std::memory_order_relaxed);
+    }
+    const bool any_solo = std::find(soloed.begin(), soloed.end(), true) != soloed.end();
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
+        audible[c] = any_solo ? soloed[c] : !(*mute)[c].load(std::memory_order_relaxed);
+}
+
+}  // namespace varek

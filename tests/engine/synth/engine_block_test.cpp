@@ -1,0 +1,223 @@
+// The block-start steps of the engine: host position, mute and solo, the
+// command channel with its retired samples, recorded automation and the
+// pattern set taken from the editor.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/dsp_probe.h"
+#include "support/engine_harness.h"
+
+namespace varek::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TransportInput at(double beats, bool playing = true) {
+    return TransportInput{.playing = playing, .tempo = 120.f, .position_valid = true, .beats = beats};
+}
+
+std::shared_ptr<const SampleData> sample_of(std::size_t frames) {
+    return std::make_shared<const SampleData>(frames, 0.25f);
+}
+
+TEST(EngineBlock, SmallHostJumpsAreIgnoredAndLargeOnesAdopted) {
+    EngineHarness h;
+    h.block(0, at(10.0));
+    EXPECT_EQ(h.engine().beat_position, 10.0);
+    h.block(0, at(10.00005));
+    EXPECT_EQ(h.engine().beat_position, 10.0);
+    h.block(0, at(12.0));
+    EXPECT_EQ(h.engine().beat_position, 12.0);
+    // Playing moves the engine's own position on, one sample at a time.
+    h.block(480, at(12.0));
+    EXPECT_NEAR(h.engine().beat_position, 12.02, 1e-12);
+}
+
+TEST(EngineBlock, AStoppedBlockResetsThePositionAndSendsNoNotes) {
+    EngineHarness h;
+    h.publish(every_sixteenth());
+    h.play(20 * 6000);
+    SynthEngine& e = h.engine();
+    EXPECT_GT(e.step_counter, 0u);
+    EXPECT_GT(e.loop_counts[0], 0u);
+    const Played stopped = h.play(256, false);
+    EXPECT_TRUE(stopped.note_on.empty());
+    EXPECT_EQ(e.step_counter + e.song_tick + e.record_tick + e.entry_tick, 0u);
+    EXPECT_EQ(e.loop_counts, (std::array<std::uint64_t, 13>{}));
+}
+
+TEST(EngineBlock, SoloWinsOverMuteAndWithoutSoloEveryUnmutedChannelIsAudible) {
+    EngineHarness h;
+    (*h.solo)[0].store(true);
+    (*h.solo)[3].store(true);
+    (*h.mute)[3].store(true);
+    (*h.mute)[5].store(true);
+    h.engine().resolve_mute_solo();
+    EXPECT_EQ(h.engine().audible, (std::array<bool, 8>{1, 0, 0, 1, 0, 0, 0, 0}));
+    (*h.solo)[0].store(false);
+    (*h.solo)[3].store(false);
+    (*h.enable)[6].store(false);
+    h.engine().resolve_mute_solo();
+    EXPECT_EQ(h.engine().audible, (std::array<bool, 8>{1, 1, 1, 0, 1, 0, 1, 1}));
+    EXPECT_EQ(h.engine().channel_enabled, (std::array<bool, 8>{1, 1, 1, 1, 1, 1, 0, 1}));
+}
+
+TEST(EngineBlock, SampleLoadsReachTheirSlotAndReplacedDataLeavesTheAudioThread) {
+    EngineHarness h;
+    const auto first = sample_of(100);
+    const auto second = sample_of(200);
+    const auto lost = sample_of(300);
+    h.commands->enqueue(AudioCommand{first, 0, 1, 44100.f, false});
+    h.commands->enqueue(AudioCommand{lost, 9, 0, 44100.f, false});  // no channel 10: dropped
+    h.play(64, false);
+    EXPECT_EQ(first.use_count(), 2);  // ours and noise layer 2's
+
+    h.commands->enqueue(AudioCommand{second, 0, 1, 44100.f, false});
+    h.play(64, false);
+    // The replaced and the dropped data wait for a main-thread collection.
+    EXPECT_EQ(first.use_count(), 2);
+    EXPECT_EQ(lost.use_count(), 2);
+    EXPECT_EQ(h.engine().collect_garbage(), 2u);
+    EXPECT_EQ(first.use_count(), 1);
+    EXPECT_EQ(lost.use_count(), 1);
+
+    // Slot 1 is noise layer 2; layer 1 holds nothing.
+    EXPECT_EQ(h.engine().voices[0].exchange_sample(1, nullptr, 44100.f), second);
+    EXPECT_EQ(h.engine().voices[0].exchange_sample(0, nullptr, 44100.f), nullptr);
+}
+
+TEST(EngineBlock, ALoadWaitsWhileTheRetiredQueueIsFull) {
+    EngineHarness h;
+    std::vector<std::shared_ptr<const SampleData>> loads;
+    for (std::size_t k = 0; k < RETIRED_SAMPLES_CAPACITY + 2; ++k) {
+        loads.push_back(sample_of(10));
+        h.commands->enqueue(AudioCommand{loads.back(), 2, 0, 44100.f, false});
+    }
+    h.play(64, false);
+    // The first load replaced nothing; each later one retired its
+    // predecessor until the queue was full. The last load waits.
+    EXPECT_TRUE(h.engine().held_command.has_value());
+    EXPECT_EQ(loads.back().use_count(), 2);  // ours and the held command's
+    for (int block = 0; block < 3; ++block) h.play(64, false);
+    EXPECT_TRUE(h.engine().held_command.has_value());
+
+    EXPECT_EQ(h.engine().collect_garbage(), RETIRED_SAMPLES_CAPACITY);
+    h.play(64, false);
+    EXPECT_FALSE(h.engine().held_command.has_value());
+    EXPECT_EQ(h.engine().voices[2].exchange_sample(0, nullptr, 44100.f), loads.back());
+    h.engine().collect_garbage();
+    for (std::size_t k = 0; k + 1 < loads.size(); ++k) EXPECT_EQ(loads[k].use_count(), 1) << k;
+}
+
+TEST(EngineBlock, AnAuditionPlaysAtFullVelocityWithoutAMidiNote) {
+    EngineHarness h;
+    h.commands->enqueue(AudioCommand{nullptr, 2, 0, 44100.f, false});
+    const Played played = h.play(256, false);
+    EXPECT_TRUE(played.note_on.empty());
+    EXPECT_GT(peak(played.channel_l[2]), 0.1f);
+    EXPECT_EQ(h.engine().voices[2].velocity, 1.f);
+    const MetricsFrame frame = h.metrics->to_frame();
+    EXPECT_EQ(frame.channels[2].trigger_count, 1u);
+    EXPECT_EQ(frame.channels[2].last_velocity, 1.f);
+}
+
+TEST(EngineBlock, AnAuditionWithTheRecordFlagRecordsWhilePlaying) {
+    EngineHarness h;
+    h.record_switch->store(true);
+    h.play(3 * 6000 + 10);  // step 3 has just played: the hit lands on the step to come
+    h.commands->enqueue(AudioCommand{nullptr, 1, 0, 44100.f, true});
+    h.play(64);
+    EXPECT_TRUE(h.engine().patterns[0].channels[1].steps[4].trigger);
+    EXPECT_TRUE(h.shared_patterns->lock()->patterns[0].channels[1].steps[4].trigger);
+    // Stopped, an audition only plays.
+    h.play(64, false);
+    h.commands->enqueue(AudioCommand{nullptr, 1, 0, 44100.f, true});
+    h.play(64, false);
+    EXPECT_FALSE(h.engine().patterns[0].channels[1].steps[0].trigger);
+}
+
+bool song_has_filter_at(EngineHarness& h, std::uint64_t position, float value) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            auto song = h.song->lock();
+            const auto block = song->automation.find(position);
+            if (block != song->automation.end() && block->second.channels[4] &&
+                block->second.channels[4]->params.count(LaneParam::Filter) == 1)
+                return block->second.channels[4]->params.at(LaneParam::Filter) == value;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+TEST(EngineBlock, ParameterChangesBecomeAutomationOnlyWhileRecording) {
+    EngineHarness h;
+    const ParamChange change{4, lane_param_id(LaneParam::Filter), 1234.f};
+    h.play(5 * 6000 + 10);  // record_tick 6
+    h.block(64, TransportInput{.playing = true, .tempo = 120.f}, std::span(&change, 1));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(h.song->lock()->automation.empty());
+
+    h.record_switch->store(true);
+    h.block(64, TransportInput{.playing = true, .tempo = 120.f}, std::span(&change, 1));
+    EXPECT_TRUE(song_has_filter_at(h, 6, 1234.f));
+}
+
+// While the transport plays, channels whose steps the engine randomizes at
+// loop ends keep the engine's steps; everything else follows the editor.
+TEST(EngineBlock, APublishKeepsTheStepsTheEngineRandomizesWhilePlaying) {
+    EngineHarness h;
+    PatternSet set;
+    set.patterns[2].channels[3].auto_rand_lanes[4].enabled = true;  // volume lane
+    set.patterns[2].channels[3].param_lanes[LaneParam::Filter] = std::vector<float>(16, 0.25f);
+    set.patterns[2].channels[3].param_lanes[LaneParam::Decay] = std::vector<float>(16, 0.5f);
+    set.patterns[2].channels[3].param_lane_auto_rand[LaneParam::Filter].enabled = true;
+    h.publish(set);
+    h.play(256);
+    ChannelPattern& engine_copy = h.engine().patterns[2].channels[3];
+    engine_copy.steps[0].volume = 0.125f;           // as a randomization pass would
+    engine_copy.param_lanes[LaneParam::Filter][0] = 0.75f;
+
+    set.patterns[2].channels[3].steps[1].trigger = true;
+    set.patterns[2].channels[3].length = 12;
+    set.patterns[2].channels[3].param_lanes[LaneParam::Decay][0] = 0.f;
+    set.patterns[2].channels[2].steps[0].volume = 0.5f;
+    set.patterns[12].channels[3].steps[5].trigger = true;
+    h.publish(set);
+    h.play(256);
+    EXPECT_EQ(engine_copy.steps[0].volume, 0.125f);
+    EXPECT_FALSE(engine_copy.steps[1].trigger);
+    EXPECT_EQ(engine_copy.length, 12u);                                  // settings always follow
+    EXPECT_EQ(engine_copy.param_lanes.at(LaneParam::Filter)[0], 0.75f);  // randomized lane kept
+    EXPECT_EQ(engine_copy.param_lanes.at(LaneParam::Decay)[0], 0.f);     // the other lane follows
+    EXPECT_EQ(h.engine().patterns[2].channels[2].steps[0].volume, 0.5f);
+    EXPECT_TRUE(h.engine().patterns[12].channels[3].steps[5].trigger);
+
+    // Stopped, the next publication replaces them too.
+    h.play(256, false);
+    h.publish(set);
+    h.play(256, false);
+    EXPECT_EQ(engine_copy, set.patterns[2].channels[3]);
+}
+
+TEST(EngineBlock, AForcedSyncCopiesEverythingAndResetsTheCounters) {
+    EngineHarness h;
+    PatternSet set;
+    set.patterns[4].channels[0].auto_rand_lanes[0].enabled = true;
+    h.publish(set);
+    h.play(256);
+    h.engine().patterns[4].channels[0].steps[7].trigger = true;
+    h.engine().lane_rand_counters[4][0][0] = {5, 1};
+    h.engine().force_full_sync = true;
+    h.play(256);  // no new publication: the buffer's set is taken again
+    EXPECT_FALSE(h.engine().patterns[4].channels[0].steps[7].trigger);
+    EXPECT_EQ(h.engine().lane_rand_counters[4][0][0].total, 0u);
+    EXPECT_FALSE(h.engine().force_full_sync);
+}
+
+}  // namespace
+}  // namespace varek::test
