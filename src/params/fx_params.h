@@ -1,7 +1,8 @@
 #pragma once
 // The effect section of a voice layer (prefix "_", group "FX"). Sends and
-// mixes start at 0, so a fresh layer is dry; "BitCrush" 100 with "Crush Mix"
-// 1 is the crusher at full resolution, i.e. transparent.
+// mixes start at 0, so a fresh layer is dry. "BitCrush" is the crusher's
+// amount (100 = four levels held for 50 samples), so it starts at 0 too: a
+// fresh or reset layer must not come up fully crushed.
 
 #include "framework/params/bool_param.h"
 #include "framework/params/enum_param.h"
@@ -14,7 +15,7 @@ namespace varek {
 struct FxParams {
     FloatParam distort{"Distort", 0.f, FloatRange::linear(0.f, 100.f)};
     EnumParam distort_algo{"Distort Algo", DISTORT_ALGO_NAMES, 0};
-    FloatParam bit_crush{"BitCrush", 100.f, FloatRange::linear(0.f, 100.f)};
+    FloatParam bit_crush{"BitCrush", 0.f, FloatRange::linear(0.f, 100.f)};
     FloatParam bit_crush_mix{"Crush Mix", 1.f, FloatRange::linear(0.f, 1.f)};
     FloatParam bit_crush_dither{"Crush Dither", 0.f, FloatRange::linear(0.f, 1.f)};
     FloatParam ring_mod_freq{"Ring Freq", 100.f, FloatRange::skewed(20.f, 8000.f, 0.3f),

@@ -95,15 +95,14 @@ TEST(ChannelParams, FreshLayersHoldTheTableDefaults) {
     EXPECT_EQ(a.noise.sample_start.value(), 0.f);
     EXPECT_EQ(a.noise.sample_length.value(), 100.f);
 
-    // The effects start dry; the crusher at full resolution.
-    for (const FloatParam* zero : {&a.fx.distort, &a.fx.ring_mod_mix, &a.fx.widener_amt, &a.fx.wavefold_amt,
+    // The effects start dry, the crusher included (its amount 100 is the hardest crush).
+    for (const FloatParam* zero : {&a.fx.distort, &a.fx.bit_crush, &a.fx.ring_mod_mix, &a.fx.widener_amt, &a.fx.wavefold_amt,
                                    &a.fx.freq_shift_mix, &a.fx.delay_send, &a.fx.reverb_send, &a.fx.spectral_send,
                                    &a.fx.phaser_mix, &a.fx.chorus_mix, &a.fx.click_level, &a.fx.eq_low_gain,
                                    &a.fx.eq_mid_gain, &a.fx.eq_high_gain}) {
         EXPECT_EQ(zero->value(), 0.f) << zero->name();
     }
     EXPECT_EQ(a.fx.click_type.value<ClickType>(), ClickType::Off);
-    EXPECT_EQ(a.fx.bit_crush.value(), 100.f);
     EXPECT_EQ(a.fx.bit_crush_mix.value(), 1.f);
     EXPECT_EQ(a.fx.ring_mod_freq.text_for_plain(999.99f, true), "999.99 Hz");
     EXPECT_EQ(a.fx.ring_mod_freq.text_for_plain(1000.f, true), "1.00 kHz");

@@ -184,9 +184,9 @@ TEST(LayerMorph, ADefaultChannelGivesTheVoiceItsParameterDefaults) {
     // Where the parameters' defaults differ from a new voice's record.
     EXPECT_EQ(p.level, -6.f);
     EXPECT_EQ(p.filter.res, 0.5f);
-    EXPECT_EQ(p.fx.bit_crush, 100.f);
     EXPECT_EQ(p.me1.decay, 1.f);
-    // And where they agree.
+    // And where they agree: a default layer reaches the voice uncrushed.
+    EXPECT_EQ(p.fx.bit_crush, 0.f);
     EXPECT_EQ(p.filter.cutoff, 20000.f);
     EXPECT_EQ(p.lfo1.sync_div, 5);
     EXPECT_FALSE(p.osc2.enable);
