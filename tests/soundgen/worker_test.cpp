@@ -37,7 +37,7 @@ struct JobFixture {
     FakeHttpServer server;
     test::TempDir dir;
     std::shared_ptr<SampleOverviewStore> overviews = std::make_shared<SampleOverviewStore>();
-    std::shared_ptr<SamplePathStore> paths = std::make_shared<SamplePathStore>();
+    std::shared_ptr<SamplePaths> paths = std::make_shared<SamplePaths>();
     std::shared_ptr<AudioCommandQueue> commands = std::make_shared<AudioCommandQueue>();
     std::shared_ptr<WorkerResultQueue> results = std::make_shared<WorkerResultQueue>();
 

@@ -113,7 +113,7 @@ void run_sound_generation(GenerationJob job) {
     }
     if (job.sample_paths) {
         std::lock_guard lock(job.sample_paths->mutex);
-        if (slot < SamplePathStore::SLOT_COUNT) {
+        if (slot < SAMPLE_SLOT_COUNT) {
             job.sample_paths->paths[slot] = path_text;
         }
     }

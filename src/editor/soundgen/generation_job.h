@@ -9,7 +9,7 @@
 #include "editor/soundgen/sample_overview.h"
 #include "engine/synth/audio_command.h"
 #include "io/audio_decoding.h"
-#include "models/sample_path_store.h"
+#include "params/sample_paths.h"
 #include "util/result.h"
 
 #include <concurrentqueue/concurrentqueue.h>
@@ -55,7 +55,7 @@ struct GenerationJob {
     std::size_t target_slot = 0;  // sample slot of that channel: 0 or 1
 
     std::shared_ptr<SampleOverviewStore> sample_overviews;
-    std::shared_ptr<SamplePathStore> sample_paths;
+    std::shared_ptr<SamplePaths> sample_paths;
     std::shared_ptr<AudioCommandQueue> commands;
     std::shared_ptr<WorkerResultQueue> results;
     AudioFileDecoder decode = load_audio_mono;

@@ -10,10 +10,11 @@
 #include <optional>
 #include <span>
 
+#include "params/sample_paths.h"
+
 namespace varek {
 
 inline constexpr std::size_t OVERVIEW_POINTS = 256;
-inline constexpr std::size_t SAMPLE_SLOT_COUNT = 16;  // slot = 2 x channel + noise layer
 
 using SampleOverview = std::array<float, OVERVIEW_POINTS>;
 
