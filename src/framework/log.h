@@ -29,6 +29,19 @@ void log_message(LogLevel level, std::string_view message);
 // exception, "unknown exception" when it is not a std::exception.
 void log_current_exception(std::string_view where);
 
+// Any thread but the audio thread. Runs a host's call into the plug-in; an
+// exception is logged ("<where> failed: ...") and the call answers
+// `fallback`, so that it never unwinds into the host.
+template <class R, class F>
+R guarded_host_call(const char* where, R fallback, F&& f) {
+    try {
+        return f();
+    } catch (...) {
+        log_current_exception(where);
+        return fallback;
+    }
+}
+
 // Any thread. The text of a level: "DEBUG", "INFO", "WARN", "ERROR".
 std::string_view log_level_text(LogLevel level);
 
