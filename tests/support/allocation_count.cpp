@@ -7,6 +7,12 @@ namespace {
 
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
+thread_local std::size_t released = 0;
+
+void counted_release(void* p) {
+    if (counting && p) ++released;
+    std::free(p);
+}
 
 void* counted_allocation(std::size_t size, std::size_t alignment) {
     if (counting) ++allocations;
@@ -33,34 +39,35 @@ void* operator new[](std::size_t size, std::align_val_t a) {
     return counted_allocation(size, std::size_t(a));
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    counted_release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    counted_release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    counted_release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    counted_release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
+    counted_release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
+    counted_release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    counted_release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    counted_release(p);
 }
 
 namespace varek::test {
 
 AllocationCount::AllocationCount() {
     allocations = 0;
+    released = 0;
     counting = true;
 }
 
@@ -70,6 +77,10 @@ AllocationCount::~AllocationCount() {
 
 std::size_t AllocationCount::count() const {
     return allocations;
+}
+
+std::size_t AllocationCount::releases() const {
+    return released;
 }
 
 }  // namespace varek::test

@@ -1,6 +1,7 @@
 #pragma once
-// Counts the heap allocations (operator new, every form) that the current
-// thread makes while an AllocationCount is alive. The counting operators
+// Counts the heap allocations (operator new, every form) and releases
+// (operator delete) that the current thread makes while an AllocationCount
+// is alive. The counting operators
 // replace the global ones in every test program; outside a count they only
 // allocate.
 
@@ -16,6 +17,7 @@ public:
     AllocationCount& operator=(const AllocationCount&) = delete;
 
     std::size_t count() const;
+    std::size_t releases() const;
 };
 
 }  // namespace varek::test

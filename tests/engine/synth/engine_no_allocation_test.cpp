@@ -1,54 +1,13 @@
 // The audio thread's promise: a minute of a busy pattern set, with the
 // editor publishing the set before every block, recorded automation, played
 // and arm notes, auditions, sample loads and song-mode automation, makes no
-// heap call inside the engine. This program replaces the global operator
-// new and delete to count the calls the audio path makes.
+// heap call inside the engine: no operator new and no operator delete.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "support/allocation_count.h"
 #include "support/dsp_probe.h"
 #include "support/engine_harness.h"
-
-namespace {
-
-thread_local bool counting = false;
-std::atomic<std::size_t> news{0};
-std::atomic<std::size_t> deletes{0};
-
-void* allocate(std::size_t size, std::size_t alignment) {
-    if (counting) news.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = alignment > alignof(std::max_align_t)
-                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                  : std::malloc(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
-void release(void* p) {
-    if (!p) return;
-    if (counting) deletes.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new[](std::size_t size) { return allocate(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, std::size_t(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, std::size_t(a)); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 
 namespace varek::test {
 namespace {
@@ -109,24 +68,9 @@ Song busy_song() {
     return song;
 }
 
-// The count sees what the program allocates (the replacement is in force,
-// sanitizer builds included).
-TEST(EngineRealtime, TheCountSeesAHeapCall) {
-    const std::size_t before = news.load();
-    counting = true;
-    auto value = std::make_unique<int>(7);
-    counting = false;
-    EXPECT_EQ(news.load(), before + 1);
-    counting = true;
-    value.reset();
-    counting = false;
-}
-
 TEST(EngineRealtime, AMinuteOfABusySetMakesNoHeapCall) {
     SeededRandom rng(2024);
     EngineHarness h(RATE);
-    const std::size_t news_before = news.load();
-    const std::size_t deletes_before = deletes.load();
     SynthEngine& engine = h.engine();
     const PatternSet set = busy_set(rng);
     h.publish(set);
@@ -165,6 +109,8 @@ TEST(EngineRealtime, AMinuteOfABusySetMakesNoHeapCall) {
 
     const std::size_t blocks = std::size_t(RATE) * SECONDS / BLOCK;
     std::size_t notes = 0;
+    std::size_t allocations = 0;
+    std::size_t releases = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
         // The editor's side, outside the count.
         h.publish(set);
@@ -178,20 +124,25 @@ TEST(EngineRealtime, AMinuteOfABusySetMakesNoHeapCall) {
         if (b % 40 == 0) engine.collect_garbage();
         const bool playing = second % 20 != 19;  // a stop now and then
 
-        // The first block takes its whole copy of the set, lanes and all.
-        counting = b > 0;
-        for (std::size_t c = 0; c < 8; ++c) engine.voices[c].apply_params(h.params[c]);
-        engine.handle_note_on(std::uint8_t(36 + b % 8), 0.8f, playing);
-        engine.handle_note_on(std::uint8_t(48 + b % 8), 1.f, playing);
-        engine.handle_note_off(std::uint8_t(48 + (b + 4) % 8));
-        engine.process(AudioBus{main_pointers, BLOCK}, buses,
-                       TransportInput{.playing = playing, .tempo = 90.f + float(second % 5) * 20.f}, changes);
-        counting = false;
+        {
+            const AllocationCount count;
+            for (std::size_t c = 0; c < 8; ++c) engine.voices[c].apply_params(h.params[c]);
+            engine.handle_note_on(std::uint8_t(36 + b % 8), 0.8f, playing);
+            engine.handle_note_on(std::uint8_t(48 + b % 8), 1.f, playing);
+            engine.handle_note_off(std::uint8_t(48 + (b + 4) % 8));
+            engine.process(AudioBus{main_pointers, BLOCK}, buses,
+                           TransportInput{.playing = playing, .tempo = 90.f + float(second % 5) * 20.f}, changes);
+            // The first block takes its whole copy of the set, lanes and all.
+            if (b > 0) {
+                allocations += count.count();
+                releases += count.releases();
+            }
+        }
         notes += engine.midi_note_on.size();
     }
 
-    EXPECT_EQ(news.load() - news_before, 0u);
-    EXPECT_EQ(deletes.load() - deletes_before, 0u);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(releases, 0u);
     EXPECT_GT(notes, 5000u);  // busy indeed
     EXPECT_EQ(engine.dropped_queue_entries(), 0u);
 }
