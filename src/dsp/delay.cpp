@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/flush.h"
+#include "dsp/silence.h"
 #include "dsp/four_point_read.h"
 #include "dsp/rational_tanh.h"
 
@@ -82,7 +83,7 @@ void Delay::process_block(float* samples, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) samples[i] = process(samples[i]);
         return;
     }
-    if (holds_only_silence() && std::all_of(samples, samples + count, [](float x) { return x == 0.f; })) {
+    if (holds_only_silence() && all_zero(samples, count)) {
         write_ = (write_ + count) % n;
         zero_run_ += count;
         return;

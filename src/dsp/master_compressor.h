@@ -4,6 +4,11 @@
 // computer above the threshold and a makeup gain that applies at every
 // level. The engine feeds it the summed mix, one stereo sample at a time.
 
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/flush.h"
+
 namespace varek {
 
 class MasterCompressor {
@@ -21,7 +26,20 @@ public:
     void set_params(float threshold_db, float ratio, float attack_ms, float release_ms, float makeup_db);
 
     // Audio thread, per sample: both sides by the same gain.
-    void process(float& left, float& right);
+    void process(float& left, float& right) {
+        if (coefficients_stale_) update_coefficients();
+        float p = std::max(std::fabs(left), std::fabs(right));
+        if (!(p < 3.4e38f)) p = 0.f;  // a broken sample must not poison the detector for good
+        const float coeff = p > envelope_ ? attack_coeff_ : release_coeff_;
+        envelope_ = flush(envelope_ * coeff + p * (1.f - coeff));
+        const float level_db = envelope_ > 0.000001f ? 6.0206f * std::log2(envelope_) : -96.f;
+        float gain_db = makeup_db_;
+        if (level_db > threshold_db_) gain_db += (1.f - 1.f / ratio_) * (threshold_db_ - level_db);
+        if (gain_db == 0.f) return;  // a gain of exactly 1
+        const float gain = std::exp2(gain_db * 0.1660964f);
+        left *= gain;
+        right *= gain;
+    }
 
     // Audio thread (the owner).
     float envelope() const { return envelope_; }

@@ -4,6 +4,11 @@
 // whenever the level is above the ceiling, so no sample leaves louder than
 // the ceiling. Both sides share the gain.
 
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/flush.h"
+
 namespace varek {
 
 class MasterLimiter {
@@ -20,7 +25,17 @@ public:
     void set_params(float ceiling_db, float release_ms);
 
     // Audio thread, per sample.
-    void process(float& left, float& right);
+    void process(float& left, float& right) {
+        if (coefficients_stale_) update_coefficients();
+        float p = std::max(std::fabs(left), std::fabs(right));
+        if (!(p < 3.4e38f)) p = 0.f;  // a broken sample must not hold the gain down for good
+        envelope_ = p > envelope_ ? p : flush(envelope_ * release_coeff_ + p * (1.f - release_coeff_));
+        if (envelope_ > ceiling_) {
+            const float gain = ceiling_ / envelope_;
+            left *= gain;
+            right *= gain;
+        }
+    }
 
     // Audio thread (the owner).
     float envelope() const { return envelope_; }
@@ -28,6 +43,8 @@ public:
     float ceiling() const { return ceiling_; }
 
 private:
+    void update_coefficients();
+
     float sample_rate_;
     float ceiling_db_ = -0.1f;
     float release_ms_ = 100.f;

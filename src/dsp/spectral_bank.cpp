@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "dsp/flush.h"
+#include "dsp/silence.h"
 
 namespace varek {
 
@@ -41,9 +42,7 @@ SpectralBank::SpectralBank(float sample_rate) : sample_rate_(sample_rate) {
 }
 
 bool SpectralBank::Bands::at_rest() const {
-    for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k)
-        if (s1[k] != 0.f || s2[k] != 0.f) return false;
-    return true;
+    return all_zero(s1.data(), s1.size()) && all_zero(s2.data(), s2.size());
 }
 
 void SpectralBank::process_block(std::span<float, SPECTRAL_BLOCK> block, float send, float gate, float tilt,
@@ -52,7 +51,7 @@ void SpectralBank::process_block(std::span<float, SPECTRAL_BLOCK> block, float s
     const bool wet = send > 0.001f;
     // Silence into bands at rest leaves them at rest with no energy: the
     // filtering can be passed over without changing a thing.
-    const bool silent = std::all_of(block.begin(), block.end(), [](float x) { return x == 0.f; }) && bands_.at_rest();
+    const bool silent = all_zero(block.data(), block.size()) && bands_.at_rest();
     if (!silent) {
         Bands bands = bands_;  // a local copy: no aliasing with the outputs
         std::array<float, SPECTRAL_BANDS> bp;
@@ -73,8 +72,7 @@ void SpectralBank::process_block(std::span<float, SPECTRAL_BLOCK> block, float s
     }
     if (freeze) return;
     // Once levels and gains have fallen to zero, silence keeps them there.
-    const auto zero = [](float v) { return v == 0.f; };
-    if (silent && std::all_of(levels_.begin(), levels_.end(), zero) && std::all_of(gains_.begin(), gains_.end(), zero))
+    if (silent && all_zero(levels_.data(), levels_.size()) && all_zero(gains_.data(), gains_.size()))
         return;
     update_gains(energy, gate, tilt, blur, smooth_ms);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/silence.h"
+
 namespace varek {
 
 void Widener::set_sample_rate(float rate) {
@@ -12,21 +14,30 @@ void Widener::set_sample_rate(float rate) {
     const auto length = static_cast<std::size_t>(std::max(1.0, std::floor(double(rate) * 50.0 / 1000.0)));
     line_.assign(length, 0.f);
     write_ = 0;
+    zero_run_ = length;
     delay_ = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * 18.0 / 1000.0))) % length;
 }
 
 void Widener::reset() {
     std::fill(line_.begin(), line_.end(), 0.f);
     write_ = 0;
+    zero_run_ = line_.size();
 }
 
 void Widener::process_block(float* samples, std::size_t count) {
     const std::size_t n = line_.size();
     if (n == 0) return;
+    if (zero_run_ >= n && all_zero(samples, count)) {
+        // Every write and read would be 0, and 0 mixed with 0 stays 0.
+        write_ = (write_ + count) % n;
+        zero_run_ += count;
+        return;
+    }
     const bool active = amount_ > 0.001f;
     for (std::size_t i = 0; i < count; ++i) {
         const float x = samples[i];
         line_[write_] = x;
+        zero_run_ = x == 0.f ? zero_run_ + 1 : 0;
         const std::size_t read = write_ >= delay_ ? write_ - delay_ : write_ + n - delay_;
         const float delayed = line_[read];
         if (++write_ >= n) write_ = 0;

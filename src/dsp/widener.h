@@ -18,7 +18,8 @@ public:
 
     // Audio thread. Processes the right channel's block in place (the voice
     // passes its 64 samples). The line is fed even when the amount is
-    // <= 0.001 and the samples stay as they are.
+    // <= 0.001 and the samples stay as they are. Silence into a silent line
+    // only moves the write position on.
     void process_block(float* samples, std::size_t count);
 
     // Audio thread. Silent line, write index 0.
@@ -28,6 +29,9 @@ private:
     std::vector<float> line_;
     std::size_t write_ = 0;
     std::size_t delay_ = 0;
+    // Samples written in a row that were exactly 0; from the line's length
+    // on, the whole line is silent.
+    std::size_t zero_run_ = 0;
     float sample_rate_ = 0.f;
     float amount_ = 0.f;
 };

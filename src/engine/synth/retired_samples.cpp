@@ -18,11 +18,15 @@ bool RetiredSamples::retire(std::shared_ptr<const SampleData>& data) {
 
 std::size_t RetiredSamples::collect() {
     std::lock_guard lock(collecting_);
+    // Taking only as many as the count says (read with acquire, written with
+    // release after each enqueue) orders every handle's hand-over by the
+    // count itself, not only by the queue's own fences.
+    const std::size_t queued = queued_.load(std::memory_order_acquire);
     std::size_t released = 0;
     std::shared_ptr<const SampleData> data;
-    while (queue_.try_dequeue(data)) {
+    while (released < queued && queue_.try_dequeue(data)) {
         data.reset();
-        queued_.fetch_sub(1, std::memory_order_acq_rel);
+        queued_.fetch_sub(1, std::memory_order_release);
         ++released;
     }
     return released;

@@ -75,6 +75,9 @@ struct ChannelHit {
     std::optional<float> morph{};  // the hit's own A/B morph; absent: the engine's morph
 };
 
+// The most samples the engine renders in one go between events.
+inline constexpr std::size_t SEGMENT_CAPACITY = 256;
+
 // MIDI notes that reach the engine.
 inline constexpr std::uint8_t FIRST_TRIGGER_NOTE = 36;  // 36..43 play channels 1..8
 inline constexpr std::uint8_t FIRST_ARM_NOTE = 48;      // 48..55 arm channels 1..8
@@ -273,6 +276,7 @@ private:
     void write_pending_records();
 
     // Per sample: clock, chain advance, lanes, enables, queueing.
+    std::optional<std::uint64_t> new_tick_at(double beats) const;
     void run_clock(std::uint32_t i);
     void stop_clock(std::uint32_t i);
     void advance_tick();
@@ -293,9 +297,19 @@ private:
     void choke_others(std::uint64_t channel);
     void hand_over_sidechain_keys();
 
-    // Per sample: mixing and outputs; then the block's reports.
-    void mix_sample(std::size_t i, const AudioBus& main, std::span<const AudioBus> aux);
+    // Samples after the current one until the next event: a tick, a queued
+    // hit or gate end, or a block render of a voice keyed by another.
+    std::size_t event_free_run(std::size_t available) const;
+    // Mixing and outputs of samples [from, from + n), none of which holds an
+    // event but the first; then the block's reports.
+    void render_segment(std::size_t from, std::size_t n, const AudioBus& main, std::span<const AudioBus> aux);
     void report_block(std::size_t frames);
+
+    // The voices' frames of the segment being rendered.
+    std::array<std::array<float, SEGMENT_CAPACITY>, ENGINE_CHANNELS> segment_l{};
+    std::array<std::array<float, SEGMENT_CAPACITY>, ENGINE_CHANNELS> segment_r{};
+    std::array<float, SEGMENT_CAPACITY> mix_l{};
+    std::array<float, SEGMENT_CAPACITY> mix_r{};
 };
 
 }  // namespace varek

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/sequencer/chain_length.h"
 #include "engine/sequencer/lane_param_range.h"
@@ -35,15 +36,44 @@ std::uint64_t SynthEngine::loop_ticks(std::uint64_t pattern_index, bool song) co
     return std::max<std::uint64_t>(chain_length(patterns[pattern_index]), 1);
 }
 
-void SynthEngine::run_clock(std::uint32_t) {
-    const double position = beat_position + beats_per_sample * TICK_SLACK_SAMPLES;
+// The tick a position plays when it is one the clock has not played yet.
+std::optional<std::uint64_t> SynthEngine::new_tick_at(double beats) const {
+    const double position = beats + beats_per_sample * TICK_SLACK_SAMPLES;
     // A count-in before beat 0 plays nothing; the first tick is tick 0.
-    if (position < 0.0) return;
+    if (position < 0.0) return std::nullopt;
     const std::uint64_t tick = saturating_u64(4.0 * position);
-    if (clock_running && tick <= last_tick) return;
+    if (clock_running && tick <= last_tick) return std::nullopt;
+    return tick;
+}
+
+void SynthEngine::run_clock(std::uint32_t) {
+    const std::optional<std::uint64_t> tick = new_tick_at(beat_position);
+    if (!tick) return;
     clock_running = true;
-    last_tick = tick;
+    last_tick = *tick;
     advance_tick();
+}
+
+std::size_t SynthEngine::event_free_run(std::size_t available) const {
+    std::size_t n = std::min(available, SEGMENT_CAPACITY);
+    // An entry counted down to 0 at the end of a sample fires at the next.
+    for (const DelayedTrigger& entry : delayed) n = std::min<std::uint64_t>(n, entry.samples_left + 1);
+    for (const GateTimer& gate : gates) n = std::min<std::uint64_t>(n, gate.samples_left + 1);
+    // A keyed voice takes its key when it renders, from the samples before.
+    for (const Voice& voice : voices) {
+        if (voice.params.sc_source == 0 || voice.params.sc_source > ENGINE_CHANNELS) continue;
+        const std::uint64_t left = voice.read_index >= VOICE_BLOCK ? VOICE_BLOCK : VOICE_BLOCK - voice.read_index;
+        n = std::min<std::uint64_t>(n, left);
+    }
+    // The position moves on exactly as the mix moves it, sample by sample.
+    if (playing) {
+        double beats = beat_position;
+        for (std::size_t k = 1; k < n; ++k) {
+            beats += beats_per_sample;
+            if (new_tick_at(beats)) return k;
+        }
+    }
+    return std::max<std::size_t>(n, 1);
 }
 
 void SynthEngine::stop_clock(std::uint32_t i) {

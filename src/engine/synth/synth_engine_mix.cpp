@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dsp/flush.h"
+#include "dsp/silence.h"
 #include "engine/synth/synth_engine.h"
 
 namespace varek {
@@ -17,57 +18,98 @@ namespace {
 constexpr float SIDECHAIN_FALL = 0.9997f;
 constexpr std::memory_order RELAXED = std::memory_order_relaxed;
 
-void write_frame(const AudioBus& bus, std::size_t i, float left, float right) {
-    if (i >= bus.frames) return;
+
+// Samples [from, from + n) of a channel into `bus` (within its length): a
+// pair of channels or more takes left and right, a mono bus their mean.
+void write_channel(const AudioBus& bus, std::size_t from, std::size_t n, const float* left, const float* right) {
+    if (from >= bus.frames) return;
+    n = std::min(n, bus.frames - from);
     const auto& out = bus.channels;
     if (out.size() >= 2) {
-        if (out[0]) out[0][i] = left;
-        if (out[1]) out[1][i] = right;
+        if (out[0]) std::copy_n(left, n, out[0] + from);
+        if (out[1]) std::copy_n(right, n, out[1] + from);
     } else if (out.size() == 1 && out[0]) {
-        out[0][i] = (left + right) * 0.5f;
+        for (std::size_t j = 0; j < n; ++j) out[0][from + j] = (left[j] + right[j]) * 0.5f;
     }
 }
 
 }  // namespace
 
-void SynthEngine::mix_sample(std::size_t i, const AudioBus& main, std::span<const AudioBus> aux) {
-    float mix_l = 0.f;
-    float mix_r = 0.f;
+void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus& main,
+                                 std::span<const AudioBus> aux) {
+    // Each voice's frames of the segment, 64-sample blocks rendered as its
+    // read index runs out. No event falls inside the segment and no voice
+    // keyed by another renders after its start, so the voices go one after
+    // the other.
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
         Voice& voice = voices[c];
-        if (voice.read_index >= VOICE_BLOCK) {
-            voice.render_block();
-            voice.read_index = 0;
+        float* left = segment_l[c].data();
+        float* right = segment_r[c].data();
+        for (std::size_t j = 0; j < n;) {
+            if (voice.read_index >= VOICE_BLOCK) {
+                voice.render_block();
+                voice.read_index = 0;
+            }
+            const auto at = static_cast<std::size_t>(voice.read_index);
+            const std::size_t take = std::min(n - j, VOICE_BLOCK - at);
+            std::copy_n(voice.out_l.data() + at, take, left + j);
+            std::copy_n(voice.out_r.data() + at, take, right + j);
+            voice.read_index += take;
+            j += take;
         }
-        const float l = voice.out_l[voice.read_index];
-        const float r = voice.out_r[voice.read_index];
-        ++voice.read_index;
-        channel_out[c] = {l, r};
-        if (audible[c]) {
-            mix_l += l;
-            mix_r += r;
+        channel_out[c] = {left[n - 1], right[n - 1]};
+
+        // Side-chain follower and meters, sample by sample. Silence into a
+        // silent follower changes none of them.
+        const bool silent = sidechain_levels[c] == 0.f && all_zero(left, n) && all_zero(right, n);
+        if (!silent) {
+            float level = sidechain_levels[c];
+            float peak = block_peak[c];
+            float sum_sq = block_sum_sq[c];
+            for (std::size_t j = 0; j < n; ++j) {
+                const float a = std::max(std::fabs(left[j]), std::fabs(right[j]));
+                level = a >= level ? a : flush(level * SIDECHAIN_FALL);
+                peak = std::max(peak, a);
+                const float mid = (left[j] + right[j]) * 0.5f;
+                sum_sq += mid * mid;
+            }
+            sidechain_levels[c] = level;
+            block_peak[c] = peak;
+            block_sum_sq[c] = sum_sq;
         }
-        const float a = std::max(std::fabs(l), std::fabs(r));
-        sidechain_levels[c] = a >= sidechain_levels[c] ? a : flush(sidechain_levels[c] * SIDECHAIN_FALL);
-        block_peak[c] = std::max(block_peak[c], a);
-        const float mid = (l + r) * 0.5f;
-        block_sum_sq[c] += mid * mid;
+
+        // Channel c's own sound, before mute, solo and the master section.
+        if (c < aux.size()) write_channel(aux[c], from, n, left, right);
     }
 
-    if (comp_enabled) compressor.process(mix_l, mix_r);
-    if (limit_enabled) limiter.process(mix_l, mix_r);
-    if (playing) beat_position += beats_per_sample;
+    // The audible mix, channels added in order for every sample.
+    std::fill_n(mix_l.begin(), n, 0.f);
+    std::fill_n(mix_r.begin(), n, 0.f);
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        if (!audible[c]) continue;
+        for (std::size_t j = 0; j < n; ++j) mix_l[j] += segment_l[c][j];
+        for (std::size_t j = 0; j < n; ++j) mix_r[j] += segment_r[c][j];
+    }
+    // The master section, sample by sample; at rest it has nothing to do on
+    // silence.
+    const bool silent = all_zero(mix_l.data(), n) && all_zero(mix_r.data(), n);
+    if (comp_enabled && !(silent && compressor.envelope() == 0.f))
+        for (std::size_t j = 0; j < n; ++j) compressor.process(mix_l[j], mix_r[j]);
+    if (limit_enabled && !(silent && limiter.envelope() == 0.f))
+        for (std::size_t j = 0; j < n; ++j) limiter.process(mix_l[j], mix_r[j]);
+    if (playing)
+        for (std::size_t j = 0; j < n; ++j) beat_position += beats_per_sample;
 
     const float g = master_gain;
-    if (main.channels.size() >= 2) {
-        if (main.channels[0]) main.channels[0][i] = mix_l * g;
-        if (main.channels[1]) main.channels[1][i] = mix_r * g;
-    } else if (main.channels.size() == 1 && main.channels[0]) {
-        main.channels[0][i] = (mix_l * g + mix_r * g) * 0.5f;
+    if (main.channels.size() == 1) {
+        if (main.channels[0])
+            for (std::size_t j = 0; j < n; ++j) main.channels[0][from + j] = (mix_l[j] * g + mix_r[j] * g) * 0.5f;
+    } else if (main.channels.size() >= 2) {
+        if (main.channels[0])
+            for (std::size_t j = 0; j < n; ++j) main.channels[0][from + j] = mix_l[j] * g;
+        if (main.channels[1])
+            for (std::size_t j = 0; j < n; ++j) main.channels[1][from + j] = mix_r[j] * g;
     }
-    // Channel k's own sound, before mute, solo and the master section.
-    const std::size_t buses = std::min(aux.size(), ENGINE_CHANNELS);
-    for (std::size_t k = 0; k < buses; ++k) write_frame(aux[k], i, channel_out[k][0], channel_out[k][1]);
 }
 
 void SynthEngine::report_block(std::size_t frames) {

@@ -49,7 +49,8 @@ void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux, c
     block_sum_sq.fill(0.f);
 
     const std::size_t frames = main.frames;
-    for (std::size_t i = 0; i < frames; ++i) {
+    for (std::size_t i = 0; i < frames;) {
+        // The events of sample i.
         const auto offset = static_cast<std::uint32_t>(std::min<std::size_t>(i, UINT32_MAX));
         due.clear();
         song_input.update();
@@ -65,7 +66,14 @@ void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux, c
         pattern_switched = false;
         fire_queued(offset);
         hand_over_sidechain_keys();
-        mix_sample(i, main, aux);
+
+        // Sample i and the samples up to the next event, in one go; their
+        // own event steps would do nothing but count the queues down.
+        const std::size_t n = event_free_run(frames - i);
+        render_segment(i, n, main, aux);
+        for (DelayedTrigger& entry : delayed) entry.samples_left -= n - 1;
+        for (GateTimer& gate : gates) gate.samples_left -= n - 1;
+        i += n;
     }
     report_block(frames);
 }

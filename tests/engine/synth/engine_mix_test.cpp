@@ -84,19 +84,41 @@ TEST(EngineMix, MonoOutputsTakeTheMeanOfBothSides) {
     EXPECT_EQ(aux[9][1][299], 9.f);
 }
 
-TEST(EngineMix, TheSidechainFollowerFallsByAFactorPerSampleAndKeysOtherVoices) {
+TEST(EngineMix, TheSidechainFollowerFallsByAFactorPerSampleAndNeverGoesSubnormal) {
     EngineHarness h;
-    h.params[6].sc_source = 3;  // channel 7 keyed by channel 3
     h.play(64, false);
     h.engine().sidechain_levels[2] = 1.f;
     h.play(2310, false);
     EXPECT_NEAR(h.engine().sidechain_levels[2], 0.5f, 0.001f);
-    // The keyed voice holds the level of the sample before.
-    EXPECT_FLOAT_EQ(h.engine().voices[6].sidechain_level * 0.9997f, h.engine().sidechain_levels[2]);
-    EXPECT_EQ(h.engine().voices[5].sidechain_level, 0.f);
-    // It never decays into subnormal numbers.
     h.play(48000 * 4, false, 120.f, 4096);
     EXPECT_EQ(h.engine().sidechain_levels[2], 0.f);
+}
+
+// Channel 7's compressor keyed by channel 3: a quiet tone well below the
+// threshold ducks while channel 3 plays loud, and only then.
+TEST(EngineMix, AKeyedChannelDucksUnderItsSource) {
+    auto ducked_rms = [](std::uint8_t source) {
+        EngineHarness h;
+        h.params[6] = plain_sine(300.f, 4000.f);
+        h.params[6].comp_ratio = 20.f;
+        h.params[6].comp_thresh = -20.f;
+        h.params[6].sc_source = source;
+        h.params[2] = plain_sine(80.f, 4000.f);
+        h.play(64, false);
+        h.engine().trigger_channel(6, ChannelHit{.velocity = 0.05f});  // -26 dB
+        const Played alone = h.play(4800, false, 120.f, 100);
+        h.engine().trigger_channel(2, ChannelHit{});
+        const Played keyed = h.play(4800, false, 120.f, 100);
+        const auto tail = [](const std::vector<float>& x) {
+            return rms(std::span<const float>(x).subspan(x.size() / 2));
+        };
+        return std::pair{tail(alone.channel_l[6]), tail(keyed.channel_l[6])};
+    };
+    const auto [alone, keyed] = ducked_rms(3);
+    const auto [own_alone, own_keyed] = ducked_rms(0);
+    // Unkeyed, the tone only decays a little between the two windows.
+    EXPECT_GT(own_keyed / own_alone, 0.8);
+    EXPECT_LT(keyed / alone, 0.3 * own_keyed / own_alone);
 }
 
 TEST(EngineMix, TheBlockReportsPeakAndMidRmsPerChannel) {
