@@ -129,7 +129,9 @@ public:
     // within its own length), and the block's MIDI notes into midi_note_on
     // and midi_note_off, which the caller sends at their offsets and may
     // empty afterwards. `changes` are the block's recorded parameter
-    // changes. Never blocks, waits or allocates.
+    // changes. Never blocks or waits. Allocates only while its pattern copy
+    // grows to hold what the editor published: the first block's whole copy,
+    // and a later set with more lanes or slices than any before.
     void process(const AudioBus& main, std::span<const AudioBus> aux, const TransportInput& transport,
                  std::span<const ParamChange> changes);
 
