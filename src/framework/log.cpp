@@ -15,13 +15,16 @@ struct LogSink {
     std::mutex mutex;
     std::FILE* file = nullptr;  // null: standard error
     bool installed = false;
+
+    // At unload (no instance is left to log by then).
+    ~LogSink() {
+        if (file != nullptr) std::fclose(file);
+    }
 };
 
 LogSink& sink() {
-    // Never destroyed: threads of other instances may log while the library
-    // is being unloaded.
-    static auto* instance = new LogSink;
-    return *instance;
+    static LogSink instance;
+    return instance;
 }
 
 std::string current_thread_name() {

@@ -30,6 +30,7 @@
 #include "engine/synth/audio_command.h"
 #include "engine/synth/channel_meters.h"
 #include "engine/synth/synth_engine.h"
+#include "framework/plugin.h"
 #include "kalidraw/metrics.h"
 #include "models/pattern_set.h"
 #include "models/song_store.h"
@@ -72,6 +73,22 @@ public:
     // while the engine's record switch is off) for the engine's process of
     // the same block. No lock, no allocation.
     const ParamChangeList& snapshot_voice_params();
+
+    // Audio thread, under the instance lock, once per block or piece of a
+    // host block: hands a changed pattern set to the engine, takes the block
+    // snapshot, writes the global parameters and the transport, plays the
+    // incoming notes, feeds controllers to MIDI learn, renders and queues
+    // the engine's notes for the host on MIDI channel 10. Only the pattern
+    // hand-over allocates. (plugin/drum_plugin_process.cpp)
+    ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context);
+    // The activating thread, under the instance lock: the host's sample rate
+    // for the engine, its 8 voices and the master dynamics. Always true.
+    bool initialize(const AudioLayout& layout, const BufferConfig& config);
+    // Processing starts, the host resets, the host deactivates: the
+    // instrument keeps playing from where it is, so none of these change
+    // anything.
+    void reset() {}
+    void deactivate() {}
 
     // Owned by the instance; only the audio thread uses it once built
     // (activation changes its rate between blocks).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 #include <vector>
@@ -196,6 +198,43 @@ TEST(PluginInstance, AStateFromTheEditorIsRestoredByTheAudioThreadAfterItsBlock)
     rig.params().gain.set_value(0.2f);
     ASSERT_TRUE(rig.instance->load_state_from_editor(state));
     EXPECT_EQ(rig.params().gain.value(), 0.9f);
+}
+
+TEST(PluginInstance, StatesHandedOverWhileTheAudioThreadRunsAreNeitherLostNorLeaked) {
+    Rig rig;
+    ASSERT_TRUE(rig.instance->activate({44100.f, 1, 512, ProcessMode::Realtime}));
+    rig.instance->start_processing();
+    rig.params().gain.set_value(0.25f);
+    const std::string quiet = rig.instance->save_state();
+    rig.params().gain.set_value(0.75f);
+    const std::string loud = rig.instance->save_state();
+    rig.params().gain.set_value(0.5f);
+    const std::string last = rig.instance->save_state();
+    rig.params().gain.set_value(0.f);
+
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        while (!done.load()) rig.run(32);
+    });
+    int accepted = 0;
+    for (int i = 0; i < 300; ++i) {
+        accepted += rig.instance->load_state_from_editor(i % 2 == 0 ? quiet : loud);
+        rig.instance->collect_restored_states();
+    }
+    // The last one handed over is the one that stays.
+    accepted += rig.instance->load_state_from_editor(last);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool settled = false;
+    while (!settled && std::chrono::steady_clock::now() < deadline) {
+        rig.instance->collect_restored_states();
+        settled = rig.params().gain.value() == 0.5f && !rig.instance->needs_main_thread();
+        std::this_thread::yield();
+    }
+    done = true;
+    audio.join();
+    EXPECT_EQ(accepted, 301);
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(rig.params().gain.value(), 0.5f);
 }
 
 TEST(PluginInstance, ConstructionFailuresAreReportedNotThrown) {

@@ -6,6 +6,7 @@
 #include "clap/ext/latency.h"
 #include "framework/clap/clap_events.h"
 #include "framework/clap/clap_param_values.h"
+#include "framework/host_audio_buses.h"
 
 namespace varek {
 
@@ -15,39 +16,26 @@ namespace {
 // a few megabytes).
 constexpr std::uint64_t MAX_STATE_BYTES = std::uint64_t(256) << 20;
 
-// Runs a host call; an exception is logged and becomes `fallback`, so that
-// it never unwinds into the host.
-template <class R, class F>
-R guarded(const char* where, R fallback, F&& f) {
-    try {
-        return f();
-    } catch (...) {
-        log_current_exception(where);
-        return fallback;
-    }
-}
-
 template <class F>
 void guarded_void(const char* where, F&& f) {
-    try {
+    guarded_host_call(where, 0, [&] {
         f();
-    } catch (...) {
-        log_current_exception(where);
-    }
+        return 0;
+    });
 }
 
 ClapInstance& self(const clap_plugin_t* plugin) { return ClapInstance::from(plugin); }
 
 // ---- the clap_plugin record ----
 
-bool plugin_init(const clap_plugin_t* p) { return guarded("init", false, [&] { return self(p).init(); }); }
+bool plugin_init(const clap_plugin_t* p) { return guarded_host_call("init", false, [&] { return self(p).init(); }); }
 
 void plugin_destroy(const clap_plugin_t* p) {
     guarded_void("destroy", [&] { delete &self(p); });
 }
 
 bool plugin_activate(const clap_plugin_t* p, double rate, std::uint32_t min_frames, std::uint32_t max_frames) {
-    return guarded("activate", false, [&] { return self(p).activate(rate, min_frames, max_frames); });
+    return guarded_host_call("activate", false, [&] { return self(p).activate(rate, min_frames, max_frames); });
 }
 
 void plugin_deactivate(const clap_plugin_t* p) {
@@ -107,11 +95,11 @@ const clap_plugin_params_t PARAMS = {
     },
     [](const clap_plugin_t* p, clap_id id, double* value) { return value != nullptr && self(p).param_value(id, *value); },
     [](const clap_plugin_t* p, clap_id id, double value, char* display, std::uint32_t size) {
-        return guarded("params.value_to_text", false,
+        return guarded_host_call("params.value_to_text", false,
                        [&] { return self(p).param_value_to_text(id, value, display, size); });
     },
     [](const clap_plugin_t* p, clap_id id, const char* display, double* value) {
-        return guarded("params.text_to_value", false, [&] {
+        return guarded_host_call("params.text_to_value", false, [&] {
             return display != nullptr && value != nullptr && self(p).param_text_to_value(id, display, *value);
         });
     },
@@ -122,10 +110,10 @@ const clap_plugin_params_t PARAMS = {
 
 const clap_plugin_state_t STATE = {
     [](const clap_plugin_t* p, const clap_ostream_t* stream) {
-        return guarded("state.save", false, [&] { return self(p).save_state(stream); });
+        return guarded_host_call("state.save", false, [&] { return self(p).save_state(stream); });
     },
     [](const clap_plugin_t* p, const clap_istream_t* stream) {
-        return guarded("state.load", false, [&] { return self(p).load_state(stream); });
+        return guarded_host_call("state.load", false, [&] { return self(p).load_state(stream); });
     },
 };
 
@@ -239,29 +227,15 @@ void ClapInstance::stop_processing() { instance_->stop_processing(); }
 void ClapInstance::reset() { instance_->request_reset(); }
 
 HostAudio ClapInstance::host_audio(const clap_process_t& process) {
-    const AudioLayout& layout = instance_->current_layout();
-    auto port = [](const clap_audio_buffer_t& buffer) {
+    auto channels = [](const clap_audio_buffer_t& buffer) {
         return buffer.data32 != nullptr ? ChannelPointers(buffer.data32, buffer.channel_count) : ChannelPointers();
     };
-    HostAudio audio;
-    audio.frames = process.frames_count;
-    if (layout.has_main_input() && process.audio_inputs != nullptr && process.audio_inputs_count > 0) {
-        audio.main_input = port(process.audio_inputs[0]);
-    }
-    std::uint32_t next_output = 0;
-    if (layout.has_main_output() && process.audio_outputs != nullptr && process.audio_outputs_count > 0) {
-        audio.main_output = port(process.audio_outputs[0]);
-        next_output = 1;
-    }
-    std::size_t aux_count = 0;
-    if (process.audio_outputs != nullptr) {
-        const std::size_t wanted = std::min(layout.aux_outputs.size(), aux_outputs_.size());
-        while (aux_count < wanted && next_output < process.audio_outputs_count) {
-            aux_outputs_[aux_count++] = port(process.audio_outputs[next_output++]);
-        }
-    }
-    audio.aux_outputs = std::span<const ChannelPointers>(aux_outputs_.data(), aux_count);
-    return audio;
+    auto buses = [](const clap_audio_buffer_t* list, std::uint32_t count) {
+        return list != nullptr ? std::span<const clap_audio_buffer_t>(list, count) : std::span<const clap_audio_buffer_t>();
+    };
+    return host_audio_from_buses(instance_->current_layout(), process.frames_count,
+                                 buses(process.audio_inputs, process.audio_inputs_count),
+                                 buses(process.audio_outputs, process.audio_outputs_count), channels, aux_outputs_);
 }
 
 clap_process_status ClapInstance::process(const clap_process_t* process) {

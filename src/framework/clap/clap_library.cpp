@@ -43,28 +43,22 @@ const clap_plugin_descriptor_t* ClapLibrary::descriptor() {
 }
 
 std::uint32_t ClapLibrary::plugin_count() {
-    try {
+    return guarded_host_call("get_plugin_count", std::uint32_t(0), [&] {
         descriptor();
-        return 1;
-    } catch (...) {
-        log_current_exception("get_plugin_count");
-        return 0;
-    }
+        return std::uint32_t(1);
+    });
 }
 
 const clap_plugin_descriptor_t* ClapLibrary::plugin_descriptor(std::uint32_t index) {
-    try {
+    return guarded_host_call("get_plugin_descriptor", static_cast<const clap_plugin_descriptor_t*>(nullptr), [&] {
         const auto* built = descriptor();
         return index == 0 ? built : nullptr;
-    } catch (...) {
-        log_current_exception("get_plugin_descriptor");
-        return nullptr;
-    }
+    });
 }
 
 const clap_plugin_t* ClapLibrary::create_plugin(const clap_host_t* host, const char* plugin_id) {
     if (plugin_id == nullptr) return nullptr;
-    try {
+    return guarded_host_call("create_plugin", static_cast<const clap_plugin_t*>(nullptr), [&]() -> const clap_plugin_t* {
         // The id must match byte for byte, terminator included.
         if (std::strcmp(plugin_id, descriptor()->id) != 0) return nullptr;
         auto instance = PluginInstance::create(definition());
@@ -74,10 +68,7 @@ const clap_plugin_t* ClapLibrary::create_plugin(const clap_host_t* host, const c
         }
         auto* clap = new ClapInstance(host, definition(), std::move(*instance));
         return clap->clap_plugin();
-    } catch (...) {
-        log_current_exception("create_plugin");
-        return nullptr;
-    }
+    });
 }
 
 }  // namespace varek

@@ -1,0 +1,48 @@
+#pragma once
+// The instrument as the plug-in framework drives it: the DrumPlugin behind
+// the framework's Plugin interface, and its parameter tree behind the
+// framework's ParamsObject (host parameter list, persisted fields).
+
+#include <memory>
+
+#include "framework/plugin.h"
+#include "plugin/drum_plugin.h"
+
+namespace varek {
+
+class DrumParamsObject final : public ParamsObject {
+public:
+    explicit DrumParamsObject(std::shared_ptr<PluginParams> params) : params_(std::move(params)) {}
+
+    ParamMap param_map() override;
+    PersistedFields serialize_persisted_fields() const override;
+    void deserialize_persisted_fields(const PersistedFields& fields) override;
+
+private:
+    std::shared_ptr<PluginParams> params_;
+};
+
+class DrumPluginBody final : public Plugin {
+public:
+    // Main thread. Takes over a built plug-in object.
+    explicit DrumPluginBody(std::unique_ptr<DrumPlugin> plugin);
+
+    // Under the instance lock.
+    DrumPlugin& drum_plugin() { return *plugin_; }
+
+    std::shared_ptr<ParamsObject> params() override { return params_; }
+    bool initialize(const AudioLayout& layout, const BufferConfig& config) override {
+        return plugin_->initialize(layout, config);
+    }
+    void reset() override { plugin_->reset(); }
+    void deactivate() override { plugin_->deactivate(); }
+    ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) override {
+        return plugin_->process(buffers, context);
+    }
+
+private:
+    std::unique_ptr<DrumPlugin> plugin_;
+    std::shared_ptr<DrumParamsObject> params_;
+};
+
+}  // namespace varek

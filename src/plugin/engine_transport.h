@@ -1,0 +1,17 @@
+#pragma once
+// What the engine plays by in a block: with host sync on, the host's tempo
+// (or the Tempo parameter when the host gives none), its position when it
+// gives one, and its play state; with host sync off, the Tempo parameter,
+// no position, and playing only while the host plays and the sequencer's
+// run switch is on.
+
+#include "engine/synth/audio_bus.h"
+#include "framework/transport.h"
+#include "params/plugin_params.h"
+
+namespace varek {
+
+// Audio thread.
+TransportInput engine_transport(const PluginParams& params, const Transport& host);
+
+}  // namespace varek

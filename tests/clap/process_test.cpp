@@ -1,0 +1,232 @@
+// The instrument playing through the CLAP ABI, as a host drives it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "framework/params/host_param_id.h"
+#include "lock_count.h"
+#include "loaded_plugin.h"
+#include "support/allocation_count.h"
+#include "support/busy_patterns.h"
+#include "support/dsp_probe.h"
+
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+namespace varek::test {
+namespace {
+
+// A playing transport that moves on with each block.
+struct Timeline {
+    double rate;
+    double tempo = 120.0;
+    double beats = 0.0;
+    clap_event_transport_t next(std::uint32_t frames) {
+        auto t = clap_transport(true, tempo, beats);
+        beats += double(frames) / rate * tempo / 60.0;
+        return t;
+    }
+};
+
+// Sum of squares and the count of non-finite samples, per output port.
+struct PortLevels {
+    std::vector<double> energy = std::vector<double>(9, 0.0);
+    std::size_t samples = 0;
+    std::size_t non_finite = 0;
+
+    void add(const ClapAudio& audio, std::uint32_t frames) {
+        for (std::uint32_t port = 0; port < 9; ++port) {
+            for (std::uint32_t ch = 0; ch < 2; ++ch) {
+                const float* data = audio.output(port, ch);
+                for (std::uint32_t i = 0; i < frames; ++i) {
+                    if (!std::isfinite(data[i])) {
+                        ++non_finite;
+                        continue;
+                    }
+                    energy[port] += double(data[i]) * data[i];
+                }
+            }
+        }
+        samples += frames;
+    }
+    double rms(std::uint32_t port) const { return std::sqrt(energy[port] / double(2 * std::max<std::size_t>(samples, 1))); }
+};
+
+// Host sync on, so the sequencer follows the host's transport, and the busy
+// patterns loaded through the state.
+void play_busy_patterns(LoadedInstance& instance) {
+    instance.set_param("host_sync", 1.0);
+    const std::string state = state_with_patterns(instance.save_state(), busy_pattern_set());
+    ASSERT_FALSE(state.empty());
+    ASSERT_TRUE(instance.load_state(state));
+}
+
+TEST(ClapProcess, ItPlaysTenSecondsOnEveryOutput) {
+    LoadedInstance instance;
+    ASSERT_NE(instance.plugin(), nullptr);
+    play_busy_patterns(instance);
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    Timeline timeline{48000.0};
+    PortLevels levels;
+    ClapOutputEvents out;
+    const std::uint32_t blocks = 48000 * 10 / 512;
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+        ClapInputEvents in;
+        if (b % 50 == 0) {
+            for (std::int16_t note = 36; note <= 43; ++note) in.note_on(std::uint32_t(note - 36) * 40, note, 0.9);
+        }
+        const auto transport = timeline.next(512);
+        ASSERT_EQ(instance.run(512, &transport, &in, &out), CLAP_PROCESS_CONTINUE);
+        levels.add(instance.audio(), 512);
+    }
+    EXPECT_EQ(levels.non_finite, 0u);
+    EXPECT_GT(levels.rms(0), 1e-3) << "Master Mix";
+    for (std::uint32_t port = 1; port <= 8; ++port) EXPECT_GT(levels.rms(port), 1e-4) << "Ch " << port;
+    // The sequencer's notes went out on MIDI channel 10, 36 + channel.
+    ASSERT_FALSE(out.notes.empty());
+    for (const auto& note : out.notes) {
+        EXPECT_EQ(note.channel, 9);
+        EXPECT_GE(note.key, 36);
+        EXPECT_LE(note.key, 43);
+    }
+}
+
+TEST(ClapProcess, TheDefaultPatternsAloneAreSilent) {
+    LoadedInstance instance;
+    instance.set_param("host_sync", 1.0);
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    Timeline timeline{48000.0};
+    PortLevels levels;
+    for (int b = 0; b < 200; ++b) {
+        const auto transport = timeline.next(512);
+        instance.run(512, &transport);
+        levels.add(instance.audio(), 512);
+    }
+    EXPECT_EQ(levels.non_finite, 0u);
+    EXPECT_LT(levels.rms(0), 1e-6);
+}
+
+TEST(ClapProcess, AParameterChangeInsideABlockTakesEffectAtItsSample) {
+    LoadedInstance instance;
+    ASSERT_TRUE(instance.start(48000.0, 256));
+    // Warm-up: the first block hands the patterns over.
+    const auto stopped = clap_transport(false, 120.0, 0.0);
+    instance.run(256, &stopped);
+
+    ClapInputEvents in;
+    in.note_on(0, 36, 1.0);
+    in.param_value(100, host_param_id("gain"), 0.0);
+    ASSERT_EQ(instance.run(256, &stopped, &in), CLAP_PROCESS_CONTINUE);
+    const float* left = instance.audio().output(0, 0);
+    double before = 0.0, after = 0.0;
+    for (int i = 0; i < 100; ++i) before = std::max(before, double(std::abs(left[i])));
+    for (int i = 100; i < 256; ++i) after = std::max(after, double(std::abs(left[i])));
+    EXPECT_GT(before, 1e-4);
+    EXPECT_EQ(after, 0.0);
+    EXPECT_EQ(instance.param_value("gain"), 0.0);
+}
+
+TEST(ClapProcess, EveryBlockSizeAndRateGivesFiniteOutput) {
+    LoadedInstance instance;
+    play_busy_patterns(instance);
+    for (double rate : {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0}) {
+        SCOPED_TRACE(rate);
+        ASSERT_TRUE(instance.start(rate, 4096));
+        Timeline timeline{rate};
+        PortLevels levels;
+        std::uint32_t played = 0;
+        for (std::uint32_t frames : {1u, 17u, 2048u, 4096u}) {
+            // Half a second at each size (a few hundred blocks of one sample).
+            const std::uint32_t target = frames == 1 ? 300 : std::uint32_t(rate / 2);
+            for (std::uint32_t done = 0; done < target; done += frames) {
+                ClapInputEvents in;
+                if (done == 0) in.note_on(0, 36, 1.0);
+                const auto transport = timeline.next(frames);
+                ASSERT_EQ(instance.run(frames, &transport, &in), CLAP_PROCESS_CONTINUE);
+                levels.add(instance.audio(), frames);
+                played += frames;
+            }
+        }
+        EXPECT_EQ(levels.non_finite, 0u);
+        EXPECT_GT(levels.rms(0), 1e-4);
+        instance.stop();
+    }
+}
+
+TEST(ClapProcess, NoAllocationOrBlockingLockOnceRunning) {
+    LoadedInstance instance;
+    play_busy_patterns(instance);
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    Timeline timeline{48000.0};
+    // The first blocks hand the pattern set over, which may allocate.
+    for (int b = 0; b < 4; ++b) {
+        const auto transport = timeline.next(512);
+        instance.run(512, &transport);
+    }
+    ClapInputEvents in;
+    in.note_on(3, 36, 1.0);
+    in.param_value(64, host_param_id("morph"), 0.5);
+    in.midi(100, 0xB0, 7, 64);
+    in.note_on(200, 50, 1.0);
+    in.note_off(300, 50);
+    ClapOutputEvents out;
+    out.notes.reserve(100000);
+    std::size_t allocations = 0, waits = 0;
+    for (int b = 0; b < 400; ++b) {
+        const auto transport = timeline.next(512);
+        AllocationCount counted_allocations;
+        LockCount counted_waits;
+        instance.run(512, &transport, b % 10 == 0 ? &in : nullptr, &out);
+        allocations += counted_allocations.count();
+        waits += counted_waits.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(waits, 0u);
+    EXPECT_FALSE(out.notes.empty());
+
+    // The counters do see into the library: a state save allocates and
+    // waits for the pattern set's lock.
+    AllocationCount save_allocations;
+    LockCount save_waits;
+    const std::string saved = instance.save_state();
+    EXPECT_GT(save_allocations.count(), 0u);
+    EXPECT_GT(save_waits.count(), 0u);
+}
+
+#if defined(__x86_64__)
+TEST(ClapProcess, TheHostsFloatingPointModesSurviveABlock) {
+    LoadedInstance instance;
+    ASSERT_TRUE(instance.start(44100.0, 128));
+    const std::uint32_t before = _mm_getcsr();
+    const std::uint32_t hosts = before & ~0x8040u;  // flush-to-zero and denormals-are-zero off
+    _mm_setcsr(hosts);
+    const auto transport = clap_transport(false, 120.0, 0.0);
+    instance.run(128, &transport);
+    const std::uint32_t after = _mm_getcsr();
+    _mm_setcsr(before);
+    EXPECT_EQ(after & ~0x3Fu, hosts & ~0x3Fu);
+}
+#endif
+
+std::size_t thread_count() {
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                     std::filesystem::directory_iterator()));
+}
+
+TEST(ClapInstance, DestroyingAnInstanceJoinsItsThreads) {
+    shared_library();
+    const std::size_t before = thread_count();
+    {
+        LoadedInstance instance;
+        ASSERT_NE(instance.plugin(), nullptr);
+        EXPECT_GT(thread_count(), before);  // the song worker
+    }
+    EXPECT_EQ(thread_count(), before);
+}
+
+}  // namespace
+}  // namespace varek::test

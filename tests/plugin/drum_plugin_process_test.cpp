@@ -1,0 +1,223 @@
+// The instrument's process, activation and MIDI learn, driven through the
+// framework's instance as the wrappers drive it, with the engine in view.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <future>
+#include <thread>
+
+#include "framework/plugin_instance.h"
+#include "plugin/drum_plugin_body.h"
+#include "plugin/engine_notes.h"
+#include "plugin/engine_transport.h"
+#include "plugin/varek_definition.h"
+
+namespace varek {
+namespace {
+
+struct Rig {
+    std::unique_ptr<PluginInstance> instance;
+    std::vector<float> storage = std::vector<float>(18 * 4096, 0.f);
+    std::array<float*, 18> channels{};
+    std::array<ChannelPointers, 8> aux;
+
+    Rig() {
+        auto made = PluginInstance::create(varek_plugin_definition());
+        EXPECT_TRUE(made) << made.error();
+        instance = std::move(*made);
+        for (std::size_t i = 0; i < channels.size(); ++i) channels[i] = storage.data() + i * 4096;
+        for (std::size_t k = 0; k < 8; ++k) aux[k] = ChannelPointers(channels.data() + 2 + 2 * k, 2);
+    }
+    PluginParams& params() { return *plugin().params; }
+    DrumPlugin& plugin() {
+        return instance->with_plugin([](Plugin& p) -> DrumPlugin& { return static_cast<DrumPluginBody&>(p).drum_plugin(); });
+    }
+    SynthEngine& engine() { return *plugin().engine; }
+    void run(std::uint32_t frames, Transport transport = {}) {
+        instance->process({frames, {}, ChannelPointers(channels.data(), 2), aux}, transport);
+    }
+    const float* out(std::size_t channel) const { return channels[channel]; }
+};
+
+TEST(EngineTransport, FollowsTheHostOnlyWithHostSync) {
+    auto params = build_params_default();
+    struct Case {
+        const char* what;
+        bool host_sync, seq_run;
+        Transport host;
+        TransportInput expected;
+    };
+    const Case cases[] = {
+        {"sync off, host playing, run off", false, false, {true, 140.0, 3.0}, {false, 120.f, false, 0.0}},
+        {"sync off, host playing, run on", false, true, {true, 140.0, 3.0}, {true, 120.f, false, 0.0}},
+        {"sync off, host stopped, run on", false, true, {false, 140.0, 3.0}, {false, 120.f, false, 0.0}},
+        {"sync on: the host's tempo and position", true, false, {true, 140.0, 3.0}, {true, 140.f, true, 3.0}},
+        {"sync on without a host tempo", true, false, {true, std::nullopt, 3.0}, {true, 120.f, true, 3.0}},
+        {"sync on without a position", true, true, {false, 90.0, std::nullopt}, {false, 90.f, false, 0.0}},
+        {"sync on, no transport at all", true, true, {}, {false, 120.f, false, 0.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        params->host_sync.set_plain_value(c.host_sync);
+        params->seq_run.set_plain_value(c.seq_run);
+        const TransportInput t = engine_transport(*params, c.host);
+        EXPECT_EQ(t.playing, c.expected.playing);
+        EXPECT_EQ(t.tempo, c.expected.tempo);
+        EXPECT_EQ(t.position_valid, c.expected.position_valid);
+        if (c.expected.position_valid) {
+            EXPECT_EQ(t.beats, c.expected.beats);
+        }
+    }
+}
+
+TEST(DrumPluginProcess, WritesTheGlobalsAndTheMorphOfVoicesWithoutAStepMorph) {
+    Rig rig;
+    auto& p = rig.params();
+    p.groove_amount.set_value(50.f);
+    p.groove_template.set_index(6);
+    p.swing.set_value(33.f);
+    p.gain.set_value(0.4f);
+    p.comp_enable.set_plain_value(1.f);
+    p.comp_thresh.set_value(-12.f);
+    p.limit_ceil.set_value(-3.f);
+    p.midi_gate_mode.set_plain_value(1.f);
+    p.morph.set_value(0.6f);
+    rig.engine().voices[2].has_morph = true;
+    rig.engine().voices[2].morph = 0.1f;
+    rig.run(64);
+
+    const SynthEngine& e = rig.engine();
+    EXPECT_FLOAT_EQ(e.groove_amount, 0.5f);
+    EXPECT_EQ(e.groove_template, GrooveTemplate(6));
+    EXPECT_FLOAT_EQ(e.swing, 33.f);
+    EXPECT_FLOAT_EQ(e.master_gain, 0.4f);
+    EXPECT_TRUE(e.comp_enabled);
+    EXPECT_FLOAT_EQ(e.comp_threshold, -12.f);
+    EXPECT_FLOAT_EQ(e.limit_ceiling, -3.f);
+    EXPECT_TRUE(e.midi_gate_mode);
+    for (std::size_t ch = 0; ch < 8; ++ch) {
+        EXPECT_FLOAT_EQ(e.voices[ch].morph, ch == 2 ? 0.1f : 0.6f) << ch;
+    }
+}
+
+TEST(DrumPluginProcess, NotesPlayChannelsEvenWhileTheSequencerIsStopped) {
+    Rig rig;
+    // Host sync off, host playing, sequencer run off: the engine is stopped.
+    rig.instance->block_input_events().push_back(note_on_event(0, 0, 36, 1.f));
+    rig.run(512, Transport{true, 120.0, 0.0});
+    double ch1 = 0.0, ch2 = 0.0;
+    for (int i = 0; i < 512; ++i) {
+        ch1 += std::abs(rig.out(2)[i]);
+        ch2 += std::abs(rig.out(4)[i]);
+    }
+    EXPECT_GT(ch1, 0.0);
+    EXPECT_EQ(ch2, 0.0);
+    EXPECT_FALSE(rig.engine().clock_running);
+
+    // Note 48 arms channel 1 for MIDI gate mode, its note-off disarms it;
+    // notes outside both ranges change nothing.
+    rig.instance->block_input_events().push_back(note_on_event(0, 0, 49, 1.f));
+    rig.instance->block_input_events().push_back(note_on_event(1, 0, 44, 1.f));
+    rig.run(64);
+    EXPECT_EQ(rig.engine().arm_flags, (std::array<bool, 8>{false, true}));
+    rig.instance->block_input_events().push_back(note_off_event(0, 0, 36, 0.f));
+    rig.run(64);
+    EXPECT_TRUE(rig.engine().arm_flags[1]);
+    rig.instance->block_input_events().push_back(note_off_event(0, 0, 49, 0.f));
+    rig.run(64);
+    EXPECT_FALSE(rig.engine().arm_flags[1]);
+}
+
+TEST(DrumPluginProcess, SendsTheEnginesNotesOnChannelTenNoteOnsFirst) {
+    Rig rig;
+    SynthEngine& e = rig.engine();
+    e.midi_note_on.push_back({10, 36, 0.75f});
+    e.midi_note_off.push_back({5, 37});
+    NoteEventList out(16);
+    send_engine_notes(e, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].kind, NoteEventKind::NoteOn);
+    EXPECT_EQ(out[0].timing, 10u);
+    EXPECT_EQ(out[0].note, 36);
+    EXPECT_EQ(out[0].channel, 9);
+    EXPECT_FLOAT_EQ(out[0].velocity, 0.75f);
+    EXPECT_EQ(out[1].kind, NoteEventKind::NoteOff);
+    EXPECT_EQ(out[1].timing, 5u);
+    EXPECT_EQ(out[1].note, 37);
+    EXPECT_EQ(out[1].channel, 9);
+    EXPECT_TRUE(e.midi_note_on.empty());
+    EXPECT_TRUE(e.midi_note_off.empty());
+}
+
+TEST(DrumPluginProcess, ABusyPatternSetDefersTheHandOver) {
+    Rig rig;
+    auto& p = rig.params();
+    ASSERT_TRUE(p.patterns_dirty->load());
+    std::promise<void> holding, release;
+    auto released = release.get_future().share();
+    std::thread editor([&] {
+        auto lock = p.patterns->lock();
+        (*lock).patterns[0].channels[0].steps[0].trigger = true;
+        holding.set_value();
+        released.wait();
+    });
+    holding.get_future().wait();
+    rig.run(64);
+    rig.run(64);
+    EXPECT_TRUE(p.patterns_dirty->load());
+    release.set_value();
+    editor.join();
+    rig.run(64);
+    EXPECT_FALSE(p.patterns_dirty->load());
+    EXPECT_TRUE(rig.engine().patterns[0].channels[0].steps[0].trigger);
+}
+
+TEST(DrumPluginProcess, ALearnedControllerOverridesItsParameter) {
+    Rig rig;
+    auto& learn = rig.plugin().midi_cc_learn;
+    rig.params().gain.set_value(0.5f);
+    learn.learn_target->store(2);  // "Master Gain", from the editor's learn window
+    rig.instance->block_input_events().push_back(control_change_event(0, 0, 7, 1.f));
+    rig.run(64);
+    EXPECT_EQ((*learn.cc_map->lock())[7], 2);
+    EXPECT_TRUE(learn.learned->load());
+    EXPECT_FLOAT_EQ(rig.engine().master_gain, 1.f);
+    rig.run(64);
+    EXPECT_FLOAT_EQ(rig.engine().master_gain, 1.f);  // still, whatever `gain` says
+    EXPECT_FLOAT_EQ(rig.params().gain.value(), 0.5f);
+
+    // Cleared by the editor: the parameter rules again.
+    (*learn.cc_values)[1].store(NO_CC_VALUE);
+    rig.run(64);
+    EXPECT_FLOAT_EQ(rig.engine().master_gain, 0.5f);
+}
+
+TEST(DrumPluginActivation, TheHostRateReachesTheEngineVoicesAndDynamics) {
+    Rig rig;
+    const std::string state = rig.instance->save_state();
+    ASSERT_TRUE(rig.instance->load_state(state));  // before activation: nothing initialised
+    EXPECT_EQ(rig.engine().sample_rate, 44100.f);
+
+    ASSERT_TRUE(rig.instance->activate({48000.f, 1, 512, ProcessMode::Realtime}));
+    auto check = [&](float rate) {
+        const SynthEngine& e = rig.engine();
+        EXPECT_EQ(e.sample_rate, rate);
+        for (const Voice& voice : e.voices) EXPECT_EQ(voice.sample_rate(), rate);
+        EXPECT_EQ(e.compressor.sample_rate(), rate);
+        EXPECT_EQ(e.limiter.sample_rate(), rate);
+    };
+    check(48000.f);
+    rig.instance->start_processing();
+    rig.run(256, Transport{true, 120.0, 0.0});
+    rig.instance->stop_processing();
+    rig.instance->deactivate();
+    ASSERT_TRUE(rig.instance->activate({96000.f, 1, 512, ProcessMode::Offline}));
+    check(96000.f);
+    // A restore after activation runs the initialisation again at the recorded rate.
+    ASSERT_TRUE(rig.instance->load_state(state));
+    check(96000.f);
+}
+
+}  // namespace
+}  // namespace varek
