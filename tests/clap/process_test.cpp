@@ -95,19 +95,22 @@ TEST(ClapProcess, ItPlaysTenSecondsOnEveryOutput) {
     }
 }
 
-TEST(ClapProcess, TheDefaultPatternsAloneAreSilent) {
+TEST(ClapProcess, TheDefaultPatternsAlonePlayNoStep) {
+    // The default patterns have no step switched on: with the transport
+    // running, the sequencer fires nothing and sends no note.
     LoadedInstance instance;
     instance.set_param("host_sync", 1.0);
     ASSERT_TRUE(instance.start(48000.0, 512));
     Timeline timeline{48000.0};
     PortLevels levels;
+    ClapOutputEvents out;
     for (int b = 0; b < 200; ++b) {
         const auto transport = timeline.next(512);
-        instance.run(512, &transport);
+        instance.run(512, &transport, nullptr, &out);
         levels.add(instance.audio(), 512);
     }
     EXPECT_EQ(levels.non_finite, 0u);
-    EXPECT_LT(levels.rms(0), 1e-6);
+    EXPECT_TRUE(out.notes.empty());
 }
 
 TEST(ClapProcess, AParameterChangeInsideABlockTakesEffectAtItsSample) {

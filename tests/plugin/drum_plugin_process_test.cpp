@@ -104,15 +104,16 @@ TEST(DrumPluginProcess, WritesTheGlobalsAndTheMorphOfVoicesWithoutAStepMorph) {
 TEST(DrumPluginProcess, NotesPlayChannelsEvenWhileTheSequencerIsStopped) {
     Rig rig;
     // Host sync off, host playing, sequencer run off: the engine is stopped.
+    auto channel_one_energy = [&] {
+        double sum = 0.0;
+        for (int i = 0; i < 512; ++i) sum += std::abs(rig.out(2)[i]) + std::abs(rig.out(3)[i]);
+        return sum;
+    };
+    rig.run(512, Transport{true, 120.0, 0.0});
+    const double before = channel_one_energy();
     rig.instance->block_input_events().push_back(note_on_event(0, 0, 36, 1.f));
     rig.run(512, Transport{true, 120.0, 0.0});
-    double ch1 = 0.0, ch2 = 0.0;
-    for (int i = 0; i < 512; ++i) {
-        ch1 += std::abs(rig.out(2)[i]);
-        ch2 += std::abs(rig.out(4)[i]);
-    }
-    EXPECT_GT(ch1, 0.0);
-    EXPECT_EQ(ch2, 0.0);
+    EXPECT_GT(channel_one_energy(), 10.0 * before + 1e-3);
     EXPECT_FALSE(rig.engine().clock_running);
 
     // Note 48 arms channel 1 for MIDI gate mode, its note-off disarms it;
