@@ -21,7 +21,9 @@ namespace {
 
 TEST(ClapEntry, TheLibraryExportsOnlyItsEntry) {
     const auto names = exported_symbols(VAREK_PLUGIN_PATH);
-    EXPECT_EQ(names, std::vector<std::string>{"clap_entry"});
+    // Beside the VST3 entry points.
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit", "clap_entry"}));
 }
 
 TEST(ClapEntry, AnswersTheFactoryIdExactly) {

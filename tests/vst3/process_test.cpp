@@ -1,0 +1,258 @@
+// The instrument playing through the VST3 ABI, as a host drives it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/params/host_param_id.h"
+#include "framework/vst3/vst3_abi.h"
+#include "loaded_vst3.h"
+#include "lock_count.h"
+#include "support/allocation_count.h"
+#include "support/busy_patterns.h"
+
+namespace varek::test {
+namespace {
+
+constexpr std::uint32_t OUTPUT_BUSES = 9;
+
+// Peak, energy and non-finite samples per output bus.
+struct BusLevels {
+    std::vector<double> energy = std::vector<double>(OUTPUT_BUSES, 0.0);
+    std::vector<double> peak = std::vector<double>(OUTPUT_BUSES, 0.0);
+    std::size_t samples = 0;
+    std::size_t non_finite = 0;
+
+    void add(const Vst3HostAudio& audio, std::int32_t frames) {
+        for (std::uint32_t bus = 0; bus < OUTPUT_BUSES; ++bus) {
+            for (std::uint32_t ch = 0; ch < 2; ++ch) {
+                const float* data = audio.output(bus, ch);
+                for (std::int32_t i = 0; i < frames; ++i) {
+                    if (!std::isfinite(data[i])) {
+                        ++non_finite;
+                        continue;
+                    }
+                    energy[bus] += double(data[i]) * data[i];
+                    peak[bus] = std::max(peak[bus], double(std::abs(data[i])));
+                }
+            }
+        }
+        samples += std::size_t(frames);
+    }
+    double rms(std::uint32_t bus) const { return std::sqrt(energy[bus] / double(2 * std::max<std::size_t>(samples, 1))); }
+};
+
+// Host sync on, so the sequencer follows the host's transport, and `set`
+// loaded through the state.
+void follow_host_with(LoadedVst3Instance& instance, const PatternSet& set) {
+    instance.set_param("host_sync", 1.0);
+    const std::string state = state_with_patterns(instance.save_state(), set);
+    ASSERT_FALSE(state.empty());
+    ASSERT_TRUE(instance.load_state(state));
+}
+
+// The peak of "Ch 1" over samples [from, to) of the block.
+double channel_1_peak(const Vst3HostAudio& audio, std::int32_t from, std::int32_t to) {
+    double peak = 0.0;
+    for (std::int32_t i = from; i < to; ++i) peak = std::max(peak, double(std::abs(audio.output(1, 0)[i])));
+    return peak;
+}
+
+TEST(Vst3Process, TheBeatComesFromTheSamplePositionWithoutAMusicalOne) {
+    // Only channel 1's second step is on. The sequencer starts its pattern
+    // on the 16th under the host's position and plays the next step on the
+    // following 16th, so where that step sounds shows the beat the host's
+    // context gave.
+    PatternSet set;
+    set.patterns[0].channels[0].steps[1].trigger = true;
+    set.patterns[0].channels[0].steps[1].volume = 1.f;
+
+    struct Case {
+        std::int64_t samples;
+        std::optional<double> quarters;
+        std::int32_t sounds_at;  // samples into the block
+    };
+    const Case cases[] = {
+        // 48,000 samples at 48 kHz and 120 bpm: beat 2.0, the next 16th at 2.25.
+        {48000, std::nullopt, 6000},
+        // 47,000: beat 1.958, the next 16th at 2.0, 1000 samples on.
+        {47000, std::nullopt, 1000},
+        // The host's musical position wins over its samples: 1.9, next 16th 2.0.
+        {47000, 1.9, 2400},
+    };
+    for (const auto& c : cases) {
+        LoadedVst3Instance instance;
+        follow_host_with(instance, set);
+        ASSERT_TRUE(instance.start(48000.0, 8192));
+        auto context = vst3_context(true, 120.0, c.samples, 48000.0, c.quarters);
+        ASSERT_EQ(instance.run(8192, &context), V3_OK);
+        // A hit right after the step, ten times louder than anything before it
+        // (some drawn kits rest a little off zero).
+        const double before = channel_1_peak(instance.audio(), 0, c.sounds_at);
+        const double after = channel_1_peak(instance.audio(), c.sounds_at, c.sounds_at + 2000);
+        EXPECT_GT(after, 1e-3) << c.samples;
+        EXPECT_GT(after, 10.0 * before) << c.samples;
+    }
+}
+
+TEST(Vst3Process, NotesAndAPatternPlayOnEveryOutput) {
+    LoadedVst3Instance instance;
+    follow_host_with(instance, busy_pattern_set());
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    Vst3Timeline timeline{48000.0};
+    BusLevels levels;
+    Vst3HostEvents out;
+    const int blocks = 48000 * 5 / 512;
+    for (int b = 0; b < blocks; ++b) {
+        Vst3HostEvents in;
+        if (b % 50 == 0) {
+            for (std::int16_t note = 36; note <= 43; ++note) in.note_on((note - 36) * 40, note, 0.9f);
+        }
+        auto context = timeline.next(512);
+        ASSERT_EQ(instance.run(512, &context, &in, nullptr, &out), V3_OK);
+        levels.add(instance.audio(), 512);
+    }
+    EXPECT_EQ(levels.non_finite, 0u);
+    EXPECT_GT(levels.rms(0), 1e-3) << "Master Mix";
+    for (std::uint32_t bus = 1; bus < OUTPUT_BUSES; ++bus) EXPECT_GT(levels.rms(bus), 1e-4) << "Ch " << bus;
+    // The sequencer's notes went out on MIDI channel 10, 36 + channel.
+    ASSERT_FALSE(out.events.empty());
+    for (const auto& event : out.events) {
+        ASSERT_TRUE(event.type == V3_EVENT_NOTE_ON || event.type == V3_EVENT_NOTE_OFF);
+        const auto& note = event.type == V3_EVENT_NOTE_ON ? event.note_on.pitch : event.note_off.pitch;
+        EXPECT_EQ(event.type == V3_EVENT_NOTE_ON ? event.note_on.channel : event.note_off.channel, 9);
+        EXPECT_GE(note, 36);
+        EXPECT_LE(note, 43);
+        EXPECT_GE(event.sample_offset, 0);
+        EXPECT_LT(event.sample_offset, 512);
+    }
+}
+
+TEST(Vst3Process, ANoteOnTriggersItsChannelAtOnce) {
+    LoadedVst3Instance instance;
+    ASSERT_TRUE(instance.start(44100.0, 2048));
+    auto stopped = vst3_context(false, 120.0, 0, 44100.0);
+    ASSERT_EQ(instance.run(2048, &stopped), V3_OK);  // the first block hands the patterns over
+    // Some drawn kits rest a little off zero: what counts is the change.
+    BusLevels resting;
+    resting.add(instance.audio(), 2048);
+
+    Vst3HostEvents in;
+    in.note_on(0, 37, 1.f);  // channel 2
+    ASSERT_EQ(instance.run(2048, &stopped, &in), V3_OK);
+    BusLevels levels;
+    levels.add(instance.audio(), 2048);
+    EXPECT_EQ(levels.non_finite, 0u);
+    EXPECT_GT(levels.peak[2], 1e-3);  // "Ch 2"
+    EXPECT_GT(levels.peak[2], 10.0 * resting.peak[2]);
+    EXPECT_NEAR(levels.peak[1], resting.peak[1], 1e-4);  // "Ch 1" is not hit
+}
+
+TEST(Vst3Process, AHiddenControllerParameterKeepsItsValueAndTheBlockPlays) {
+    LoadedVst3Instance instance;
+    ASSERT_TRUE(instance.start(48000.0, 256));
+    auto stopped = vst3_context(false, 120.0, 0, 48000.0);
+    ASSERT_EQ(instance.run(256, &stopped), V3_OK);
+    // Controller 7 on channel 1, then a note: the host hears nothing back,
+    // the value stays readable on the hidden parameter.
+    Vst3HostParamChanges changes;
+    changes.add(0x7FFFF7E0 + 7, 0, 0.5);
+    Vst3HostEvents in;
+    in.note_on(10, 36, 1.f);
+    ASSERT_EQ(instance.run(256, &stopped, &in, &changes), V3_OK);
+    EXPECT_DOUBLE_EQ(instance.controller->get_parameter_normalised(instance.controller.get(), 0x7FFFF7E0 + 7), 0.5);
+    BusLevels levels;
+    levels.add(instance.audio(), 256);
+    EXPECT_EQ(levels.non_finite, 0u);
+    EXPECT_GT(levels.peak[1], 1e-3);
+}
+
+TEST(Vst3Process, GetStateThenSetStateRestoresEverything) {
+    LoadedVst3Instance source;
+    follow_host_with(source, busy_pattern_set());
+    source.set_param("gain", 0.3);
+    source.set_param("tempo", 0.75);
+    source.set_param("b__filter__cutoff_3", 0.2);
+    const std::string saved = source.save_state();
+
+    LoadedVst3Instance target;
+    ASSERT_TRUE(target.start(48000.0, 512));
+    ASSERT_TRUE(target.load_state(saved));
+    // Every value, the patterns and the sample paths: the target saves what it loaded.
+    EXPECT_EQ(target.save_state(), saved);
+    auto& c = target.controller;
+    const std::int32_t count = c->get_parameter_count(c.get()) - 2080;
+    v3_param_info info{};
+    for (std::int32_t i = 0; i < count; ++i) {
+        ASSERT_EQ(c->get_parameter_info(c.get(), i, &info), V3_OK);
+        EXPECT_EQ(c->get_parameter_normalised(c.get(), info.param_id),
+                  source.controller->get_parameter_normalised(source.controller.get(), info.param_id))
+            << i;
+    }
+    EXPECT_FALSE(target.load_state("{\"format\":\"something else\"}"));
+    EXPECT_EQ(target.save_state(), saved);
+}
+
+TEST(Vst3Process, NoAllocationOrBlockingLockOnceRunning) {
+    LoadedVst3Instance instance;
+    follow_host_with(instance, busy_pattern_set());
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    Vst3Timeline timeline{48000.0};
+    // The first blocks hand the pattern set over, which may allocate.
+    for (int b = 0; b < 4; ++b) {
+        auto context = timeline.next(512);
+        instance.run(512, &context);
+    }
+    Vst3HostEvents in;
+    in.note_on(3, 36, 1.f);
+    in.note_on(200, 50, 1.f);
+    in.note_off(300, 50);
+    Vst3HostParamChanges changes;
+    changes.add(host_param_id("morph"), 64, 0.5);
+    changes.add(0x7FFFF7E0 + 7, 100, 0.5);  // controller 7 on channel 1
+    Vst3HostEvents out;
+    out.events.reserve(100000);
+    std::size_t allocations = 0, waits = 0;
+    for (int b = 0; b < 400; ++b) {
+        auto context = timeline.next(512);
+        AllocationCount counted_allocations;
+        LockCount counted_waits;
+        instance.run(512, &context, b % 10 == 0 ? &in : nullptr, b % 10 == 0 ? &changes : nullptr, &out);
+        allocations += counted_allocations.count();
+        waits += counted_waits.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(waits, 0u);
+    EXPECT_FALSE(out.events.empty());
+
+    // The counters do see into the library: a state save allocates and
+    // waits for the pattern set's lock.
+    AllocationCount save_allocations;
+    LockCount save_waits;
+    const std::string saved = instance.save_state();
+    EXPECT_GT(save_allocations.count(), 0u);
+    EXPECT_GT(save_waits.count(), 0u);
+}
+
+std::size_t thread_count() {
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                     std::filesystem::directory_iterator()));
+}
+
+TEST(Vst3Process, ReleasingTheInstanceJoinsItsThreads) {
+    vst3_module();
+    const std::size_t before = thread_count();
+    {
+        LoadedVst3Instance instance;
+        ASSERT_TRUE(instance.component);
+        EXPECT_GT(thread_count(), before);  // the song worker
+    }
+    EXPECT_EQ(thread_count(), before);
+}
+
+}  // namespace
+}  // namespace varek::test
