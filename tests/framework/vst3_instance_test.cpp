@@ -284,6 +284,12 @@ TEST(Vst3Instance, StateRoundTripsThroughTheHostsStream) {
     EXPECT_FLOAT_EQ(other.params().gain.value(), 0.125f);
     EXPECT_EQ(other.params().wave.plain_value(), 2.f);
     EXPECT_EQ(other.params().notes, "kick on every beat");
+    // A host whose last read reports kResultFalse still hands over the whole state.
+    other.params().gain.set_plain_value(0.9f);
+    Vst3HostStream false_at_end(saved.bytes, 50);
+    false_at_end.false_at_end = true;
+    ASSERT_EQ(other.component->set_state(other.component.get(), false_at_end.stream()), V3_OK);
+    EXPECT_FLOAT_EQ(other.params().gain.value(), 0.125f);
     // The controller side takes the same state without complaint.
     Vst3HostStream again(saved.bytes);
     EXPECT_EQ(other.controller->set_component_state(other.controller.get(), again.stream()), V3_OK);

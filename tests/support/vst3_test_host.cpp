@@ -207,7 +207,7 @@ v3_result Vst3HostStream::read(void* buffer, std::int32_t size, std::int32_t* do
     std::memcpy(buffer, bytes.data() + read_, n);
     read_ += n;
     if (done != nullptr) *done = std::int32_t(n);
-    return V3_OK;
+    return false_at_end && read_ == bytes.size() && n < std::size_t(size) ? V3_FALSE : V3_OK;
 }
 
 // ---- component handler ----

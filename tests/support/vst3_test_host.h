@@ -140,6 +140,9 @@ public:
     explicit Vst3HostStream(std::string bytes = {}, std::int32_t chunk = 1000);
     v3_bstream** stream() { return reinterpret_cast<v3_bstream**>(&view_); }
     std::string bytes;
+    // Some hosts answer a read that reaches the end with kResultFalse,
+    // bytes and all.
+    bool false_at_end = false;
     v3_result read(void* buffer, std::int32_t size, std::int32_t* done);
 
 private:

@@ -27,11 +27,11 @@ Result<std::string> read_vst3_stream(v3_bstream** stream, std::uint64_t max_byte
     for (;;) {
         std::int32_t n = 0;
         const v3_result result = calls->read(stream, chunk, std::int32_t(sizeof chunk), &n);
-        // A failed read ends the text; a cut-off state does not read as one.
-        if (result != V3_OK) break;
-        if (n <= 0) break;
-        text.append(chunk, std::size_t(n));
+        // Bytes a read hands over count even when it reports the end with a
+        // failure; a failed read ends the text (a cut-off state does not read).
+        if (n > 0) text.append(chunk, std::size_t(std::min<std::int32_t>(n, std::int32_t(sizeof chunk))));
         if (text.size() > max_bytes) return R::failure("the state is larger than the limit");
+        if (result != V3_OK || n <= 0) break;
     }
     return text;
 }
