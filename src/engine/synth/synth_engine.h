@@ -135,6 +135,18 @@ public:
     void process(const AudioBus& main, std::span<const AudioBus> aux, const TransportInput& transport,
                  std::span<const ParamChange> changes);
 
+    // Export thread, on the engine of an offline renderer (set up with
+    // force_playing and without a shared pattern set): renders left.size()
+    // frames of the master mix at `tempo` into `left` and `right` (at least
+    // as long). The same per-frame work as process, playing throughout, with
+    // these block-start differences: waiting sample loads are stored and
+    // auditions dropped; the pattern set is taken over whole once (later
+    // publications are ignored, loop counters untouched); no host position,
+    // recorded changes or block-start re-application; no meters or metrics
+    // at the end. The MIDI note lists are emptied at every block, since
+    // nobody sends them. Allocates nothing.
+    void process_offline(std::span<float> left, std::span<float> right, float tempo);
+
     // Audio thread, for each MIDI note-on of the block, after the snapshot
     // and before process. Notes 36..43 play channels 1..8 with the sound of
     // the step the sequencer is on (recording the hit as a step while
@@ -290,8 +302,18 @@ private:
     void queue_tick_events();
     std::uint64_t loop_ticks(std::uint64_t pattern_index, bool song) const;
 
-    // Per sample: loop-boundary auto-randomization of the playing pattern.
+    // The per-sample work of both block kinds over `frames` samples: clock,
+    // auto-randomization, firing, then rendering, mixing and outputs.
+    void run_frames(std::size_t frames, const AudioBus& main, std::span<const AudioBus> aux);
+
+    // Per sample: loop-boundary auto-randomization of the playing pattern,
+    // and the copy of its results into the shared pattern set (one try).
     void auto_randomize();
+    void write_back_randomized(std::uint64_t pattern);
+
+    // Offline block start.
+    void take_offline_commands();
+    void take_over_patterns();
 
     // Per sample: firing.
     void fire_queued(std::uint32_t i);

@@ -1,30 +1,11 @@
 // The engine's own pattern copy, kept in step with the editor's publications.
 // Audio thread only: no lock, no wait; copies reuse the storage they replace.
 
-#include <algorithm>
-
+#include "engine/sequencer/auto_rand_enabled.h"
 #include "engine/synth/pattern_copy.h"
 #include "engine/synth/synth_engine.h"
 
 namespace varek {
-
-namespace {
-
-bool any_step_lane_auto(const ChannelPattern& channel) {
-    return std::any_of(channel.auto_rand_lanes.begin(), channel.auto_rand_lanes.end(),
-                       [](const AutoRandLaneConfig& config) { return config.enabled; });
-}
-
-bool slice_auto(const ChannelPattern& channel) {
-    return channel.slice_auto_rand.enabled && !channel.slice_boundaries.empty();
-}
-
-bool any_param_lane_auto(const ChannelPattern& channel) {
-    return std::any_of(channel.param_lane_auto_rand.begin(), channel.param_lane_auto_rand.end(),
-                       [](const auto& entry) { return entry.second.enabled; });
-}
-
-}  // namespace
 
 void SynthEngine::sync_patterns() {
     const bool fresh = pattern_input.update();
@@ -51,12 +32,12 @@ void SynthEngine::sync_patterns() {
 
                 // While the transport plays, steps and lanes the engine
                 // randomizes at loop ends stay the engine's own.
-                if (!(playing && (any_step_lane_auto(s) || slice_auto(s)))) {
+                if (!(playing && (any_step_lane_auto_rand(s) || slice_auto_rand_active(s)))) {
                     d.steps = s.steps;
                     lane_rand_counters[p][c] = {};
                     slice_rand_counters[p][c] = {};
                 }
-                if (!(playing && any_param_lane_auto(s))) {
+                if (!(playing && any_param_lane_auto_rand(s))) {
                     copy_lane_map(d.param_lanes, s.param_lanes);
                     copy_lane_map(d.param_lanes_rnd, s.param_lanes_rnd);
                     param_lane_rand_counters[p][c] = {};

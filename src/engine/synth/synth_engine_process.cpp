@@ -48,7 +48,11 @@ void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux, c
     block_peak.fill(0.f);
     block_sum_sq.fill(0.f);
 
-    const std::size_t frames = main.frames;
+    run_frames(main.frames, main, aux);
+    report_block(main.frames);
+}
+
+void SynthEngine::run_frames(std::size_t frames, const AudioBus& main, std::span<const AudioBus> aux) {
     for (std::size_t i = 0; i < frames;) {
         // The events of sample i.
         const auto offset = static_cast<std::uint32_t>(std::min<std::size_t>(i, UINT32_MAX));
@@ -75,7 +79,6 @@ void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux, c
         for (GateTimer& gate : gates) gate.samples_left -= n - 1;
         i += n;
     }
-    report_block(frames);
 }
 
 void SynthEngine::forward_recorded_changes(std::span<const ParamChange> changes) {

@@ -1,0 +1,142 @@
+#include "engine/offline/offline_renderer.h"
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/synth/song_edit_channel.h"
+#include "framework/log.h"
+#include "io/audio_decoding.h"
+#include "plugin/block_snapshot.h"
+
+namespace varek {
+namespace {
+
+// The renderer records nothing: its song edits go nowhere.
+constexpr std::size_t UNUSED_SONG_EDIT_CAPACITY = 1;
+constexpr float PERCENT = 100.f;
+
+void copy_patterns(Guarded<PatternSet>& live, const PatternBufferInput& input) {
+    auto lock = live.lock();
+    if (lock.abandoned()) {
+        log_message(LogLevel::Warning, "Failed to lock patterns during offline setup");
+        return;
+    }
+    publish_patterns(input, *lock);
+}
+
+// The song alone: the export always plays the song chain, never the pattern chain.
+void copy_song(Guarded<Song>& live, const SongBufferInput& input) {
+    auto song = live.lock();
+    if (song.abandoned()) return;
+    auto buffer = input->lock();
+    buffer->input_buffer() = SongSnapshot{*song, {}};
+    buffer->publish();
+}
+
+void take_first_globals(SynthEngine& engine, const PluginParams& params) {
+    engine.swing = params.swing.value();
+    engine.morph = params.morph.value();
+    for (Voice& voice : engine.voices) {
+        if (voice.has_morph) continue;
+        voice.morph = engine.morph;
+        voice.morph_base = engine.morph;
+    }
+    const int groove = params.groove_template.index();
+    engine.groove_template = groove >= 0 && std::size_t(groove) < GROOVE_TEMPLATE_NAMES.size()
+                                 ? GrooveTemplate(groove)
+                                 : GrooveTemplate::None;
+    engine.groove_amount = params.groove_amount.value() / PERCENT;
+}
+
+void take_master_globals(SynthEngine& engine, const PluginParams& params) {
+    engine.comp_threshold = params.comp_thresh.value();
+    engine.comp_ratio = params.comp_ratio.value();
+    engine.comp_attack = params.comp_attack.value();
+    engine.comp_release = params.comp_release.value();
+    engine.comp_makeup = params.comp_makeup.value();
+    engine.limit_ceiling = params.limit_ceil.value();
+    engine.limit_release = params.limit_rel.value();
+    engine.comp_enabled = params.comp_enable.value();
+    engine.limit_enabled = params.limit_enable.value();
+    engine.master_gain = params.gain.value();
+}
+
+// Decodes every slot's file again and queues it for the engine's first block.
+void queue_samples(SamplePaths& samples, AudioCommandQueue& commands) {
+    std::lock_guard lock(samples.mutex);
+    for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT; ++slot) {
+        const std::optional<std::string>& path = samples.paths[slot];
+        if (!path) continue;
+        // A file deleted since it was loaded leaves the slot empty without a word.
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::status(*path, ec);
+        if (ec || !std::filesystem::exists(status)) continue;
+        Result<MonoAudio> audio = load_audio_mono(*path);
+        if (!audio) {
+            log_message(LogLevel::Warning, "Failed to load sample for export: " + audio.error());
+            continue;
+        }
+        commands.enqueue(AudioCommand{
+            .sample = std::make_shared<const SampleData>(std::move(audio->samples)),
+            .channel = slot / 2,
+            .slot = slot % 2,
+            .sample_rate = audio->sample_rate,
+            .record = false,
+        });
+    }
+}
+
+}  // namespace
+
+OfflineRenderer::OfflineRenderer(std::shared_ptr<PluginParams> live_params, SongStore live_song,
+                                 SharedPatternSet live_patterns, float sample_rate)
+    : command_sender(std::make_shared<AudioCommandQueue>()),
+      params(std::move(live_params)),
+      song_store(std::move(live_song)) {
+    auto [pattern_in, pattern_output] = make_pattern_buffer();
+    pattern_input = std::move(pattern_in);
+    copy_patterns(*live_patterns, pattern_input);
+
+    auto [song_in, song_output] = make_song_buffer();
+    song_input = std::move(song_in);
+    copy_song(*song_store, song_input);
+
+    // Dropping the receiver at the end of set-up makes every send fail.
+    auto [song_edit_tx, song_edit_rx] = make_song_edit_channel(UNUSED_SONG_EDIT_CAPACITY);
+
+    engine =
+        std::make_unique<SynthEngine>(sample_rate, SynthEngineHandles{
+                                                       .pattern_input = std::move(pattern_output),
+                                                       .command_rx = command_sender,
+                                                       .current_pattern = new_shared_index(0),
+                                                       .queued_pattern = new_shared_index(0),
+                                                       .song_input = std::move(song_output),
+                                                       .song_mode = new_shared_flag(true),
+                                                       .record_switch = new_shared_flag(false),
+                                                       .song_edit_tx = std::move(song_edit_tx),
+                                                       .song_index = new_shared_index(0),
+                                                       .current_step = new_shared_index(0),
+                                                       .mute = new_channel_flags(false),
+                                                       .solo = new_channel_flags(false),
+                                                       .enable = new_channel_flags(true),
+                                                       .queued_enable = new_channel_enable_requests(),
+                                                       .fill = new_shared_flag(false),
+                                                       .channel_meters = std::make_shared<ChannelMeters>(),
+                                                       .metrics = std::make_shared<KalidrawMetrics>(),
+                                                   });
+    // The master compressor and limiter run at the render rate like the voices.
+    engine->set_sample_rate(sample_rate);
+    engine->force_playing = true;
+    // No shared pattern set: randomization changes the renderer's copy only.
+
+    take_first_globals(*engine, *params);
+    queue_samples(*params->sample_paths, *command_sender);
+    ParamChangeList unused_changes = make_param_change_list();
+    snapshot_voice_params(*params, engine->voices, false, unused_changes);
+    take_master_globals(*engine, *params);
+}
+
+}  // namespace varek

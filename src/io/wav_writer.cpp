@@ -1,0 +1,151 @@
+#include "io/wav_writer.h"
+
+#include <unistd.h>
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace varek {
+namespace {
+
+constexpr std::uint16_t FORMAT_PCM = 1;
+constexpr std::uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
+constexpr std::uint16_t CHANNELS = 2;
+constexpr std::uint32_t PLAIN_FMT_SIZE = 16;
+constexpr std::uint32_t EXTENSIBLE_FMT_SIZE = 40;
+constexpr std::uint16_t EXTENSION_SIZE = 22;
+constexpr std::uint32_t FRONT_LEFT_RIGHT = 3;
+// The GUID tail shared by KSDATAFORMAT_SUBTYPE_PCM (sub-format 1) and
+// KSDATAFORMAT_SUBTYPE_IEEE_FLOAT (3): xxxxxxxx-0000-0010-8000-00AA00389B71.
+constexpr unsigned char GUID_TAIL[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                         0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr float PCM16_SCALE = 32767.f;
+constexpr float PCM24_SCALE = 8388607.f;
+
+std::string system_text(int error) {
+    return std::generic_category().message(error);
+}
+
+void add_u16(std::string& out, std::uint16_t v) {
+    out += char(v & 0xFF);
+    out += char(v >> 8);
+}
+
+void add_u32(std::string& out, std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) out += char((v >> shift) & 0xFF);
+}
+
+float unit_clamped(float x) {
+    return x >= -1.f ? std::min(x, 1.f) : (x < -1.f ? -1.f : 0.f);
+}
+
+Result<void> write_all(int fd, const unsigned char* data, std::size_t count, off_t offset, bool positioned) {
+    while (count > 0) {
+        const ssize_t written = positioned ? ::pwrite(fd, data, count, offset) : ::write(fd, data, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return Result<void>::failure(system_text(errno));
+        }
+        data += written;
+        count -= std::size_t(written);
+        offset += written;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string wav_header(WavSampleFormat format, std::uint32_t sample_rate, std::uint32_t data_bytes) {
+    const std::uint32_t bytes = wav_bytes_per_sample(format);
+    const std::uint32_t header = wav_header_size(format);
+    std::string out;
+    out.reserve(header);
+    out += "RIFF";
+    add_u32(out, header - 8 + data_bytes);
+    out += "WAVEfmt ";
+    const bool plain = format == WavSampleFormat::Pcm16;
+    add_u32(out, plain ? PLAIN_FMT_SIZE : EXTENSIBLE_FMT_SIZE);
+    add_u16(out, plain ? FORMAT_PCM : FORMAT_EXTENSIBLE);
+    add_u16(out, CHANNELS);
+    add_u32(out, sample_rate);
+    add_u32(out, sample_rate * CHANNELS * bytes);
+    add_u16(out, std::uint16_t(CHANNELS * bytes));
+    add_u16(out, std::uint16_t(8 * bytes));
+    if (!plain) {
+        add_u16(out, EXTENSION_SIZE);
+        add_u16(out, std::uint16_t(8 * bytes));
+        add_u32(out, FRONT_LEFT_RIGHT);
+        add_u32(out, format == WavSampleFormat::Float32 ? 3 : 1);
+        out.append(reinterpret_cast<const char*>(GUID_TAIL), sizeof GUID_TAIL);
+    }
+    out += "data";
+    add_u32(out, data_bytes);
+    return out;
+}
+
+std::int16_t wav_pcm16(float x) {
+    return std::int16_t(unit_clamped(x) * PCM16_SCALE);
+}
+std::int32_t wav_pcm24(float x) {
+    return std::int32_t(unit_clamped(x) * PCM24_SCALE);
+}
+
+WavWriter::WavWriter(int fd, WavSampleFormat format, std::uint32_t sample_rate)
+    : fd_(fd), format_(format), sample_rate_(sample_rate) {}
+
+Result<void> WavWriter::write_header() {
+    const std::string header = wav_header(format_, sample_rate_, 0);
+    return write_all(fd_, reinterpret_cast<const unsigned char*>(header.data()), header.size(), 0, false);
+}
+
+void WavWriter::put(const unsigned char* bytes, std::size_t count) {
+    std::memcpy(buffer_.data() + used_, bytes, count);
+    used_ += count;
+}
+
+Result<void> WavWriter::write_frame(float left, float right) {
+    const std::uint32_t bytes = wav_bytes_per_sample(format_);
+    if ((frames_ + 1) * 2 * bytes > wav_max_data_bytes(format_))
+        return Result<void>::failure(WAV_TOO_LARGE_TEXT);
+    if (used_ + 2 * bytes > buffer_.size()) {
+        if (auto flushed = flush(); !flushed) return flushed;
+    }
+    for (const float x : {left, right}) {
+        unsigned char sample[4];
+        std::uint32_t word = 0;
+        switch (format_) {
+            case WavSampleFormat::Pcm16:
+                word = std::uint16_t(wav_pcm16(x));
+                break;
+            case WavSampleFormat::Pcm24:
+                word = std::uint32_t(wav_pcm24(x));
+                break;
+            case WavSampleFormat::Float32:
+                word = std::bit_cast<std::uint32_t>(x);
+                break;
+        }
+        for (std::uint32_t b = 0; b < bytes; ++b) sample[b] = (word >> (8 * b)) & 0xFF;
+        put(sample, bytes);
+    }
+    ++frames_;
+    return {};
+}
+
+Result<void> WavWriter::flush() {
+    // The data follows the header; the descriptor's own offset goes along.
+    const Result<void> written = write_all(fd_, buffer_.data(), used_, 0, false);
+    used_ = 0;
+    return written;
+}
+
+Result<void> WavWriter::finalize() {
+    if (auto flushed = flush(); !flushed) return flushed;
+    const auto data_bytes = std::uint32_t(frames_ * 2 * wav_bytes_per_sample(format_));
+    const std::string header = wav_header(format_, sample_rate_, data_bytes);
+    // Only the two size fields change; the header is written whole again.
+    return write_all(fd_, reinterpret_cast<const unsigned char*>(header.data()), header.size(), 0, true);
+}
+
+}  // namespace varek
