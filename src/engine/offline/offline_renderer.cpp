@@ -10,13 +10,13 @@
 #include "framework/log.h"
 #include "io/audio_decoding.h"
 #include "plugin/block_snapshot.h"
+#include "plugin/engine_globals.h"
 
 namespace varek {
 namespace {
 
 // The renderer records nothing: its song edits go nowhere.
 constexpr std::size_t UNUSED_SONG_EDIT_CAPACITY = 1;
-constexpr float PERCENT = 100.f;
 
 void copy_patterns(Guarded<PatternSet>& live, const PatternBufferInput& input) {
     auto lock = live.lock();
@@ -34,34 +34,6 @@ void copy_song(Guarded<Song>& live, const SongBufferInput& input) {
     auto buffer = input->lock();
     buffer->input_buffer() = SongSnapshot{*song, {}};
     buffer->publish();
-}
-
-void take_first_globals(SynthEngine& engine, const PluginParams& params) {
-    engine.swing = params.swing.value();
-    engine.morph = params.morph.value();
-    for (Voice& voice : engine.voices) {
-        if (voice.has_morph) continue;
-        voice.morph = engine.morph;
-        voice.morph_base = engine.morph;
-    }
-    const int groove = params.groove_template.index();
-    engine.groove_template = groove >= 0 && std::size_t(groove) < GROOVE_TEMPLATE_NAMES.size()
-                                 ? GrooveTemplate(groove)
-                                 : GrooveTemplate::None;
-    engine.groove_amount = params.groove_amount.value() / PERCENT;
-}
-
-void take_master_globals(SynthEngine& engine, const PluginParams& params) {
-    engine.comp_threshold = params.comp_thresh.value();
-    engine.comp_ratio = params.comp_ratio.value();
-    engine.comp_attack = params.comp_attack.value();
-    engine.comp_release = params.comp_release.value();
-    engine.comp_makeup = params.comp_makeup.value();
-    engine.limit_ceiling = params.limit_ceil.value();
-    engine.limit_release = params.limit_rel.value();
-    engine.comp_enabled = params.comp_enable.value();
-    engine.limit_enabled = params.limit_enable.value();
-    engine.master_gain = params.gain.value();
 }
 
 // Decodes every slot's file again and queues it for the engine's first block.
@@ -132,11 +104,14 @@ OfflineRenderer::OfflineRenderer(std::shared_ptr<PluginParams> live_params, Song
     engine->force_playing = true;
     // No shared pattern set: randomization changes the renderer's copy only.
 
-    take_first_globals(*engine, *params);
+    // The globals as the process entry writes them once per block, taken
+    // once; the global morph first, since the snapshot blends each channel's
+    // layers by its voice's morph. No channel waits for a MIDI arm.
+    write_engine_globals(*params, *engine);
+    engine->midi_gate_mode = false;
     queue_samples(*params->sample_paths, *command_sender);
     ParamChangeList unused_changes = make_param_change_list();
     snapshot_voice_params(*params, engine->voices, false, unused_changes);
-    take_master_globals(*engine, *params);
 }
 
 }  // namespace varek
