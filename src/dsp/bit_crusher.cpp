@@ -49,8 +49,11 @@ void BitCrusher::process_block(float* samples, std::size_t count) {
         }
         float v = held_;
         if (dithered) v += dither_scale * next_noise();
-        const float q = std::round((std::clamp(v, -1.f, 1.f) + 1.f) * 0.5f * levels);
-        const float crushed = 2.f * q * step - 1.f;
+        // The grid is centred on zero: with a level count that is not a
+        // whole number, a grid counted up from -1 has no level at 0 and
+        // turns silence into a constant offset of up to one step.
+        const float q = std::round(std::clamp(v, -1.f, 1.f) * 0.5f * levels);
+        const float crushed = 2.f * q * step;
         samples[i] = mix_ >= 0.999f ? crushed : (1.f - mix_) * x + mix_ * crushed;
     }
 }

@@ -95,22 +95,27 @@ TEST(ClapProcess, ItPlaysTenSecondsOnEveryOutput) {
     }
 }
 
-TEST(ClapProcess, TheDefaultPatternsAlonePlayNoStep) {
+TEST(ClapProcess, TheDefaultPatternsAloneAreSilent) {
     // The default patterns have no step switched on: with the transport
-    // running, the sequencer fires nothing and sends no note.
-    LoadedInstance instance;
-    instance.set_param("host_sync", 1.0);
-    ASSERT_TRUE(instance.start(48000.0, 512));
-    Timeline timeline{48000.0};
-    PortLevels levels;
-    ClapOutputEvents out;
-    for (int b = 0; b < 200; ++b) {
-        const auto transport = timeline.next(512);
-        instance.run(512, &transport, nullptr, &out);
-        levels.add(instance.audio(), 512);
+    // running, the sequencer fires nothing, sends no note and no channel
+    // sounds. Each instance draws its own random kit.
+    for (int instance_number = 0; instance_number < 4; ++instance_number) {
+        SCOPED_TRACE(instance_number);
+        LoadedInstance instance;
+        instance.set_param("host_sync", 1.0);
+        ASSERT_TRUE(instance.start(48000.0, 512));
+        Timeline timeline{48000.0};
+        PortLevels levels;
+        ClapOutputEvents out;
+        for (int b = 0; b < 100; ++b) {
+            const auto transport = timeline.next(512);
+            instance.run(512, &transport, nullptr, &out);
+            levels.add(instance.audio(), 512);
+        }
+        EXPECT_EQ(levels.non_finite, 0u);
+        for (std::uint32_t port = 0; port <= 8; ++port) EXPECT_EQ(levels.energy[port], 0.0) << "port " << port;
+        EXPECT_TRUE(out.notes.empty());
     }
-    EXPECT_EQ(levels.non_finite, 0u);
-    EXPECT_TRUE(out.notes.empty());
 }
 
 TEST(ClapProcess, AParameterChangeInsideABlockTakesEffectAtItsSample) {

@@ -68,6 +68,27 @@ TEST(DriveBitCrusher, FullAmountGivesFiveLevelsHeldForFiftySamples) {
     EXPECT_TRUE(changed_between_holds);
 }
 
+// Most amounts give a level count that is not a whole number; the grid
+// still has a level at zero and is the same on both sides of it.
+TEST(DriveBitCrusher, ZeroIsALevelAtEveryAmount) {
+    test::SeededRandom rng(11);
+    std::vector<float> in(FRAMES), negated(FRAMES);
+    for (std::size_t i = 0; i < FRAMES; ++i) {
+        in[i] = rng.uniform(-1.f, 1.f);
+        negated[i] = -in[i];
+    }
+    const std::vector<float> silence(FRAMES, 0.f);
+    for (float amount : {0.05f, 0.123f, 0.4f, 0.663f, 0.9f, 1.f}) {
+        SCOPED_TRACE(amount);
+        for (float dither : {0.f, 1.f}) {
+            for (float mix : {1.f, 0.5f}) EXPECT_EQ(crush(amount, mix, dither, silence), silence);
+        }
+        auto mirrored = crush(amount, 1.f, 0.f, negated);
+        for (float& v : mirrored) v = -v;
+        EXPECT_EQ(mirrored, crush(amount, 1.f, 0.f, in));
+    }
+}
+
 TEST(DriveBitCrusher, BelowThresholdsTheBlockPassesUntouched) {
     const auto in = test::sine(440.0, 48000.0, 256, 0.7f);
     struct Case {

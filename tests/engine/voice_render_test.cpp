@@ -61,6 +61,35 @@ TEST(VoiceRender, IdleVoiceWithoutSendsRendersZerosAndTouchesNothing) {
     EXPECT_EQ(v->lfo1.phase(), lfo);
 }
 
+TEST(VoiceRender, AVoiceNeverTriggeredIsSilentWhateverItsRecord) {
+    // Every unit on, sends open, tails allowed to run: without a trigger
+    // there is nothing for them to ring with.
+    test::SeededRandom random(5);
+    for (int n = 0; n < 200; ++n) {
+        const VoiceParams p = test::random_voice_params(random);
+        auto v = make_voice(44100.f, p);
+        const Frames f = pull(*v, 64 * 8);
+        ASSERT_EQ(std::max(test::peak(f.left), test::peak(f.right)), 0.f) << "record " << n;
+    }
+}
+
+TEST(VoiceRender, ACrushedNoteEndsInSilence) {
+    // A crush amount whose level count is not a whole number, then drive,
+    // a low shelf and a running delay, all of which would carry an offset on.
+    VoiceParams p = test::plain_sine(200.f, 100.f);
+    p.fx.bit_crush = 40.f;
+    p.fx.distort = 30.f;
+    p.fx.eq_low_gain = 4.f;
+    p.fx.delay_feedback = 0.3f;
+    auto v = make_voice(RATE, p);
+    hit(*v);
+    const Frames note = pull(*v, 24000);
+    EXPECT_GT(test::rms(note.left), 0.1);
+    ASSERT_FALSE(v->sounding());
+    const Frames after = pull(*v, 24000);
+    EXPECT_EQ(std::max(test::peak(after.left), test::peak(after.right)), 0.f);
+}
+
 TEST(VoiceRender, EffectTailsRingOnAfterTheNote) {
     struct Case {
         float delay_send, delay_feedback, reverb_send;

@@ -104,16 +104,15 @@ TEST(DrumPluginProcess, WritesTheGlobalsAndTheMorphOfVoicesWithoutAStepMorph) {
 TEST(DrumPluginProcess, NotesPlayChannelsEvenWhileTheSequencerIsStopped) {
     Rig rig;
     // Host sync off, host playing, sequencer run off: the engine is stopped.
-    auto channel_one_energy = [&] {
-        double sum = 0.0;
-        for (int i = 0; i < 512; ++i) sum += std::abs(rig.out(2)[i]) + std::abs(rig.out(3)[i]);
-        return sum;
-    };
-    rig.run(512, Transport{true, 120.0, 0.0});
-    const double before = channel_one_energy();
     rig.instance->block_input_events().push_back(note_on_event(0, 0, 36, 1.f));
     rig.run(512, Transport{true, 120.0, 0.0});
-    EXPECT_GT(channel_one_energy(), 10.0 * before + 1e-3);
+    double ch1 = 0.0, ch2 = 0.0;
+    for (int i = 0; i < 512; ++i) {
+        ch1 += std::abs(rig.out(2)[i]);
+        ch2 += std::abs(rig.out(4)[i]);
+    }
+    EXPECT_GT(ch1, 0.0);
+    EXPECT_EQ(ch2, 0.0);
     EXPECT_FALSE(rig.engine().clock_running);
 
     // Note 48 arms channel 1 for MIDI gate mode, its note-off disarms it;
@@ -128,6 +127,40 @@ TEST(DrumPluginProcess, NotesPlayChannelsEvenWhileTheSequencerIsStopped) {
     rig.instance->block_input_events().push_back(note_off_event(0, 0, 49, 0.f));
     rig.run(64);
     EXPECT_FALSE(rig.engine().arm_flags[1]);
+}
+
+TEST(DrumPluginProcess, NoKitSoundsWithoutATrigger) {
+    // The default patterns switch no step on: with the transport stopped and
+    // then running through host sync, no random kit may make a sound of its
+    // own. Every output sample stays exactly zero and no note goes out.
+    constexpr std::uint32_t FRAMES = 512;
+    std::vector<float> storage(18 * FRAMES);
+    std::array<float*, 18> channels{};
+    for (std::size_t i = 0; i < channels.size(); ++i) channels[i] = storage.data() + i * FRAMES;
+    std::array<ChannelPointers, 8> aux;
+    for (std::size_t k = 0; k < 8; ++k) aux[k] = ChannelPointers(channels.data() + 2 + 2 * k, 2);
+    const ProcessBuffers buffers{FRAMES, {}, ChannelPointers(channels.data(), 2), aux};
+
+    for (std::uint64_t seed = 0; seed < 32; ++seed) {
+        SCOPED_TRACE(seed);
+        PatchRng rng(seed);
+        DrumPlugin plugin(rng);
+        plugin.initialize(AudioLayout{}, BufferConfig{48000.f, std::nullopt, FRAMES});
+        NoteEventList out(64);
+        double beats = 0.0;
+        float peak = 0.f;
+        for (int block = 0; block < 32; ++block) {
+            const bool running = block >= 16;
+            plugin.params->host_sync.set_plain_value(running ? 1.f : 0.f);
+            ProcessContext context{Transport{running, 120.0, beats}, {}, &out};
+            ASSERT_EQ(plugin.process(buffers, context), ProcessStatus::Normal);
+            if (running) beats += FRAMES / 48000.0 * 2.0;
+            for (float x : storage) peak = std::max(peak, std::abs(x));
+        }
+        EXPECT_EQ(peak, 0.f);
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(plugin.engine->clock_running);
+    }
 }
 
 TEST(DrumPluginProcess, SendsTheEnginesNotesOnChannelTenNoteOnsFirst) {
