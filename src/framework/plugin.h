@@ -62,6 +62,14 @@ public:
     // Audio thread holding the instance lock. One block, or one piece of a
     // host block divided at parameter changes.
     virtual ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) = 0;
+
+    // Any thread but the audio thread, WITHOUT the instance lock (the audio
+    // thread plays on meanwhile): releases what the audio thread has let go
+    // of but may not free itself, such as replaced sample data.
+    virtual void collect_garbage() {}
+    // Any thread (the audio thread after each block), without the instance
+    // lock. Something waits for collect_garbage.
+    virtual bool has_garbage() const { return false; }
 };
 
 }  // namespace varek

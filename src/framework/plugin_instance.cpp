@@ -50,6 +50,7 @@ bool PluginInstance::select_layout(std::size_t index) {
 }
 
 bool PluginInstance::activate(BufferConfig config) {
+    collect_garbage();
     config.process_mode = process_mode_.load(std::memory_order_relaxed);
     std::lock_guard lock(plugin_mutex_);
     if (!plugin_->initialize(current_layout(), config)) return false;
@@ -60,9 +61,12 @@ bool PluginInstance::activate(BufferConfig config) {
 }
 
 void PluginInstance::deactivate() {
-    std::lock_guard lock(plugin_mutex_);
-    plugin_->deactivate();
-    active_.store(false, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(plugin_mutex_);
+        plugin_->deactivate();
+        active_.store(false, std::memory_order_relaxed);
+    }
+    collect_garbage();
 }
 
 std::optional<BufferConfig> PluginInstance::recorded_config() {
@@ -186,9 +190,13 @@ void PluginInstance::restore_handed_over_state() {
     state_restored_.store(true, std::memory_order_relaxed);
 }
 
-std::string PluginInstance::save_state() { return write_plugin_state(capture_plugin_state(*table_, *params_)); }
+std::string PluginInstance::save_state() {
+    collect_garbage();
+    return write_plugin_state(capture_plugin_state(*table_, *params_));
+}
 
 bool PluginInstance::load_state(std::string_view text, std::string* error) {
+    collect_garbage();
     auto parsed = read_plugin_state(text);
     if (!parsed) {
         if (error != nullptr) *error = parsed.error();
@@ -222,7 +230,12 @@ bool PluginInstance::collect_restored_states() {
 }
 
 bool PluginInstance::needs_main_thread() const {
-    return restored_state_.load(std::memory_order_relaxed) != nullptr || audio_log_.waiting();
+    return restored_state_.load(std::memory_order_relaxed) != nullptr || audio_log_.waiting() || plugin_->has_garbage();
+}
+
+void PluginInstance::collect_garbage() {
+    // The body pointer itself never changes while the instance lives.
+    plugin_->collect_garbage();
 }
 
 }  // namespace varek

@@ -114,8 +114,14 @@ public:
     // one was restored since the last call (the host should re-read values).
     bool collect_restored_states();
     // Any thread. Something waits for a main-thread call: a restored state to
-    // free or audio-thread log lines.
+    // free, audio-thread log lines or the body's garbage.
     bool needs_main_thread() const;
+    // Main thread (any thread but the audio thread). Releases what the body's
+    // audio thread let go of, without the instance lock, so the audio thread
+    // plays on. Wrappers call it from their main-thread callbacks; activation,
+    // deactivation and the host's state calls run it too, so that it also
+    // happens under a host that never calls back.
+    void collect_garbage();
 
     // Main thread (any thread but the audio thread). Runs `f(Plugin&)` under
     // the instance lock, waiting for it.
@@ -138,7 +144,7 @@ private:
 
     PluginDefinition definition_;
     std::mutex plugin_mutex_;
-    std::unique_ptr<Plugin> plugin_;  // guarded by plugin_mutex_
+    std::unique_ptr<Plugin> plugin_;  // guarded by plugin_mutex_, except its lock-free garbage calls
     std::shared_ptr<ParamsObject> params_;
     std::unique_ptr<HostParamTable> table_;
 

@@ -39,6 +39,9 @@ public:
     ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) override {
         return plugin_->process(buffers, context);
     }
+    // The engine's retired samples: its own queue, safe beside the audio thread.
+    void collect_garbage() override { plugin_->engine->collect_garbage(); }
+    bool has_garbage() const override { return plugin_->engine->has_garbage(); }
 
 private:
     std::unique_ptr<DrumPlugin> plugin_;

@@ -384,5 +384,37 @@ TEST(ClapInstance, ProcessSplitsAtParameterChangesAndSendsNotes) {
     rig.plugin->deactivate(rig.plugin);
 }
 
+TEST(ClapInstance, AsksForTheMainThreadWhileTheBodyHasGarbageAndCollectsThere) {
+    ClapRig rig;
+    ASSERT_TRUE(rig.plugin->activate(rig.plugin, 48000.0, 1, 64));
+    ASSERT_TRUE(rig.plugin->start_processing(rig.plugin));
+    ClapAudio audio(1, 3, 64);
+    ClapInputEvents in;
+    ClapOutputEvents out;
+    const auto block = [&] {
+        const auto process = audio.process(64, nullptr, in.list(), out.list());
+        EXPECT_EQ(rig.plugin->process(rig.plugin, &process), CLAP_PROCESS_CONTINUE);
+    };
+    block();
+    const int requested = rig.host.callbacks_requested;
+
+    // The audio thread let something go: the block asks for a callback and
+    // leaves the collecting to it.
+    g_calls->garbage = 1;
+    block();
+    EXPECT_EQ(rig.host.callbacks_requested, requested + 1);
+    EXPECT_EQ(g_calls->garbage, 1);
+    rig.plugin->on_main_thread(rig.plugin);
+    EXPECT_EQ(g_calls->garbage, 0);
+    block();
+    EXPECT_EQ(rig.host.callbacks_requested, requested + 1);
+
+    // Deactivation collects without waiting for a callback.
+    g_calls->garbage = 1;
+    rig.plugin->stop_processing(rig.plugin);
+    rig.plugin->deactivate(rig.plugin);
+    EXPECT_EQ(g_calls->garbage, 0);
+}
+
 }  // namespace
 }  // namespace varek

@@ -62,6 +62,9 @@ struct FakeCalls {
     std::uint32_t mxcsr_in_process = 0;
     // Notes the body sends: on which call (counting pieces from 0), timed in that piece.
     std::vector<std::pair<std::size_t, NoteEvent>> to_send;
+    // Things the "audio thread" let go of, and how many collections released some.
+    std::atomic<int> garbage{0};
+    std::atomic<int> collections{0};
 };
 
 class FakePlugin final : public Plugin {
@@ -78,6 +81,10 @@ public:
     void reset() override { ++calls_->reset; }
     void deactivate() override { ++calls_->deactivate; }
     ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) override;
+    void collect_garbage() override {
+        if (calls_->garbage.exchange(0) > 0) ++calls_->collections;
+    }
+    bool has_garbage() const override { return calls_->garbage.load() > 0; }
 
 private:
     std::shared_ptr<FakeParams> params_ = std::make_shared<FakeParams>();

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -103,22 +104,40 @@ TEST(PluginInstance, ProcessFlushesDenormalsOnlyWhileTheBodyRuns) {
 }
 #endif
 
+// Another thread (a host activating, say) holds the instance lock until
+// release() or the end of the scope.
+class HeldLock {
+public:
+    explicit HeldLock(PluginInstance& instance) {
+        auto released = release_.get_future().share();
+        auto held = holding_.get_future();
+        host_ = std::thread([this, &instance, released] {
+            instance.with_plugin([&](Plugin&) {
+                holding_.set_value();
+                released.wait();
+            });
+        });
+        held.wait();
+    }
+    ~HeldLock() { release(); }
+    void release() {
+        if (!host_.joinable()) return;
+        release_.set_value();
+        host_.join();
+    }
+
+private:
+    std::promise<void> holding_;
+    std::promise<void> release_;
+    std::thread host_;
+};
+
 TEST(PluginInstance, ABusyInstanceLockGivesASilentBlockButKeepsTheValues) {
     Rig rig;
-    std::promise<void> holding;
-    std::promise<void> release;
-    auto released = release.get_future().share();
-    std::thread host([&] {
-        rig.instance->with_plugin([&](Plugin&) {
-            holding.set_value();
-            released.wait();
-        });
-    });
-    holding.get_future().wait();
+    HeldLock held(*rig.instance);
     rig.instance->block_param_changes().push_back({10, rig.record("gain"), 0.75f});
     EXPECT_EQ(rig.run(32), ProcessStatus::Normal);
-    release.set_value();
-    host.join();
+    held.release();
 
     EXPECT_TRUE(rig.calls->pieces.empty());
     EXPECT_EQ(rig.instance->skipped_blocks(), 1u);
@@ -235,6 +254,39 @@ TEST(PluginInstance, StatesHandedOverWhileTheAudioThreadRunsAreNeitherLostNorLea
     EXPECT_EQ(accepted, 301);
     EXPECT_TRUE(settled);
     EXPECT_EQ(rig.params().gain.value(), 0.5f);
+}
+
+TEST(PluginInstance, TheBodysGarbageIsCollectedWithoutTheInstanceLock) {
+    Rig rig;
+    rig.calls->garbage = 1;
+    EXPECT_TRUE(rig.instance->needs_main_thread());
+
+    // Collecting goes on while activation or a state restore holds the lock.
+    HeldLock held(*rig.instance);
+    auto collected = std::async(std::launch::async, [&] { rig.instance->collect_garbage(); });
+    const bool finished = collected.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    held.release();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(rig.calls->collections, 1);
+    EXPECT_FALSE(rig.instance->needs_main_thread());
+
+    // The host's main-thread calls collect too, for hosts that never call back.
+    const std::string state = rig.instance->save_state();
+    struct Case {
+        const char* call;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"activate", [&] { rig.instance->activate({48000.f, 1, 512, ProcessMode::Realtime}); }},
+        {"deactivate", [&] { rig.instance->deactivate(); }},
+        {"save_state", [&] { rig.instance->save_state(); }},
+        {"load_state", [&] { rig.instance->load_state(state); }},
+    };
+    for (const auto& c : cases) {
+        rig.calls->garbage = 1;
+        c.run();
+        EXPECT_EQ(rig.calls->garbage, 0) << c.call;
+    }
 }
 
 TEST(PluginInstance, ConstructionFailuresAreReportedNotThrown) {

@@ -6,9 +6,11 @@
 // call of unbounded length. The engine queues such handles here and a
 // non-audio thread releases them.
 //
-// Who drains it: the plug-in object's main thread calls
-// SynthEngine::collect_garbage from its idle or timer callback (and the
-// editor from its frame timer); the engine's destructor drains what is left.
+// Who drains it: the plug-in's host wrappers call SynthEngine::collect_garbage
+// on the host's main thread (the callback a CLAP host gives when the audio
+// thread asks for one because something waits here; activation,
+// deactivation, state calls and VST3 parameter calls), the editor from its
+// frame timer; the engine's destructor drains what is left.
 // The queue is sized for many loads between two drains; when it is full the
 // engine holds the next sample load back until there is room again, so no
 // handle is ever released on the audio thread.
@@ -41,6 +43,9 @@ public:
     // ignored. Returns false, leaving the handle as it is, when the queue is
     // full: ask has_room first.
     bool retire(std::shared_ptr<const SampleData>& data);
+
+    // Any thread. Whether a handle waits for collect().
+    bool empty() const { return queued_.load(std::memory_order_acquire) == 0; }
 
     // Any thread but the audio thread. Releases every queued handle; returns
     // how many it released.

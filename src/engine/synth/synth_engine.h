@@ -172,10 +172,13 @@ public:
     // from solo (when any channel is soloed) or else from mute.
     void resolve_mute_solo();
 
-    // Main thread (the plug-in object's idle or timer callback, the editor's
+    // Main thread (the plug-in wrappers' main-thread calls, the editor's
     // frame timer): releases the sample data the audio thread has retired.
     // Returns how many samples it released.
     std::size_t collect_garbage() { return retired_samples.collect(); }
+    // Any thread (the audio thread after its block). Sample data waits for
+    // collect_garbage.
+    bool has_garbage() const { return !retired_samples.empty(); }
 
     // Owner thread. Entries every queue has refused since construction
     // because it was full.

@@ -259,6 +259,7 @@ void ClapInstance::on_main_thread() {
     if (instance_->collect_restored_states() && host_params_ != nullptr && host_params_->rescan != nullptr) {
         host_params_->rescan(host_, CLAP_PARAM_RESCAN_VALUES);
     }
+    instance_->collect_garbage();
     instance_->audio_log().drain();
 }
 

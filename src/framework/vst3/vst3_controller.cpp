@@ -135,6 +135,9 @@ double Vst3Instance::parameter_normalized(v3_param_id id) const {
 }
 
 v3_result Vst3Instance::set_parameter_normalized(v3_param_id id, double normalized) {
+    // VST3 has no main-thread callback to ask for; the host's parameter
+    // calls come often enough to release what the audio thread let go of.
+    instance_->collect_garbage();
     if (const HostParamRecord* record = instance_->params().find(id)) {
         record->ref.param->set_normalized_value(float(clamp_unit(normalized)));
         return V3_OK;
