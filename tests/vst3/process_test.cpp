@@ -137,9 +137,10 @@ TEST(Vst3Process, ANoteOnTriggersItsChannelAtOnce) {
     ASSERT_TRUE(instance.start(44100.0, 2048));
     auto stopped = vst3_context(false, 120.0, 0, 44100.0);
     ASSERT_EQ(instance.run(2048, &stopped), V3_OK);  // the first block hands the patterns over
-    // Some drawn kits rest a little off zero: what counts is the change.
+    // Before any note every drawn kit rests at exact silence.
     BusLevels resting;
     resting.add(instance.audio(), 2048);
+    for (std::uint32_t bus = 0; bus < OUTPUT_BUSES; ++bus) EXPECT_EQ(resting.peak[bus], 0.0) << "bus " << bus;
 
     Vst3HostEvents in;
     in.note_on(0, 37, 1.f);  // channel 2
@@ -148,8 +149,7 @@ TEST(Vst3Process, ANoteOnTriggersItsChannelAtOnce) {
     levels.add(instance.audio(), 2048);
     EXPECT_EQ(levels.non_finite, 0u);
     EXPECT_GT(levels.peak[2], 1e-3);  // "Ch 2"
-    EXPECT_GT(levels.peak[2], 10.0 * resting.peak[2]);
-    EXPECT_NEAR(levels.peak[1], resting.peak[1], 1e-4);  // "Ch 1" is not hit
+    EXPECT_EQ(levels.peak[1], 0.0);  // "Ch 1" is not hit
 }
 
 TEST(Vst3Process, AHiddenControllerParameterKeepsItsValueAndTheBlockPlays) {
