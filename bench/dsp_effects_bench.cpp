@@ -162,7 +162,7 @@ void BM_FdnReverb(benchmark::State& state) {
     r.set_sample_rate(RATE);
     run_blocks(state, [&](float* s) {
         r.set_params(60.f, 70.f, 30.f, 20.f, 30.f, false);
-        for (std::size_t i = 0; i < BLOCK; ++i) s[i] += r.process(0.5f * s[i]);
+        r.process_block(s, BLOCK, 0.5f);
     });
 }
 BENCHMARK(BM_FdnReverb);

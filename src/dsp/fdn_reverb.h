@@ -30,6 +30,18 @@ public:
     // Audio thread, per sample: the wet signal only.
     float process(float x);
 
+    // Audio thread. samples[i] += process(send * samples[i]) for each of
+    // `count` samples, with the same result bit for bit, a chunk of samples
+    // at a time: the lines' modulation, the diffusers and the reads and
+    // writes of the tank each run over the whole chunk (the lines are far
+    // longer than a chunk, so a chunk never reads what it writes; when a
+    // line is short enough to, that chunk runs sample by sample). A tank
+    // that holds nothing but zeros and gets silence costs only its
+    // modulation.
+    void process_block(float* samples, std::size_t count, float send);
+    // Audio thread. samples[i] += process(0) for each of `count` samples.
+    void process_block_silent(float* samples, std::size_t count);
+
     // Audio thread. Silences every buffer and filter; settings stay.
     void reset();
 
@@ -58,6 +70,11 @@ private:
 
     void update_delays();
     void update_diffusers();
+    // One chunk of at most CHUNK samples: the wet output of `input` (null:
+    // silence) into `out`.
+    void process_chunk(const float* input, float* out, std::size_t count);
+
+    static constexpr std::size_t CHUNK = 64;
 
     static constexpr std::size_t LINES = 8;
     int channel_index_ = 0;
@@ -72,6 +89,9 @@ private:
     float size_ = 50.f, decay_ = 50.f, damp_ = 30.f, pinch_ = 0.f, squeeze_ = 30.f;
     float tail_level_ = 0.f;
     bool freeze_ = false;
+    // Samples in a row whose writes into every line and diffuser were all
+    // zero; from the longest buffer's length on, the whole tank is zero.
+    std::size_t zero_run_ = 0;
 };
 
 }  // namespace varek

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "dsp/fdn_reverb.h"
@@ -158,6 +159,47 @@ TEST(ReverbFdn, SidesDecorrelateButMatchInLevel) {
     }
     EXPECT_NE(l, r);
     EXPECT_NEAR(test::rms(l) / test::rms(r), 1.0, 0.05);
+}
+
+// The voice runs the reverb a block at a time. That must give the very bits
+// of the sample-by-sample form: through a burst, a silence long enough for
+// the tank to fall to zeros (which the block form passes over), a second
+// burst, silent input, freeze, and lines short enough that a block reads
+// what it writes itself.
+TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
+    struct Case {
+        float size, decay, pinch;
+        bool freeze;
+        std::size_t chunk;
+    };
+    const Case cases[] = {
+        {50.f, 10.f, 0.f, false, 64}, {50.f, 10.f, 0.f, false, 17}, {100.f, 80.f, 100.f, false, 100},
+        {50.f, 60.f, 0.f, true, 64},  {-25.f, 50.f, 0.f, false, 64}, {2.f, 30.f, 100.f, false, 64},
+    };
+    for (const Case& c : cases) {
+        FdnReverb one(1), block(1);
+        for (FdnReverb* r : {&one, &block}) {
+            r->set_sample_rate(22050.f);
+            r->set_params(c.size, c.decay, 30.f, c.pinch, 30.f, c.freeze);
+        }
+        const auto burst = noise(SECOND / 4, 21);
+        std::vector<float> input(burst);
+        input.resize(input.size() + 8 * SECOND, 0.f);
+        input.insert(input.end(), burst.begin(), burst.end());
+        std::vector<float> expected(input), got(input);
+        for (std::size_t i = 0; i < input.size(); ++i) expected[i] += one.process(0.4f * expected[i]);
+        for (std::size_t i = 0; i < input.size(); i += c.chunk)
+            block.process_block(got.data() + i, std::min(c.chunk, input.size() - i), 0.4f);
+        ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), input.size() * sizeof(float)))
+            << "size " << c.size << " chunk " << c.chunk;
+        EXPECT_EQ(one.tail_level(), block.tail_level());
+
+        // Silent input on a ringing tank.
+        std::vector<float> ring(burst), ring_block(burst);
+        for (float& x : ring) x += one.process(0.f);
+        block.process_block_silent(ring_block.data(), ring_block.size());
+        EXPECT_EQ(0, std::memcmp(ring.data(), ring_block.data(), ring.size() * sizeof(float))) << "size " << c.size;
+    }
 }
 
 }  // namespace

@@ -168,9 +168,9 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     const float send = hall ? 0.f : s.reverb_send;
     for (auto [reverb, side] : {std::pair{&reverb_l, l}, std::pair{&reverb_r, r}}) {
         if (send > OFF || p.fx.reverb_freeze) {
-            for (float& x : side) x += reverb->process(send * x);
+            reverb->process_block(side.data(), side.size(), send);
         } else if (reverb->tail_level() >= REVERB_TAIL_FLOOR) {
-            for (float& x : side) x += reverb->process(0.f);
+            reverb->process_block_silent(side.data(), side.size());
         }
     }
     mono = still_mono();

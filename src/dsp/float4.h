@@ -1,0 +1,58 @@
+#pragma once
+// Four floats (or 32-bit integers) side by side in one SSE register, for the
+// loops that run four independent copies of the same arithmetic: four delay
+// lines, four bands, four samples of a block. Each lane does exactly the
+// IEEE operation the scalar code would, so results match it bit for bit;
+// the type only saves the compiler from having to prove it may vectorise
+// (which it refuses for loops with selects or flushes in them).
+//
+// GCC vector extensions: +, -, *, / and comparisons work lane by lane; a
+// comparison gives an Int4 mask of -1 (true) or 0 per lane, and
+// `mask ? a : b` selects lane by lane.
+
+#include <cstdint>
+#include <cstring>
+
+namespace varek {
+
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+// Any thread. Four floats from (or to) memory of any alignment.
+inline Float4 load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Any thread. The same value in every lane.
+inline Float4 splat4(float x) { return Float4{x, x, x, x}; }
+inline Int4 splat4i(std::int32_t x) { return Int4{x, x, x, x}; }
+
+// Any thread. |v| lane by lane (the sign bit cleared, as std::fabs does).
+inline Float4 abs4(Float4 v) {
+    Int4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= splat4i(0x7fffffff);
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// Any thread. flush() lane by lane: 0 where |v| < 1e-15, else v.
+inline Float4 flush4(Float4 v) { return abs4(v) < splat4(1e-15f) ? splat4(0.f) : v; }
+
+// Any thread. Conversions as static_cast does them for values an int32
+// holds: int to nearest float, float truncated toward zero.
+inline Float4 to_float4(Int4 v) { return __builtin_convertvector(v, Float4); }
+inline Int4 truncate4(Float4 v) { return __builtin_convertvector(v, Int4); }
+
+// Any thread. The bits of every lane ORed together: 0 when all four lanes
+// are +0.
+inline std::uint32_t or_bits4(Float4 v) {
+    Int4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return std::uint32_t(bits[0] | bits[1] | bits[2] | bits[3]);
+}
+
+}  // namespace varek
