@@ -1,8 +1,11 @@
 #include "dsp/delay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
+#include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/silence.h"
 #include "dsp/four_point_read.h"
@@ -90,7 +93,98 @@ void Delay::process_block(float* samples, std::size_t count) {
     }
     const float max_delay = std::max(static_cast<float>(n) - 4.f, 1.f);
     const float delay = std::clamp(time_.process() / 1000.f * sample_rate_, 1.f, max_delay);
-    for (std::size_t i = 0; i < count; ++i) samples[i] = step(samples[i], delay, n);
+    while (count > 0) {
+        const std::size_t m = std::min(count, CHUNK);
+        if (!process_chunk(samples, m, delay))
+            for (std::size_t i = 0; i < m; ++i) samples[i] = step(samples[i], delay, n);
+        samples += m;
+        count -= m;
+    }
+}
+
+bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
+    const std::size_t n = line_.size();
+    if (n <= CHUNK + 4 || n >= (std::size_t(1) << 24)) return false;
+
+    // The reads of the whole chunk first: the same values as sample by
+    // sample as long as none falls on a cell the chunk writes before it.
+    std::array<float, CHUNK> y;
+    const std::size_t start = write_;
+    const Int4 size4 = splat4i(std::int32_t(n));
+    const Float4 size_f = to_float4(size4);
+    const Int4 start4 = splat4i(std::int32_t(start));
+    const Float4 delay4 = splat4(delay);
+    Int4 early = splat4i(0);
+    std::size_t i = 0;
+    const auto after = [&](Int4 index) { return index >= start4 ? index - start4 : index + size4 - start4; };
+    for (; i + 4 <= count; i += 4) {
+        const Int4 at = Int4{0, 1, 2, 3} + std::int32_t(i);
+        Int4 write = start4 + at;
+        write = write >= size4 ? write - size4 : write;
+        Float4 pos = to_float4(write) - delay4;
+        pos = pos < 0.f ? pos + size_f : pos;
+        pos = (pos >= 0.f) & (pos < size_f) ? pos : splat4(0.f);
+        const Int4 whole = truncate4(pos);
+        const Float4 frac = pos - to_float4(whole);
+        // four_point_read's neighbours.
+        const Int4 im1 = whole == 0 ? size4 - 1 : whole - 1;
+        Int4 ip1 = whole + 1;
+        ip1 = ip1 >= size4 ? ip1 - size4 : ip1;
+        Int4 ip2 = ip1 + 1;
+        ip2 = ip2 >= size4 ? ip2 - size4 : ip2;
+        early |= (after(im1) < at) | (after(whole) < at) | (after(ip1) < at) | (after(ip2) < at);
+        const float* line = line_.data();
+        const Float4 p{line[im1[0]], line[im1[1]], line[im1[2]], line[im1[3]]};
+        const Float4 q{line[whole[0]], line[whole[1]], line[whole[2]], line[whole[3]]};
+        const Float4 r{line[ip1[0]], line[ip1[1]], line[ip1[2]], line[ip1[3]]};
+        const Float4 t{line[ip2[0]], line[ip2[1]], line[ip2[2]], line[ip2[3]]};
+        store4(&y[i], q + frac * (0.5f * (r - p) + frac * ((p - 2.5f * q + 2.f * r - 0.5f * t) +
+                                                           frac * (1.5f * (q - r) + 0.5f * (t - p)))));
+    }
+    if ((early[0] | early[1] | early[2] | early[3]) != 0) return false;
+    for (; i < count; ++i) {
+        float pos = static_cast<float>((start + i) % n) - delay;
+        if (pos < 0.f) pos += static_cast<float>(n);
+        if (!(pos >= 0.f && pos < static_cast<float>(n))) pos = 0.f;
+        const auto whole = static_cast<std::size_t>(pos);
+        const std::size_t cells[] = {whole == 0 ? n - 1 : whole - 1, whole, (whole + 1) % n, (whole + 2) % n};
+        for (const std::size_t c : cells)
+            if ((c >= start ? c - start : c + n - start) < i) return false;
+        y[i] = four_point_read(line_.data(), n, whole, pos - static_cast<float>(whole));
+    }
+
+    // The loop's filters, one sample after the other.
+    std::array<float, CHUNK> dc;
+    float lowpass = lowpass_, dc_in_prev = dc_in_prev_, dc_out = dc_out_;
+    for (i = 0; i < count; ++i) {
+        lowpass = flush(lowpass + (y[i] - lowpass) * damping_coeff_);
+        dc_out = flush(lowpass - dc_in_prev + 0.9975f * dc_out);
+        dc_in_prev = lowpass;
+        dc[i] = dc_out;
+    }
+    lowpass_ = lowpass;
+    dc_in_prev_ = dc_in_prev;
+    dc_out_ = dc_out;
+
+    // What goes into the line and what comes out.
+    std::array<float, CHUNK> written;
+    for (i = 0; i < count; ++i) {
+        const float fed_back = rational_tanh(1.5f * dc[i]) * 0.6666667f * feedback_;
+        written[i] = flush(samples[i] + fed_back);
+        samples[i] = samples[i] * (1.f - mix_) + y[i] * mix_;
+    }
+    std::size_t trailing_zeros = 0;
+    while (trailing_zeros < count && written[count - 1 - trailing_zeros] == 0.f) ++trailing_zeros;
+    zero_run_ = trailing_zeros == count ? zero_run_ + count : trailing_zeros;
+    for (i = 0; i < count;) {
+        const std::size_t run = std::min(count - i, n - write_);
+        std::copy(written.begin() + std::ptrdiff_t(i), written.begin() + std::ptrdiff_t(i + run),
+                  line_.begin() + std::ptrdiff_t(write_));
+        i += run;
+        write_ += run;
+        if (write_ >= n) write_ = 0;
+    }
+    return true;
 }
 
 }  // namespace varek

@@ -54,6 +54,12 @@ private:
 
     // One sample at a fixed delay (in samples).
     float step(float x, float delay, std::size_t n);
+    // step() for each of `count` samples (at most CHUNK), the reads of the
+    // chunk first and then its writes; false, with nothing changed, when a
+    // read would fall on a cell the chunk writes first (a delay shorter
+    // than the chunk).
+    bool process_chunk(float* samples, std::size_t count, float delay);
+    static constexpr std::size_t CHUNK = 64;
     bool holds_only_silence() const;
 };
 

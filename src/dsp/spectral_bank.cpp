@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
+#include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/silence.h"
 
@@ -53,21 +55,43 @@ void SpectralBank::process_block(std::span<float, SPECTRAL_BLOCK> block, float s
     // filtering can be passed over without changing a thing.
     const bool silent = all_zero(block.data(), block.size()) && bands_.at_rest();
     if (!silent) {
-        Bands bands = bands_;  // a local copy: no aliasing with the outputs
-        std::array<float, SPECTRAL_BANDS> bp;
-        for (float& sample : block) {
-            const float x = sample;
-            bands.step(x, bp);
-            for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) energy[k] += bp[k] * bp[k];
-            if (wet) {
-                float sum = 0.f;
-                for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) sum += bp[k] * gains_[k];
-                sample = (1.f - send) * x + send * normalisation_ * sum;
+        // Each group of four bands runs through the whole block on its own
+        // (the bands never meet but in the wet sum), its states held in
+        // registers; energies add up in sample order as before.
+        std::array<std::array<float, SPECTRAL_BANDS>, SPECTRAL_BLOCK> bp;
+        const auto run_bands = [&](auto keep_outputs) {
+            for (std::size_t k = 0; k < SPECTRAL_BANDS; k += 4) {
+                const Float4 a = load4(&bands_.a[k]);
+                const Float4 g_damped = load4(&bands_.g_damped[k]);
+                const Float4 g2 = 2.f * load4(&bands_.g[k]);
+                Float4 s1 = load4(&bands_.s1[k]);
+                Float4 s2 = load4(&bands_.s2[k]);
+                Float4 e = splat4(0.f);
+                for (std::size_t n = 0; n < SPECTRAL_BLOCK; ++n) {
+                    const Float4 v = a * (block[n] - g_damped * s1 - s2);
+                    const Float4 s1_next = s1 + 2.f * v;
+                    const Float4 band = s1_next - v;
+                    s1 = s1_next;
+                    s2 += g2 * band;
+                    e += band * band;
+                    if constexpr (decltype(keep_outputs)::value) store4(&bp[n][k], band);
+                }
+                store4(&bands_.s1[k], flush4(s1));
+                store4(&bands_.s2[k], flush4(s2));
+                store4(&energy[k], e);
             }
+        };
+        if (wet) {
+            run_bands(std::true_type{});
+        } else {
+            run_bands(std::false_type{});
         }
-        for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) {
-            bands_.s1[k] = flush(bands.s1[k]);
-            bands_.s2[k] = flush(bands.s2[k]);
+        if (wet) {
+            for (std::size_t n = 0; n < SPECTRAL_BLOCK; ++n) {
+                float sum = 0.f;
+                for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) sum += bp[n][k] * gains_[k];
+                block[n] = (1.f - send) * block[n] + send * normalisation_ * sum;
+            }
         }
     }
     if (freeze) return;
