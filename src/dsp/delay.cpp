@@ -156,9 +156,10 @@ bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
     // The loop's filters, one sample after the other.
     std::array<float, CHUNK> dc;
     float lowpass = lowpass_, dc_in_prev = dc_in_prev_, dc_out = dc_out_;
+    const float damping = damping_coeff_;
     for (i = 0; i < count; ++i) {
-        lowpass = flush(lowpass + (y[i] - lowpass) * damping_coeff_);
-        dc_out = flush(lowpass - dc_in_prev + 0.9975f * dc_out);
+        lowpass = flush_predicted(lowpass + (y[i] - lowpass) * damping);
+        dc_out = flush_predicted(lowpass - dc_in_prev + 0.9975f * dc_out);
         dc_in_prev = lowpass;
         dc[i] = dc_out;
     }
@@ -168,10 +169,17 @@ bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
 
     // What goes into the line and what comes out.
     std::array<float, CHUNK> written;
-    for (i = 0; i < count; ++i) {
-        const float fed_back = rational_tanh(1.5f * dc[i]) * 0.6666667f * feedback_;
+    const float feedback = feedback_, mix = mix_, dry = 1.f - mix_;
+    for (i = 0; i + 4 <= count; i += 4) {
+        const Float4 x = load4(samples + i);
+        const Float4 fed_back = rational_tanh4(1.5f * load4(&dc[i])) * 0.6666667f * feedback;
+        store4(&written[i], flush4(x + fed_back));
+        store4(samples + i, x * dry + load4(&y[i]) * mix);
+    }
+    for (; i < count; ++i) {
+        const float fed_back = rational_tanh(1.5f * dc[i]) * 0.6666667f * feedback;
         written[i] = flush(samples[i] + fed_back);
-        samples[i] = samples[i] * (1.f - mix_) + y[i] * mix_;
+        samples[i] = samples[i] * dry + y[i] * mix;
     }
     std::size_t trailing_zeros = 0;
     while (trailing_zeros < count && written[count - 1 - trailing_zeros] == 0.f) ++trailing_zeros;

@@ -13,4 +13,12 @@ inline constexpr float FLUSH_THRESHOLD = 1e-15f;
 inline float flush(float v) { return std::fabs(v) < FLUSH_THRESHOLD ? 0.f : v; }
 inline double flush(double v) { return std::fabs(v) < double(FLUSH_THRESHOLD) ? 0.0 : v; }
 
+// Any thread. flush() as a branch the processor predicts (states are seldom
+// that small), which keeps the test off a feedback loop's critical path.
+inline float flush_predicted(float v) {
+    if (std::fabs(v) < FLUSH_THRESHOLD) [[unlikely]]
+        return 0.f;
+    return v;
+}
+
 }  // namespace varek

@@ -55,30 +55,36 @@ void SpectralBank::process_block(std::span<float, SPECTRAL_BLOCK> block, float s
     // filtering can be passed over without changing a thing.
     const bool silent = all_zero(block.data(), block.size()) && bands_.at_rest();
     if (!silent) {
-        // Each group of four bands runs through the whole block on its own
-        // (the bands never meet but in the wet sum), its states held in
-        // registers; energies add up in sample order as before.
+        // The sixteen bands as four groups of four, their states held in
+        // registers through the block; energies add up in sample order.
         std::array<std::array<float, SPECTRAL_BANDS>, SPECTRAL_BLOCK> bp;
         const auto run_bands = [&](auto keep_outputs) {
-            for (std::size_t k = 0; k < SPECTRAL_BANDS; k += 4) {
-                const Float4 a = load4(&bands_.a[k]);
-                const Float4 g_damped = load4(&bands_.g_damped[k]);
-                const Float4 g2 = 2.f * load4(&bands_.g[k]);
-                Float4 s1 = load4(&bands_.s1[k]);
-                Float4 s2 = load4(&bands_.s2[k]);
-                Float4 e = splat4(0.f);
-                for (std::size_t n = 0; n < SPECTRAL_BLOCK; ++n) {
-                    const Float4 v = a * (block[n] - g_damped * s1 - s2);
-                    const Float4 s1_next = s1 + 2.f * v;
+            constexpr std::size_t GROUPS = SPECTRAL_BANDS / 4;
+            std::array<Float4, GROUPS> a, g_damped, g2, s1, s2, e;
+            for (std::size_t q = 0; q < GROUPS; ++q) {
+                a[q] = load4(&bands_.a[4 * q]);
+                g_damped[q] = load4(&bands_.g_damped[4 * q]);
+                g2[q] = 2.f * load4(&bands_.g[4 * q]);
+                s1[q] = load4(&bands_.s1[4 * q]);
+                s2[q] = load4(&bands_.s2[4 * q]);
+                e[q] = splat4(0.f);
+            }
+            for (std::size_t n = 0; n < SPECTRAL_BLOCK; ++n) {
+                const Float4 x = splat4(block[n]);
+                for (std::size_t q = 0; q < GROUPS; ++q) {
+                    const Float4 v = a[q] * (x - g_damped[q] * s1[q] - s2[q]);
+                    const Float4 s1_next = s1[q] + 2.f * v;
                     const Float4 band = s1_next - v;
-                    s1 = s1_next;
-                    s2 += g2 * band;
-                    e += band * band;
-                    if constexpr (decltype(keep_outputs)::value) store4(&bp[n][k], band);
+                    s1[q] = s1_next;
+                    s2[q] += g2[q] * band;
+                    e[q] += band * band;
+                    if constexpr (decltype(keep_outputs)::value) store4(&bp[n][4 * q], band);
                 }
-                store4(&bands_.s1[k], flush4(s1));
-                store4(&bands_.s2[k], flush4(s2));
-                store4(&energy[k], e);
+            }
+            for (std::size_t q = 0; q < GROUPS; ++q) {
+                store4(&bands_.s1[4 * q], flush4(s1[q]));
+                store4(&bands_.s2[4 * q], flush4(s2[q]));
+                store4(&energy[4 * q], e[q]);
             }
         };
         if (wet) {
