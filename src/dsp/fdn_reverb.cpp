@@ -80,6 +80,95 @@ inline void hadamard(std::array<float, 8>& v) {
             }
 }
 
+
+// Linear reads of a chunk from `buffer`: read n lies delay[n] samples
+// behind write position start + n, the arithmetic of ModulatedLine::read.
+// All are taken before any of the chunk's writes; true when one falls on a
+// cell the chunk writes before it (then it is not what sample by sample
+// would read, and `y` must be thrown away).
+bool read_chunk(const std::vector<float>& line, std::size_t start, const float* delay, std::size_t count, float* y) {
+    const float* buffer = line.data();
+    const std::size_t size = line.size();
+    bool overlap = false;
+    std::size_t n = 0;
+    if (size > count && size < (std::size_t(1) << 24)) {
+        // Four samples at a time; a line longer than a chunk wraps its
+        // write position at most once in it.
+        const Int4 size4 = splat4i(std::int32_t(size));
+        const Float4 size_f = to_float4(size4);
+        const Int4 start4 = splat4i(std::int32_t(start));
+        const Int4 step = Int4{0, 1, 2, 3};
+        Int4 early = splat4i(0);
+        for (; n + 4 <= count; n += 4) {
+            const Int4 at = step + std::int32_t(n);
+            Int4 write = start4 + at;
+            write = write >= size4 ? write - size4 : write;
+            Float4 pos = to_float4(write) - load4(&delay[n]);
+            pos = pos < 0.f ? pos + size_f : pos;
+            pos = pos >= 0.f ? pos : splat4(0.f);
+            const Int4 whole = truncate4(pos);
+            const Float4 f = pos - to_float4(whole);
+            const Int4 i = whole >= size4 ? whole - size4 : whole;
+            const Int4 j = i + 1 == size4 ? splat4i(0) : i + 1;
+            const Int4 after_i = i >= start4 ? i - start4 : i + size4 - start4;
+            const Int4 after_j = j >= start4 ? j - start4 : j + size4 - start4;
+            early |= (after_i < at) | (after_j < at);
+            // The delay barely moves within a chunk: the four reads mostly
+            // take neighbouring cells, which two loads fetch at once.
+            Float4 a, b;
+            const std::int32_t first = i[0];
+            if (all4(i == step + first) && std::size_t(first) + 4 < size) {
+                a = load4(buffer + first);
+                b = load4(buffer + first + 1);
+            } else {
+                a = Float4{buffer[i[0]], buffer[i[1]], buffer[i[2]], buffer[i[3]]};
+                b = Float4{buffer[j[0]], buffer[j[1]], buffer[j[2]], buffer[j[3]]};
+            }
+            store4(&y[n], (1.f - f) * a + f * b);
+        }
+        overlap = any4(early);
+    }
+    std::size_t write = (start + n) % size;
+    for (; n < count; ++n) {
+        float pos = static_cast<float>(write) - delay[n];
+        if (pos < 0.f) pos += static_cast<float>(size);
+        if (!(pos >= 0.f)) pos = 0.f;
+        const auto whole = static_cast<std::size_t>(pos);
+        const float f = pos - static_cast<float>(whole);
+        const std::size_t i = whole >= size ? whole - size : whole;
+        const std::size_t j = i + 1 == size ? 0 : i + 1;
+        const std::size_t after_i = i >= start ? i - start : i + size - start;
+        const std::size_t after_j = j >= start ? j - start : j + size - start;
+        overlap = overlap || after_i < n || after_j < n;
+        y[n] = (1.f - f) * buffer[i] + f * buffer[j];
+        if (++write >= size) write = 0;
+    }
+    return overlap;
+}
+
+// Any thread. Copies `count` values into the ring `line` from `write` on
+// (wrapping) and moves `write` past them; the values' bits ORed together.
+std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const float* values, std::size_t count) {
+    std::uint32_t bits = 0;
+    const std::size_t size = line.size();
+    std::size_t n = 0;
+    while (n < count) {
+        const std::size_t run = std::min(count - n, size - write);
+        float* to = line.data() + write;
+        for (std::size_t r = 0; r < run; ++r) {
+            const float v = values[n + r];
+            to[r] = v;
+            std::uint32_t b;
+            std::memcpy(&b, &v, sizeof b);
+            bits |= b;
+        }
+        n += run;
+        write += run;
+        if (write >= size) write = 0;
+    }
+    return bits;
+}
+
 }  // namespace
 
 // Schroeder allpass: v = x + g e goes into the line, the output is e - g v.
@@ -246,37 +335,84 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         return;
     }
 
-    // 1. Each line's modulated target and the glide of its delay: the delay
-    // every read of the chunk uses (the read comes before the glide).
+    // 1. Each line's modulated target and the glide of its delay, and the
+    // glide of each diffuser's delay: the delays every read of the chunk
+    // uses (a read comes before its glide). Lines 0-3, lines 4-7 and the
+    // four diffusers are three independent chains, stepped side by side.
     std::array<std::array<float, CHUNK>, LINES> delay;
-    for (std::size_t h = 0; h < LINES; h += 4) {
-        Float4 phase = load4(&lfo_phase_[h]);
-        const Float4 increment = load4(&lfo_increment_[h]);
-        const Float4 base = load4(&base_delay_[h]);
-        Float4 top, current, target;
+    std::array<std::array<float, CHUNK>, 4> diffuser_delay;
+    std::array<Float4, 2> phase, increment, base, top, current, target;
+    for (std::size_t h = 0; h < 2; ++h) {
+        phase[h] = load4(&lfo_phase_[4 * h]);
+        increment[h] = load4(&lfo_increment_[4 * h]);
+        base[h] = load4(&base_delay_[4 * h]);
         for (std::size_t k = 0; k < 4; ++k) {
-            top[k] = std::max(1.f, lines_[h + k].max_delay);
-            current[k] = lines_[h + k].current;
-            target[k] = lines_[h + k].target;
+            const auto& line = lines_[4 * h + k];
+            top[h][k] = std::max(1.f, line.max_delay);
+            current[h][k] = line.current;
+            target[h][k] = line.target;
         }
-        for (std::size_t n = 0; n < count; ++n) {
-            const Float4 p = phase + increment;
-            phase = p >= 1.f ? p - 1.f : p;
-            // poly_sine of a phase in [0, 1).
-            const Float4 u = phase > 0.5f ? phase - 1.f : phase;
-            const Float4 m = 2.f * u;
-            const Float4 m2 = m * m;
-            const Float4 sine = m * (3.140625f - m2 * (5.165242f - m2 * (2.546385f - 0.530466f * m2)));
-            // std::clamp(v, 1, top).
-            const Float4 v = base + 0.5f * sine;
-            target = v < 1.f ? splat4(1.f) : (top < v ? top : v);
-            for (std::size_t k = 0; k < 4; ++k) delay[h + k][n] = current[k];
-            current += (target - current) * GLIDE;
+    }
+    Float4 diffuser_current, diffuser_target;
+    for (std::size_t k = 0; k < 4; ++k) {
+        diffuser_current[k] = diffusers_[k].line.current;
+        diffuser_target[k] = diffusers_[k].line.target;
+    }
+    // One sample of group h: its delays before the glide.
+    const auto line_step = [&](std::size_t h) {
+        const Float4 p = phase[h] + increment[h];
+        phase[h] = p >= 1.f ? p - 1.f : p;
+        // poly_sine of a phase in [0, 1).
+        const Float4 u = phase[h] > 0.5f ? phase[h] - 1.f : phase[h];
+        const Float4 m = 2.f * u;
+        const Float4 m2 = m * m;
+        const Float4 sine = m * (3.140625f - m2 * (5.165242f - m2 * (2.546385f - 0.530466f * m2)));
+        // std::clamp(v, 1, top).
+        const Float4 v = base[h] + 0.5f * sine;
+        target[h] = v < 1.f ? splat4(1.f) : (top[h] < v ? top[h] : v);
+        const Float4 now = current[h];
+        current[h] += (target[h] - current[h]) * GLIDE;
+        return now;
+    };
+    const auto diffuser_step = [&] {
+        const Float4 now = diffuser_current;
+        diffuser_current += (diffuser_target - diffuser_current) * GLIDE;
+        return now;
+    };
+    {
+        std::size_t n = 0;
+        // Four samples at a time, turned from one vector per sample into
+        // one per line.
+        for (; n + 4 <= count; n += 4) {
+            std::array<Float4, 4> low, high, diff;
+            for (std::size_t r = 0; r < 4; ++r) {
+                low[r] = line_step(0);
+                high[r] = line_step(1);
+                diff[r] = diffuser_step();
+            }
+            transpose4(low[0], low[1], low[2], low[3]);
+            transpose4(high[0], high[1], high[2], high[3]);
+            transpose4(diff[0], diff[1], diff[2], diff[3]);
+            for (std::size_t k = 0; k < 4; ++k) {
+                store4(&delay[k][n], low[k]);
+                store4(&delay[4 + k][n], high[k]);
+                store4(&diffuser_delay[k][n], diff[k]);
+            }
         }
-        store4(&lfo_phase_[h], phase);
+        for (; n < count; ++n) {
+            const Float4 low = line_step(0), high = line_step(1), diff = diffuser_step();
+            for (std::size_t k = 0; k < 4; ++k) {
+                delay[k][n] = low[k];
+                delay[4 + k][n] = high[k];
+                diffuser_delay[k][n] = diff[k];
+            }
+        }
+    }
+    for (std::size_t h = 0; h < 2; ++h) {
+        store4(&lfo_phase_[4 * h], phase[h]);
         for (std::size_t k = 0; k < 4; ++k) {
-            lines_[h + k].current = current[k];
-            lines_[h + k].target = target[k];
+            lines_[4 * h + k].current = current[h][k];
+            lines_[4 * h + k].target = target[h][k];
         }
     }
 
@@ -293,9 +429,9 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         finite = finite && std::isfinite(diffuser.coeff);
     }
     if (silent_input && finite && zero_run_ >= longest && all_zero(lowpass_.data(), LINES)) {
-        for (auto& diffuser : diffusers_) {
-            auto& line = diffuser.line;
-            for (std::size_t n = 0; n < count; ++n) line.current += (line.target - line.current) * GLIDE;
+        for (std::size_t k = 0; k < diffusers_.size(); ++k) {
+            auto& line = diffusers_[k].line;
+            line.current = diffuser_current[k];
             line.write = (line.write + count) % line.buffer.size();
         }
         for (auto& line : lines_) line.write = (line.write + count) % line.buffer.size();
@@ -306,19 +442,42 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         return;
     }
 
-    // 3. The diffusers, one after the other over the chunk.
+    // 3. The diffusers, one after the other over the chunk: each one's
+    // reads first, then its arithmetic and writes as vector loops. A
+    // diffuser short enough to read what the chunk writes runs sample by
+    // sample.
     std::array<float, CHUNK> diffused;
     for (std::size_t n = 0; n < count; ++n) diffused[n] = silent_input ? 0.f : input[n];
     bool wrote = false;
-    for (auto& diffuser : diffusers_) {
-        auto& line = diffuser.line;
-        const float coeff = diffuser.coeff;
-        for (std::size_t n = 0; n < count; ++n) {
-            const float x = diffused[n];
-            const float e = line.read();
-            line.advance(x + coeff * e);
-            wrote = wrote || stored_nonzero(line.buffer, line.write);
-            diffused[n] = e * (1.f - coeff * coeff) - coeff * x;
+    for (std::size_t k = 0; k < diffusers_.size(); ++k) {
+        auto& line = diffusers_[k].line;
+        const float coeff = diffusers_[k].coeff;
+        std::array<float, CHUNK> e;
+        if (!read_chunk(line.buffer, line.write, diffuser_delay[k].data(), count, e.data())) {
+            const float keep = 1.f - coeff * coeff;
+            std::array<float, CHUNK> written;
+            std::size_t n = 0;
+            for (; n + 4 <= count; n += 4) {
+                const Float4 x = load4(&diffused[n]);
+                const Float4 echo = load4(&e[n]);
+                store4(&written[n], flush4(x + coeff * echo));
+                store4(&diffused[n], echo * keep - coeff * x);
+            }
+            for (; n < count; ++n) {
+                const float x = diffused[n];
+                written[n] = flush(x + coeff * e[n]);
+                diffused[n] = e[n] * keep - coeff * x;
+            }
+            wrote = write_chunk(line.buffer, line.write, written.data(), count) != 0 || wrote;
+            line.current = diffuser_current[k];
+        } else {
+            for (std::size_t n = 0; n < count; ++n) {
+                const float x = diffused[n];
+                const float echo = line.read();
+                line.advance(x + coeff * echo);
+                wrote = wrote || stored_nonzero(line.buffer, line.write);
+                diffused[n] = echo * (1.f - coeff * coeff) - coeff * x;
+            }
         }
     }
     std::array<float, CHUNK> d;
@@ -329,55 +488,8 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
     // writes first.
     std::array<std::array<float, CHUNK>, LINES> y;
     bool overlap = false;
-    for (std::size_t k = 0; k < LINES; ++k) {
-        const auto& line = lines_[k];
-        const float* buffer = line.buffer.data();
-        const std::size_t size = line.buffer.size();
-        const std::size_t start = line.write;
-        std::size_t n = 0;
-        if (size > CHUNK && size < (std::size_t(1) << 24)) {
-            // Four samples at a time; a line longer than a chunk wraps its
-            // write position at most once in it.
-            const Int4 size4 = splat4i(std::int32_t(size));
-            const Float4 size_f = to_float4(size4);
-            const Int4 start4 = splat4i(std::int32_t(start));
-            Int4 early = splat4i(0);
-            for (; n + 4 <= count; n += 4) {
-                const Int4 at = Int4{0, 1, 2, 3} + std::int32_t(n);
-                Int4 write = start4 + at;
-                write = write >= size4 ? write - size4 : write;
-                Float4 pos = to_float4(write) - load4(&delay[k][n]);
-                pos = pos < 0.f ? pos + size_f : pos;
-                pos = pos >= 0.f ? pos : splat4(0.f);
-                const Int4 whole = truncate4(pos);
-                const Float4 f = pos - to_float4(whole);
-                const Int4 i = whole >= size4 ? whole - size4 : whole;
-                const Int4 j = i + 1 == size4 ? splat4i(0) : i + 1;
-                const Int4 after_i = i >= start4 ? i - start4 : i + size4 - start4;
-                const Int4 after_j = j >= start4 ? j - start4 : j + size4 - start4;
-                early |= (after_i < at) | (after_j < at);
-                const Float4 a{buffer[i[0]], buffer[i[1]], buffer[i[2]], buffer[i[3]]};
-                const Float4 b{buffer[j[0]], buffer[j[1]], buffer[j[2]], buffer[j[3]]};
-                store4(&y[k][n], (1.f - f) * a + f * b);
-            }
-            overlap = overlap || (early[0] | early[1] | early[2] | early[3]) != 0;
-        }
-        std::size_t write = (start + n) % size;
-        for (; n < count; ++n) {
-            float pos = static_cast<float>(write) - delay[k][n];
-            if (pos < 0.f) pos += static_cast<float>(size);
-            if (!(pos >= 0.f)) pos = 0.f;
-            const auto whole = static_cast<std::size_t>(pos);
-            const float f = pos - static_cast<float>(whole);
-            const std::size_t i = whole >= size ? whole - size : whole;
-            const std::size_t j = i + 1 == size ? 0 : i + 1;
-            const std::size_t after_i = i >= start ? i - start : i + size - start;
-            const std::size_t after_j = j >= start ? j - start : j + size - start;
-            overlap = overlap || after_i < n || after_j < n;
-            y[k][n] = (1.f - f) * buffer[i] + f * buffer[j];
-            if (++write >= size) write = 0;
-        }
-    }
+    for (std::size_t k = 0; k < LINES; ++k)
+        overlap = read_chunk(lines_[k].buffer, lines_[k].write, delay[k].data(), count, y[k].data()) || overlap;
 
     if (overlap) {
         // Sample by sample, as process() does.
@@ -420,38 +532,46 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         const float pass = 1.f - c;
         for (auto& row : y)
             for (std::size_t n = 0; n < count; ++n) row[n] = gain * row[n] * pass;
-        std::array<float, LINES> lowpass = lowpass_;
-        for (std::size_t n = 0; n < count; ++n)
-            for (std::size_t k = 0; k < LINES; ++k) {
-                lowpass[k] = flush(y[k][n] + c * lowpass[k]);
-                y[k][n] = lowpass[k];
+        // The damping low-passes: lines 0-3 and 4-7 as two vectors, four
+        // samples at a time turned from rows into one vector per sample.
+        std::array<Float4, 2> lowpass{load4(&lowpass_[0]), load4(&lowpass_[4])};
+        const auto damp = [&](Float4& state, Float4 in) {
+            state = in + c * state;
+            if (any4(abs4(state) < splat4(FLUSH_THRESHOLD))) [[unlikely]]
+                state = flush4(state);
+            return state;
+        };
+        std::size_t n = 0;
+        for (; n + 4 <= count; n += 4)
+            for (std::size_t h = 0; h < 2; ++h) {
+                std::array<Float4, 4> v;
+                for (std::size_t k = 0; k < 4; ++k) v[k] = load4(&y[4 * h + k][n]);
+                transpose4(v[0], v[1], v[2], v[3]);
+                for (std::size_t r = 0; r < 4; ++r) v[r] = damp(lowpass[h], v[r]);
+                transpose4(v[0], v[1], v[2], v[3]);
+                for (std::size_t k = 0; k < 4; ++k) store4(&y[4 * h + k][n], v[k]);
             }
-        lowpass_ = lowpass;
+        for (; n < count; ++n)
+            for (std::size_t h = 0; h < 2; ++h) {
+                const Float4 v = damp(lowpass[h], Float4{y[4 * h][n], y[4 * h + 1][n], y[4 * h + 2][n], y[4 * h + 3][n]});
+                for (std::size_t k = 0; k < 4; ++k) y[4 * h + k][n] = v[k];
+            }
+        store4(&lowpass_[0], lowpass[0]);
+        store4(&lowpass_[4], lowpass[1]);
         std::uint32_t bits = 0;
         for (std::size_t k = 0; k < LINES; ++k) {
-            auto& line = lines_[k];
-            const std::size_t size = line.buffer.size();
-            std::size_t n = 0;
-            while (n < count) {
-                const std::size_t run = std::min(count - n, size - line.write);
-                float* to = line.buffer.data() + line.write;
-                for (std::size_t r = 0; r < run; ++r) {
-                    const float v = flush(d[n + r] + y[k][n + r]);
-                    to[r] = v;
-                    std::uint32_t b;
-                    std::memcpy(&b, &v, sizeof b);
-                    bits |= b;
-                }
-                n += run;
-                line.write += run;
-                if (line.write >= size) line.write = 0;
-            }
+            std::array<float, CHUNK> written;
+            for (n = 0; n + 4 <= count; n += 4) store4(&written[n], flush4(load4(&d[n]) + load4(&y[k][n])));
+            for (; n < count; ++n) written[n] = flush(d[n] + y[k][n]);
+            bits |= write_chunk(lines_[k].buffer, lines_[k].write, written.data(), count);
         }
         wrote = wrote || bits != 0;
         for (std::size_t n = 0; n < count; ++n) out[n] = 0.6f * sum[n];
     }
 
-    for (std::size_t n = 0; n < count; ++n) tail_level_ = flush(0.9995f * tail_level_ + 0.0005f * std::fabs(out[n]));
+    float tail = tail_level_;
+    for (std::size_t n = 0; n < count; ++n) tail = flush_predicted(0.9995f * tail + 0.0005f * std::fabs(out[n]));
+    tail_level_ = tail;
     zero_run_ = wrote ? 0 : zero_run_ + std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
 }
 

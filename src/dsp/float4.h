@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 namespace varek {
 
 using Float4 = float __attribute__((vector_size(16)));
@@ -46,6 +48,33 @@ inline Float4 flush4(Float4 v) { return abs4(v) < splat4(1e-15f) ? splat4(0.f) :
 // holds: int to nearest float, float truncated toward zero.
 inline Float4 to_float4(Int4 v) { return __builtin_convertvector(v, Float4); }
 inline Int4 truncate4(Float4 v) { return __builtin_convertvector(v, Int4); }
+
+// Any thread. Transposes the 4 x 4 matrix whose rows are a, b, c, d: row k
+// becomes lane k of each of the four.
+inline void transpose4(Float4& a, Float4& b, Float4& c, Float4& d) {
+    const Float4 ab_low = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Float4 ab_high = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 cd_low = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Float4 cd_high = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(ab_low, cd_low, 0, 1, 4, 5);
+    b = __builtin_shufflevector(ab_low, cd_low, 2, 3, 6, 7);
+    c = __builtin_shufflevector(ab_high, cd_high, 0, 1, 4, 5);
+    d = __builtin_shufflevector(ab_high, cd_high, 2, 3, 6, 7);
+}
+
+// Any thread. Whether every lane of a comparison's mask is true.
+inline bool all4(Int4 mask) {
+    Float4 v;
+    std::memcpy(&v, &mask, sizeof v);
+    return _mm_movemask_ps(v) == 0xf;
+}
+
+// Any thread. Whether any lane of a comparison's mask is true.
+inline bool any4(Int4 mask) {
+    Float4 v;
+    std::memcpy(&v, &mask, sizeof v);
+    return _mm_movemask_ps(v) != 0;
+}
 
 // Any thread. The bits of every lane ORed together: 0 when all four lanes
 // are +0.

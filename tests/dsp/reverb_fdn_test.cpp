@@ -171,16 +171,21 @@ TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
         float size, decay, pinch;
         bool freeze;
         std::size_t chunk;
+        float rate = 22050.f, squeeze = 30.f;
     };
+    // At 22050 Hz the shortest diffuser reads inside a 64-sample chunk; at
+    // 48 kHz none does unless squeezed.
     const Case cases[] = {
-        {50.f, 10.f, 0.f, false, 64}, {50.f, 10.f, 0.f, false, 17}, {100.f, 80.f, 100.f, false, 100},
-        {50.f, 60.f, 0.f, true, 64},  {-25.f, 50.f, 0.f, false, 64}, {2.f, 30.f, 100.f, false, 64},
+        {50.f, 10.f, 0.f, false, 64},          {50.f, 10.f, 0.f, false, 17},
+        {100.f, 80.f, 100.f, false, 100},      {50.f, 60.f, 0.f, true, 64},
+        {-25.f, 50.f, 0.f, false, 64},         {2.f, 30.f, 100.f, false, 64},
+        {50.f, 70.f, 0.f, false, 64, 48000.f}, {30.f, 70.f, 40.f, false, 61, 48000.f, 100.f},
     };
     for (const Case& c : cases) {
         FdnReverb one(1), block(1);
         for (FdnReverb* r : {&one, &block}) {
-            r->set_sample_rate(22050.f);
-            r->set_params(c.size, c.decay, 30.f, c.pinch, 30.f, c.freeze);
+            r->set_sample_rate(c.rate);
+            r->set_params(c.size, c.decay, 30.f, c.pinch, c.squeeze, c.freeze);
         }
         const auto burst = noise(SECOND / 4, 21);
         std::vector<float> input(burst);
@@ -191,7 +196,7 @@ TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
         for (std::size_t i = 0; i < input.size(); i += c.chunk)
             block.process_block(got.data() + i, std::min(c.chunk, input.size() - i), 0.4f);
         ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), input.size() * sizeof(float)))
-            << "size " << c.size << " chunk " << c.chunk;
+            << "size " << c.size << " chunk " << c.chunk << " rate " << c.rate;
         EXPECT_EQ(one.tail_level(), block.tail_level());
 
         // Silent input on a ringing tank.
