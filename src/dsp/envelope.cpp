@@ -82,83 +82,108 @@ void Envelope::choke(float step) {
 void Envelope::process(std::span<float> out) {
     const float s = sustain;
     const bool linear = shape == EnvelopeShape::Linear;
+    const bool burst = shape == EnvelopeShape::Burst;
     const float floor_level = linear ? s : std::max(s, SILENT_LEVEL);
     const float release_from_sustain = s / std::max(sample_rate_ * release, 1.f);
     const float timer_step = 1.f / sample_rate_;
+    const float attack_step = attack_step_, decay_step = decay_step_, decay_mul = decay_mul_;
+    const float release_mul = release_mul_, burst_interval = burst_interval_;
+    const bool ends_in_release = one_shot;
 
-    for (float& o : out) {
-        switch (stage) {
+    // The state in locals for the loop (the output could alias the members
+    // as far as the compiler knows), written back at the end.
+    float lvl = level;
+    EnvelopeStage st = stage;
+    float rel_step = release_step;
+    std::int32_t bursts = burst_count_;
+    float timer = burst_timer_;
+    bool choked = choked_;
+
+    float* o = out.data();
+    const std::size_t count = out.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (st) {
             case EnvelopeStage::Idle:
-                o = 0.f;
+                // Idle and sustain hold until the next call changes them.
+                std::fill(o + i, o + count, 0.f);
+                i = count;
                 break;
             case EnvelopeStage::Attack:
-                if (shape == EnvelopeShape::Burst) {
-                    burst_timer_ += timer_step;
-                    if (burst_timer_ < burst_interval_) {
-                        level = std::clamp(level + attack_step_, 0.f, 1.f);
+                if (burst) {
+                    timer += timer_step;
+                    if (timer < burst_interval) {
+                        lvl = std::clamp(lvl + attack_step, 0.f, 1.f);
                     } else {
-                        burst_timer_ = 0.f;
-                        if (burst_count_ >= 1) {
-                            --burst_count_;
-                            level = 0.f;
+                        timer = 0.f;
+                        if (bursts >= 1) {
+                            --bursts;
+                            lvl = 0.f;
                         } else {
-                            level = 1.f;
-                            stage = EnvelopeStage::Decay;
+                            lvl = 1.f;
+                            st = EnvelopeStage::Decay;
                         }
                     }
                 } else {
-                    level += attack_step_;
-                    if (level >= 1.f) {
-                        level = 1.f;
-                        stage = EnvelopeStage::Decay;
+                    lvl += attack_step;
+                    if (lvl >= 1.f) {
+                        lvl = 1.f;
+                        st = EnvelopeStage::Decay;
                     }
-                    level = std::clamp(level, 0.f, 1.f);
+                    lvl = std::clamp(lvl, 0.f, 1.f);
                 }
-                o = level;
+                o[i] = lvl;
                 break;
             case EnvelopeStage::Decay:
                 if (linear) {
-                    level -= decay_step_;
+                    lvl -= decay_step;
                 } else {
-                    level *= decay_mul_;
+                    lvl *= decay_mul;
                 }
-                if (level > floor_level) {
-                    o = level;
+                if (lvl > floor_level) {
+                    o[i] = lvl;
                 } else if (s > SILENT_LEVEL) {
-                    level = s;
-                    if (one_shot) {
-                        stage = EnvelopeStage::Release;
-                        release_step = release_from_sustain;
+                    lvl = s;
+                    if (ends_in_release) {
+                        st = EnvelopeStage::Release;
+                        rel_step = release_from_sustain;
                     } else {
-                        stage = EnvelopeStage::Sustain;
+                        st = EnvelopeStage::Sustain;
                     }
-                    o = s;
+                    o[i] = s;
                 } else {
-                    level = 0.f;
-                    stage = EnvelopeStage::Idle;
-                    o = 0.f;
+                    lvl = 0.f;
+                    st = EnvelopeStage::Idle;
+                    o[i] = 0.f;
                 }
                 break;
             case EnvelopeStage::Sustain:
-                o = level;
+                std::fill(o + i, o + count, lvl);
+                i = count;
                 break;
             case EnvelopeStage::Release:
-                if (linear || choked_) {
-                    level -= release_step;
+                if (linear || choked) {
+                    lvl -= rel_step;
                 } else {
-                    level *= release_mul_;
+                    lvl *= release_mul;
                 }
-                if (level > SILENT_LEVEL) {
-                    o = level;
+                if (lvl > SILENT_LEVEL) {
+                    o[i] = lvl;
                 } else {
-                    level = 0.f;
-                    stage = EnvelopeStage::Idle;
-                    choked_ = false;
-                    o = 0.f;
+                    lvl = 0.f;
+                    st = EnvelopeStage::Idle;
+                    choked = false;
+                    o[i] = 0.f;
                 }
                 break;
         }
     }
+
+    level = lvl;
+    stage = st;
+    release_step = rel_step;
+    burst_count_ = bursts;
+    burst_timer_ = timer;
+    choked_ = choked;
 }
 
 }  // namespace varek
