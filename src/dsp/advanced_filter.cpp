@@ -247,6 +247,78 @@ float AdvancedFilter::process(float x) {
     return y;
 }
 
+namespace {
+
+// process() of the plain state-variable stage (no drive, no output shaping)
+// over samples[0..count) with the state in locals, the response fixed per
+// loop. Stops before the first sample whose output is not finite and
+// returns how many it wrote.
+template <Response R>
+std::size_t plain_state_variable(float* samples, std::size_t count, float& s1_state, float& s2_state, float g, float a,
+                                 float g_plus_k, float pre_gain) {
+    float s1 = s1_state, s2 = s2_state;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        float x = samples[i];
+        if (!std::isfinite(x)) x = 0.f;
+        const float u = x * pre_gain;
+        const float v = a * (u - g_plus_k * s1 - s2);
+        const float s1_next = s1 + 2.f * v;
+        const float bp = s1_next - v;
+        const float s2_next = s2 + 2.f * g * bp;
+        const float lp = s2_next - g * bp;
+        float y;
+        if constexpr (R == Response::LowPass) {
+            y = lp;
+        } else if constexpr (R == Response::BandPass) {
+            y = bp;
+        } else if constexpr (R == Response::Peak) {
+            y = u + bp;
+        } else {
+            const float hp = std::fabs(g) > 1e-10f ? v / g : 0.f;
+            y = pick(R, lp, hp, bp, hp + lp, hp + lp - bp, u + bp);
+        }
+        if (!std::isfinite(y)) break;
+        s1 = flush_predicted(s1_next);
+        s2 = flush_predicted(s2_next);
+        samples[i] = y;
+    }
+    s1_state = s1;
+    s2_state = s2;
+    return i;
+}
+
+}  // namespace
+
+void AdvancedFilter::process_block(float* samples, std::size_t count) {
+    const bool plain = topology_of(model_) == Topology::StateVariable && drive_amount_ <= 0.001f && drive_ <= 0.1f;
+    while (count > 0) {
+        if (!plain) {
+            for (std::size_t i = 0; i < count; ++i) samples[i] = process(samples[i]);
+            return;
+        }
+        std::size_t done = 0;
+        const auto run = [&]<Response R>() {
+            done = plain_state_variable<R>(samples, count, svf1_.s1, svf1_.s2, g_, a_, g_plus_k_, pre_gain_);
+        };
+        switch (response_of(mode_)) {
+            case Response::LowPass: run.operator()<Response::LowPass>(); break;
+            case Response::HighPass: run.operator()<Response::HighPass>(); break;
+            case Response::BandPass: run.operator()<Response::BandPass>(); break;
+            case Response::Notch: run.operator()<Response::Notch>(); break;
+            case Response::AllPass: run.operator()<Response::AllPass>(); break;
+            case Response::Peak: run.operator()<Response::Peak>(); break;
+        }
+        if (done == count) return;
+        // The sample whose output overflowed: the state starts again from
+        // silence, as process() does.
+        clear_state();
+        samples[done] = 0.f;
+        samples += done + 1;
+        count -= done + 1;
+    }
+}
+
 float AdvancedFilter::run_topology(float u) {
     switch (topology_of(model_)) {
         case Topology::StateVariable:

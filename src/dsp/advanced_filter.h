@@ -55,6 +55,10 @@ public:
     // as 0 and a non-finite output becomes 0.
     float process(float x);
 
+    // Audio thread. process() for each of `count` samples in place, with the
+    // same result; the plain state-variable filter runs as a tight loop.
+    void process_block(float* samples, std::size_t count);
+
     // Audio thread (the owner): the stored, clamped settings.
     float cutoff() const { return cutoff_; }
     float resonance() const { return resonance_; }

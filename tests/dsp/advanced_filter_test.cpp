@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -187,6 +188,33 @@ TEST(AdvancedFilter, OverflowedStateRecovers) {
     const auto out = run(f, test::sine(1000.0, 48000.0, 4800, 0.01f));
     EXPECT_TRUE(test::all_finite(out));
     EXPECT_GT(test::peak(std::span(out).subspan(2400)), 0.05f);
+}
+
+// The block form gives the bits of the sample-by-sample form in every mode,
+// through noise, a non-finite input and an input loud enough to overflow the
+// memories; the plain Standard filter takes its own loop, the rest do not.
+TEST(AdvancedFilter, BlocksGiveTheBitsOfSampleBySample) {
+    test::SeededRandom random(5);
+    std::vector<float> input(4000);
+    for (float& x : input) x = random.uniform(-0.8f, 0.8f);
+    input[700] = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t i = 2000; i < 2064; ++i) input[i] = 3e38f;
+    struct Case {
+        FilterModel model;
+        float drive_db;
+    };
+    for (const Case c : {Case{FilterModel::Standard, 0.f}, Case{FilterModel::Standard, 0.05f},
+                         Case{FilterModel::Standard, 3.f}, Case{FilterModel::Ladder, 0.f}, Case{FilterModel::Comb, 0.f}}) {
+        for (int mode = 0; mode <= int(FilterMode::Peak); ++mode) {
+            auto one = make_filter(c.model, FilterMode(mode), 1500.f, 48000.f, 0.8f, c.drive_db);
+            auto block = one;
+            const auto expected = run(one, input);
+            std::vector<float> got(input);
+            for (std::size_t i = 0; i < got.size(); i += 100) block.process_block(got.data() + i, 100);
+            ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), got.size() * sizeof(float)))
+                << "model " << int(c.model) << " drive " << c.drive_db << " mode " << mode;
+        }
+    }
 }
 
 TEST(AdvancedFilter, StandardClipsItsOutputOnlyAboveATenthOfADecibel) {

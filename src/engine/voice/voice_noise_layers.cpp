@@ -66,10 +66,15 @@ void filter_layer(Block left, Block right, AdvancedFilter& filter_l, AdvancedFil
     const auto cutoff = [&](std::size_t i) { return std::min(std::clamp(frequency[i], 20.f, 20000.f), highest); };
     run_sides(filter_l, filter_r, shared, mono, left, right, [&](AdvancedFilter& f, std::span<float> block) {
         // A frequency that holds still for the block is followed once, which is the same.
-        if (!frequency.varies) follow_cutoff_resonance(f, cutoff(0), resonance);
-        for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-            if (frequency.varies) follow_cutoff_resonance(f, cutoff(i), resonance);
-            block[i] = f.process(block[i]) * (gain * envelope[i]);
+        if (frequency.varies) {
+            for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+                follow_cutoff_resonance(f, cutoff(i), resonance);
+                block[i] = f.process(block[i]) * (gain * envelope[i]);
+            }
+        } else {
+            follow_cutoff_resonance(f, cutoff(0), resonance);
+            f.process_block(block.data(), VOICE_BLOCK);
+            for (std::size_t i = 0; i < VOICE_BLOCK; ++i) block[i] *= gain * envelope[i];
         }
     });
 }

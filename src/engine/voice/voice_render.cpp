@@ -67,7 +67,7 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
             }
         } else {
             follow(f, 0);
-            for (float& x : block) x = f.process(x);
+            f.process_block(block.data(), block.size());
         }
     });
 }
