@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "dsp/float4.h"
 #include "dsp/flush.h"
@@ -117,29 +118,58 @@ bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
     Int4 early = splat4i(0);
     std::size_t i = 0;
     const auto after = [&](Int4 index) { return index >= start4 ? index - start4 : index + size4 - start4; };
-    for (; i + 4 <= count; i += 4) {
-        const Int4 at = Int4{0, 1, 2, 3} + std::int32_t(i);
-        Int4 write = start4 + at;
-        write = write >= size4 ? write - size4 : write;
-        Float4 pos = to_float4(write) - delay4;
-        pos = pos < 0.f ? pos + size_f : pos;
-        pos = (pos >= 0.f) & (pos < size_f) ? pos : splat4(0.f);
-        const Int4 whole = truncate4(pos);
-        const Float4 frac = pos - to_float4(whole);
-        // four_point_read's neighbours.
-        const Int4 im1 = whole == 0 ? size4 - 1 : whole - 1;
-        Int4 ip1 = whole + 1;
-        ip1 = ip1 >= size4 ? ip1 - size4 : ip1;
-        Int4 ip2 = ip1 + 1;
-        ip2 = ip2 >= size4 ? ip2 - size4 : ip2;
-        early |= (after(im1) < at) | (after(whole) < at) | (after(ip1) < at) | (after(ip2) < at);
-        const float* line = line_.data();
-        const Float4 p{line[im1[0]], line[im1[1]], line[im1[2]], line[im1[3]]};
-        const Float4 q{line[whole[0]], line[whole[1]], line[whole[2]], line[whole[3]]};
-        const Float4 r{line[ip1[0]], line[ip1[1]], line[ip1[2]], line[ip1[3]]};
-        const Float4 t{line[ip2[0]], line[ip2[1]], line[ip2[2]], line[ip2[3]]};
-        store4(&y[i], q + frac * (0.5f * (r - p) + frac * ((p - 2.5f * q + 2.f * r - 0.5f * t) +
-                                                           frac * (1.5f * (q - r) + 0.5f * (t - p)))));
+    // A read a few samples further behind than the chunk is long lies
+    // behind the chunk's first write, so none can fall on a cell the chunk
+    // writes (a delay that is not a number fails the test).
+    const bool far_behind = delay >= float(count) + 4.f && delay <= float(n) - 4.f;
+    const float* line = line_.data();
+    const auto run = [&](auto check_overlap) {
+        for (; i + 4 <= count; i += 4) {
+            const Int4 at = Int4{0, 1, 2, 3} + std::int32_t(i);
+            Int4 write = start4 + at;
+            write = write >= size4 ? write - size4 : write;
+            Float4 pos = to_float4(write) - delay4;
+            pos = pos < 0.f ? pos + size_f : pos;
+            pos = (pos >= 0.f) & (pos < size_f) ? pos : splat4(0.f);
+            const Int4 whole = truncate4(pos);
+            const Float4 frac = pos - to_float4(whole);
+            // four_point_read's neighbours.
+            const auto neighbours = [&] {
+                const Int4 im1 = whole == 0 ? size4 - 1 : whole - 1;
+                Int4 ip1 = whole + 1;
+                ip1 = ip1 >= size4 ? ip1 - size4 : ip1;
+                Int4 ip2 = ip1 + 1;
+                ip2 = ip2 >= size4 ? ip2 - size4 : ip2;
+                return std::array<Int4, 3>{im1, ip1, ip2};
+            };
+            if constexpr (decltype(check_overlap)::value) {
+                const auto [im1, ip1, ip2] = neighbours();
+                early |= (after(im1) < at) | (after(whole) < at) | (after(ip1) < at) | (after(ip2) < at);
+            }
+            // The four reads of four samples at a fixed delay mostly take
+            // neighbouring cells, which four loads fetch at once.
+            Float4 p, q, r, t;
+            const std::int32_t first = whole[0];
+            if (all4(whole == Int4{0, 1, 2, 3} + first) && first >= 1 && std::size_t(first) + 5 < n) {
+                p = load4(line + first - 1);
+                q = load4(line + first);
+                r = load4(line + first + 1);
+                t = load4(line + first + 2);
+            } else {
+                const auto [im1, ip1, ip2] = neighbours();
+                p = Float4{line[im1[0]], line[im1[1]], line[im1[2]], line[im1[3]]};
+                q = Float4{line[whole[0]], line[whole[1]], line[whole[2]], line[whole[3]]};
+                r = Float4{line[ip1[0]], line[ip1[1]], line[ip1[2]], line[ip1[3]]};
+                t = Float4{line[ip2[0]], line[ip2[1]], line[ip2[2]], line[ip2[3]]};
+            }
+            store4(&y[i], q + frac * (0.5f * (r - p) + frac * ((p - 2.5f * q + 2.f * r - 0.5f * t) +
+                                                               frac * (1.5f * (q - r) + 0.5f * (t - p)))));
+        }
+    };
+    if (far_behind) {
+        run(std::false_type{});
+    } else {
+        run(std::true_type{});
     }
     if ((early[0] | early[1] | early[2] | early[3]) != 0) return false;
     for (; i < count; ++i) {

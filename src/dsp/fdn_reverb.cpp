@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "dsp/float4.h"
 #include "dsp/flush.h"
@@ -92,6 +93,13 @@ bool read_chunk(const std::vector<float>& line, std::size_t start, const float* 
     bool overlap = false;
     std::size_t n = 0;
     if (size > count && size < (std::size_t(1) << 24)) {
+        // A read more than a sample and a margin behind its own write
+        // position lies behind the chunk's first write, so none can fall on
+        // a cell the chunk writes (and a delay that is not a number fails
+        // the test).
+        bool far_behind = true;
+        const float nearest = float(count) + 2.f, farthest = float(size) - 1.f;
+        for (std::size_t k = 0; k < count; ++k) far_behind &= delay[k] >= nearest && delay[k] <= farthest;
         // Four samples at a time; a line longer than a chunk wraps its
         // write position at most once in it.
         const Int4 size4 = splat4i(std::int32_t(size));
@@ -99,32 +107,43 @@ bool read_chunk(const std::vector<float>& line, std::size_t start, const float* 
         const Int4 start4 = splat4i(std::int32_t(start));
         const Int4 step = Int4{0, 1, 2, 3};
         Int4 early = splat4i(0);
-        for (; n + 4 <= count; n += 4) {
-            const Int4 at = step + std::int32_t(n);
-            Int4 write = start4 + at;
-            write = write >= size4 ? write - size4 : write;
-            Float4 pos = to_float4(write) - load4(&delay[n]);
-            pos = pos < 0.f ? pos + size_f : pos;
-            pos = pos >= 0.f ? pos : splat4(0.f);
-            const Int4 whole = truncate4(pos);
-            const Float4 f = pos - to_float4(whole);
-            const Int4 i = whole >= size4 ? whole - size4 : whole;
-            const Int4 j = i + 1 == size4 ? splat4i(0) : i + 1;
-            const Int4 after_i = i >= start4 ? i - start4 : i + size4 - start4;
-            const Int4 after_j = j >= start4 ? j - start4 : j + size4 - start4;
-            early |= (after_i < at) | (after_j < at);
-            // The delay barely moves within a chunk: the four reads mostly
-            // take neighbouring cells, which two loads fetch at once.
-            Float4 a, b;
-            const std::int32_t first = i[0];
-            if (all4(i == step + first) && std::size_t(first) + 4 < size) {
-                a = load4(buffer + first);
-                b = load4(buffer + first + 1);
-            } else {
-                a = Float4{buffer[i[0]], buffer[i[1]], buffer[i[2]], buffer[i[3]]};
-                b = Float4{buffer[j[0]], buffer[j[1]], buffer[j[2]], buffer[j[3]]};
+        const auto run = [&](auto check_overlap) {
+            for (; n + 4 <= count; n += 4) {
+                const Int4 at = step + std::int32_t(n);
+                Int4 write = start4 + at;
+                write = write >= size4 ? write - size4 : write;
+                Float4 pos = to_float4(write) - load4(&delay[n]);
+                pos = pos < 0.f ? pos + size_f : pos;
+                pos = pos >= 0.f ? pos : splat4(0.f);
+                const Int4 whole = truncate4(pos);
+                const Float4 f = pos - to_float4(whole);
+                const Int4 i = whole >= size4 ? whole - size4 : whole;
+                const auto next = [&] { return i + 1 == size4 ? splat4i(0) : i + 1; };
+                if constexpr (decltype(check_overlap)::value) {
+                    const Int4 j = next();
+                    const Int4 after_i = i >= start4 ? i - start4 : i + size4 - start4;
+                    const Int4 after_j = j >= start4 ? j - start4 : j + size4 - start4;
+                    early |= (after_i < at) | (after_j < at);
+                }
+                // The delay barely moves within a chunk: the four reads mostly
+                // take neighbouring cells, which two loads fetch at once.
+                Float4 a, b;
+                const std::int32_t first = i[0];
+                if (all4(i == step + first) && std::size_t(first) + 4 < size) {
+                    a = load4(buffer + first);
+                    b = load4(buffer + first + 1);
+                } else {
+                    const Int4 j = next();
+                    a = Float4{buffer[i[0]], buffer[i[1]], buffer[i[2]], buffer[i[3]]};
+                    b = Float4{buffer[j[0]], buffer[j[1]], buffer[j[2]], buffer[j[3]]};
+                }
+                store4(&y[n], (1.f - f) * a + f * b);
             }
-            store4(&y[n], (1.f - f) * a + f * b);
+        };
+        if (far_behind) {
+            run(std::false_type{});
+        } else {
+            run(std::true_type{});
         }
         overlap = any4(early);
     }
