@@ -29,6 +29,13 @@ public:
     // ratio for the whole block (1 = no audible sync).
     void render(std::span<float> out, std::span<const float> fm, std::span<const float> pm, float sync_ratio);
 
+    // Audio thread. next_sample for each of `count` samples into `out`, with
+    // the same result: fm[i] and pm[i] (0 where null), sync[i] (sync_ratio
+    // where null) and, where not null, pulse_widths[i] as the pulse width of
+    // sample i (the last one stays set).
+    void render_block(float* out, std::size_t count, const float* fm, const float* pm, const float* sync,
+                      float sync_ratio, const float* pulse_widths);
+
     // Audio thread. Exactly one step of render.
     float next_sample(float fm, float pm, float sync_ratio);
 

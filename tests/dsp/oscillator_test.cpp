@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "support/dsp_probe.h"
@@ -111,6 +112,33 @@ TEST(Oscillator, AbsentOffsetsEqualZeroOffsetsAndBothCallsAgree) {
         for (float& v : stepped) v = single.next_sample(0.f, 0.f, 1.25f);
         EXPECT_EQ(none, with_zeros) << int(wave);
         EXPECT_EQ(none, stepped) << int(wave);
+    }
+}
+
+// Per-sample FM, phase offsets, sync ratios and pulse widths in blocks give
+// the bits of the same values sample by sample, for every wave.
+TEST(Oscillator, BlocksWithPerSampleLanesMatchSingleSteps) {
+    test::SeededRandom random(9);
+    constexpr std::size_t N = 640;
+    std::vector<float> fm(N), pm(N), sync(N), widths(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        fm[i] = random.uniform(-400.f, 900.f);
+        pm[i] = random.uniform(-1.5f, 1.5f);
+        sync[i] = random.uniform(0.5f, 3.f);
+        widths[i] = random.uniform(-0.2f, 1.2f);
+    }
+    for (const OscWave wave : {OscWave::Sine, OscWave::Triangle, OscWave::Square, OscWave::Sawtooth, OscWave::Noise}) {
+        Oscillator block = make_oscillator(wave, 220.f, 48000.f);
+        Oscillator single = block;
+        std::vector<float> got(N), expected(N);
+        for (std::size_t i = 0; i < N; i += 64)
+            block.render_block(&got[i], 64, &fm[i], &pm[i], &sync[i], 1.f, &widths[i]);
+        for (std::size_t i = 0; i < N; ++i) {
+            single.pulse_width = widths[i];
+            expected[i] = single.next_sample(fm[i], pm[i], sync[i]);
+        }
+        EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), N * sizeof(float))) << int(wave);
+        EXPECT_EQ(block.pulse_width, widths[N - 1]);
     }
 }
 

@@ -165,29 +165,30 @@ void Voice::render_oscillator_layers(const ModBuffers& mod, std::span<float, VOI
     Block modulator;
     osc1_fm.render(modulator, {}, {}, 1.f);
 
+    // Sync and pulse width sample by sample where their lanes move.
+    const float* sync = mod.sync.varies ? mod.sync.values.data() : nullptr;
+    const float* widths = mod.pwm.varies ? mod.pwm.values.data() : nullptr;
     Block y;
     switch (voice::choice<voice::SynthType>(p.osc.synthesis_type, 6)) {
         case voice::SynthType::Wave:
-            for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-                osc1.pulse_width = mod.pwm[i];
-                y[i] = osc1.next_sample(offsets[i], 0.f, mod.sync[i]);
-            }
+            osc1.render_block(y.data(), VOICE_BLOCK, offsets.data(), nullptr, sync, mod.sync.first(), widths);
             break;
-        case voice::SynthType::Fm:
-            for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-                osc1.pulse_width = mod.pwm[i];
-                const float fm = f1 * (mod.fm_amount[i] / 100.f) * fm_depth[i] * 10.f * modulator[i];
-                y[i] = osc1.next_sample(offsets[i] + fm, 0.f, mod.sync[i]);
-            }
+        case voice::SynthType::Fm: {
+            Block fm;
+            for (std::size_t i = 0; i < VOICE_BLOCK; ++i)
+                fm[i] = offsets[i] + f1 * (mod.fm_amount[i] / 100.f) * fm_depth[i] * 10.f * modulator[i];
+            osc1.render_block(y.data(), VOICE_BLOCK, fm.data(), nullptr, sync, mod.sync.first(), widths);
             break;
-        case voice::SynthType::Ring:
+        }
+        case voice::SynthType::Ring: {
+            Block carrier;
+            osc1.render_block(carrier.data(), VOICE_BLOCK, offsets.data(), nullptr, sync, mod.sync.first(), widths);
             for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-                osc1.pulse_width = mod.pwm[i];
-                const float carrier = osc1.next_sample(offsets[i], 0.f, mod.sync[i]);
                 const float a = mod.fm_amount[i] / 100.f;
-                y[i] = carrier * modulator[i] * a + carrier * (1.f - a);
+                y[i] = carrier[i] * modulator[i] * a + carrier[i] * (1.f - a);
             }
             break;
+        }
         case voice::SynthType::Cluster:
             render_cluster(cluster1, y, f1, offsets, p.osc);
             break;
