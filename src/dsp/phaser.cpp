@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/flush.h"
+
 namespace varek {
 
 namespace {
@@ -19,19 +21,83 @@ void Phaser::reset() {
 
 float Phaser::process(float x, float rate, float depth, float feedback, float mix) {
     if (!(mix > 0.001f)) return x;
-    phase_ += TWO_PI * rate / sample_rate_;
-    if (phase_ >= TWO_PI) phase_ -= TWO_PI;
-
-    // The sweep is exponential: 100 Hz at rest, up to 100 * 80 = 8 kHz.
-    const float lfo = 0.5f * (1.f + std::sin(phase_ + lfo_offset_));
-    const float f = std::min(std::max(100.f * std::pow(80.f, depth * lfo), 20.f), 0.45f * sample_rate_);
-    const float t = std::tan(PI * f / sample_rate_);
-    const float a = (t - 1.f) / (t + 1.f);
-
+    float a;
+    sweep(&a, 1, rate, depth);
     float s = std::clamp(x + 0.9f * feedback * last_output_, -2.f, 2.f);
     for (auto& stage : stages_) s = stage.process(s, a);
     last_output_ = s;
     return (1.f - 0.5f * mix) * x + 0.5f * mix * last_output_;
+}
+
+void Phaser::sweep(float* coeffs, std::size_t count, float rate, float depth) {
+    const float increment = TWO_PI * rate / sample_rate_;
+    for (std::size_t n = 0; n < count; ++n) {
+        phase_ += increment;
+        if (phase_ >= TWO_PI) phase_ -= TWO_PI;
+        // The sweep is exponential: 100 Hz at rest, up to 100 * 80 = 8 kHz.
+        const float lfo = 0.5f * (1.f + std::sin(phase_ + lfo_offset_));
+        const float f = std::min(std::max(100.f * std::pow(80.f, depth * lfo), 20.f), 0.45f * sample_rate_);
+        const float t = std::tan(PI * f / sample_rate_);
+        coeffs[n] = (t - 1.f) / (t + 1.f);
+    }
+}
+
+void Phaser::process_pair(Phaser& left, Phaser& right, float* l, float* r, std::size_t count, float rate, float depth,
+                          float feedback, float mix) {
+    if (!(mix > 0.001f)) return;
+    constexpr std::size_t CHUNK = 64;
+    constexpr std::size_t STAGES = 12;
+    // The two chains side by side, their states in locals: each sample's
+    // twelve stages form one long dependency chain, and two of them overlap.
+    struct Chain {
+        Phaser& unit;
+        float* samples;
+        std::array<float, STAGES> x1, y1;
+        float last;
+    };
+    std::array<Chain, 2> chains{Chain{left, l, {}, {}, left.last_output_}, Chain{right, r, {}, {}, right.last_output_}};
+    for (Chain& chain : chains)
+        for (std::size_t k = 0; k < STAGES; ++k) {
+            chain.x1[k] = chain.unit.stages_[k].x1;
+            chain.y1[k] = chain.unit.stages_[k].y1;
+        }
+    const float feed = 0.9f * feedback;
+    const float dry = 1.f - 0.5f * mix, wet = 0.5f * mix;
+    for (std::size_t done = 0; done < count; done += CHUNK) {
+        const std::size_t m = std::min(CHUNK, count - done);
+        std::array<std::array<float, CHUNK>, 2> coeffs;
+        left.sweep(coeffs[0].data(), m, rate, depth);
+        right.sweep(coeffs[1].data(), m, rate, depth);
+        for (std::size_t n = 0; n < m; ++n) {
+            std::array<float, 2> s, x;
+            for (std::size_t c = 0; c < 2; ++c) {
+                x[c] = chains[c].samples[done + n];
+                s[c] = std::clamp(x[c] + feed * chains[c].last, -2.f, 2.f);
+            }
+            // AllpassStage::process, with the output's flush as a branch
+            // (outputs are seldom that small) to keep it off the chain.
+            for (std::size_t k = 0; k < STAGES; ++k)
+                for (std::size_t c = 0; c < 2; ++c) {
+                    Chain& chain = chains[c];
+                    const float in = s[c];
+                    const float y = flush_predicted(chain.x1[k] + coeffs[c][n] * (in - chain.y1[k]));
+                    chain.x1[k] = flush(in);
+                    chain.y1[k] = y;
+                    s[c] = y;
+                }
+            for (std::size_t c = 0; c < 2; ++c) {
+                chains[c].last = s[c];
+                chains[c].samples[done + n] = dry * x[c] + wet * s[c];
+            }
+        }
+    }
+    for (Chain& chain : chains) {
+        for (std::size_t k = 0; k < STAGES; ++k) {
+            chain.unit.stages_[k].x1 = chain.x1[k];
+            chain.unit.stages_[k].y1 = chain.y1[k];
+        }
+        chain.unit.last_output_ = chain.last;
+    }
 }
 
 }  // namespace varek

@@ -4,6 +4,7 @@
 // chain. Mono; the right unit's LFO runs half a cycle from the left.
 
 #include <array>
+#include <cstddef>
 
 #include "dsp/allpass_stage.h"
 
@@ -22,11 +23,19 @@ public:
     // mix in [0, 1]. Returns x untouched (state unchanged) when mix <= 0.001.
     float process(float x, float rate, float depth, float feedback, float mix);
 
+    // Audio thread. process() for each of `count` samples of both sides in
+    // place, with the same result; nothing happens when mix <= 0.001.
+    static void process_pair(Phaser& left, Phaser& right, float* l, float* r, std::size_t count, float rate,
+                             float depth, float feedback, float mix);
+
     // Audio thread, at every note start: stages, feedback and LFO phase to 0;
     // the offset stays.
     void reset();
 
 private:
+    // The LFO over `count` samples: each sample's allpass coefficient.
+    void sweep(float* coeffs, std::size_t count, float rate, float depth);
+
     std::array<AllpassStage, 12> stages_{};
     float phase_ = 0.f;  // radians
     float lfo_offset_ = 0.f;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <numbers>
 #include <vector>
@@ -47,6 +48,30 @@ TEST(PhaserSweep, ClosedMixLeavesSamplesAndStateAlone) {
     for (int i = 0; i < 100; ++i) {
         const float x = std::sin(0.1f * float(i));
         ASSERT_EQ(skipped.process(x, 3.f, 1.f, 0.5f, 1.f), fresh.process(x, 3.f, 1.f, 0.5f, 1.f));
+    }
+}
+
+// Both sides in blocks give the bits of each side sample by sample, with
+// feedback, odd block lengths and a closed mix in between.
+TEST(PhaserSweep, PairsInBlocksMatchSampleBySample) {
+    test::SeededRandom random(3);
+    Phaser left(0.f), right(static_cast<float>(PI)), left_one(0.f), right_one(static_cast<float>(PI));
+    for (Phaser* p : {&left, &right, &left_one, &right_one}) p->set_sample_rate(float(RATE));
+    for (const std::size_t length : {64, 100, 7, 64, 300}) {
+        const float mix = length == 7 ? 0.f : random.uniform(0.1f, 1.f);
+        const float rate = random.uniform(0.01f, 10.f), depth = random.uniform(0.f, 1.f);
+        const float feedback = random.uniform(0.f, 0.9f);
+        std::vector<float> l(length), r(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            l[i] = random.uniform(-1.f, 1.f);
+            r[i] = random.uniform(-1.f, 1.f);
+        }
+        std::vector<float> expected_l(l), expected_r(r);
+        for (float& x : expected_l) x = left_one.process(x, rate, depth, feedback, mix);
+        for (float& x : expected_r) x = right_one.process(x, rate, depth, feedback, mix);
+        Phaser::process_pair(left, right, l.data(), r.data(), length, rate, depth, feedback, mix);
+        ASSERT_EQ(0, std::memcmp(l.data(), expected_l.data(), length * sizeof(float))) << length;
+        ASSERT_EQ(0, std::memcmp(r.data(), expected_r.data(), length * sizeof(float))) << length;
     }
 }
 

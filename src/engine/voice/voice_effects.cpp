@@ -119,8 +119,8 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     // 8. Phaser; the right side sweeps half a cycle from the left.
     if (s.phaser_mix > OFF) {
         const float rate = std::max(s.phaser_rate, 0.01f);
-        for (float& x : l) x = phaser_l.process(x, rate, s.phaser_depth, s.phaser_feedback, s.phaser_mix);
-        for (float& x : r) x = phaser_r.process(x, rate, s.phaser_depth, s.phaser_feedback, s.phaser_mix);
+        Phaser::process_pair(phaser_l, phaser_r, l.data(), r.data(), VOICE_BLOCK, rate, s.phaser_depth,
+                             s.phaser_feedback, s.phaser_mix);
         mono = still_mono();
     }
 
