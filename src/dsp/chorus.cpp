@@ -39,38 +39,84 @@ void Chorus::reset() {
 
 void Chorus::process_block(float* samples, std::size_t count, float rate, float depth, float mix) {
     if (!(mix > 0.001f) || count == 0 || line_.empty()) return;
+    const float increment = rate * TWO_PI / sample_rate_;
+    while (count > 0) {
+        const std::size_t m = std::min(count, CHUNK);
+        process_chunk(samples, m, increment, depth, mix);
+        samples += m;
+        count -= m;
+    }
+}
+
+void Chorus::process_chunk(float* samples, std::size_t count, float increment, float depth, float mix) {
     const std::size_t n = line_.size();
     const float line_length = static_cast<float>(n);
     const float ms_to_samples = sample_rate_ / 1000.f;
-    const float increment = rate * TWO_PI / sample_rate_;
-    for (std::size_t s = 0; s < count; ++s) {
-        float x = samples[s];
-        float low = 0.f;
-        if (bass_mode_) {
-            bass_low_ = flush(bass_low_ * (1.f - bass_coeff_) + x * bass_coeff_);
-            low = bass_low_;
-            x -= low;
-        }
-        line_[write_] = flush(x + previous_wet_ * mix * FEEDBACK);
 
+    // 1. Each tap's delay at every sample of the chunk (the taps' LFOs
+    // never meet).
+    std::array<std::array<float, CHUNK>, 3> delay;
+    bool far_behind = true;
+    const float nearest = static_cast<float>(count) + 3.f, farthest = line_length - 4.f;
+    for (std::size_t k = 0; k < 3; ++k) {
+        float phase = phases_[k];
+        const float step = increment * RATE_FACTOR[k];
+        const float swing = SWING_MS * depth * DEPTH_FACTOR[k];
+        for (std::size_t s = 0; s < count; ++s) {
+            phase += step;
+            if (phase >= TWO_PI) phase -= TWO_PI;
+            const float ms = CENTRE_MS + swing * std::sin(phase + lfo_offset_);
+            delay[k][s] = std::max(ms * ms_to_samples, 2.f);
+            far_behind &= delay[k][s] >= nearest && delay[k][s] <= farthest;
+        }
+        phases_[k] = phase;
+    }
+
+    // The three taps of sample s, read after its write.
+    const float* line = line_.data();
+    const std::size_t start = write_;
+    const auto taps = [&](std::size_t s) {
+        const std::size_t write = start + s < n ? start + s : start + s - n;
         float sum = 0.f;
         for (std::size_t k = 0; k < 3; ++k) {
-            phases_[k] += increment * RATE_FACTOR[k];
-            if (phases_[k] >= TWO_PI) phases_[k] -= TWO_PI;
-            const float ms = CENTRE_MS + SWING_MS * depth * DEPTH_FACTOR[k] * std::sin(phases_[k] + lfo_offset_);
-            const float delay = std::max(ms * ms_to_samples, 2.f);
-            float pos = static_cast<float>(write_) - delay;
+            float pos = static_cast<float>(write) - delay[k][s];
             if (pos < 0.f) pos += line_length;  // the usual case: one wrap
             if (pos < 0.f) pos -= std::floor(pos / line_length) * line_length;
             if (!(pos >= 0.f) || pos >= line_length) pos = 0.f;
             const auto whole = static_cast<std::size_t>(pos);  // pos >= 0: truncation is floor
-            sum += four_point_read(line_.data(), n, whole, pos - static_cast<float>(whole));
+            sum += four_point_read(line, n, whole, pos - static_cast<float>(whole));
         }
-        const float wet = sum / 3.f;
-        previous_wet_ = wet;
-        samples[s] = x * (1.f - 0.38f * mix) + wet * mix + low;
-        if (++write_ >= n) write_ = 0;
+        return sum / 3.f;
+    };
+
+    // 2. Taps far enough behind never read what the chunk writes: all
+    // reads first. Otherwise each read follows its sample's write.
+    std::array<float, CHUNK> wet;
+    if (far_behind)
+        for (std::size_t s = 0; s < count; ++s) wet[s] = taps(s);
+
+    // 3. The writes (input plus a little of the last wet sample) and the
+    // output, sample by sample.
+    const float coeff = bass_coeff_;
+    float low_state = bass_low_, previous = previous_wet_;
+    std::size_t write = start;
+    for (std::size_t s = 0; s < count; ++s) {
+        float x = samples[s];
+        float low = 0.f;
+        if (bass_mode_) {
+            low_state = flush(low_state * (1.f - coeff) + x * coeff);
+            low = low_state;
+            x -= low;
+        }
+        line_[write] = flush(x + previous * mix * FEEDBACK);
+        if (!far_behind) wet[s] = taps(s);
+        previous = wet[s];
+        samples[s] = x * (1.f - 0.38f * mix) + wet[s] * mix + low;
+        if (++write >= n) write = 0;
     }
+    write_ = write;
+    bass_low_ = low_state;
+    previous_wet_ = previous;
 }
 
 }  // namespace varek

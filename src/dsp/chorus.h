@@ -33,6 +33,10 @@ public:
     void reset();
 
 private:
+    static constexpr std::size_t CHUNK = 64;
+    // At most CHUNK samples; `increment` is the first tap's phase step.
+    void process_chunk(float* samples, std::size_t count, float increment, float depth, float mix);
+
     std::vector<float> line_;
     std::size_t write_ = 0;
     std::array<float, 3> phases_{};  // radians

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <numbers>
 #include <vector>
@@ -74,6 +75,30 @@ TEST(ChorusTaps, BassModeKeepsLowFrequenciesDry) {
     };
     EXPECT_LT(level_at(false, 31.25), 0.2);
     EXPECT_GT(level_at(true, 31.25), 0.4);
+}
+
+// The split of a signal into blocks does not change a bit, whether the taps
+// lie far behind the block (48 kHz) or inside it (a line of 104 samples at
+// 1 kHz), with and without the bass split.
+TEST(ChorusTaps, BlockLengthsGiveTheSameBits) {
+    for (const float rate : {48000.f, 1000.f}) {
+        for (const bool bass : {false, true}) {
+            test::SeededRandom random(8);
+            std::vector<float> input(3000);
+            for (float& x : input) x = random.uniform(-1.f, 1.f);
+            std::vector<float> reference;
+            for (const std::size_t length : {1, 17, 64, 200}) {
+                Chorus c = make_chorus(PI / 2.f, rate);
+                c.set_bass_mode(bass);
+                std::vector<float> out(input);
+                for (std::size_t i = 0; i < out.size(); i += length)
+                    c.process_block(out.data() + i, std::min(length, out.size() - i), 3.f, 0.9f, 0.6f);
+                if (reference.empty()) reference = out;
+                ASSERT_EQ(0, std::memcmp(reference.data(), out.data(), out.size() * sizeof(float)))
+                    << rate << " " << bass << " " << length;
+            }
+        }
+    }
 }
 
 TEST(ChorusTaps, ClosedMixLeavesTheBlockUntouched) {
