@@ -4,6 +4,7 @@
 // computed in double precision and only when an input really moved, since
 // the voice asks for them every block.
 
+#include <cstddef>
 #include <limits>
 
 #include "dsp/filter_mode.h"
@@ -39,6 +40,29 @@ public:
         y2_ = y1_;
         y1_ = y > -1e-10f && y < 1e-10f ? 0.f : y;
         return y;
+    }
+
+    // Audio thread. process() for each of `count` samples in place, with the
+    // same result; the memory in locals and the tiny-output test as a branch
+    // (outputs are seldom that small), off the recursion's critical path.
+    void process_block(float* samples, std::size_t count) {
+        const float b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_;
+        float x1 = x1_, x2 = x2_, y1 = y1_, y2 = y2_;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float x = samples[i];
+            const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            if (y > -1e-10f && y < 1e-10f) [[unlikely]]
+                y1 = 0.f;
+            samples[i] = y;
+        }
+        x1_ = x1;
+        x2_ = x2;
+        y1_ = y1;
+        y2_ = y2;
     }
 
     // Audio thread. Clears the filter memory.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "dsp/biquad.h"
@@ -105,6 +106,24 @@ TEST(EqBiquad, RingingDiesAwayWithoutSubnormals) {
         ASSERT_FALSE(test::is_subnormal(out)) << i;
     }
     EXPECT_LT(std::fabs(out), 1e-8f);
+}
+
+// The block form gives the bits of the sample form, through noise and the
+// long ring-out to silence where the memory's tiny-value test fires.
+TEST(EqBiquad, BlocksGiveTheBitsOfSampleBySample) {
+    test::SeededRandom random(4);
+    std::vector<float> input(20000, 0.f);
+    for (std::size_t i = 0; i < 500; ++i) input[i] = random.uniform(-1.f, 1.f);
+    for (const FilterMode kind : {FilterMode::LowShelf, FilterMode::Peaking, FilterMode::HighShelf}) {
+        auto one = make_biquad(kind, 300.f, 12.f, 4.f);
+        auto block = one;
+        std::vector<float> expected(input), got(input);
+        for (float& x : expected) x = one.process(x);
+        for (std::size_t i = 0; i < got.size(); i += 64)
+            block.process_block(got.data() + i, std::min<std::size_t>(64, got.size() - i));
+        ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), got.size() * sizeof(float))) << int(kind);
+        EXPECT_EQ(expected.back(), 0.f);
+    }
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
         eq_high_r.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, s.eq_high_gain);
         for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r}) b->update_coefficients();
     }
-    const auto band = per_sample([](Biquad& b, float x) { return b.process(x); });
+    const auto band = [](Biquad& b, std::span<float> block) { b.process_block(block.data(), block.size()); };
     if (std::fabs(s.eq_low_gain) > EQ_BAND_OFF_DB) run_sides(eq_low_l, eq_low_r, shared_.eq_low, mono, l, r, band);
     if (std::fabs(s.eq_mid_gain) > EQ_BAND_OFF_DB) run_sides(eq_mid_l, eq_mid_r, shared_.eq_mid, mono, l, r, band);
     if (std::fabs(s.eq_high_gain) > EQ_BAND_OFF_DB) run_sides(eq_high_l, eq_high_r, shared_.eq_high, mono, l, r, band);
