@@ -97,9 +97,15 @@ bool read_chunk(const std::vector<float>& line, std::size_t start, const float* 
         // position lies behind the chunk's first write, so none can fall on
         // a cell the chunk writes (and a delay that is not a number fails
         // the test).
-        bool far_behind = true;
         const float nearest = float(count) + 2.f, farthest = float(size) - 1.f;
-        for (std::size_t k = 0; k < count; ++k) far_behind &= delay[k] >= nearest && delay[k] <= farthest;
+        Int4 within = splat4i(-1);
+        std::size_t k = 0;
+        for (; k + 4 <= count; k += 4) {
+            const Float4 d = load4(&delay[k]);
+            within &= (d >= nearest) & (d <= farthest);
+        }
+        bool far_behind = all4(within);
+        for (; k < count; ++k) far_behind = far_behind && delay[k] >= nearest && delay[k] <= farthest;
         // Four samples at a time; a line longer than a chunk wraps its
         // write position at most once in it.
         const Int4 size4 = splat4i(std::int32_t(size));
