@@ -17,7 +17,7 @@ constexpr float RIGHT_DETUNE = 1.007f;
 // loop low-pass.
 float read_damped(const std::vector<float>& line, std::size_t write, float period, float damping, float& lp) {
     const float v = linear_delay_read(line.data(), line.size(), write, period);
-    lp = flush((1.f - damping) * v + damping * lp);
+    lp = flush_predicted((1.f - damping) * v + damping * lp);
     return lp;
 }
 }  // namespace
@@ -44,18 +44,25 @@ void SnareWire::process(std::span<float> left, std::span<float> right, float tun
     // line; it stops at the line's length instead.
     const float right_period = std::min(RIGHT_DETUNE * period, MAX_PERIOD);
 
+    // The state in locals for the loop: the lines' and blocks' stores could
+    // alias the members as far as the compiler knows.
     const std::size_t n = std::min(left.size(), right.size());
+    float lp_l = lp_l_, lp_r = lp_r_;
+    std::size_t write = write_;
     for (std::size_t i = 0; i < n; ++i) {
         const float xl = left[i];
         const float xr = right[i];
-        const float yl = xl + fb * read_damped(line_l_, write_, period, h, lp_l_);
-        const float yr = xr + fb * read_damped(line_r_, write_, right_period, h, lp_r_);
-        line_l_[write_] = std::clamp(yl, -2.f, 2.f);
-        line_r_[write_] = std::clamp(yr, -2.f, 2.f);
+        const float yl = xl + fb * read_damped(line_l_, write, period, h, lp_l);
+        const float yr = xr + fb * read_damped(line_r_, write, right_period, h, lp_r);
+        line_l_[write] = std::clamp(yl, -2.f, 2.f);
+        line_r_[write] = std::clamp(yr, -2.f, 2.f);
         left[i] = xl * (1.f - wet) + 0.5f * wet * yl;
         right[i] = xr * (1.f - wet) + 0.5f * wet * yr;
-        write_ = write_ + 1 == LINE_LENGTH ? 0 : write_ + 1;
+        write = write + 1 == LINE_LENGTH ? 0 : write + 1;
     }
+    lp_l_ = lp_l;
+    lp_r_ = lp_r;
+    write_ = write;
 }
 
 }  // namespace varek
