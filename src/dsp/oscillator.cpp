@@ -49,12 +49,21 @@ struct OscillatorRun {
         // exact length (a restart on the sample grid would jitter the period
         // by up to a sample and undo the band-limiting).
         const float dt = inc * sync_ratio;
-        sync_phase += inc;
-        if (sync_phase >= 1.f) {
-            sync_phase -= 1.f;
-            phase = wrap(sync_phase * sync_ratio);
+        if (sync_ratio == 1.f && inc < 1.f && phase == sync_phase && sync_phase >= 0.f && sync_phase < 1.f) {
+            // The usual case, no sync: both phases in [0, 1) and equal, a
+            // step below 1. Either branch below then gives the master's new
+            // phase exactly, and the wrap has nothing to do.
+            sync_phase += inc;
+            if (sync_phase >= 1.f) sync_phase -= 1.f;
+            phase = sync_phase;
         } else {
-            phase = wrap(phase + dt);
+            sync_phase += inc;
+            if (sync_phase >= 1.f) {
+                sync_phase -= 1.f;
+                phase = wrap(sync_phase * sync_ratio);
+            } else {
+                phase = wrap(phase + dt);
+            }
         }
         float y = 0.f;
         if constexpr (W == OscWave::Sine) {
