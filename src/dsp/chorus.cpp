@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/four_point_read.h"
 
@@ -92,8 +93,33 @@ void Chorus::process_chunk(float* samples, std::size_t count, float increment, f
     // 2. Taps far enough behind never read what the chunk writes: all
     // reads first. Otherwise each read follows its sample's write.
     std::array<float, CHUNK> wet;
-    if (far_behind)
-        for (std::size_t s = 0; s < count; ++s) wet[s] = taps(s);
+    if (far_behind) {
+        // Four samples at a time; a set whose first wrap leaves a position
+        // below zero goes sample by sample.
+        const Int4 size4 = splat4i(std::int32_t(n));
+        const Float4 length4 = splat4(line_length);
+        std::size_t s = 0;
+        for (; s + 4 <= count; s += 4) {
+            Int4 write = splat4i(std::int32_t(start)) + Int4{0, 1, 2, 3} + std::int32_t(s);
+            write = write >= size4 ? write - size4 : write;
+            Float4 sum = splat4(0.f);
+            bool wrapped_once = true;
+            for (std::size_t k = 0; k < 3 && wrapped_once; ++k) {
+                Float4 pos = to_float4(write) - load4(&delay[k][s]);
+                pos = pos < 0.f ? pos + length4 : pos;
+                wrapped_once = !any4(pos < 0.f);
+                pos = (pos >= 0.f) & (pos < length4) ? pos : splat4(0.f);
+                const Int4 whole = truncate4(pos);
+                sum += four_point_read4(line, n, whole, pos - to_float4(whole));
+            }
+            if (wrapped_once) {
+                store4(&wet[s], sum / 3.f);
+            } else {
+                for (std::size_t j = s; j < s + 4; ++j) wet[j] = taps(j);
+            }
+        }
+        for (; s < count; ++s) wet[s] = taps(s);
+    }
 
     // 3. The writes (input plus a little of the last wet sample) and the
     // output, sample by sample.

@@ -133,37 +133,16 @@ bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
             pos = (pos >= 0.f) & (pos < size_f) ? pos : splat4(0.f);
             const Int4 whole = truncate4(pos);
             const Float4 frac = pos - to_float4(whole);
-            // four_point_read's neighbours.
-            const auto neighbours = [&] {
+            if constexpr (decltype(check_overlap)::value) {
+                // four_point_read's neighbours.
                 const Int4 im1 = whole == 0 ? size4 - 1 : whole - 1;
                 Int4 ip1 = whole + 1;
                 ip1 = ip1 >= size4 ? ip1 - size4 : ip1;
                 Int4 ip2 = ip1 + 1;
                 ip2 = ip2 >= size4 ? ip2 - size4 : ip2;
-                return std::array<Int4, 3>{im1, ip1, ip2};
-            };
-            if constexpr (decltype(check_overlap)::value) {
-                const auto [im1, ip1, ip2] = neighbours();
                 early |= (after(im1) < at) | (after(whole) < at) | (after(ip1) < at) | (after(ip2) < at);
             }
-            // The four reads of four samples at a fixed delay mostly take
-            // neighbouring cells, which four loads fetch at once.
-            Float4 p, q, r, t;
-            const std::int32_t first = whole[0];
-            if (all4(whole == Int4{0, 1, 2, 3} + first) && first >= 1 && std::size_t(first) + 5 < n) {
-                p = load4(line + first - 1);
-                q = load4(line + first);
-                r = load4(line + first + 1);
-                t = load4(line + first + 2);
-            } else {
-                const auto [im1, ip1, ip2] = neighbours();
-                p = Float4{line[im1[0]], line[im1[1]], line[im1[2]], line[im1[3]]};
-                q = Float4{line[whole[0]], line[whole[1]], line[whole[2]], line[whole[3]]};
-                r = Float4{line[ip1[0]], line[ip1[1]], line[ip1[2]], line[ip1[3]]};
-                t = Float4{line[ip2[0]], line[ip2[1]], line[ip2[2]], line[ip2[3]]};
-            }
-            store4(&y[i], q + frac * (0.5f * (r - p) + frac * ((p - 2.5f * q + 2.f * r - 0.5f * t) +
-                                                               frac * (1.5f * (q - r) + 0.5f * (t - p)))));
+            store4(&y[i], four_point_read4(line, n, whole, frac));
         }
     };
     if (far_behind) {
