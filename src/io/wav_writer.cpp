@@ -1,11 +1,13 @@
 #include "io/wav_writer.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <system_error>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "util/whole_file.h"
 
 namespace varek {
 namespace {
@@ -24,10 +26,6 @@ constexpr unsigned char GUID_TAIL[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
 constexpr float PCM16_SCALE = 32767.f;
 constexpr float PCM24_SCALE = 8388607.f;
 
-std::string system_text(int error) {
-    return std::generic_category().message(error);
-}
-
 void add_u16(std::string& out, std::uint16_t v) {
     out += char(v & 0xFF);
     out += char(v >> 8);
@@ -41,17 +39,9 @@ float unit_clamped(float x) {
     return x >= -1.f ? std::min(x, 1.f) : (x < -1.f ? -1.f : 0.f);
 }
 
-Result<void> write_all(int fd, const unsigned char* data, std::size_t count, off_t offset, bool positioned) {
-    while (count > 0) {
-        const ssize_t written = positioned ? ::pwrite(fd, data, count, offset) : ::write(fd, data, count);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return Result<void>::failure(system_text(errno));
-        }
-        data += written;
-        count -= std::size_t(written);
-        offset += written;
-    }
+Result<void> write_bytes(int fd, const void* data, std::size_t count, std::optional<off_t> offset = std::nullopt) {
+    if (auto failure = write_all(fd, std::string_view(static_cast<const char*>(data), count), offset))
+        return Result<void>::failure(std::move(*failure));
     return {};
 }
 
@@ -97,7 +87,7 @@ WavWriter::WavWriter(int fd, WavSampleFormat format, std::uint32_t sample_rate)
 
 Result<void> WavWriter::write_header() {
     const std::string header = wav_header(format_, sample_rate_, 0);
-    return write_all(fd_, reinterpret_cast<const unsigned char*>(header.data()), header.size(), 0, false);
+    return write_bytes(fd_, header.data(), header.size());
 }
 
 void WavWriter::put(const unsigned char* bytes, std::size_t count) {
@@ -135,7 +125,7 @@ Result<void> WavWriter::write_frame(float left, float right) {
 
 Result<void> WavWriter::flush() {
     // The data follows the header; the descriptor's own offset goes along.
-    const Result<void> written = write_all(fd_, buffer_.data(), used_, 0, false);
+    const Result<void> written = write_bytes(fd_, buffer_.data(), used_);
     used_ = 0;
     return written;
 }
@@ -145,7 +135,7 @@ Result<void> WavWriter::finalize() {
     const auto data_bytes = std::uint32_t(frames_ * 2 * wav_bytes_per_sample(format_));
     const std::string header = wav_header(format_, sample_rate_, data_bytes);
     // Only the two size fields change; the header is written whole again.
-    return write_all(fd_, reinterpret_cast<const unsigned char*>(header.data()), header.size(), 0, true);
+    return write_bytes(fd_, header.data(), header.size(), 0);
 }
 
 }  // namespace varek
