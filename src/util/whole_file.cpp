@@ -5,6 +5,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "util/sibling_temp_file.h"
+
 namespace varek {
 
 std::optional<std::string> write_all(int fd, std::string_view bytes, std::optional<off_t> offset) {
@@ -37,6 +39,21 @@ std::optional<std::string> write_whole_file(const std::filesystem::path& path, s
     }
     if (::close(fd) != 0) {
         return std::generic_category().message(errno);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> replace_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+    Result<SiblingTempFile> file = SiblingTempFile::create(path);
+    if (!file) {
+        return file.error();
+    }
+    // An uncommitted temporary file removes itself.
+    if (auto failure = write_all(file->fd(), bytes)) {
+        return failure;
+    }
+    if (auto committed = file->commit(path); !committed) {
+        return committed.error();
     }
     return std::nullopt;
 }

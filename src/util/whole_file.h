@@ -19,4 +19,8 @@ std::optional<std::string> write_all(int fd, std::string_view bytes, std::option
 // system's error text ("Permission denied"), or none on success.
 std::optional<std::string> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
+// Worker thread. Writes bytes beside the file and renames them over it, so a
+// failed write leaves what was there untouched. The system's error text, or none.
+std::optional<std::string> replace_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
 }  // namespace varek

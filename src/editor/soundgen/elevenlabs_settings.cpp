@@ -14,7 +14,6 @@
 #include <iterator>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 
 namespace varek {
 
@@ -92,25 +91,6 @@ bool read_field(std::size_t index, const json& v, ElevenLabsSettings& s) {
         case 6: return read_bool(v, s.default_loop);
         default: return false;
     }
-}
-
-std::optional<std::string> write_file_replacing(const std::filesystem::path& path, const std::string& text) {
-    // Written beside the file and renamed over it, so a failed write never
-    // leaves a damaged settings file behind.
-    auto temp = path;
-    temp += ".tmp" + std::to_string(::getpid());
-    std::error_code ec;
-    auto failure = write_whole_file(temp, text);
-    if (!failure) {
-        std::filesystem::rename(temp, path, ec);
-        if (ec) {
-            failure = ec.message();
-        }
-    }
-    if (failure) {
-        std::filesystem::remove(temp, ec);
-    }
-    return failure;
 }
 
 }  // namespace
@@ -254,7 +234,7 @@ std::optional<std::string> ElevenLabsSettings::save(CredentialStore& store) cons
     }
     ElevenLabsSettings on_disk = *this;
     on_disk.api_key.clear();
-    return write_file_replacing(*path, write_settings_text(on_disk));
+    return replace_whole_file(*path, write_settings_text(on_disk));
 }
 
 CredentialStore& default_credential_store() {
