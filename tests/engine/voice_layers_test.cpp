@@ -11,15 +11,10 @@ namespace {
 using test::Frames;
 using test::hit;
 using test::make_voice;
+using test::play;
 using test::pull;
 
 constexpr float RATE = 48000.f;
-
-Frames play(const VoiceParams& p, std::size_t frames, const test::Hit& h = {}, float rate = RATE) {
-    auto v = make_voice(rate, p);
-    hit(*v, h);
-    return pull(*v, frames);
-}
 
 TEST(VoiceOscillatorLayers, UnmodulatedOscillatorPlaysItsFrequencyTimesThePitchRatio) {
     const Frames f = play(test::plain_sine(100.f, 2000.f), 9600, {.pitch_ratio = 2.f});

@@ -11,15 +11,10 @@ namespace {
 using test::Frames;
 using test::hit;
 using test::make_voice;
+using test::play;
 using test::pull;
 
 constexpr float RATE = 48000.f;
-
-Frames play(const VoiceParams& p, std::size_t frames, const test::Hit& h = {}) {
-    auto v = make_voice(RATE, p);
-    hit(*v, h);
-    return pull(*v, frames);
-}
 
 TEST(VoiceRender, KickHasItsPeriodAndIsFortyDecibelsDownAtItsDecayTime) {
     VoiceParams p = test::plain_sine(50.f, 300.f);

@@ -35,6 +35,12 @@ Frames pull(Voice& v, std::size_t count) {
     return f;
 }
 
+Frames play(const VoiceParams& record, std::size_t count, const Hit& h, float rate) {
+    auto v = make_voice(rate, record);
+    hit(*v, h);
+    return pull(*v, count);
+}
+
 std::size_t frames_until_silent(Voice& v, std::size_t limit) {
     for (std::size_t n = 0; n < limit; ++n) {
         if (v.read_index >= VOICE_BLOCK) {

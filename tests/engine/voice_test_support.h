@@ -36,6 +36,9 @@ void hit(Voice& v, const Hit& h = {});
 // Reads `count` frames the way the engine does.
 Frames pull(Voice& v, std::size_t count);
 
+// A fresh voice at `rate` with `record` applied, hit once, `count` frames read.
+Frames play(const VoiceParams& record, std::size_t count, const Hit& h = {}, float rate = 48000.f);
+
 // Frames until the voice first stops sounding (at most `limit`).
 std::size_t frames_until_silent(Voice& v, std::size_t limit);
 
