@@ -291,6 +291,9 @@ private:
     void sync_patterns();
     void reapply_at_block_start();
     void write_pending_records();
+    // The block's tempo, mute and solo and the master dynamics settings,
+    // taken once; shared by the real-time and the export block.
+    void take_block_settings();
 
     // Per sample: clock, chain advance, lanes, enables, queueing.
     std::optional<std::uint64_t> new_tick_at(double beats) const;

@@ -18,13 +18,7 @@ void SynthEngine::process_offline(std::span<float> left, std::span<float> right,
 
     playing = true;
     tempo = block_tempo;
-    const float samples_per_beat = sample_rate * 60.f / tempo;
-    beats_per_sample = samples_per_beat > 0.f ? 1.0 / double(samples_per_beat) : 0.0;
-
-    resolve_mute_solo();
-    for (Voice& voice : voices) voice.tempo = tempo;
-    compressor.set_params(comp_threshold, comp_ratio, comp_attack, comp_release, comp_makeup);
-    limiter.set_params(limit_ceiling, limit_release);
+    take_block_settings();
 
     const std::size_t frames = std::min(left.size(), right.size());
     std::array<float*, 2> outputs{left.data(), right.data()};

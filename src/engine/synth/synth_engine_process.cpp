@@ -37,14 +37,8 @@ void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux, c
     }
     pending_records.remove_written();
 
-    const float samples_per_beat = sample_rate * 60.f / tempo;
-    beats_per_sample = samples_per_beat > 0.f ? 1.0 / double(samples_per_beat) : 0.0;
-
     reapply_at_block_start();
-    resolve_mute_solo();
-    for (Voice& voice : voices) voice.tempo = tempo;
-    compressor.set_params(comp_threshold, comp_ratio, comp_attack, comp_release, comp_makeup);
-    limiter.set_params(limit_ceiling, limit_release);
+    take_block_settings();
     block_peak.fill(0.f);
     block_sum_sq.fill(0.f);
 
@@ -161,6 +155,15 @@ void SynthEngine::reapply_at_block_start() {
             queued_pattern->store(snapshot.pattern_chain.front(), std::memory_order_relaxed);
         }
     }
+}
+
+void SynthEngine::take_block_settings() {
+    const float samples_per_beat = sample_rate * 60.f / tempo;
+    beats_per_sample = samples_per_beat > 0.f ? 1.0 / double(samples_per_beat) : 0.0;
+    resolve_mute_solo();
+    for (Voice& voice : voices) voice.tempo = tempo;
+    compressor.set_params(comp_threshold, comp_ratio, comp_attack, comp_release, comp_makeup);
+    limiter.set_params(limit_ceiling, limit_release);
 }
 
 void SynthEngine::resolve_mute_solo() {
