@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "clap/ext/note-ports.h"
-#include "exported_symbols.h"
 #include "framework/params/host_param_id.h"
 #include "loaded_plugin.h"
+#include "support/dlopen_host/exported_symbols.h"
 #include "support/temp_dir.h"
 
 namespace varek::test {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "framework/params/host_param_id.h"
-#include "lock_count.h"
 #include "loaded_plugin.h"
 #include "support/allocation_count.h"
 #include "support/busy_patterns.h"
+#include "support/dlopen_host/lock_count.h"
 #include "support/dsp_probe.h"
 
 #if defined(__x86_64__)

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "exported_symbols.h"
 #include "framework/vst3/vst3_abi.h"
 #include "loaded_vst3.h"
+#include "support/dlopen_host/exported_symbols.h"
 
 namespace varek::test {
 namespace {

@@ -11,9 +11,9 @@
 #include "framework/params/host_param_id.h"
 #include "framework/vst3/vst3_abi.h"
 #include "loaded_vst3.h"
-#include "lock_count.h"
 #include "support/allocation_count.h"
 #include "support/busy_patterns.h"
+#include "support/dlopen_host/lock_count.h"
 
 namespace varek::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "exported_symbols.h"
+#include "support/dlopen_host/exported_symbols.h"
 
 #include <elf.h>
 

@@ -2,7 +2,7 @@
 // library's functions for the loaded plug-in as well; each forwards to the
 // C library's own.
 
-#include "lock_count.h"
+#include "support/dlopen_host/lock_count.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
