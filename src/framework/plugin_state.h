@@ -25,6 +25,9 @@ namespace varek {
 
 inline constexpr std::string_view PLUGIN_STATE_FORMAT = "varek-state";
 inline constexpr std::uint64_t PLUGIN_STATE_VERSION = 1;
+// Largest state text a wrapper reads from a host's stream (the patterns of a
+// full project are a few megabytes).
+inline constexpr std::uint64_t MAX_STATE_BYTES = std::uint64_t(256) << 20;
 
 struct PluginState {
     // Identifier and plain value, in the order written.

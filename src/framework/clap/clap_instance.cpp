@@ -12,10 +12,6 @@ namespace varek {
 
 namespace {
 
-// Largest state text we read from a host (the patterns of a full project are
-// a few megabytes).
-constexpr std::uint64_t MAX_STATE_BYTES = std::uint64_t(256) << 20;
-
 template <class F>
 void guarded_void(const char* where, F&& f) {
     guarded_host_call(where, 0, [&] {

@@ -13,10 +13,6 @@ namespace varek {
 
 namespace {
 
-// Largest state text we read from a host (the patterns of a full project are
-// a few megabytes).
-constexpr std::uint64_t MAX_STATE_BYTES = std::uint64_t(256) << 20;
-
 ProcessMode process_mode_from_vst3(std::int32_t mode) {
     switch (mode) {
         case V3_PREFETCH: return ProcessMode::Buffered;
