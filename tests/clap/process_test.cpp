@@ -8,9 +8,8 @@
 
 #include "framework/params/host_param_id.h"
 #include "loaded_plugin.h"
-#include "support/allocation_count.h"
 #include "support/busy_patterns.h"
-#include "support/dlopen_host/lock_count.h"
+#include "support/dlopen_host/counted_calls.h"
 #include "support/dsp_probe.h"
 
 #if defined(__x86_64__)
@@ -186,11 +185,11 @@ TEST(ClapProcess, NoAllocationOrBlockingLockOnceRunning) {
     std::size_t allocations = 0, waits = 0;
     for (int b = 0; b < 400; ++b) {
         const auto transport = timeline.next(512);
-        AllocationCount counted_allocations;
-        LockCount counted_waits;
-        instance.run(512, &transport, b % 10 == 0 ? &in : nullptr, &out);
-        allocations += counted_allocations.count();
-        waits += counted_waits.count();
+        const CountedCalls counted = count_calls([&] {
+            instance.run(512, &transport, b % 10 == 0 ? &in : nullptr, &out);
+        });
+        allocations += counted.allocations;
+        waits += counted.waits;
     }
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(waits, 0u);
@@ -198,11 +197,9 @@ TEST(ClapProcess, NoAllocationOrBlockingLockOnceRunning) {
 
     // The counters do see into the library: a state save allocates and
     // waits for the pattern set's lock.
-    AllocationCount save_allocations;
-    LockCount save_waits;
-    const std::string saved = instance.save_state();
-    EXPECT_GT(save_allocations.count(), 0u);
-    EXPECT_GT(save_waits.count(), 0u);
+    const CountedCalls save = count_calls([&] { const std::string saved = instance.save_state(); });
+    EXPECT_GT(save.allocations, 0u);
+    EXPECT_GT(save.waits, 0u);
 }
 
 #if defined(__x86_64__)
