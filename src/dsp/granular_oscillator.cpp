@@ -12,20 +12,6 @@ void GranularOscillator::load_source(std::span<const float, GRANULAR_SOURCE_SAMP
     clock_armed_ = true;
 }
 
-// xoshiro128+ step mapped to [0, 1).
-float GranularOscillator::next_uniform() {
-    auto& s = noise_state_;
-    const std::uint32_t result = s[0] + s[3];
-    const std::uint32_t t = s[1] << 9;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = (s[3] << 11) | (s[3] >> 21);
-    return float(result) * 0x1p-32f;
-}
-
 void GranularOscillator::start_grain(GrainSlot& slot, float base_increment, float scatter,
                                      float window_increment) {
     const float u1 = next_uniform();

@@ -4,8 +4,10 @@
 // note start. Grain size, scatter, density and pitch shape the cloud.
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <span>
+
+#include "dsp/xoshiro128_plus.h"
 
 namespace varek {
 
@@ -44,11 +46,12 @@ public:
 
 private:
     void start_grain(GrainSlot& slot, float base_increment, float scatter, float window_increment);
-    float next_uniform();
+    // One step of the grain generator mapped to [0, 1).
+    float next_uniform() { return float(noise_.next()) * 0x1p-32f; }
 
     std::array<GrainSlot, GRANULAR_SLOTS> grain_slots_{};
     std::array<float, GRANULAR_SOURCE_CELLS> source_{};
-    std::array<std::uint32_t, 4> noise_state_{0xb58fe650u, 0xe6c6c8e6u, 0xdb63e3e2u, 0x7a4771d6u};
+    Xoshiro128Plus noise_{0xb58fe650u, 0xe6c6c8e6u, 0xdb63e3e2u, 0x7a4771d6u};
     float grain_clock_ = 0.f;
     bool clock_armed_ = false;  // set at note start: the next sample starts a grain
     float sample_rate_ = 44100.f;
