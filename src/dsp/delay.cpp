@@ -134,13 +134,9 @@ bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
             const Int4 whole = truncate4(pos);
             const Float4 frac = pos - to_float4(whole);
             if constexpr (decltype(check_overlap)::value) {
-                // four_point_read's neighbours.
-                const Int4 im1 = whole == 0 ? size4 - 1 : whole - 1;
-                Int4 ip1 = whole + 1;
-                ip1 = ip1 >= size4 ? ip1 - size4 : ip1;
-                Int4 ip2 = ip1 + 1;
-                ip2 = ip2 >= size4 ? ip2 - size4 : ip2;
-                early |= (after(im1) < at) | (after(whole) < at) | (after(ip1) < at) | (after(ip2) < at);
+                const FourPointCells<Int4> c = four_point_cells(whole, size4);
+                early |= (after(c.before) < at) | (after(c.at) < at) | (after(c.next) < at) |
+                         (after(c.after_next) < at);
             }
             store4(&y[i], four_point_read4(line, n, whole, frac));
         }
@@ -156,8 +152,8 @@ bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
         if (pos < 0.f) pos += static_cast<float>(n);
         if (!(pos >= 0.f && pos < static_cast<float>(n))) pos = 0.f;
         const auto whole = static_cast<std::size_t>(pos);
-        const std::size_t cells[] = {whole == 0 ? n - 1 : whole - 1, whole, (whole + 1) % n, (whole + 2) % n};
-        for (const std::size_t c : cells)
+        const FourPointCells<std::size_t> cells = four_point_cells(whole, n);
+        for (const std::size_t c : {cells.before, cells.at, cells.next, cells.after_next})
             if ((c >= start ? c - start : c + n - start) < i) return false;
         y[i] = four_point_read(line_.data(), n, whole, pos - static_cast<float>(whole));
     }
