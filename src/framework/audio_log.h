@@ -48,4 +48,17 @@ private:
     std::atomic<std::uint64_t> lost_{0};
 };
 
+// Audio thread. Runs a host's process call; an exception only queues a line
+// in `log` (no logging on the audio thread) and the call answers `fallback`,
+// so that it never unwinds into the host.
+template <class R, class F>
+R guarded_process_call(AudioLog& log, R fallback, F&& f) {
+    try {
+        return f();
+    } catch (...) {
+        log.push(LogLevel::Error, "process failed with an exception");
+        return fallback;
+    }
+}
+
 }  // namespace varek

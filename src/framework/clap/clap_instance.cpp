@@ -43,13 +43,8 @@ void plugin_stop_processing(const clap_plugin_t* p) { self(p).stop_processing();
 void plugin_reset(const clap_plugin_t* p) { self(p).reset(); }
 
 clap_process_status plugin_process(const clap_plugin_t* p, const clap_process_t* process) {
-    try {
-        return self(p).process(process);
-    } catch (...) {
-        // No logging here: the audio thread only queues a line.
-        self(p).instance().audio_log().push(LogLevel::Error, "process failed with an exception");
-        return CLAP_PROCESS_ERROR;
-    }
+    return guarded_process_call(self(p).instance().audio_log(), clap_process_status(CLAP_PROCESS_ERROR),
+                                [&] { return self(p).process(process); });
 }
 
 const void* plugin_get_extension(const clap_plugin_t* p, const char* id) {

@@ -72,13 +72,8 @@ const v3_audio_processor_cpp VST3_PROCESSOR_VTABLE = {
         },
         [](void* s, v3_bool state) { return self(s).set_processing(state != 0); },
         [](void* s, v3_process_data* data) {
-            try {
-                return self(s).process(data);
-            } catch (...) {
-                // No logging here: the audio thread only queues a line.
-                self(s).instance().audio_log().push(LogLevel::Error, "process failed with an exception");
-                return v3_result(V3_INTERNAL_ERR);
-            }
+            return guarded_process_call(self(s).instance().audio_log(), v3_result(V3_INTERNAL_ERR),
+                                        [&] { return self(s).process(data); });
         },
         [](void*) { return std::uint32_t(0); },  // no tail
     },
