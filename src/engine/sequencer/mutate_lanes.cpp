@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/sequencer/auto_rand_generator.h"
+#include "util/bounded.h"
 
 namespace varek {
 namespace {
@@ -11,11 +12,6 @@ enum Lane : std::uint64_t { Trig, Acc, Roll, Pitch, Vol, Pan, Prob, Rev, Nudge, 
 
 constexpr float PITCH_SPAN_SEMITONES = 24.f;
 constexpr std::uint8_t MAX_RATCHETS = 4;
-
-// v limited to [lo, hi]; not-a-number gives lo.
-float clamped(float v, float lo, float hi) {
-    return v >= lo ? std::min(v, hi) : lo;
-}
 
 // The lane's field of one step: `t` is the drawn value inside the range,
 // `on` the outcome of the density test of the on/off lanes.
@@ -29,7 +25,7 @@ void write_lane(Step& step, std::uint64_t lane, float t, bool on) {
             break;
         case Roll: {
             // 1..4 hits over the range 0..1 (a wider range still stops at 4).
-            const float hits = clamped(3.f * t, 0.f, 255.f);
+            const float hits = bounded(3.f * t, 0.f, 255.f);
             step.ratchet_count = std::uint8_t(std::min<int>(int(hits) + 1, MAX_RATCHETS));
             break;
         }
@@ -50,7 +46,7 @@ void write_lane(Step& step, std::uint64_t lane, float t, bool on) {
             break;
         // Only late hits: a drawn nudge never pulls a step early.
         case Nudge:
-            step.micro_offset = clamped(100.f * t, 0.f, 100.f);
+            step.micro_offset = bounded(100.f * t, 0.f, 100.f);
             break;
         case Gate:
             if (t > 0.f) {

@@ -7,6 +7,7 @@
 
 #include "engine/sequencer/groove.h"
 #include "engine/sequencer/step_rate_ticks.h"
+#include "util/bounded.h"
 
 namespace varek {
 namespace {
@@ -17,12 +18,6 @@ struct TickTiming {
     float shift = 0.f;      // swing and groove, seconds
     std::uint64_t loop_count = 0;
 };
-
-// `value` held to [lo, hi]; not-a-number gives lo.
-float bounded(float value, float lo, float hi) {
-    if (std::isnan(value)) return lo;
-    return std::clamp(value, lo, hi);
-}
 
 float bounded_micro(float percent) {
     return std::isnan(percent) ? 0.f : bounded(percent, -MICRO_OFFSET_LIMIT, MICRO_OFFSET_LIMIT);

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "util/bounded.h"
+
 namespace varek {
 
 inline constexpr std::size_t METER_CHANNELS = 8;
@@ -61,7 +63,7 @@ inline std::uint8_t spectrum_band(const std::array<std::uint32_t, METER_SPECTRUM
 // Any thread. An envelope's level (clamped to 0..1, not-a-number as 0) and
 // stage in one word.
 inline std::uint32_t pack_mod_env(float level, std::uint8_t stage) {
-    const float clamped = std::isnan(level) ? 0.f : std::clamp(level, 0.f, 1.f);
+    const float clamped = bounded(level, 0.f, 1.f);
     const auto scaled = static_cast<std::uint32_t>(clamped * float(MOD_ENV_LEVEL_MAX));
     return std::min(scaled, MOD_ENV_LEVEL_MAX) | (std::uint32_t(stage) << 24);
 }

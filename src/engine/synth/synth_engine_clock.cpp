@@ -12,6 +12,7 @@
 #include "engine/sequencer/sequence_tick.h"
 #include "engine/sequencer/step_rate_ticks.h"
 #include "engine/synth/synth_engine.h"
+#include "util/bounded.h"
 #include "util/saturating.h"
 
 namespace varek {
@@ -214,7 +215,7 @@ void SynthEngine::apply_lanes(std::uint64_t channel, const ChannelPattern& patte
             if (flags != pattern.param_lanes_rnd.end() && step < flags->second.size() && flags->second[step])
                 v = random.unit();
         }
-        v = v >= 0.f ? std::min(v, 1.f) : 0.f;  // not-a-number counts as 0
+        v = bounded(v, 0.f, 1.f);  // not-a-number counts as 0
         const std::uint8_t id = lane_param_id(param);
         const LaneParamRange range = lane_param_range(id);
         voices[channel].set_param(id, range.min + v * (range.max - range.min));

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/synth/synth_engine.h"
+#include "util/bounded.h"
 #include "util/saturating.h"
 
 namespace varek {
@@ -14,8 +15,6 @@ namespace {
 
 // A choked sound falls linearly to silence in 5 ms.
 constexpr float CHOKE_SECONDS = 0.005f;
-
-float midi_velocity(float velocity) { return velocity >= 0.f ? std::min(velocity, 1.f) : 0.f; }
 
 std::uint8_t channel_note(std::uint64_t channel) { return static_cast<std::uint8_t>(FIRST_TRIGGER_NOTE + channel); }
 
@@ -63,7 +62,7 @@ void SynthEngine::fire_event(const TriggerEvent& event, std::uint32_t i) {
                                               .sample_start = event.sample_start,
                                               .sample_end = event.sample_end,
                                               .morph = event.morph});
-    midi_note_on.push_back({i, channel_note(event.channel), midi_velocity(event.velocity)});
+    midi_note_on.push_back({i, channel_note(event.channel), bounded(event.velocity, 0.f, 1.f)});
     if (event.gate_seconds)
         gates.push_back(GateTimer{saturating_u64(double(*event.gate_seconds * sample_rate)), event.channel});
 }
