@@ -17,6 +17,18 @@ namespace {
 constexpr float BAND_DAMPING = 0.25f;
 constexpr std::size_t NORMALISATION_LENGTH = 4096;
 
+// Audio thread. One sample through a state-variable band-pass (`g2` is
+// twice its g): one band (float) or four side by side (Float4).
+template <class Value>
+inline Value band_pass_step(Value x, Value a, Value g_damped, Value g2, Value& s1, Value& s2) {
+    const Value v = a * (x - g_damped * s1 - s2);
+    const Value s1_next = s1 + 2.f * v;
+    const Value band = s1_next - v;
+    s1 = s1_next;
+    s2 += g2 * band;
+    return band;
+}
+
 }  // namespace
 
 float SpectralBank::nominal_centre(std::size_t band) { return 80.f * std::pow(1.423646f, float(band)); }
@@ -41,6 +53,11 @@ SpectralBank::SpectralBank(float sample_rate) : sample_rate_(sample_rate) {
         energy += double(sum) * double(sum);
     }
     normalisation_ = energy > 1e-12 ? float(std::sqrt(1.0 / energy)) : 0.0625f;
+}
+
+void SpectralBank::Bands::step(float x, std::array<float, SPECTRAL_BANDS>& bp) {
+    for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k)
+        bp[k] = band_pass_step(x, a[k], g_damped[k], 2.f * g[k], s1[k], s2[k]);
 }
 
 bool SpectralBank::Bands::at_rest() const {
@@ -72,11 +89,7 @@ void SpectralBank::process_block(std::span<float, SPECTRAL_BLOCK> block, float s
             for (std::size_t n = 0; n < SPECTRAL_BLOCK; ++n) {
                 const Float4 x = splat4(block[n]);
                 for (std::size_t q = 0; q < GROUPS; ++q) {
-                    const Float4 v = a[q] * (x - g_damped[q] * s1[q] - s2[q]);
-                    const Float4 s1_next = s1[q] + 2.f * v;
-                    const Float4 band = s1_next - v;
-                    s1[q] = s1_next;
-                    s2[q] += g2[q] * band;
+                    const Float4 band = band_pass_step(x, a[q], g_damped[q], g2[q], s1[q], s2[q]);
                     e[q] += band * band;
                     if constexpr (decltype(keep_outputs)::value) store4(&bp[n][4 * q], band);
                 }

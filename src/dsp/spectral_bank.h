@@ -46,18 +46,7 @@ private:
         std::array<float, SPECTRAL_BANDS> s2{};
 
         // One input sample through every band; the band outputs go to `bp`.
-        // Works on local copies so the compiler sees no aliasing and runs
-        // the sixteen bands as a few vector operations.
-        void step(float x, std::array<float, SPECTRAL_BANDS>& bp) {
-            for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) {
-                const float v = a[k] * (x - g_damped[k] * s1[k] - s2[k]);
-                const float s1_next = s1[k] + 2.f * v;
-                const float band = s1_next - v;
-                s1[k] = s1_next;
-                s2[k] += 2.f * g[k] * band;
-                bp[k] = band;
-            }
-        }
+        void step(float x, std::array<float, SPECTRAL_BANDS>& bp);
         bool at_rest() const;
     };
 
