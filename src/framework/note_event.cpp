@@ -2,6 +2,13 @@
 
 namespace varek {
 
+NoteEvent host_note_event(bool on, std::uint32_t timing, std::int32_t channel, std::uint8_t note, double velocity) {
+    const auto midi_channel = std::uint8_t(channel < 0 ? 0 : (channel > 15 ? 15 : channel));
+    const auto unit_velocity = float(velocity < 0.0 ? 0.0 : (velocity > 1.0 ? 1.0 : velocity));
+    return on ? note_on_event(timing, midi_channel, note, unit_velocity)
+              : note_off_event(timing, midi_channel, note, unit_velocity);
+}
+
 bool note_event_from_midi(std::uint32_t timing, const std::uint8_t* bytes, std::uint32_t size, NoteEvent& out) {
     if (size < 2) return false;
     const std::uint8_t status = bytes[0] & 0xF0;

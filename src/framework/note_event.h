@@ -45,6 +45,10 @@ constexpr NoteEvent control_change_event(std::uint32_t timing, std::uint8_t chan
     return {NoteEventKind::ControlChange, timing, channel, 0, cc, 0.f, value};
 }
 
+// Any thread. A note-on or note-off from a host's note record, its channel
+// clamped to 0..15 and its velocity to 0..1.
+NoteEvent host_note_event(bool on, std::uint32_t timing, std::int32_t channel, std::uint8_t note, double velocity);
+
 // Any thread. The event that a short MIDI channel message stands for:
 // note-on (velocity 0 counts as note-off), note-off, control change, channel
 // pressure and pitch bend; false for anything else (system messages,

@@ -20,8 +20,6 @@ Transport transport_from_clap(const clap_event_transport_t* transport) {
 namespace {
 
 std::uint8_t clamp_7bit(std::int16_t value) { return std::uint8_t(value < 0 ? 0 : (value > 127 ? 127 : value)); }
-std::uint8_t clamp_channel(std::int16_t value) { return std::uint8_t(value < 0 ? 0 : (value > 15 ? 15 : value)); }
-float clamp_unit(double value) { return float(value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value)); }
 
 }  // namespace
 
@@ -45,11 +43,8 @@ void read_clap_events(const clap_input_events_t* events, const HostParamTable& p
                 const auto* event = reinterpret_cast<const clap_event_note_t*>(header);
                 // A wildcard key (-1) names no note we could play.
                 if (event->key < 0) break;
-                const auto channel = clamp_channel(event->channel);
-                const auto key = clamp_7bit(event->key);
-                const float velocity = clamp_unit(event->velocity);
-                notes.push_back(header->type == CLAP_EVENT_NOTE_ON ? note_on_event(header->time, channel, key, velocity)
-                                                                    : note_off_event(header->time, channel, key, velocity));
+                notes.push_back(host_note_event(header->type == CLAP_EVENT_NOTE_ON, header->time, event->channel,
+                                                clamp_7bit(event->key), event->velocity));
                 break;
             }
             case CLAP_EVENT_MIDI: {

@@ -100,10 +100,8 @@ void read_vst3_events(v3_event_list** events, NoteEventList& notes) {
             const std::int16_t pitch = on ? event.note_on.pitch : event.note_off.pitch;
             const std::int16_t channel = on ? event.note_on.channel : event.note_off.channel;
             if (pitch < 0 || pitch > 127) continue;
-            const auto midi_channel = std::uint8_t(channel < 0 ? 0 : (channel > 15 ? 15 : channel));
-            const float velocity = clamp_unit(on ? event.note_on.velocity : event.note_off.velocity);
-            notes.push_back(on ? note_on_event(timing, midi_channel, std::uint8_t(pitch), velocity)
-                               : note_off_event(timing, midi_channel, std::uint8_t(pitch), velocity));
+            const float velocity = on ? event.note_on.velocity : event.note_off.velocity;
+            notes.push_back(host_note_event(on, timing, channel, std::uint8_t(pitch), velocity));
         }
     }
 }
