@@ -15,6 +15,8 @@
 
 #include <xmmintrin.h>
 
+#include "dsp/flush.h"
+
 namespace varek {
 
 using Float4 = float __attribute__((vector_size(16)));
@@ -41,8 +43,8 @@ inline Float4 abs4(Float4 v) {
     return v;
 }
 
-// Any thread. flush() lane by lane: 0 where |v| < 1e-15, else v.
-inline Float4 flush4(Float4 v) { return abs4(v) < splat4(1e-15f) ? splat4(0.f) : v; }
+// Any thread. flush() lane by lane: 0 where |v| < FLUSH_THRESHOLD, else v.
+inline Float4 flush4(Float4 v) { return abs4(v) < splat4(FLUSH_THRESHOLD) ? splat4(0.f) : v; }
 
 // Any thread. Conversions as static_cast does them for values an int32
 // holds: int to nearest float, float truncated toward zero.
