@@ -26,6 +26,7 @@ Mutation draw_mutation(float velocity, float amount, float block_position) {
     const float m = amount;
     Mutation out;
     out.pitch = m * ((2.f * h0 - 1.f) * 24.f);
+    out.pitch_ratio = std::exp2(out.pitch / 12.f);
     out.cutoff = std::exp2(m * ((2.f * h1 - 1.f) * 2.f));
     out.decay = std::exp2(m * ((2.f * h2 - 1.f) * 1.5f));
     out.drive = m * (h3 * 50.f);

@@ -104,7 +104,6 @@ void Voice::render_noise_layers(const ModBuffers& mod, std::span<const float, VO
                                 Block n1l, Block n1r, Block n2l, Block n2r) {
     const VoiceParams& p = params;
     const float velocity_gain = 1.f - p.vel_noise / 100.f + (p.vel_noise / 100.f) * velocity;
-    const float mutation_pitch = std::exp2(mutation.pitch / 12.f);
 
     // Layer 1.
     NoiseSettings s;
@@ -115,7 +114,7 @@ void Voice::render_noise_layers(const ModBuffers& mod, std::span<const float, VO
     s.sample_start = sample_start_override.value_or(p.noise.sample_start);
     s.has_end = sample_end_override.has_value();
     s.sample_end = sample_end_override.value_or(100.f);
-    s.rate_factor = mutation_pitch * pitch_ratio;
+    s.rate_factor = mutation.pitch_ratio * pitch_ratio;
     render_noise_source(noise1, karplus1_l, karplus1_r, p.noise, s, n1l, n1r);
     filter_layer(n1l, n1r, noise1_filter_l, noise1_filter_r, shared_.noise1_filter, mod.noise_filter, mod.noise_filter_q, sample_rate_,
                  noise_env_block, velocity_gain * p.noise.level);

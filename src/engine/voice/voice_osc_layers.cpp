@@ -126,7 +126,7 @@ void Voice::render_oscillator_layers(const ModBuffers& mod, std::span<float, VOI
                                      std::span<const float, VOICE_BLOCK> amp_env_block,
                                      std::span<float, VOICE_BLOCK> o1, std::span<float, VOICE_BLOCK> o2) {
     const VoiceParams& p = params;
-    const float note_pitch = pitch_ratio * std::exp2(mutation.pitch / 12.f);
+    const float note_pitch = pitch_ratio * mutation.pitch_ratio;
     const float f1 = p.osc.freq * note_pitch;
     const float f2 = p.osc2.freq * note_pitch;
     const float velocity_gain = 1.f - p.vel_osc / 100.f + (p.vel_osc / 100.f) * velocity;
