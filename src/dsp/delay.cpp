@@ -20,6 +20,14 @@ constexpr float MAX_TIME_MS = 1000.f;
 constexpr float RATE_TOLERANCE = 1.1920929e-7f;
 constexpr float TWO_PI_4500 = 28274.334f;  // loop damping at 4.5 kHz
 
+// Audio thread. One read sample through the loop's damping low-pass and DC
+// blocker; returns the blocker's output.
+inline float loop_filters(float y, float damping, float& lowpass, float& dc_in_prev, float& dc_out) {
+    lowpass = flush_predicted(lowpass + (y - lowpass) * damping);
+    dc_out = flush_predicted(lowpass - dc_in_prev + 0.9975f * dc_out);
+    dc_in_prev = lowpass;
+    return dc_out;
+}
 
 }  // namespace
 
@@ -62,10 +70,8 @@ inline float Delay::step(float x, float delay, std::size_t n) {
     const float y = four_point_read(line_.data(), n, whole, pos - static_cast<float>(whole));
 
     // Inside the loop only: damping, DC blocking, soft saturation.
-    lowpass_ = flush(lowpass_ + (y - lowpass_) * damping_coeff_);
-    dc_out_ = flush(lowpass_ - dc_in_prev_ + 0.9975f * dc_out_);
-    dc_in_prev_ = lowpass_;
-    const float fed_back = rational_tanh(1.5f * dc_out_) * 0.6666667f * feedback_;
+    const float dc = loop_filters(y, damping_coeff_, lowpass_, dc_in_prev_, dc_out_);
+    const float fed_back = rational_tanh(1.5f * dc) * 0.6666667f * feedback_;
 
     const float written = flush(x + fed_back);
     line_[write_] = written;
@@ -162,12 +168,7 @@ bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
     std::array<float, CHUNK> dc;
     float lowpass = lowpass_, dc_in_prev = dc_in_prev_, dc_out = dc_out_;
     const float damping = damping_coeff_;
-    for (i = 0; i < count; ++i) {
-        lowpass = flush_predicted(lowpass + (y[i] - lowpass) * damping);
-        dc_out = flush_predicted(lowpass - dc_in_prev + 0.9975f * dc_out);
-        dc_in_prev = lowpass;
-        dc[i] = dc_out;
-    }
+    for (i = 0; i < count; ++i) dc[i] = loop_filters(y[i], damping, lowpass, dc_in_prev, dc_out);
     lowpass_ = lowpass;
     dc_in_prev_ = dc_in_prev;
     dc_out_ = dc_out;
