@@ -28,9 +28,16 @@ namespace varek {
 namespace {
 
 const clap_host_t BENCH_HOST = {
-    VAREK_CLAP_VERSION, nullptr, "varek bench", "varek", "", "1",
+    VAREK_CLAP_VERSION,
+    nullptr,
+    "varek bench",
+    "varek",
+    "",
+    "1",
     [](const clap_host_t*, const char*) -> const void* { return nullptr; },
-    [](const clap_host_t*) {}, [](const clap_host_t*) {}, [](const clap_host_t*) {},
+    [](const clap_host_t*) {},
+    [](const clap_host_t*) {},
+    [](const clap_host_t*) {},
 };
 
 struct Library {
@@ -82,9 +89,11 @@ const clap_istream_t* istream(Buffer& b) {
 }
 
 struct NoEvents {
-    clap_input_events_t in{nullptr, [](const clap_input_events_t*) { return 0u; },
-                           [](const clap_input_events_t*, std::uint32_t) -> const clap_event_header_t* { return nullptr; }};
-    clap_output_events_t out{nullptr, [](const clap_output_events_t*, const clap_event_header_t*) { return true; }};
+    clap_input_events_t in{
+        nullptr, [](const clap_input_events_t*) { return 0u; },
+        [](const clap_input_events_t*, std::uint32_t) -> const clap_event_header_t* { return nullptr; }};
+    clap_output_events_t out{nullptr,
+                             [](const clap_output_events_t*, const clap_event_header_t*) { return true; }};
 };
 
 void BM_ClapPlayingBusyPatterns(benchmark::State& state) {
@@ -97,16 +106,19 @@ void BM_ClapPlayingBusyPatterns(benchmark::State& state) {
     }
     const clap_plugin_t* plugin = factory->create_plugin(factory, &BENCH_HOST, "com.varek.mirelo");
     plugin->init(plugin);
-    const auto* params = static_cast<const clap_plugin_params_t*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
-    const auto* states = static_cast<const clap_plugin_state_t*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
+    const auto* params =
+        static_cast<const clap_plugin_params_t*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+    const auto* states =
+        static_cast<const clap_plugin_state_t*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
 
     // Host sync on, the busy patterns through the state.
     struct OneParam {
         clap_event_param_value_t event{};
-        clap_input_events_t list{this, [](const clap_input_events_t*) { return 1u; },
-                                 [](const clap_input_events_t* l, std::uint32_t) -> const clap_event_header_t* {
-                                     return &static_cast<OneParam*>(l->ctx)->event.header;
-                                 }};
+        clap_input_events_t list{
+            this, [](const clap_input_events_t*) { return 1u; },
+            [](const clap_input_events_t* l, std::uint32_t) -> const clap_event_header_t* {
+                return &static_cast<OneParam*>(l->ctx)->event.header;
+            }};
     } sync;
     sync.event.header = {sizeof sync.event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
     sync.event.param_id = host_param_id("host_sync");
@@ -138,7 +150,8 @@ void BM_ClapPlayingBusyPatterns(benchmark::State& state) {
     for (auto _ : state) {
         clap_event_transport_t transport{};
         transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
-        transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+        transport.flags =
+            CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
         transport.tempo = 120.0;
         transport.song_pos_beats = clap_beattime(std::llround(beats * double(CLAP_BEATTIME_FACTOR)));
         beats += FRAMES / RATE * 2.0;

@@ -18,8 +18,8 @@ void BM_BraidsShape(benchmark::State& state) {
         benchmark::DoNotOptimize(acc);
     }
     state.SetItemsProcessed(state.iterations() * SAMPLES);
-    state.counters["ns_per_sample"] = benchmark::Counter(double(state.iterations()) * SAMPLES,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        double(state.iterations()) * SAMPLES, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BraidsShape)->DenseRange(0, varek::BRAIDS_WAVE_COUNT - 1);
 

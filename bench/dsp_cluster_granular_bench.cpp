@@ -14,8 +14,9 @@ constexpr int SAMPLES = 4096;
 
 void set_ns_per_sample(benchmark::State& state, int per_iteration) {
     state.SetItemsProcessed(state.iterations() * per_iteration);
-    state.counters["ns_per_sample"] = benchmark::Counter(double(state.iterations()) * per_iteration,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(double(state.iterations()) * per_iteration,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ClusterSixPartials(benchmark::State& state) {
@@ -25,7 +26,8 @@ void BM_ClusterSixPartials(benchmark::State& state) {
     const auto wave = varek::ClusterWave(state.range(0));
     for (auto _ : state) {
         float acc = 0.f;
-        for (int i = 0; i < SAMPLES; ++i) acc += osc.next_sample(540.f, 0.5f, varek::ClusterSet::Classic808, wave);
+        for (int i = 0; i < SAMPLES; ++i)
+            acc += osc.next_sample(540.f, 0.5f, varek::ClusterSet::Classic808, wave);
         benchmark::DoNotOptimize(acc);
     }
     set_ns_per_sample(state, SAMPLES);

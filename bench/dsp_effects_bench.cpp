@@ -34,7 +34,8 @@ struct Signal {
     std::array<float, BLOCK> source{};
     std::array<float, BLOCK> block{};
     Signal() {
-        for (std::size_t i = 0; i < BLOCK; ++i) source[i] = 0.5f * std::sin(6.2831853f * 220.f * float(i) / RATE);
+        for (std::size_t i = 0; i < BLOCK; ++i)
+            source[i] = 0.5f * std::sin(6.2831853f * 220.f * float(i) / RATE);
     }
     float* fresh() {
         block = source;
@@ -52,8 +53,8 @@ void run_blocks(benchmark::State& state, Run&& run) {
         benchmark::ClobberMemory();
     }
     // Seconds per sample; printed with an SI prefix ("n" = ns).
-    state.counters["ns_per_sample"] = benchmark::Counter(double(state.iterations()) * BLOCK,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        double(state.iterations()) * BLOCK, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 template <class Unit, class Step>
@@ -86,7 +87,8 @@ void BM_TransientShaper(benchmark::State& state) {
     TransientShaper t;
     t.set_sample_rate(RATE);
     t.set_params(0.7f, -0.4f);
-    run_blocks(state, [&](float* s) { per_sample(t, s, [](TransientShaper& u, float x) { return u.process(x); }); });
+    run_blocks(state,
+               [&](float* s) { per_sample(t, s, [](TransientShaper& u, float x) { return u.process(x); }); });
 }
 BENCHMARK(BM_TransientShaper);
 
@@ -102,7 +104,9 @@ void BM_FrequencyShifter(benchmark::State& state) {
     FrequencyShifter f;
     f.set_sample_rate(RATE);
     f.set_params(150.f, 0.7f);
-    run_blocks(state, [&](float* s) { per_sample(f, s, [](FrequencyShifter& u, float x) { return u.process(x); }); });
+    run_blocks(state, [&](float* s) {
+        per_sample(f, s, [](FrequencyShifter& u, float x) { return u.process(x); });
+    });
 }
 BENCHMARK(BM_FrequencyShifter);
 
@@ -144,7 +148,8 @@ BENCHMARK(BM_Widener);
 // the voice does.
 void BM_EqThreeBands(benchmark::State& state) {
     std::array<Biquad, 3> bands;
-    const std::array<FilterMode, 3> kinds = {FilterMode::LowShelf, FilterMode::Peaking, FilterMode::HighShelf};
+    const std::array<FilterMode, 3> kinds = {FilterMode::LowShelf, FilterMode::Peaking,
+                                             FilterMode::HighShelf};
     const std::array<float, 3> freqs = {120.f, 1500.f, 8000.f};
     for (auto& b : bands) b.set_sample_rate(RATE);
     run_blocks(state, [&](float* s) {

@@ -25,8 +25,8 @@ constexpr float RATE = 48000.f;
 constexpr std::size_t BLOCK = 64;
 
 void count_samples(benchmark::State& state) {
-    state.counters["ns_per_sample"] = benchmark::Counter(double(state.iterations()) * BLOCK,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        double(state.iterations()) * BLOCK, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 std::array<float, BLOCK> tone_block() {
@@ -104,7 +104,9 @@ void BM_AdvancedFilter(benchmark::State& state) {
     }
     count_samples(state);
 }
-BENCHMARK(BM_AdvancedFilter)->ArgNames({"model", "modulated"})->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {0, 1}});
+BENCHMARK(BM_AdvancedFilter)
+    ->ArgNames({"model", "modulated"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {0, 1}});
 
 void BM_NoiseGenerator(benchmark::State& state) {
     NoiseGenerator gen(RATE);
@@ -130,7 +132,9 @@ void BM_NoiseGenerator(benchmark::State& state) {
     }
     count_samples(state);
 }
-BENCHMARK(BM_NoiseGenerator)->ArgNames({"type", "stereo"})->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0, 1}});
+BENCHMARK(BM_NoiseGenerator)
+    ->ArgNames({"type", "stereo"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0, 1}});
 
 void BM_SnareWire(benchmark::State& state) {
     SnareWire wire(RATE);

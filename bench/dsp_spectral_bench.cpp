@@ -26,8 +26,8 @@ void BM_SpectralBank(benchmark::State& state) {
     }
     const int samples = BLOCKS * int(varek::SPECTRAL_BLOCK);
     state.SetItemsProcessed(state.iterations() * samples);
-    state.counters["ns_per_sample"] = benchmark::Counter(double(state.iterations()) * samples,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        double(state.iterations()) * samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SpectralBank);
 

@@ -93,26 +93,25 @@ struct EngineRig {
         auto [pattern_in, pattern_out] = make_pattern_buffer();
         auto [song_in, song_out] = make_song_buffer();
         patterns_in = pattern_in;
-        engine = std::make_unique<SynthEngine>(
-            RATE, SynthEngineHandles{
-                      .pattern_input = std::move(pattern_out),
-                      .command_rx = std::make_shared<AudioCommandQueue>(),
-                      .current_pattern = new_shared_index(),
-                      .queued_pattern = new_shared_index(),
-                      .song_input = std::move(song_out),
-                      .song_mode = new_shared_flag(),
-                      .record_switch = new_shared_flag(),
-                      .song_edit_tx = make_song_edit_channel(16).first,
-                      .song_index = new_shared_index(),
-                      .current_step = new_shared_index(),
-                      .mute = new_channel_flags(),
-                      .solo = new_channel_flags(),
-                      .enable = new_channel_flags(true),
-                      .queued_enable = new_channel_enable_requests(),
-                      .fill = new_shared_flag(),
-                      .channel_meters = std::make_shared<ChannelMeters>(),
-                      .metrics = std::make_shared<KalidrawMetrics>(),
-                  });
+        engine = std::make_unique<SynthEngine>(RATE, SynthEngineHandles{
+                                                         .pattern_input = std::move(pattern_out),
+                                                         .command_rx = std::make_shared<AudioCommandQueue>(),
+                                                         .current_pattern = new_shared_index(),
+                                                         .queued_pattern = new_shared_index(),
+                                                         .song_input = std::move(song_out),
+                                                         .song_mode = new_shared_flag(),
+                                                         .record_switch = new_shared_flag(),
+                                                         .song_edit_tx = make_song_edit_channel(16).first,
+                                                         .song_index = new_shared_index(),
+                                                         .current_step = new_shared_index(),
+                                                         .mute = new_channel_flags(),
+                                                         .solo = new_channel_flags(),
+                                                         .enable = new_channel_flags(true),
+                                                         .queued_enable = new_channel_enable_requests(),
+                                                         .fill = new_shared_flag(),
+                                                         .channel_meters = std::make_shared<ChannelMeters>(),
+                                                         .metrics = std::make_shared<KalidrawMetrics>(),
+                                                     });
         PatternSet set;
         if (every_sixteenth)
             for (auto& channel : set.patterns[0].channels)
@@ -146,10 +145,18 @@ void run(benchmark::State& state, const std::array<VoiceParams, 8>& kit, bool pl
     state.counters["realtime"] = benchmark::Counter(frames / RATE, benchmark::Counter::kIsRate);
 }
 
-void BM_EngineTypicalKitEverySixteenth(benchmark::State& state) { run(state, typical_kit(), true); }
-void BM_EngineEveryEffectEverySixteenth(benchmark::State& state) { run(state, every_effect_kit(), true); }
-void BM_EngineIdle(benchmark::State& state) { run(state, std::array<VoiceParams, 8>{}, false); }
-void BM_EngineIdleTypicalKit(benchmark::State& state) { run(state, typical_kit(), false); }
+void BM_EngineTypicalKitEverySixteenth(benchmark::State& state) {
+    run(state, typical_kit(), true);
+}
+void BM_EngineEveryEffectEverySixteenth(benchmark::State& state) {
+    run(state, every_effect_kit(), true);
+}
+void BM_EngineIdle(benchmark::State& state) {
+    run(state, std::array<VoiceParams, 8>{}, false);
+}
+void BM_EngineIdleTypicalKit(benchmark::State& state) {
+    run(state, typical_kit(), false);
+}
 BENCHMARK(BM_EngineTypicalKitEverySixteenth);
 BENCHMARK(BM_EngineEveryEffectEverySixteenth);
 BENCHMARK(BM_EngineIdle);

@@ -42,11 +42,12 @@ void write_tree(JsonWriter& w, const PatternSet& set) {
                 w.end_array();
             });
             w.key("param_lanes_rnd");
-            write_lane_param_map(w, channel.param_lanes_rnd, [](JsonWriter& w, const std::vector<bool>& flags) {
-                w.begin_array();
-                for (bool f : flags) w.write_bool(f);
-                w.end_array();
-            });
+            write_lane_param_map(w, channel.param_lanes_rnd,
+                                 [](JsonWriter& w, const std::vector<bool>& flags) {
+                                     w.begin_array();
+                                     for (bool f : flags) w.write_bool(f);
+                                     w.end_array();
+                                 });
             w.end_object();
         }
         w.end_array();
@@ -122,7 +123,9 @@ bool read_tree(JsonReader& r, PatternSet& set) {
 }
 
 nlohmann::json to_nlohmann(const PatternSet& set) {
-    auto optional = [](const std::optional<float>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); };
+    auto optional = [](const std::optional<float>& v) {
+        return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+    };
     nlohmann::json patterns = nlohmann::json::array();
     for (const auto& pattern : set.patterns) {
         nlohmann::json channels = nlohmann::json::array();
@@ -166,7 +169,8 @@ nlohmann::json to_nlohmann(const PatternSet& set) {
                                  {"rnd_morph", s.rnd_morph}});
             }
             nlohmann::json lanes = nlohmann::json::object();
-            for (const auto& [param, values] : channel.param_lanes) lanes[std::string(lane_param_name(param))] = values;
+            for (const auto& [param, values] : channel.param_lanes)
+                lanes[std::string(lane_param_name(param))] = values;
             nlohmann::json lanes_rnd = nlohmann::json::object();
             for (const auto& [param, flags] : channel.param_lanes_rnd) {
                 lanes_rnd[std::string(lane_param_name(param))] = std::vector<bool>(flags);
@@ -206,7 +210,8 @@ void BM_NlohmannDumpPatternSet(benchmark::State& state) {
         // What nlohmann::json::dump does, into the kept string.
         text.clear();
         nlohmann::detail::serializer<nlohmann::json> serializer(
-            nlohmann::detail::output_adapter<char, std::string>(text), ' ', nlohmann::json::error_handler_t::strict);
+            nlohmann::detail::output_adapter<char, std::string>(text), ' ',
+            nlohmann::json::error_handler_t::strict);
         serializer.dump(tree, pretty, false, pretty ? 2 : 0);
         benchmark::DoNotOptimize(text.data());
     }

@@ -75,7 +75,8 @@ void BM_NlohmannDumpSaveFile(benchmark::State& state) {
     for (auto _ : state) {
         text.clear();
         nlohmann::detail::serializer<nlohmann::json> serializer(
-            nlohmann::detail::output_adapter<char, std::string>(text), ' ', nlohmann::json::error_handler_t::strict);
+            nlohmann::detail::output_adapter<char, std::string>(text), ' ',
+            nlohmann::json::error_handler_t::strict);
         serializer.dump(tree, true, false, 2);
         benchmark::DoNotOptimize(text.data());
     }

@@ -43,7 +43,8 @@ void run_ticks(benchmark::State& state, bool randomized) {
     std::size_t produced = 0;
     for (auto _ : state) {
         const Pattern& pattern = set.patterns[tick % set.patterns.size()];
-        sequence_tick(TickContext{pattern, tick, tick / 32, 120.f, 30.f, 0.5f, GrooveTemplate::Human}, events, random);
+        sequence_tick(TickContext{pattern, tick, tick / 32, 120.f, 30.f, 0.5f, GrooveTemplate::Human}, events,
+                      random);
         produced += events.size();
         benchmark::DoNotOptimize(events.back());
         ++tick;
@@ -52,10 +53,14 @@ void run_ticks(benchmark::State& state, bool randomized) {
     state.counters["events_per_tick"] = double(produced) / double(state.iterations());
 }
 
-void BM_SequenceTickFullSetMaxRatchets(benchmark::State& state) { run_ticks(state, false); }
+void BM_SequenceTickFullSetMaxRatchets(benchmark::State& state) {
+    run_ticks(state, false);
+}
 BENCHMARK(BM_SequenceTickFullSetMaxRatchets);
 
-void BM_SequenceTickFullSetMaxRatchetsRandomized(benchmark::State& state) { run_ticks(state, true); }
+void BM_SequenceTickFullSetMaxRatchetsRandomized(benchmark::State& state) {
+    run_ticks(state, true);
+}
 BENCHMARK(BM_SequenceTickFullSetMaxRatchetsRandomized);
 
 }  // namespace

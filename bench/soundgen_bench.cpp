@@ -35,7 +35,8 @@ BENCHMARK(BM_SettingsTextRead);
 
 void BM_SoundGenerationBody(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(varek::sound_generation_body("punchy kick drum with \"sub\" rumble", 2.f, 0.3f, false));
+        benchmark::DoNotOptimize(
+            varek::sound_generation_body("punchy kick drum with \"sub\" rumble", 2.f, 0.3f, false));
     }
 }
 BENCHMARK(BM_SoundGenerationBody);

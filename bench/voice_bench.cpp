@@ -39,7 +39,9 @@ void run_voice(benchmark::State& state, const VoiceParams& p) {
     state.counters["realtime"] = benchmark::Counter(frames / RATE, benchmark::Counter::kIsRate);
 }
 
-void BM_VoiceKick(benchmark::State& state) { run_voice(state, kick()); }
+void BM_VoiceKick(benchmark::State& state) {
+    run_voice(state, kick());
+}
 // The kick driven through the distortion and brightened by the EQ.
 void BM_VoiceKickDriven(benchmark::State& state) {
     VoiceParams p = kick();
@@ -48,8 +50,12 @@ void BM_VoiceKickDriven(benchmark::State& state) {
     run_voice(state, p);
 }
 BENCHMARK(BM_VoiceKickDriven);
-void BM_VoiceHat(benchmark::State& state) { run_voice(state, hat()); }
-void BM_VoiceSnare(benchmark::State& state) { run_voice(state, snare()); }
+void BM_VoiceHat(benchmark::State& state) {
+    run_voice(state, hat());
+}
+void BM_VoiceSnare(benchmark::State& state) {
+    run_voice(state, snare());
+}
 BENCHMARK(BM_VoiceKick);
 BENCHMARK(BM_VoiceHat);
 BENCHMARK(BM_VoiceSnare);
@@ -129,8 +135,8 @@ void BM_VoiceIdle(benchmark::State& state) {
         v->render_block();
         benchmark::DoNotOptimize(v->out_l.data());
     }
-    state.counters["realtime"] =
-        benchmark::Counter(double(state.iterations()) * double(VOICE_BLOCK) / RATE, benchmark::Counter::kIsRate);
+    state.counters["realtime"] = benchmark::Counter(double(state.iterations()) * double(VOICE_BLOCK) / RATE,
+                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VoiceIdle)->ArgName("delay_feedback")->Arg(0)->Arg(1);
 

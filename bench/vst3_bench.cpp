@@ -83,13 +83,16 @@ const Stream::Vtable STREAM_VTABLE = {
     },
 };
 
-const std::uint8_t* class_id() { return reinterpret_cast<const std::uint8_t*>("VarekDrumSynthVx"); }
+const std::uint8_t* class_id() {
+    return reinterpret_cast<const std::uint8_t*>("VarekDrumSynthVx");
+}
 
 v3_component** create_component() {
     auto* factory = module().factory;
     if (factory == nullptr) return nullptr;
     void* obj = nullptr;
-    if (v3_cpp_obj(factory)->create_instance(factory, class_id(), v3_component_iid, &obj) != V3_OK) return nullptr;
+    if (v3_cpp_obj(factory)->create_instance(factory, class_id(), v3_component_iid, &obj) != V3_OK)
+        return nullptr;
     return static_cast<v3_component**>(obj);
 }
 

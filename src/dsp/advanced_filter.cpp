@@ -53,18 +53,29 @@ Response response_of(FilterMode mode) {
 
 Topology topology_of(FilterModel model) {
     switch (model) {
-        case FilterModel::Standard: return Topology::StateVariable;
-        case FilterModel::ThreeOhThree: return Topology::AsymmetricCascade;
-        case FilterModel::LittleFatty: return Topology::SaturatedLadder;
-        case FilterModel::Grandad: return Topology::LinearLadder;
-        case FilterModel::Japan: return Topology::TwoPoleLadder;
+        case FilterModel::Standard:
+            return Topology::StateVariable;
+        case FilterModel::ThreeOhThree:
+            return Topology::AsymmetricCascade;
+        case FilterModel::LittleFatty:
+            return Topology::SaturatedLadder;
+        case FilterModel::Grandad:
+            return Topology::LinearLadder;
+        case FilterModel::Japan:
+            return Topology::TwoPoleLadder;
         case FilterModel::ChildGenius:
-        case FilterModel::ObXd: return Topology::ResonanceDriven;
-        case FilterModel::Comb: return Topology::Comb;
-        case FilterModel::Ladder: return Topology::SymmetricCascade;
-        case FilterModel::CutoffWarp: return Topology::CutoffWarp;
-        case FilterModel::ResonanceWarp: return Topology::ResonanceWarp;
-        case FilterModel::SampleHold: return Topology::SampleHold;
+        case FilterModel::ObXd:
+            return Topology::ResonanceDriven;
+        case FilterModel::Comb:
+            return Topology::Comb;
+        case FilterModel::Ladder:
+            return Topology::SymmetricCascade;
+        case FilterModel::CutoffWarp:
+            return Topology::CutoffWarp;
+        case FilterModel::ResonanceWarp:
+            return Topology::ResonanceWarp;
+        case FilterModel::SampleHold:
+            return Topology::SampleHold;
     }
     return Topology::StateVariable;
 }
@@ -74,12 +85,16 @@ float display_power(FilterModel model) {
     switch (model) {
         case FilterModel::ThreeOhThree:
         case FilterModel::Japan:
-        case FilterModel::Ladder: return 2.6f;
+        case FilterModel::Ladder:
+            return 2.6f;
         case FilterModel::LittleFatty:
-        case FilterModel::Grandad: return 4.f;
+        case FilterModel::Grandad:
+            return 4.f;
         case FilterModel::Comb:
-        case FilterModel::SampleHold: return 1.f;
-        default: return 2.f;
+        case FilterModel::SampleHold:
+            return 1.f;
+        default:
+            return 2.f;
     }
 }
 
@@ -109,12 +124,18 @@ float response_shape(FilterMode mode, float ratio, float power, float factor) {
 
 float pick(Response r, float lp, float hp, float bp, float notch, float allpass, float peak) {
     switch (r) {
-        case Response::LowPass: return lp;
-        case Response::HighPass: return hp;
-        case Response::BandPass: return bp;
-        case Response::Notch: return notch;
-        case Response::AllPass: return allpass;
-        case Response::Peak: return peak;
+        case Response::LowPass:
+            return lp;
+        case Response::HighPass:
+            return hp;
+        case Response::BandPass:
+            return bp;
+        case Response::Notch:
+            return notch;
+        case Response::AllPass:
+            return allpass;
+        case Response::Peak:
+            return peak;
     }
     return lp;
 }
@@ -141,14 +162,17 @@ float drive_saturate(float x, DriveType type, float amount) {
         }
         case DriveType::Asym:
         default:
-            return x >= 0.f ? rational_tanh(x * (1.f + 2.f * amount)) : 0.7f * rational_tanh(x * (1.f + amount));
+            return x >= 0.f ? rational_tanh(x * (1.f + 2.f * amount))
+                            : 0.7f * rational_tanh(x * (1.f + amount));
     }
 }
 
-float AdvancedFilter::max_cutoff(float rate) { return std::min(20000.f, std::max(20.f, 0.49f * rate)); }
+float AdvancedFilter::max_cutoff(float rate) {
+    return std::min(20000.f, std::max(20.f, 0.49f * rate));
+}
 
-float filter_response_magnitude(FilterMode mode, FilterModel model, float cutoff, float resonance, float frequency,
-                                float sample_rate) {
+float filter_response_magnitude(FilterMode mode, FilterModel model, float cutoff, float resonance,
+                                float frequency, float sample_rate) {
     const float fc = std::min(AdvancedFilter::max_cutoff(sample_rate), std::max(20.f, cutoff));
     const float ratio = std::max(std::max(frequency, 20.f) / fc, 0.0001f);
     const float rc = std::clamp(resonance, 0.f, 1.f);
@@ -157,7 +181,8 @@ float filter_response_magnitude(FilterMode mode, FilterModel model, float cutoff
     float m = 0.f;
     switch (model) {
         case FilterModel::Comb:
-            m = 0.25f + (0.55f + 0.35f * rc) * std::fabs(std::sin(std::numbers::pi_v<float> * frequency / fc));
+            m = 0.25f +
+                (0.55f + 0.35f * rc) * std::fabs(std::sin(std::numbers::pi_v<float> * frequency / fc));
             break;
         case FilterModel::CutoffWarp:
             m = response_shape(mode, ratio * (1.f - 0.35f * rc), power, factor);
@@ -176,7 +201,9 @@ float filter_response_magnitude(FilterMode mode, FilterModel model, float cutoff
 }
 
 AdvancedFilter::AdvancedFilter(float sample_rate)
-    : sample_rate_(sample_rate), cutoff_(std::min(1000.f, max_cutoff(sample_rate))), comb_line_(COMB_LENGTH, 0.f) {
+    : sample_rate_(sample_rate),
+      cutoff_(std::min(1000.f, max_cutoff(sample_rate))),
+      comb_line_(COMB_LENGTH, 0.f) {
     update_coefficients();
 }
 
@@ -185,7 +212,9 @@ void AdvancedFilter::set_sample_rate(float rate) {
     update_coefficients();
 }
 
-void AdvancedFilter::reset() { clear_state(); }
+void AdvancedFilter::reset() {
+    clear_state();
+}
 
 void AdvancedFilter::set(FilterModel model, FilterMode mode, float cutoff, float resonance, float drive_db,
                          DriveType drive_type) {
@@ -254,8 +283,8 @@ namespace {
 // loop. Stops before the first sample whose output is not finite and
 // returns how many it wrote.
 template <Response R>
-std::size_t plain_state_variable(float* samples, std::size_t count, float& s1_state, float& s2_state, float g, float a,
-                                 float g_plus_k, float pre_gain) {
+std::size_t plain_state_variable(float* samples, std::size_t count, float& s1_state, float& s2_state, float g,
+                                 float a, float g_plus_k, float pre_gain) {
     float s1 = s1_state, s2 = s2_state;
     std::size_t i = 0;
     for (; i < count; ++i) {
@@ -291,7 +320,8 @@ std::size_t plain_state_variable(float* samples, std::size_t count, float& s1_st
 }  // namespace
 
 void AdvancedFilter::process_block(float* samples, std::size_t count) {
-    const bool plain = topology_of(model_) == Topology::StateVariable && drive_amount_ <= 0.001f && drive_ <= 0.1f;
+    const bool plain =
+        topology_of(model_) == Topology::StateVariable && drive_amount_ <= 0.001f && drive_ <= 0.1f;
     while (count > 0) {
         if (!plain) {
             for (std::size_t i = 0; i < count; ++i) samples[i] = process(samples[i]);
@@ -302,12 +332,24 @@ void AdvancedFilter::process_block(float* samples, std::size_t count) {
             done = plain_state_variable<R>(samples, count, svf1_.s1, svf1_.s2, g_, a_, g_plus_k_, pre_gain_);
         };
         switch (response_of(mode_)) {
-            case Response::LowPass: run.operator()<Response::LowPass>(); break;
-            case Response::HighPass: run.operator()<Response::HighPass>(); break;
-            case Response::BandPass: run.operator()<Response::BandPass>(); break;
-            case Response::Notch: run.operator()<Response::Notch>(); break;
-            case Response::AllPass: run.operator()<Response::AllPass>(); break;
-            case Response::Peak: run.operator()<Response::Peak>(); break;
+            case Response::LowPass:
+                run.operator()<Response::LowPass>();
+                break;
+            case Response::HighPass:
+                run.operator()<Response::HighPass>();
+                break;
+            case Response::BandPass:
+                run.operator()<Response::BandPass>();
+                break;
+            case Response::Notch:
+                run.operator()<Response::Notch>();
+                break;
+            case Response::AllPass:
+                run.operator()<Response::AllPass>();
+                break;
+            case Response::Peak:
+                run.operator()<Response::Peak>();
+                break;
         }
         if (done == count) return;
         // The sample whose output overflowed: the state starts again from
@@ -415,8 +457,8 @@ float AdvancedFilter::two_pole_ladder(float u) {
     const float y1 = s[1] + G * (y0 - s[1]);
     s[0] = flush(2.f * y0 - s[0]);
     s[1] = flush(2.f * y1 - s[1]);
-    return pick(response_of(mode_), y1, w - 2.f * y0 + y1, y0 - y1, w - 2.f * (y0 - y1), w - 2.f * y0 + 2.f * y1,
-                w + y0 - y1);
+    return pick(response_of(mode_), y1, w - 2.f * y0 + y1, y0 - y1, w - 2.f * (y0 - y1),
+                w - 2.f * y0 + 2.f * y1, w + y0 - y1);
 }
 
 // A state-variable filter whose integrator input saturates harder as the
@@ -449,7 +491,8 @@ float AdvancedFilter::comb(float u) {
     const float q = comb_line_[(i + N - n) % N];
     const float r = comb_line_[(i + N - n - 1) % N];
     const float t = comb_line_[(i + N - n - 2) % N];
-    const float e = q + f * (0.5f * (r - p) + f * ((p - 2.5f * q + 2.f * r - 0.5f * t) + f * (1.5f * (q - r) + 0.5f * (t - p))));
+    const float e = q + f * (0.5f * (r - p) + f * ((p - 2.5f * q + 2.f * r - 0.5f * t) +
+                                                   f * (1.5f * (q - r) + 0.5f * (t - p))));
 
     const float rc = std::clamp(resonance_, 0.f, 1.f);
     comb_damp_ = flush(e + (0.25f + 0.5f * rc) * (comb_damp_ - e));

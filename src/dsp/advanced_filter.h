@@ -22,8 +22,8 @@ float drive_saturate(float x, DriveType type, float amount);
 
 // GUI thread (any thread). Display magnitude in [0, 1] of `model` in `mode`
 // at `frequency`; the editor passes a sample rate of 48000.
-float filter_response_magnitude(FilterMode mode, FilterModel model, float cutoff, float resonance, float frequency,
-                                float sample_rate);
+float filter_response_magnitude(FilterMode mode, FilterModel model, float cutoff, float resonance,
+                                float frequency, float sample_rate);
 
 class AdvancedFilter {
 public:
@@ -42,7 +42,8 @@ public:
     // Audio thread, once per block. Clamps and stores everything and
     // recomputes the coefficients. A change to a model of another topology
     // clears the state; a change of mode alone never does.
-    void set(FilterModel model, FilterMode mode, float cutoff, float resonance, float drive_db, DriveType drive_type);
+    void set(FilterModel model, FilterMode mode, float cutoff, float resonance, float drive_db,
+             DriveType drive_type);
 
     // Audio thread, between samples (per-sample modulation). Cutoff in Hz is
     // clamped to [20, max cutoff], resonance to 0..1; recomputes coefficients.

@@ -28,7 +28,7 @@ void ClickGenerator::process(std::span<float> left, std::span<float> right, Clic
     for (std::size_t i = 0; i < n; ++i) {
         float v = 0.f;
         if (envelope_ > SILENT_LEVEL) {
-            envelope_ *= decay;  // the first sample already decays
+            envelope_ *= decay;            // the first sample already decays
             const float w = tune * time_;  // cycles
             float raw = 0.f;
             switch (type) {

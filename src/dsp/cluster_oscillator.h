@@ -36,7 +36,9 @@ public:
     void reset() { partial_phases_ = {}; }
 
     // Audio thread, once per block: how many partials sound (held to 6 at most).
-    void set_partial_count(std::uint64_t count) { partial_count_ = count < CLUSTER_PARTIALS ? count : CLUSTER_PARTIALS; }
+    void set_partial_count(std::uint64_t count) {
+        partial_count_ = count < CLUSTER_PARTIALS ? count : CLUSTER_PARTIALS;
+    }
 
     // Audio thread, per sample. `frequency` in Hz, `spread` 0..1.
     float next_sample(float frequency, float spread, ClusterSet set, ClusterWave wave);

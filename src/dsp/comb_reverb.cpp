@@ -83,7 +83,8 @@ void CombReverb::set_params(float size, float decay, float damp) {
     for (std::size_t k = 0; k < combs_.size(); ++k) {
         Comb& comb = combs_[k];
         // The side spread lives in the allpasses only; the combs match.
-        comb.length = active_length(f * scale * COMB_SAMPLES[k], std::max<std::size_t>(comb.buffer.size(), 1));
+        comb.length =
+            active_length(f * scale * COMB_SAMPLES[k], std::max<std::size_t>(comb.buffer.size(), 1));
         comb.feedback = feedback;
         comb.damping = damping;
     }

@@ -6,7 +6,7 @@
 namespace varek {
 
 struct DcBlocker {
-    float r = 0.995f;     // pole radius
+    float r = 0.995f;  // pole radius
     float x_prev = 0.f;
     float y_prev = 0.f;
 

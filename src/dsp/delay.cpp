@@ -8,9 +8,9 @@
 
 #include "dsp/float4.h"
 #include "dsp/flush.h"
-#include "dsp/silence.h"
 #include "dsp/four_point_read.h"
 #include "dsp/rational_tanh.h"
+#include "dsp/silence.h"
 
 namespace varek {
 
@@ -34,7 +34,8 @@ inline float loop_filters(float y, float damping, float& lowpass, float& dc_in_p
 void Delay::set_sample_rate(float rate) {
     if (std::fabs(rate - sample_rate_) <= RATE_TOLERANCE) return;
     sample_rate_ = rate;
-    const auto seconds = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * MAX_TIME_MS / 1000.0)));
+    const auto seconds =
+        static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * MAX_TIME_MS / 1000.0)));
     line_.resize(seconds + 4, 0.f);
     write_ = 0;
     zero_run_ = 0;

@@ -30,7 +30,9 @@ void Envelope::reset() {
     set_times();
 }
 
-float Envelope::burst_spread() const { return std::clamp(10.f * attack, 0.f, 1.f); }
+float Envelope::burst_spread() const {
+    return std::clamp(10.f * attack, 0.f, 1.f);
+}
 
 void Envelope::set_times() {
     const float r = sample_rate_;

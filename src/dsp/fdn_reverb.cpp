@@ -25,7 +25,7 @@ constexpr std::array<float, 8> DELAYS_A = {1087, 1153, 1229, 1297, 1381, 1453, 1
 constexpr std::array<float, 8> DELAYS_B = {1000, 1333, 1500, 1777, 2000, 2333, 2666, 3000};
 constexpr std::array<float, 4> DIFFUSER_SAMPLES = {113, 199, 283, 401};
 constexpr std::array<float, 8> LFO_HZ = {0.11f, 0.13f, 0.17f, 0.19f, 0.23f, 0.29f, 0.31f, 0.37f};
-constexpr float GLIDE = 0.02f;  // per-sample approach of a delay to its target
+constexpr float GLIDE = 0.02f;                // per-sample approach of a delay to its target
 constexpr float HADAMARD_SCALE = 0.3535534f;  // 1 / sqrt(8)
 constexpr float FROZEN_GAIN = 0.9995f;
 
@@ -81,13 +81,13 @@ inline void hadamard(std::array<float, 8>& v) {
             }
 }
 
-
 // Linear reads of a chunk from `buffer`: read n lies delay[n] samples
 // behind write position start + n, the arithmetic of ModulatedLine::read.
 // All are taken before any of the chunk's writes; true when one falls on a
 // cell the chunk writes before it (then it is not what sample by sample
 // would read, and `y` must be thrown away).
-bool read_chunk(const std::vector<float>& line, std::size_t start, const float* delay, std::size_t count, float* y) {
+bool read_chunk(const std::vector<float>& line, std::size_t start, const float* delay, std::size_t count,
+                float* y) {
     const float* buffer = line.data();
     const std::size_t size = line.size();
     bool overlap = false;
@@ -173,7 +173,8 @@ bool read_chunk(const std::vector<float>& line, std::size_t start, const float* 
 
 // Any thread. Copies `count` values into the ring `line` from `write` on
 // (wrapping) and moves `write` past them; the values' bits ORed together.
-std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const float* values, std::size_t count) {
+std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const float* values,
+                          std::size_t count) {
     std::uint32_t bits = 0;
     const std::size_t size = line.size();
     std::size_t n = 0;
@@ -209,9 +210,11 @@ void FdnReverb::set_sample_rate(float rate) {
     if (std::fabs(rate - sample_rate_) <= 1.f && !lines_[0].buffer.empty()) return;
     sample_rate_ = rate;
     const float scale = rate / REFERENCE_RATE;
-    for (auto& line : lines_) line.build(static_cast<std::size_t>(std::max(0.f, std::floor(LINE_SAMPLES * scale))) + 1);
+    for (auto& line : lines_)
+        line.build(static_cast<std::size_t>(std::max(0.f, std::floor(LINE_SAMPLES * scale))) + 1);
     for (std::size_t k = 0; k < diffusers_.size(); ++k) {
-        diffusers_[k].line.build(static_cast<std::size_t>(std::max(0.f, std::floor(2.f * DIFFUSER_SAMPLES[k] * scale))) + 1);
+        diffusers_[k].line.build(
+            static_cast<std::size_t>(std::max(0.f, std::floor(2.f * DIFFUSER_SAMPLES[k] * scale))) + 1);
         diffusers_[k].coeff = 0.5f;
     }
     lowpass_.fill(0.f);
@@ -275,7 +278,8 @@ void FdnReverb::update_diffusers() {
     for (std::size_t k = 0; k < diffusers_.size(); ++k) {
         auto& d = diffusers_[k];
         d.coeff = 0.3f + 0.55f * s;
-        d.line.target = std::clamp((1.f - 0.5f * s) * scale * DIFFUSER_SAMPLES[k], 1.f, std::max(1.f, d.line.max_delay));
+        d.line.target =
+            std::clamp((1.f - 0.5f * s) * scale * DIFFUSER_SAMPLES[k], 1.f, std::max(1.f, d.line.max_delay));
     }
 }
 
@@ -314,7 +318,8 @@ float FdnReverb::process(float x) {
     tail_level_ = flush(0.9995f * tail_level_ + 0.0005f * std::fabs(out));
 
     bool wrote = false;
-    for (const auto& diffuser : diffusers_) wrote = wrote || stored_nonzero(diffuser.line.buffer, diffuser.line.write);
+    for (const auto& diffuser : diffusers_)
+        wrote = wrote || stored_nonzero(diffuser.line.buffer, diffuser.line.write);
     for (const auto& line : lines_) wrote = wrote || stored_nonzero(line.buffer, line.write);
     zero_run_ = wrote ? 0 : zero_run_ + (zero_run_ < std::numeric_limits<std::size_t>::max());
     return out;
@@ -462,7 +467,8 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         for (auto& line : lines_) line.write = (line.write + count) % line.buffer.size();
         std::fill(out, out + count, 0.f);
         if (tail_level_ != 0.f)
-            for (std::size_t n = 0; n < count; ++n) tail_level_ = flush(0.9995f * tail_level_ + 0.0005f * std::fabs(0.f));
+            for (std::size_t n = 0; n < count; ++n)
+                tail_level_ = flush(0.9995f * tail_level_ + 0.0005f * std::fabs(0.f));
         zero_run_ += std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
         return;
     }
@@ -514,7 +520,8 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
     std::array<std::array<float, CHUNK>, LINES> y;
     bool overlap = false;
     for (std::size_t k = 0; k < LINES; ++k)
-        overlap = read_chunk(lines_[k].buffer, lines_[k].write, delay[k].data(), count, y[k].data()) || overlap;
+        overlap =
+            read_chunk(lines_[k].buffer, lines_[k].write, delay[k].data(), count, y[k].data()) || overlap;
 
     if (overlap) {
         // Sample by sample, as process() does.
@@ -578,7 +585,8 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
             }
         for (; n < count; ++n)
             for (std::size_t h = 0; h < 2; ++h) {
-                const Float4 v = damp(lowpass[h], Float4{y[4 * h][n], y[4 * h + 1][n], y[4 * h + 2][n], y[4 * h + 3][n]});
+                const Float4 v =
+                    damp(lowpass[h], Float4{y[4 * h][n], y[4 * h + 1][n], y[4 * h + 2][n], y[4 * h + 3][n]});
                 for (std::size_t k = 0; k < 4; ++k) y[4 * h + k][n] = v[k];
             }
         store4(&lowpass_[0], lowpass[0]);
@@ -595,7 +603,8 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
     }
 
     float tail = tail_level_;
-    for (std::size_t n = 0; n < count; ++n) tail = flush_predicted(0.9995f * tail + 0.0005f * std::fabs(out[n]));
+    for (std::size_t n = 0; n < count; ++n)
+        tail = flush_predicted(0.9995f * tail + 0.0005f * std::fabs(out[n]));
     tail_level_ = tail;
     zero_run_ = wrote ? 0 : zero_run_ + std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
 }

@@ -28,11 +28,17 @@ inline Float4 load4(const float* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+inline void store4(float* p, Float4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 // Any thread. The same value in every lane.
-inline Float4 splat4(float x) { return Float4{x, x, x, x}; }
-inline Int4 splat4i(std::int32_t x) { return Int4{x, x, x, x}; }
+inline Float4 splat4(float x) {
+    return Float4{x, x, x, x};
+}
+inline Int4 splat4i(std::int32_t x) {
+    return Int4{x, x, x, x};
+}
 
 // Any thread. |v| lane by lane (the sign bit cleared, as std::fabs does).
 inline Float4 abs4(Float4 v) {
@@ -44,12 +50,18 @@ inline Float4 abs4(Float4 v) {
 }
 
 // Any thread. flush() lane by lane: 0 where |v| < FLUSH_THRESHOLD, else v.
-inline Float4 flush4(Float4 v) { return abs4(v) < splat4(FLUSH_THRESHOLD) ? splat4(0.f) : v; }
+inline Float4 flush4(Float4 v) {
+    return abs4(v) < splat4(FLUSH_THRESHOLD) ? splat4(0.f) : v;
+}
 
 // Any thread. Conversions as static_cast does them for values an int32
 // holds: int to nearest float, float truncated toward zero.
-inline Float4 to_float4(Int4 v) { return __builtin_convertvector(v, Float4); }
-inline Int4 truncate4(Float4 v) { return __builtin_convertvector(v, Int4); }
+inline Float4 to_float4(Int4 v) {
+    return __builtin_convertvector(v, Float4);
+}
+inline Int4 truncate4(Float4 v) {
+    return __builtin_convertvector(v, Int4);
+}
 
 // Any thread. Transposes the 4 x 4 matrix whose rows are a, b, c, d: row k
 // becomes lane k of each of the four.

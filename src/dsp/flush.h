@@ -10,8 +10,12 @@ namespace varek {
 inline constexpr float FLUSH_THRESHOLD = 1e-15f;
 
 // Any thread. 0 when |v| < 1e-15, else v.
-inline float flush(float v) { return std::fabs(v) < FLUSH_THRESHOLD ? 0.f : v; }
-inline double flush(double v) { return std::fabs(v) < double(FLUSH_THRESHOLD) ? 0.0 : v; }
+inline float flush(float v) {
+    return std::fabs(v) < FLUSH_THRESHOLD ? 0.f : v;
+}
+inline double flush(double v) {
+    return std::fabs(v) < double(FLUSH_THRESHOLD) ? 0.0 : v;
+}
 
 // Any thread. flush() as a branch the processor predicts (states are seldom
 // that small), which keeps the test off a feedback loop's critical path.

@@ -32,8 +32,8 @@ inline FourPointCells<Index> four_point_cells(Index whole, Index size) {
 // `frac`: one value (float) or four side by side (Float4).
 template <class Value>
 inline Value catmull_rom(Value p, Value q, Value r, Value t, Value frac) {
-    return q + frac * (0.5f * (r - p) +
-                       frac * ((p - 2.5f * q + 2.f * r - 0.5f * t) + frac * (1.5f * (q - r) + 0.5f * (t - p))));
+    return q + frac * (0.5f * (r - p) + frac * ((p - 2.5f * q + 2.f * r - 0.5f * t) +
+                                                frac * (1.5f * (q - r) + 0.5f * (t - p))));
 }
 
 // Audio thread. Reads between line[index] and line[index + 1] at `frac`
@@ -60,7 +60,8 @@ inline Float4 four_point_read4(const float* line, std::size_t size, Int4 whole, 
         p = Float4{line[c.before[0]], line[c.before[1]], line[c.before[2]], line[c.before[3]]};
         q = Float4{line[whole[0]], line[whole[1]], line[whole[2]], line[whole[3]]};
         r = Float4{line[c.next[0]], line[c.next[1]], line[c.next[2]], line[c.next[3]]};
-        t = Float4{line[c.after_next[0]], line[c.after_next[1]], line[c.after_next[2]], line[c.after_next[3]]};
+        t = Float4{line[c.after_next[0]], line[c.after_next[1]], line[c.after_next[2]],
+                   line[c.after_next[3]]};
     }
     return catmull_rom(p, q, r, t, frac);
 }

@@ -17,9 +17,9 @@ inline constexpr std::size_t GRANULAR_SLOTS = 8;
 inline constexpr std::size_t GRANULAR_BLOCK = 64;
 
 struct GrainSlot {
-    float position = 0.f;          // read position in cells, 0 <= position < 2048
-    float increment = 0.f;         // cells per output sample
-    float window_phase = 0.f;      // 0..1
+    float position = 0.f;      // read position in cells, 0 <= position < 2048
+    float increment = 0.f;     // cells per output sample
+    float window_phase = 0.f;  // 0..1
     float window_increment = 0.f;
     float amplitude = 0.f;
     bool active = false;

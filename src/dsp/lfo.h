@@ -14,8 +14,8 @@
 namespace varek {
 
 // Length in beats of one cycle for each SyncDivision, in enumeration order.
-inline constexpr float LFO_SYNC_BEATS[] = {0.125f, 0.25f, 1.f / 3.f, 0.5f, 2.f / 3.f, 1.f,
-                                           4.f / 3.f, 2.f, 4.f, 8.f, 16.f};
+inline constexpr float LFO_SYNC_BEATS[] = {0.125f,    0.25f, 1.f / 3.f, 0.5f, 2.f / 3.f, 1.f,
+                                           4.f / 3.f, 2.f,   4.f,       8.f,  16.f};
 
 // Any thread. The rate in Hz at which one cycle lasts `division` at `tempo`
 // beats per minute. A division past the list counts as the last one.
@@ -58,7 +58,7 @@ private:
     // increments so small that single precision would drift off the tempo.
     double phase_ = 0.0;
     double last_phase_ = 0.0;  // phase of the previous sample, to see wraps
-    float held_value_ = 0.f;  // current step of the random wave
+    float held_value_ = 0.f;   // current step of the random wave
     // Steps drawn so far (modulo 1024). The phase just after a wrap alone
     // repeats whenever the rate divides the sample rate, which would freeze
     // the random wave; the count keeps each draw new.

@@ -6,7 +6,9 @@ namespace varek {
 
 namespace {
 
-float detector_coefficient(float time_ms, float rate) { return std::exp(-1.f / (0.001f * time_ms * rate)); }
+float detector_coefficient(float time_ms, float rate) {
+    return std::exp(-1.f / (0.001f * time_ms * rate));
+}
 
 }  // namespace
 

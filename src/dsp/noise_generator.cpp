@@ -16,7 +16,9 @@ constexpr float METAL_RIGHT_DETUNE = 1.01f;
 constexpr float VELVET_RIGHT_DETUNE = 1.003f;
 
 // NaN-safe clamp: a NaN becomes `lo`.
-float clamp_period(float v, float lo, float hi) { return std::fmax(lo, std::fmin(v, hi)); }
+float clamp_period(float v, float lo, float hi) {
+    return std::fmax(lo, std::fmin(v, hi));
+}
 }  // namespace
 
 NoiseGenerator::NoiseGenerator(float sample_rate)

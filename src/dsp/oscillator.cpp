@@ -105,8 +105,8 @@ void Oscillator::render(std::span<float> out, std::span<const float> fm, std::sp
                  nullptr, sync_ratio, nullptr);
 }
 
-void Oscillator::render_block(float* out, std::size_t count, const float* fm, const float* pm, const float* sync,
-                              float sync_ratio, const float* pulse_widths) {
+void Oscillator::render_block(float* out, std::size_t count, const float* fm, const float* pm,
+                              const float* sync, float sync_ratio, const float* pulse_widths) {
     if (count == 0) return;
     OscillatorRun run{phase_, sync_phase_, frequency, sample_rate_, dc_, noise_};
     const float width = pulse_width;
@@ -117,11 +117,21 @@ void Oscillator::render_block(float* out, std::size_t count, const float* fm, co
                                  pulse_widths != nullptr ? pulse_widths[i] : width);
     };
     switch (wave) {
-        case OscWave::Sine: loop.operator()<OscWave::Sine>(); break;
-        case OscWave::Triangle: loop.operator()<OscWave::Triangle>(); break;
-        case OscWave::Square: loop.operator()<OscWave::Square>(); break;
-        case OscWave::Sawtooth: loop.operator()<OscWave::Sawtooth>(); break;
-        case OscWave::Noise: loop.operator()<OscWave::Noise>(); break;
+        case OscWave::Sine:
+            loop.operator()<OscWave::Sine>();
+            break;
+        case OscWave::Triangle:
+            loop.operator()<OscWave::Triangle>();
+            break;
+        case OscWave::Square:
+            loop.operator()<OscWave::Square>();
+            break;
+        case OscWave::Sawtooth:
+            loop.operator()<OscWave::Sawtooth>();
+            break;
+        case OscWave::Noise:
+            loop.operator()<OscWave::Noise>();
+            break;
         default:
             // Not one of the waves: silence through the blocker.
             loop.operator()<NOT_A_WAVE>();

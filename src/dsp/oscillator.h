@@ -39,7 +39,7 @@ public:
     // Audio thread. Exactly one step of render.
     float next_sample(float fm, float pm, float sync_ratio);
 
-    float frequency = 440.f;  // Hz
+    float frequency = 440.f;   // Hz
     float pulse_width = 0.5f;  // duty cycle of Square, used within 0.01..0.99
     OscWave wave = OscWave::Sine;
 

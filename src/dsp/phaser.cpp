@@ -42,8 +42,8 @@ void Phaser::sweep(float* coeffs, std::size_t count, float rate, float depth) {
     }
 }
 
-void Phaser::process_pair(Phaser& left, Phaser& right, float* l, float* r, std::size_t count, float rate, float depth,
-                          float feedback, float mix) {
+void Phaser::process_pair(Phaser& left, Phaser& right, float* l, float* r, std::size_t count, float rate,
+                          float depth, float feedback, float mix) {
     if (!(mix > 0.001f)) return;
     constexpr std::size_t CHUNK = 64;
     constexpr std::size_t STAGES = 12;
@@ -55,7 +55,8 @@ void Phaser::process_pair(Phaser& left, Phaser& right, float* l, float* r, std::
         std::array<float, STAGES> x1, y1;
         float last;
     };
-    std::array<Chain, 2> chains{Chain{left, l, {}, {}, left.last_output_}, Chain{right, r, {}, {}, right.last_output_}};
+    std::array<Chain, 2> chains{Chain{left, l, {}, {}, left.last_output_},
+                                Chain{right, r, {}, {}, right.last_output_}};
     for (Chain& chain : chains)
         for (std::size_t k = 0; k < STAGES; ++k) {
             chain.x1[k] = chain.unit.stages_[k].x1;

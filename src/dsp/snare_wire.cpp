@@ -33,8 +33,8 @@ void SnareWire::reset() {
     lp_r_ = 0.f;
 }
 
-void SnareWire::process(std::span<float> left, std::span<float> right, float tune, float tension, float damping,
-                        float mix) {
+void SnareWire::process(std::span<float> left, std::span<float> right, float tune, float tension,
+                        float damping, float mix) {
     if (!(mix > 0.001f)) return;
     const float wet = std::min(mix, 1.f);
     const float fb = std::clamp(tension, 0.f, 0.98f);

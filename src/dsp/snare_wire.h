@@ -26,7 +26,8 @@ public:
     // two. `tune` in Hz (50..5000 used), `tension` the feedback (0..0.98
     // used), `damping` the loop low-pass (0..0.99 used), `mix` 0..1; at a
     // mix of 0.001 or less the blocks pass unchanged.
-    void process(std::span<float> left, std::span<float> right, float tune, float tension, float damping, float mix);
+    void process(std::span<float> left, std::span<float> right, float tune, float tension, float damping,
+                 float mix);
 
     // Audio thread (the owner).
     float sample_rate() const { return sample_rate_; }

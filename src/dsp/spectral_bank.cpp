@@ -31,7 +31,9 @@ inline Value band_pass_step(Value x, Value a, Value g_damped, Value g2, Value& s
 
 }  // namespace
 
-float SpectralBank::nominal_centre(std::size_t band) { return 80.f * std::pow(1.423646f, float(band)); }
+float SpectralBank::nominal_centre(std::size_t band) {
+    return 80.f * std::pow(1.423646f, float(band));
+}
 
 SpectralBank::SpectralBank(float sample_rate) : sample_rate_(sample_rate) {
     for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) {
@@ -115,8 +117,7 @@ void SpectralBank::process_block(std::span<float, SPECTRAL_BLOCK> block, float s
     }
     if (freeze) return;
     // Once levels and gains have fallen to zero, silence keeps them there.
-    if (silent && all_zero(levels_.data(), levels_.size()) && all_zero(gains_.data(), gains_.size()))
-        return;
+    if (silent && all_zero(levels_.data(), levels_.size()) && all_zero(gains_.data(), gains_.size())) return;
     update_gains(energy, gate, tilt, blur, smooth_ms);
 }
 
@@ -143,10 +144,10 @@ void SpectralBank::update_gains(const std::array<float, SPECTRAL_BANDS>& energy,
         blurred[last] = 0.25f * weights[last - 1] + 0.75f * weights[last];
         for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) weights[k] = (1.f - b) * weights[k] + b * blurred[k];
     }
-    const float c = smooth_ms > 0.1f
-                        ? std::exp(-1.f / (smooth_ms * 0.001f * sample_rate_ / float(SPECTRAL_BLOCK)))
-                        : 0.f;
-    for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) gains_[k] = flush(c * gains_[k] + (1.f - c) * weights[k]);
+    const float c =
+        smooth_ms > 0.1f ? std::exp(-1.f / (smooth_ms * 0.001f * sample_rate_ / float(SPECTRAL_BLOCK))) : 0.f;
+    for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k)
+        gains_[k] = flush(c * gains_[k] + (1.f - c) * weights[k]);
 }
 
 }  // namespace varek

@@ -7,7 +7,9 @@
 namespace varek {
 
 namespace {
-float follower_coeff(float seconds, float rate) { return std::exp(-1.f / (seconds * rate)); }
+float follower_coeff(float seconds, float rate) {
+    return std::exp(-1.f / (seconds * rate));
+}
 }  // namespace
 
 void TransientShaper::set_sample_rate(float rate) {

@@ -6,10 +6,14 @@ namespace {
 
 std::string channel_count_name(std::uint32_t channels) {
     switch (channels) {
-        case 0: return "No Output";
-        case 1: return "Mono";
-        case 2: return "Stereo";
-        default: return std::to_string(channels) + " Channels";
+        case 0:
+            return "No Output";
+        case 1:
+            return "Mono";
+        case 2:
+            return "Stereo";
+        default:
+            return std::to_string(channels) + " Channels";
     }
 }
 

@@ -24,7 +24,7 @@ struct AuxPort {
 
 struct AudioLayout {
     std::string_view name;
-    std::uint32_t main_input_channels = 0;  // 0: no main input
+    std::uint32_t main_input_channels = 0;   // 0: no main input
     std::uint32_t main_output_channels = 0;  // 0: no main output
     std::string_view main_input_name;
     std::string_view main_output_name;

@@ -25,7 +25,8 @@ struct BlockPiece {
 class BlockPieces {
 public:
     // `changes` must be in time order and outlive the walk.
-    BlockPieces(std::uint32_t frames, std::span<const HostParamChange> changes) : frames_(frames), changes_(changes) {}
+    BlockPieces(std::uint32_t frames, std::span<const HostParamChange> changes)
+        : frames_(frames), changes_(changes) {}
 
     // The next piece, or false after the last one. A block of 0 samples has
     // one piece of length 0 that carries every change.

@@ -14,7 +14,7 @@ enum class ProcessMode : std::uint8_t {
 };
 
 struct BufferConfig {
-    float sample_rate = 44100.f;                 // Hz; the host's double rounded to float
+    float sample_rate = 44100.f;                  // Hz; the host's double rounded to float
     std::optional<std::uint32_t> min_block_size;  // CLAP gives one, VST3 does not
     std::uint32_t max_block_size = 0;
     ProcessMode process_mode = ProcessMode::Realtime;

@@ -29,7 +29,8 @@ HostAudio host_audio_from_buses(const AudioLayout& layout, std::uint32_t frames,
     }
     std::size_t aux_count = 0;
     const std::size_t wanted = std::min(layout.aux_outputs.size(), aux_storage.size());
-    while (aux_count < wanted && next_output < outputs.size()) aux_storage[aux_count++] = channels_of(outputs[next_output++]);
+    while (aux_count < wanted && next_output < outputs.size())
+        aux_storage[aux_count++] = channels_of(outputs[next_output++]);
     audio.aux_outputs = std::span<const ChannelPointers>(aux_storage.data(), aux_count);
     return audio;
 }

@@ -33,27 +33,32 @@ struct NoteEvent {
 using NoteEventList = FixedCapacityList<NoteEvent>;
 
 // Any thread. A note-on event.
-constexpr NoteEvent note_on_event(std::uint32_t timing, std::uint8_t channel, std::uint8_t note, float velocity) {
+constexpr NoteEvent note_on_event(std::uint32_t timing, std::uint8_t channel, std::uint8_t note,
+                                  float velocity) {
     return {NoteEventKind::NoteOn, timing, channel, note, 0, velocity, 0.f};
 }
 // Any thread. A note-off event.
-constexpr NoteEvent note_off_event(std::uint32_t timing, std::uint8_t channel, std::uint8_t note, float velocity) {
+constexpr NoteEvent note_off_event(std::uint32_t timing, std::uint8_t channel, std::uint8_t note,
+                                   float velocity) {
     return {NoteEventKind::NoteOff, timing, channel, note, 0, velocity, 0.f};
 }
 // Any thread. A controller change.
-constexpr NoteEvent control_change_event(std::uint32_t timing, std::uint8_t channel, std::uint8_t cc, float value) {
+constexpr NoteEvent control_change_event(std::uint32_t timing, std::uint8_t channel, std::uint8_t cc,
+                                         float value) {
     return {NoteEventKind::ControlChange, timing, channel, 0, cc, 0.f, value};
 }
 
 // Any thread. A note-on or note-off from a host's note record, its channel
 // clamped to 0..15 and its velocity to 0..1.
-NoteEvent host_note_event(bool on, std::uint32_t timing, std::int32_t channel, std::uint8_t note, double velocity);
+NoteEvent host_note_event(bool on, std::uint32_t timing, std::int32_t channel, std::uint8_t note,
+                          double velocity);
 
 // Any thread. The event that a short MIDI channel message stands for:
 // note-on (velocity 0 counts as note-off), note-off, control change, channel
 // pressure and pitch bend; false for anything else (system messages,
 // polyphonic pressure, program change) and for a message too short to hold
 // its data bytes.
-bool note_event_from_midi(std::uint32_t timing, const std::uint8_t* bytes, std::uint32_t size, NoteEvent& out);
+bool note_event_from_midi(std::uint32_t timing, const std::uint8_t* bytes, std::uint32_t size,
+                          NoteEvent& out);
 
 }  // namespace varek

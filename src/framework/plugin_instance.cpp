@@ -79,7 +79,9 @@ void PluginInstance::start_processing() {
     processing_.store(true, std::memory_order_relaxed);
 }
 
-void PluginInstance::stop_processing() { processing_.store(false, std::memory_order_relaxed); }
+void PluginInstance::stop_processing() {
+    processing_.store(false, std::memory_order_relaxed);
+}
 
 void PluginInstance::silence(const HostAudio& audio) {
     auto clear = [&](ChannelPointers port) {
@@ -91,7 +93,8 @@ void PluginInstance::silence(const HostAudio& audio) {
     for (const auto& port : audio.aux_outputs) clear(port);
 }
 
-ProcessBuffers PluginInstance::piece_buffers(const HostAudio& audio, std::uint32_t start, std::uint32_t length) {
+ProcessBuffers PluginInstance::piece_buffers(const HostAudio& audio, std::uint32_t start,
+                                             std::uint32_t length) {
     std::size_t used = 0;
     auto offset = [&](ChannelPointers port) {
         const std::size_t count = std::min(port.size(), MAX_CHANNELS_PER_PORT);
@@ -133,7 +136,8 @@ ProcessStatus PluginInstance::process(const HostAudio& audio, const Transport& t
     const std::uint32_t last_sample = audio.frames > 0 ? audio.frames - 1 : 0;
     ProcessStatus status = ProcessStatus::Normal;
     std::size_t next_event = 0;
-    BlockPieces pieces(audio.frames, std::span<const HostParamChange>(param_changes_.begin(), param_changes_.end()));
+    BlockPieces pieces(audio.frames,
+                       std::span<const HostParamChange>(param_changes_.begin(), param_changes_.end()));
     BlockPiece piece;
     while (pieces.next(piece)) {
         for (const auto& change : piece.changes) apply_param_change(change);
@@ -157,7 +161,8 @@ ProcessStatus PluginInstance::process(const HostAudio& audio, const Transport& t
         context.transport = transport.advanced(piece.start, sample_rate);
         context.input_events = std::span<const NoteEvent>(piece_input_.begin(), piece_input_.end());
         context.output_events = &piece_output_;
-        if (plugin_->process(piece_buffers(audio, piece.start, piece.length), context) == ProcessStatus::Error) {
+        if (plugin_->process(piece_buffers(audio, piece.start, piece.length), context) ==
+            ProcessStatus::Error) {
             status = ProcessStatus::Error;
         }
         for (NoteEvent event : piece_output_) {
@@ -230,7 +235,8 @@ bool PluginInstance::collect_restored_states() {
 }
 
 bool PluginInstance::needs_main_thread() const {
-    return restored_state_.load(std::memory_order_relaxed) != nullptr || audio_log_.waiting() || plugin_->has_garbage();
+    return restored_state_.load(std::memory_order_relaxed) != nullptr || audio_log_.waiting() ||
+           plugin_->has_garbage();
 }
 
 void PluginInstance::collect_garbage() {

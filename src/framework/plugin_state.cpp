@@ -63,13 +63,17 @@ bool read_state(JsonReader& reader, PluginState& out) {
                     std::uint64_t version = 0;
                     if (!reader.read_u64(version)) return false;
                     if (version > PLUGIN_STATE_VERSION) {
-                        return reader.fail("state version " + std::to_string(version) + " is newer than this plug-in");
+                        return reader.fail("state version " + std::to_string(version) +
+                                           " is newer than this plug-in");
                     }
                     return true;
                 }
-                case PARAMS: return read_params(reader, out.params);
-                case FIELDS: return read_fields(reader, out.fields);
-                default: return reader.skip_value();
+                case PARAMS:
+                    return read_params(reader, out.params);
+                case FIELDS:
+                    return read_fields(reader, out.fields);
+                default:
+                    return reader.skip_value();
             }
         });
         return ok && members.require(reader, FORMAT) && members.require(reader, VERSION) &&

@@ -12,13 +12,17 @@ void QueuedParamSetter::queue(ParamEdit::Kind kind, const Param& param, float no
     if (on_queued_) on_queued_();
 }
 
-void QueuedParamSetter::begin_set_parameter(Param& param) { queue(ParamEdit::Kind::GestureBegin, param, 0.f); }
+void QueuedParamSetter::begin_set_parameter(Param& param) {
+    queue(ParamEdit::Kind::GestureBegin, param, 0.f);
+}
 
 void QueuedParamSetter::set_parameter_normalized(Param& param, float normalized) {
     param.set_normalized_value(normalized);
     queue(ParamEdit::Kind::Value, param, param.normalized_value());
 }
 
-void QueuedParamSetter::end_set_parameter(Param& param) { queue(ParamEdit::Kind::GestureEnd, param, 0.f); }
+void QueuedParamSetter::end_set_parameter(Param& param) {
+    queue(ParamEdit::Kind::GestureEnd, param, 0.f);
+}
 
 }  // namespace varek

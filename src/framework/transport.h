@@ -21,7 +21,9 @@ struct Transport {
 
 // Any thread. A position in beats from a position in seconds at a tempo
 // (how CLAP hosts without a beat timeline are read).
-constexpr double beats_from_seconds(double seconds, double tempo) { return seconds * tempo / 60.0; }
+constexpr double beats_from_seconds(double seconds, double tempo) {
+    return seconds * tempo / 60.0;
+}
 
 // Any thread. A position in beats from a position in samples (how VST3 hosts
 // without a musical position are read).

@@ -39,7 +39,8 @@ float unit_clamped(float x) {
     return x >= -1.f ? std::min(x, 1.f) : (x < -1.f ? -1.f : 0.f);
 }
 
-Result<void> write_bytes(int fd, const void* data, std::size_t count, std::optional<off_t> offset = std::nullopt) {
+Result<void> write_bytes(int fd, const void* data, std::size_t count,
+                         std::optional<off_t> offset = std::nullopt) {
     if (auto failure = write_all(fd, std::string_view(static_cast<const char*>(data), count), offset))
         return Result<void>::failure(std::move(*failure));
     return {};

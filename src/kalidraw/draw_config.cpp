@@ -4,18 +4,17 @@ namespace varek {
 namespace {
 
 constexpr std::array<std::string_view, DRAW_MODE_COUNT> DRAW_MODE_TAGS{
-    "hit_stamp", "continuous",      "generative", "orbit",     "wave",
-    "spiral",    "burst",           "random_walk", "pendulum", "frequency_rings",
-    "lissajous", "bloom",           "shockwave",  "constellation", "tendril",
-    "breath",    "gravity",         "swirl",      "weave",
+    "hit_stamp",   "continuous", "generative",      "orbit",     "wave",  "spiral",    "burst",
+    "random_walk", "pendulum",   "frequency_rings", "lissajous", "bloom", "shockwave", "constellation",
+    "tendril",     "breath",     "gravity",         "swirl",     "weave",
 };
 
 }  // namespace
 
 const std::array<std::string_view, 16> DRAW_BRUSHES{
-    "SHAPES",  "SPLATTER", "INK_BLOT",     "STARDUST", "WEAVING",           "VINE",
-    "PULL_SHAPES", "PARTICLES", "FRACTAL", "NETWORK",  "SPEED_SHAPES",      "SYMBIOTE",
-    "TUNNEL",  "VIRUS",    "CELLULAR_AUTOMATA", "DOUBLE_PENDULUM",
+    "SHAPES",      "SPLATTER",  "INK_BLOT",          "STARDUST",        "WEAVING",      "VINE",
+    "PULL_SHAPES", "PARTICLES", "FRACTAL",           "NETWORK",         "SPEED_SHAPES", "SYMBIOTE",
+    "TUNNEL",      "VIRUS",     "CELLULAR_AUTOMATA", "DOUBLE_PENDULUM",
 };
 
 const std::array<DrawAffect, 14> DRAW_AFFECTS{{
@@ -40,7 +39,9 @@ std::string_view draw_mode_tag(DrawMode mode) {
     return index < DRAW_MODE_TAGS.size() ? DRAW_MODE_TAGS[index] : DRAW_MODE_TAGS[0];
 }
 
-ChannelDrawConfig default_channel_draw_config() { return ChannelDrawConfig{}; }
+ChannelDrawConfig default_channel_draw_config() {
+    return ChannelDrawConfig{};
+}
 
 DrawConfig default_draw_config() {
     DrawConfig config;

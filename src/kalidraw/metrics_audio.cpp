@@ -30,9 +30,8 @@ float sanitise(float x) {
 
 }  // namespace
 
-void KalidrawMetrics::update_block(bool playing, float bpm, std::uint64_t pattern,
-                                   std::uint64_t step, const ChannelValues& peaks,
-                                   const ChannelValues& rms) {
+void KalidrawMetrics::update_block(bool playing, float bpm, std::uint64_t pattern, std::uint64_t step,
+                                   const ChannelValues& peaks, const ChannelValues& rms) {
     playing_.store(playing, RELAXED);
     bpm_.store(sanitise(bpm), RELAXED);
     pattern_.store(pattern, RELAXED);

@@ -116,7 +116,9 @@ constexpr std::string_view NAMES[LANE_PARAM_COUNT] = {
 };
 }  // namespace
 
-std::string_view lane_param_name(LaneParam p) { return NAMES[lane_param_id(p)]; }
+std::string_view lane_param_name(LaneParam p) {
+    return NAMES[lane_param_id(p)];
+}
 
 std::optional<LaneParam> lane_param_from_name(std::string_view name) {
     for (std::size_t i = 0; i < LANE_PARAM_COUNT; ++i) {
@@ -125,6 +127,8 @@ std::optional<LaneParam> lane_param_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-const std::string_view* lane_param_names() { return NAMES; }
+const std::string_view* lane_param_names() {
+    return NAMES;
+}
 
 }  // namespace varek

@@ -129,7 +129,9 @@ inline constexpr std::size_t LANE_PARAM_COUNT = 109;
 inline constexpr std::uint8_t LANE_PARAM_NONE_ID = 109;
 
 // Any thread. Identifier of a target: its position 0..108.
-constexpr std::uint8_t lane_param_id(LaneParam p) { return static_cast<std::uint8_t>(p); }
+constexpr std::uint8_t lane_param_id(LaneParam p) {
+    return static_cast<std::uint8_t>(p);
+}
 
 // Any thread. Target of an identifier; empty above 108.
 constexpr std::optional<LaneParam> lane_param_from_id(std::uint32_t id) {
@@ -145,7 +147,9 @@ std::optional<LaneParam> lane_param_from_name(std::string_view name);
 
 // Any thread. The 109 names in identifier order (for menus and error texts).
 const std::string_view* lane_param_names();
-inline std::span<const std::string_view> lane_param_name_list() { return {lane_param_names(), LANE_PARAM_COUNT}; }
+inline std::span<const std::string_view> lane_param_name_list() {
+    return {lane_param_names(), LANE_PARAM_COUNT};
+}
 
 // Maps keyed by a target iterate, and are written, in identifier order;
 // inserting a target that is present replaces its value.

@@ -2,6 +2,8 @@
 
 namespace varek {
 
-Pattern default_pattern() { return {}; }
+Pattern default_pattern() {
+    return {};
+}
 
 }  // namespace varek

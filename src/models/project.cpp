@@ -11,12 +11,9 @@
 namespace varek {
 
 ProjectHandles default_project_handles(PatternBufferInput pattern_buffer) {
-    return {std::make_shared<PluginParams>(),
-            std::move(pattern_buffer),
-            std::make_shared<Guarded<Song>>(),
-            std::make_shared<Guarded<PatternChain>>(),
-            std::make_shared<Guarded<SliceMarkers>>(),
-            std::make_shared<Guarded<ChannelNames>>(),
+    return {std::make_shared<PluginParams>(),          std::move(pattern_buffer),
+            std::make_shared<Guarded<Song>>(),         std::make_shared<Guarded<PatternChain>>(),
+            std::make_shared<Guarded<SliceMarkers>>(), std::make_shared<Guarded<ChannelNames>>(),
             std::make_shared<std::atomic<bool>>(false)};
 }
 
@@ -26,7 +23,8 @@ VarekSaveFile capture_project(const ProjectHandles& project) {
     for (std::uint8_t layer : {0, 1}) {
         auto& patches = layer == 0 ? file.patches_a : file.patches_b;
         patches.reserve(CHANNEL_COUNT);
-        for (const ChannelParams& channel : params.channels) patches.push_back(capture_layer_patch(channel, layer));
+        for (const ChannelParams& channel : params.channels)
+            patches.push_back(capture_layer_patch(channel, layer));
     }
     {
         std::lock_guard lock(params.sample_paths->mutex);
@@ -54,7 +52,8 @@ VarekSaveFile capture_project(const ProjectHandles& project) {
     file.tempo = params.tempo.value();
     file.swing = params.swing.value();
     const int groove = params.groove_template.index();
-    file.groove_template = std::uint8_t(groove >= 0 && std::size_t(groove) < GROOVE_TEMPLATE_NAMES.size() ? groove : 0);
+    file.groove_template =
+        std::uint8_t(groove >= 0 && std::size_t(groove) < GROOVE_TEMPLATE_NAMES.size() ? groove : 0);
     file.groove_amount = params.groove_amount.value();
     return file;
 }

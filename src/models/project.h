@@ -17,8 +17,8 @@
 #include "framework/params/param_setter.h"
 #include "models/pattern_set.h"
 #include "models/project_stores.h"
-#include "models/song_store.h"
 #include "models/save_file.h"
+#include "models/song_store.h"
 #include "params/plugin_params.h"
 #include "util/result.h"
 

@@ -7,7 +7,8 @@ std::pair<SongBufferInput, SongBufferOutput> make_song_buffer() {
     return {std::make_shared<Guarded<SongBuffer::Input>>(std::move(input)), std::move(output)};
 }
 
-void publish_song_snapshot(const SongBufferInput& input, const SongStore& song, const PatternChainStore& chain) {
+void publish_song_snapshot(const SongBufferInput& input, const SongStore& song,
+                           const PatternChainStore& chain) {
     auto buffer = input->lock();
     if (buffer.abandoned()) return;
     // Plain copies into the back slot, reusing its storage.

@@ -51,6 +51,7 @@ std::pair<SongBufferInput, SongBufferOutput> make_song_buffer();
 // lock. Copies the song and the chain into the buffer's back slot and
 // publishes it for the engine. A song or chain whose lock was abandoned is
 // published empty; an abandoned buffer lock publishes nothing.
-void publish_song_snapshot(const SongBufferInput& input, const SongStore& song, const PatternChainStore& chain);
+void publish_song_snapshot(const SongBufferInput& input, const SongStore& song,
+                           const PatternChainStore& chain);
 
 }  // namespace varek

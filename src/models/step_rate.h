@@ -20,6 +20,8 @@ enum class StepRate : std::uint8_t {
 inline constexpr std::array<std::string_view, 6> STEP_RATE_NAMES = {"s32", "s16", "s8", "s4", "s2", "s1"};
 
 // Any thread.
-constexpr std::string_view step_rate_name(StepRate rate) { return STEP_RATE_NAMES[std::size_t(rate)]; }
+constexpr std::string_view step_rate_name(StepRate rate) {
+    return STEP_RATE_NAMES[std::size_t(rate)];
+}
 
 }  // namespace varek

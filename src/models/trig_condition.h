@@ -21,7 +21,9 @@ struct TrigCondition {
     std::uint8_t b = 0;
 
     static constexpr TrigCondition none() { return {}; }
-    static constexpr TrigCondition ratio(std::uint8_t a, std::uint8_t b) { return {TrigConditionKind::Ratio, a, b}; }
+    static constexpr TrigCondition ratio(std::uint8_t a, std::uint8_t b) {
+        return {TrigConditionKind::Ratio, a, b};
+    }
     static constexpr TrigCondition not_ratio(std::uint8_t a, std::uint8_t b) {
         return {TrigConditionKind::NotRatio, a, b};
     }
@@ -33,11 +35,16 @@ struct TrigCondition {
     // always and an a above b never.
     constexpr bool plays(std::uint64_t pass) const {
         switch (kind) {
-            case TrigConditionKind::None: return true;
-            case TrigConditionKind::Ratio: return ratio_hit(pass);
-            case TrigConditionKind::NotRatio: return !ratio_hit(pass);
-            case TrigConditionKind::First: return pass == 0;
-            case TrigConditionKind::NotFirst: return pass > 0;
+            case TrigConditionKind::None:
+                return true;
+            case TrigConditionKind::Ratio:
+                return ratio_hit(pass);
+            case TrigConditionKind::NotRatio:
+                return !ratio_hit(pass);
+            case TrigConditionKind::First:
+                return pass == 0;
+            case TrigConditionKind::NotFirst:
+                return pass > 0;
         }
         return true;
     }

@@ -47,10 +47,14 @@ void visit_params(G& g, V&& v) {
     v.group("b__", "Voice B", g.layer_b);
 }
 
-inline ParamMap ChannelParams::param_map() { return list_params(*this); }
+inline ParamMap ChannelParams::param_map() {
+    return list_params(*this);
+}
 
 // Any thread but the audio thread. A channel with every parameter at its
 // default; its two layers are alike, so any morph sounds the same.
-inline ChannelParams default_channel_params() { return ChannelParams{}; }
+inline ChannelParams default_channel_params() {
+    return ChannelParams{};
+}
 
 }  // namespace varek

@@ -29,6 +29,8 @@ void visit_params(G& g, V&& v) {
     v.param("drive", g.drive);
 }
 
-inline ParamMap FilterParams::param_map() { return list_params(*this); }
+inline ParamMap FilterParams::param_map() {
+    return list_params(*this);
+}
 
 }  // namespace varek

@@ -119,6 +119,8 @@ void visit_params(G& g, V&& v) {
     v.param("click_duration", g.click_duration);
 }
 
-inline ParamMap FxParams::param_map() { return list_params(*this); }
+inline ParamMap FxParams::param_map() {
+    return list_params(*this);
+}
 
 }  // namespace varek

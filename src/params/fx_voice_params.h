@@ -6,7 +6,7 @@
 namespace varek {
 
 struct FxVoiceParams {
-    float distort = 0.f;  // percent
+    float distort = 0.f;    // percent
     float bit_crush = 0.f;  // percent
     float bit_crush_mix = 1.f;
     float bit_crush_dither = 0.f;
@@ -43,7 +43,7 @@ struct FxVoiceParams {
     float spectral_gate = 0.f;
     float spectral_tilt = 0.f;
     float spectral_morph = 0.f;
-    float spectral_smooth = 20.f;  // ms
+    float spectral_smooth = 20.f;    // ms
     std::uint8_t distort_algo = 0;   // DistortAlgo
     std::uint8_t ring_mod_wave = 0;  // RingWave
     bool reverb_freeze = false;

@@ -9,7 +9,7 @@
 namespace varek {
 
 enum class GrooveTemplate : std::uint8_t { None, LaidBack, Push, Shuffle, BossaNova, FunkHeavy, Human };
-inline constexpr std::array<std::string_view, 7> GROOVE_TEMPLATE_NAMES = {"None",      "LaidBack",  "Push", "Shuffle",
-                                                                           "BossaNova", "FunkHeavy", "Human"};
+inline constexpr std::array<std::string_view, 7> GROOVE_TEMPLATE_NAMES = {
+    "None", "LaidBack", "Push", "Shuffle", "BossaNova", "FunkHeavy", "Human"};
 
 }  // namespace varek

@@ -35,6 +35,8 @@ void visit_params(G& g, V&& v) {
     visit_mod_slots(g.slots, v);
 }
 
-inline ParamMap LfoParams::param_map() { return list_params(*this); }
+inline ParamMap LfoParams::param_map() {
+    return list_params(*this);
+}
 
 }  // namespace varek

@@ -28,6 +28,8 @@ void visit_params(G& g, V&& v) {
     visit_noise_source_params(g, v);
 }
 
-inline ParamMap Noise2Params::param_map() { return list_params(*this); }
+inline ParamMap Noise2Params::param_map() {
+    return list_params(*this);
+}
 
 }  // namespace varek

@@ -23,6 +23,8 @@ void visit_params(G& g, V&& v) {
     visit_noise_source_params(g, v);
 }
 
-inline ParamMap NoiseParams::param_map() { return list_params(*this); }
+inline ParamMap NoiseParams::param_map() {
+    return list_params(*this);
+}
 
 }  // namespace varek

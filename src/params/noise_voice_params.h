@@ -9,18 +9,18 @@ namespace varek {
 
 struct NoiseVoiceParams {
     float level = 1.f;
-    float attack = 0.f;          // ms
-    float decay = 20.f;          // ms
-    float filter_freq = 10000.f; // Hz
+    float attack = 0.f;           // ms
+    float decay = 20.f;           // ms
+    float filter_freq = 10000.f;  // Hz
     float filter_q = 0.707f;
-    float metal_tune = 50.f;     // Hz
+    float metal_tune = 50.f;  // Hz
     float metal_feedback = 0.f;
     float metal_damp = 0.f;
-    float sample_pitch = 0.f;    // semitones
-    float sample_start = 0.f;    // percent
-    float sample_length = 100.f; // percent
+    float sample_pitch = 0.f;     // semitones
+    float sample_start = 0.f;     // percent
+    float sample_length = 100.f;  // percent
     float wire_mix = 0.f;
-    float wire_tune = 800.f;     // Hz
+    float wire_tune = 800.f;  // Hz
     float wire_tension = 0.5f;
     float wire_damping = 0.3f;
     float noise_color = 50.f;    // 0 dark .. 50 neutral .. 100 bright

@@ -29,6 +29,8 @@ void visit_params(G& g, V&& v) {
     visit_oscillator_tail(g, v);
 }
 
-inline ParamMap Osc2Params::param_map() { return list_params(*this); }
+inline ParamMap Osc2Params::param_map() {
+    return list_params(*this);
+}
 
 }  // namespace varek

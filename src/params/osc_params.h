@@ -23,6 +23,8 @@ void visit_params(G& g, V&& v) {
     visit_oscillator_tail(g, v);
 }
 
-inline ParamMap OscParams::param_map() { return list_params(*this); }
+inline ParamMap OscParams::param_map() {
+    return list_params(*this);
+}
 
 }  // namespace varek

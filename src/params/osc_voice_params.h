@@ -9,9 +9,9 @@ namespace varek {
 
 struct OscVoiceParams {
     float level = 1.f;
-    float freq = 55.f;     // Hz
-    float attack = 0.f;    // ms
-    float decay = 30.f;    // ms
+    float freq = 55.f;   // Hz
+    float attack = 0.f;  // ms
+    float decay = 30.f;  // ms
     float pwm = 0.5f;
     float sync = 1.f;
     float sub_level = 0.f;

@@ -51,7 +51,8 @@ void restore_patterns(PluginParams& params, std::string_view text) {
     auto read = read_json_text<std::vector<Pattern>>(text, read_pattern_list);
     if (!read) return;
     PatternSet set;
-    for (std::size_t k = 0; k < PATTERN_COUNT && k < read->size(); ++k) set.patterns[k] = std::move((*read)[k]);
+    for (std::size_t k = 0; k < PATTERN_COUNT && k < read->size(); ++k)
+        set.patterns[k] = std::move((*read)[k]);
     {
         auto lock = params.patterns->lock();
         *lock = std::move(set);
@@ -76,7 +77,9 @@ PersistedFields under_prefix(const PersistedFields& fields, std::string_view pre
 
 }  // namespace
 
-PersistedFields serialize_layer_fields(const VoiceLayerParams&) { return {}; }
+PersistedFields serialize_layer_fields(const VoiceLayerParams&) {
+    return {};
+}
 
 void deserialize_layer_fields(VoiceLayerParams&, const PersistedFields&) {}
 
@@ -105,14 +108,16 @@ PersistedFields serialize_persisted_fields(PluginParams& params) {
     }
     for (std::size_t n = 1; n <= CHANNEL_COUNT; ++n) {
         const std::string suffix = channel_suffix(n);
-        for (auto& [key, value] : serialize_channel_fields(params.channels[n - 1])) out.emplace(key + suffix, value);
+        for (auto& [key, value] : serialize_channel_fields(params.channels[n - 1]))
+            out.emplace(key + suffix, value);
     }
     return out;
 }
 
 void deserialize_persisted_fields(PluginParams& params, const PersistedFields& fields) {
     if (const auto it = fields.find("patterns"); it != fields.end()) restore_patterns(params, it->second);
-    if (const auto it = fields.find("sample_paths"); it != fields.end()) restore_sample_paths(params, it->second);
+    if (const auto it = fields.find("sample_paths"); it != fields.end())
+        restore_sample_paths(params, it->second);
     for (std::size_t n = 1; n <= CHANNEL_COUNT; ++n) {
         deserialize_channel_fields(params.channels[n - 1], under_suffix(fields, channel_suffix(n)));
     }

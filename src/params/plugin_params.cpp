@@ -4,7 +4,9 @@
 
 namespace varek {
 
-std::unique_ptr<PluginParams> build_params_default() { return std::make_unique<PluginParams>(); }
+std::unique_ptr<PluginParams> build_params_default() {
+    return std::make_unique<PluginParams>();
+}
 
 ParamMapEntry suffix_channel_param(ParamMapEntry entry, int channel_number) {
     const std::string number = std::to_string(channel_number);

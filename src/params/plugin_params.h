@@ -53,7 +53,7 @@ struct PluginParams {
     FloatParam groove_amount{"Groove Amount", 0.f, FloatRange::linear(0.f, 100.f), FloatDisplay{" %", {}}};
     FloatParam morph{"Morph", 0.f, FloatRange::linear(0.f, 1.f)};  // 0 = layer A, 1 = layer B
     BoolParam comp_enable{"Comp Enable", false};
-    FloatParam comp_thresh{"Comp Thresh", 0.f, FloatRange::linear(-60.f, 0.f)};       // dB
+    FloatParam comp_thresh{"Comp Thresh", 0.f, FloatRange::linear(-60.f, 0.f)};  // dB
     FloatParam comp_ratio{"Comp Ratio", 1.f, FloatRange::linear(1.f, 20.f)};
     FloatParam comp_attack{"Comp Attack", 10.f, FloatRange::linear(0.1f, 500.f)};     // ms
     FloatParam comp_release{"Comp Release", 100.f, FloatRange::linear(1.f, 2000.f)};  // ms

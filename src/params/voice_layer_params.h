@@ -72,6 +72,8 @@ void visit_params(G& g, V&& v) {
     v.group("me2__", "Mod Env 2", g.me2);
 }
 
-inline ParamMap VoiceLayerParams::param_map() { return list_params(*this); }
+inline ParamMap VoiceLayerParams::param_map() {
+    return list_params(*this);
+}
 
 }  // namespace varek

@@ -23,10 +23,10 @@ using VoiceModSlots = std::array<VoiceModSlot, VOICE_MOD_SLOTS>;
 
 struct LfoVoiceParams {
     VoiceModSlots slots{};
-    float rate = 1.f;             // Hz, used while sync is off
-    std::uint8_t sync_div = 5;    // SyncDivision (quarter note)
-    std::uint8_t wave = 0;        // LfoWave
-    std::uint8_t polarity = 0;    // LfoPolarity
+    float rate = 1.f;           // Hz, used while sync is off
+    std::uint8_t sync_div = 5;  // SyncDivision (quarter note)
+    std::uint8_t wave = 0;      // LfoWave
+    std::uint8_t polarity = 0;  // LfoPolarity
     bool retrig = true;
     bool sync_enabled = false;
     bool operator==(const LfoVoiceParams&) const = default;
@@ -34,10 +34,10 @@ struct LfoVoiceParams {
 
 struct ModEnvVoiceParams {
     VoiceModSlots slots{};
-    float attack = 0.f;   // seconds
-    float decay = 10.f;   // seconds
-    float sustain = 0.f;  // 0..1
-    float release = 10.f; // seconds
+    float attack = 0.f;      // seconds
+    float decay = 10.f;      // seconds
+    float sustain = 0.f;     // 0..1
+    float release = 10.f;    // seconds
     std::uint8_t curve = 0;  // EnvCurve
     bool retrig = true;
     bool operator==(const ModEnvVoiceParams&) const = default;

@@ -15,20 +15,20 @@
 namespace varek {
 
 struct FilterVoiceParams {
-    float cutoff = 20000.f;  // Hz
-    float res = 0.f;         // 0..1
-    float drive = 0.f;       // dB
-    std::uint8_t model = 0;  // FilterModel
-    std::uint8_t mode = 0;   // FilterMode
+    float cutoff = 20000.f;       // Hz
+    float res = 0.f;              // 0..1
+    float drive = 0.f;            // dB
+    std::uint8_t model = 0;       // FilterModel
+    std::uint8_t mode = 0;        // FilterMode
     std::uint8_t drive_type = 0;  // DriveType, the channel's choice (not morphed)
 
     bool operator==(const FilterVoiceParams&) const = default;
 };
 
 struct VoiceParams {
-    float level = 0.8f;  // dB
-    float pan = 0.f;     // -1 left .. 1 right
-    float mix = 0.f;     // oscillators 0 .. noise 1
+    float level = 0.8f;            // dB
+    float pan = 0.f;               // -1 left .. 1 right
+    float mix = 0.f;               // oscillators 0 .. noise 1
     float osc_layer_mix = 0.5f;    // oscillator layer 1 .. 2
     float noise_layer_mix = 0.5f;  // noise layer 1 .. 2
     float vel_osc = 0.f;
@@ -53,11 +53,11 @@ struct VoiceParams {
     FxVoiceParams fx{};
     ModEnvVoiceParams me1{};
     ModEnvVoiceParams me2{};
-    std::uint8_t sc_source = 0;    // SidechainSource: 0 none, 1..8 the keying channel
-    std::uint8_t choke_group = 0;  // ChokeGroup: 0 none, 1..4 groups A..D
-    std::uint8_t click_type = 0;   // ClickType
-    std::uint8_t sat_topology = 0; // SatTopology
-    std::uint8_t hat_mode = 0;     // HatMode
+    std::uint8_t sc_source = 0;     // SidechainSource: 0 none, 1..8 the keying channel
+    std::uint8_t choke_group = 0;   // ChokeGroup: 0 none, 1..4 groups A..D
+    std::uint8_t click_type = 0;    // ClickType
+    std::uint8_t sat_topology = 0;  // SatTopology
+    std::uint8_t hat_mode = 0;      // HatMode
     bool osc_ring_mod = false;
 
     bool operator==(const VoiceParams&) const = default;

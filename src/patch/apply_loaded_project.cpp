@@ -31,8 +31,8 @@ void replace_in(Guarded<T>& store, Replace&& replace) {
 }  // namespace
 
 void apply_loaded_project(ParamSetter& setter, const VarekSaveFile& file, PluginParams& params,
-                          Guarded<PatternSet>& patterns, Guarded<Song>& song, Guarded<PatternChain>& pattern_chain,
-                          Guarded<ChannelNames>& channel_names) {
+                          Guarded<PatternSet>& patterns, Guarded<Song>& song,
+                          Guarded<PatternChain>& pattern_chain, Guarded<ChannelNames>& channel_names) {
     set_global(setter, params.tempo, file.tempo);
     set_global(setter, params.swing, file.swing);
     const int groove = file.groove_template < GROOVE_TEMPLATE_NAMES.size() ? file.groove_template : 0;
@@ -49,7 +49,8 @@ void apply_loaded_project(ParamSetter& setter, const VarekSaveFile& file, Plugin
         }
     }
     replace_in(patterns, [&](PatternSet& set) {
-        for (std::size_t i = 0; i < file.patterns.size() && i < PATTERN_COUNT; ++i) set.patterns[i] = file.patterns[i];
+        for (std::size_t i = 0; i < file.patterns.size() && i < PATTERN_COUNT; ++i)
+            set.patterns[i] = file.patterns[i];
     });
     replace_in(song, [&](Song& s) { s = file.song; });
     replace_in(pattern_chain, [&](PatternChain& chain) { chain = file.pattern_chain; });

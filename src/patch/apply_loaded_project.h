@@ -10,8 +10,8 @@
 #include "framework/params/param_setter.h"
 #include "models/pattern_set.h"
 #include "models/project_stores.h"
-#include "models/song_store.h"
 #include "models/save_file.h"
+#include "models/song_store.h"
 #include "params/plugin_params.h"
 
 namespace varek {
@@ -30,7 +30,7 @@ namespace varek {
 // Entries missing from a list leave their slots as they were. A store whose
 // lock was abandoned is skipped; the steps after it still run.
 void apply_loaded_project(ParamSetter& setter, const VarekSaveFile& file, PluginParams& params,
-                          Guarded<PatternSet>& patterns, Guarded<Song>& song, Guarded<PatternChain>& pattern_chain,
-                          Guarded<ChannelNames>& channel_names);
+                          Guarded<PatternSet>& patterns, Guarded<Song>& song,
+                          Guarded<PatternChain>& pattern_chain, Guarded<ChannelNames>& channel_names);
 
 }  // namespace varek

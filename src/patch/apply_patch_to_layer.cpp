@@ -41,48 +41,200 @@ struct OrderEntry {
 // later one stays. The modulation slots follow "Lfo2Pol" and "Me2Retrig".
 constexpr OrderEntry ORDER_BEFORE_LFO_SLOTS[] = {
     // oscillator
-    {"OscWave"}, {"OscFreq"}, {"OscAtk"}, {"OscDcy", Rule::Decay}, {"OscPwm"}, {"OscSync"}, {"OscSubLevel"},
-    {"OscSubBypass"}, {"SynthType"}, {"FMRatio"}, {"FMAmt"}, {"OscFmDecay"}, {"OscBraidsWave"}, {"OscTimbre"},
-    {"OscColor"}, {"OscClusterCount"}, {"OscClusterSpread"}, {"OscClusterRatios"}, {"OscClusterWave"},
-    {"OscPitchCurve"}, {"OscPitchHold"}, {"OscGranGrainSize"}, {"OscGranScatter"}, {"OscGranDensity"},
-    {"OscGranPitch"}, {"ModMode"}, {"ModAmt", Rule::PitchModAmount}, {"ModRate", Rule::PitchModRate},
+    {"OscWave"},
+    {"OscFreq"},
+    {"OscAtk"},
+    {"OscDcy", Rule::Decay},
+    {"OscPwm"},
+    {"OscSync"},
+    {"OscSubLevel"},
+    {"OscSubBypass"},
+    {"SynthType"},
+    {"FMRatio"},
+    {"FMAmt"},
+    {"OscFmDecay"},
+    {"OscBraidsWave"},
+    {"OscTimbre"},
+    {"OscColor"},
+    {"OscClusterCount"},
+    {"OscClusterSpread"},
+    {"OscClusterRatios"},
+    {"OscClusterWave"},
+    {"OscPitchCurve"},
+    {"OscPitchHold"},
+    {"OscGranGrainSize"},
+    {"OscGranScatter"},
+    {"OscGranDensity"},
+    {"OscGranPitch"},
+    {"ModMode"},
+    {"ModAmt", Rule::PitchModAmount},
+    {"ModRate", Rule::PitchModRate},
     // oscillator 2 (its pitch modulation has no MicroTonic conversion)
-    {"Osc2Enable"}, {"Osc2Wave"}, {"Osc2Freq"}, {"Osc2Atk"}, {"Osc2Dcy", Rule::Decay}, {"Osc2Pwm"}, {"Osc2Sync"},
-    {"Osc2SynthType"}, {"Osc2BraidsWave"}, {"Osc2Timbre"}, {"Osc2Color"}, {"Osc2Level"}, {"OscLayerMix"},
-    {"Osc2ModMode"}, {"Osc2ModAmt"}, {"Osc2ModRate"}, {"Osc2FMAmt"}, {"Osc2FMRatio"}, {"Osc2FmDecay"},
-    {"Osc2ClusterCount"}, {"Osc2ClusterSpread"}, {"Osc2ClusterRatios"}, {"Osc2ClusterWave"}, {"Osc2PitchCurve"},
-    {"Osc2PitchHold"}, {"Osc2SubBypass"}, {"Osc2GranGrainSize"}, {"Osc2GranScatter"}, {"Osc2GranDensity"},
+    {"Osc2Enable"},
+    {"Osc2Wave"},
+    {"Osc2Freq"},
+    {"Osc2Atk"},
+    {"Osc2Dcy", Rule::Decay},
+    {"Osc2Pwm"},
+    {"Osc2Sync"},
+    {"Osc2SynthType"},
+    {"Osc2BraidsWave"},
+    {"Osc2Timbre"},
+    {"Osc2Color"},
+    {"Osc2Level"},
+    {"OscLayerMix"},
+    {"Osc2ModMode"},
+    {"Osc2ModAmt"},
+    {"Osc2ModRate"},
+    {"Osc2FMAmt"},
+    {"Osc2FMRatio"},
+    {"Osc2FmDecay"},
+    {"Osc2ClusterCount"},
+    {"Osc2ClusterSpread"},
+    {"Osc2ClusterRatios"},
+    {"Osc2ClusterWave"},
+    {"Osc2PitchCurve"},
+    {"Osc2PitchHold"},
+    {"Osc2SubBypass"},
+    {"Osc2GranGrainSize"},
+    {"Osc2GranScatter"},
+    {"Osc2GranDensity"},
     {"Osc2GranPitch"},
     // noise ("NFilQ" needs no clamp of its own: its range is the clamp)
-    {"NoiseType"}, {"NEnvMode", Rule::NoiseEnvMode}, {"NStereo", Rule::StereoText}, {"NFilMod"}, {"NFilModel"},
-    {"NFilFrq"}, {"NFilQ"}, {"NEnvAtk"}, {"NEnvDcy", Rule::NoiseDecay}, {"Mix", Rule::Percent}, {"NColor"},
-    {"WireMix"}, {"WireTune"}, {"WireTension"}, {"WireDamping"}, {"SamplePitch"}, {"SampleStart"},
-    {"SampleLength"}, {"MetalTune"}, {"MetalFb"}, {"MetalDamp"}, {"KarplusFreq"}, {"KarplusDecay"},
+    {"NoiseType"},
+    {"NEnvMode", Rule::NoiseEnvMode},
+    {"NStereo", Rule::StereoText},
+    {"NFilMod"},
+    {"NFilModel"},
+    {"NFilFrq"},
+    {"NFilQ"},
+    {"NEnvAtk"},
+    {"NEnvDcy", Rule::NoiseDecay},
+    {"Mix", Rule::Percent},
+    {"NColor"},
+    {"WireMix"},
+    {"WireTune"},
+    {"WireTension"},
+    {"WireDamping"},
+    {"SamplePitch"},
+    {"SampleStart"},
+    {"SampleLength"},
+    {"MetalTune"},
+    {"MetalFb"},
+    {"MetalDamp"},
+    {"KarplusFreq"},
+    {"KarplusDecay"},
     {"KarplusDamp"},
     // noise 2
-    {"Noise2Enable"}, {"Noise2Type"}, {"Noise2EnvMode"}, {"Noise2Stereo"}, {"Noise2FilMod"}, {"Noise2FilModel"},
-    {"Noise2FilFrq"}, {"Noise2FilQ"}, {"Noise2Atk"}, {"Noise2Dcy", Rule::Noise2Decay}, {"Noise2Level"},
-    {"NoiseLayerMix"}, {"Noise2MetalTune"}, {"Noise2MetalFb"}, {"Noise2MetalDamp"}, {"Noise2SamplePitch"},
-    {"Noise2SampleStart"}, {"Noise2SampleLength"}, {"Noise2WireMix"}, {"Noise2WireTune"}, {"Noise2WireTension"},
-    {"Noise2WireDamping"}, {"Noise2Color"}, {"Noise2KarplusFreq"}, {"Noise2KarplusDecay"}, {"Noise2KarplusDamp"},
+    {"Noise2Enable"},
+    {"Noise2Type"},
+    {"Noise2EnvMode"},
+    {"Noise2Stereo"},
+    {"Noise2FilMod"},
+    {"Noise2FilModel"},
+    {"Noise2FilFrq"},
+    {"Noise2FilQ"},
+    {"Noise2Atk"},
+    {"Noise2Dcy", Rule::Noise2Decay},
+    {"Noise2Level"},
+    {"NoiseLayerMix"},
+    {"Noise2MetalTune"},
+    {"Noise2MetalFb"},
+    {"Noise2MetalDamp"},
+    {"Noise2SamplePitch"},
+    {"Noise2SampleStart"},
+    {"Noise2SampleLength"},
+    {"Noise2WireMix"},
+    {"Noise2WireTune"},
+    {"Noise2WireTension"},
+    {"Noise2WireDamping"},
+    {"Noise2Color"},
+    {"Noise2KarplusFreq"},
+    {"Noise2KarplusDecay"},
+    {"Noise2KarplusDamp"},
     // filter
-    {"FilFreq"}, {"FilRes"}, {"FilMode"}, {"FilModel"}, {"FilDrive"}, {"ChokeGroup"},
+    {"FilFreq"},
+    {"FilRes"},
+    {"FilMode"},
+    {"FilModel"},
+    {"FilDrive"},
+    {"ChokeGroup"},
     // effects and mix
-    {"DistAmt"}, {"BitCrush"}, {"BitCrushMix"}, {"BitCrushDither"}, {"FreqShift"}, {"FreqShiftMix"},
-    {"EQLowFreq"}, {"EQLow"}, {"EQMidFreq"}, {"EQMidGain"}, {"EQHighFreq"}, {"EQHigh"},
-    {"EQFreq", Rule::None, "EQMidFreq"}, {"EQGain", Rule::None, "EQMidGain"}, {"ClickLevel"}, {"ClickTune"},
-    {"ClickDuration"}, {"ClickType"}, {"FeedbackAmt"}, {"TransAttack"}, {"TransSustain"}, {"CompThresh"},
-    {"CompRatio"}, {"Level"}, {"Pan", Rule::Percent}, {"DelaySend"}, {"DelayTime"}, {"DelayFb"}, {"RevSend"},
-    {"RevSize"}, {"RevDecay"}, {"RevDamp"}, {"RevPinch"}, {"RevSqueeze"}, {"RevFreeze"}, {"RevMode"},
-    {"PhaserRate"}, {"PhaserDepth"}, {"PhaserFb"}, {"PhaserMix"}, {"ChorusRate"}, {"ChorusDepth"}, {"ChorusMix"},
-    {"ChorusBassMode"}, {"SpectralSend"}, {"SpectralGate"}, {"SpectralTilt"}, {"SpectralMorph"},
-    {"SpectralSmooth"}, {"SpectralFreeze"}, {"DistAlgo"}, {"RingModFreq"}, {"RingModMix"}, {"RingWave"},
-    {"RingModStereo"}, {"WidenerAmt"}, {"WavefoldAmt"},
+    {"DistAmt"},
+    {"BitCrush"},
+    {"BitCrushMix"},
+    {"BitCrushDither"},
+    {"FreqShift"},
+    {"FreqShiftMix"},
+    {"EQLowFreq"},
+    {"EQLow"},
+    {"EQMidFreq"},
+    {"EQMidGain"},
+    {"EQHighFreq"},
+    {"EQHigh"},
+    {"EQFreq", Rule::None, "EQMidFreq"},
+    {"EQGain", Rule::None, "EQMidGain"},
+    {"ClickLevel"},
+    {"ClickTune"},
+    {"ClickDuration"},
+    {"ClickType"},
+    {"FeedbackAmt"},
+    {"TransAttack"},
+    {"TransSustain"},
+    {"CompThresh"},
+    {"CompRatio"},
+    {"Level"},
+    {"Pan", Rule::Percent},
+    {"DelaySend"},
+    {"DelayTime"},
+    {"DelayFb"},
+    {"RevSend"},
+    {"RevSize"},
+    {"RevDecay"},
+    {"RevDamp"},
+    {"RevPinch"},
+    {"RevSqueeze"},
+    {"RevFreeze"},
+    {"RevMode"},
+    {"PhaserRate"},
+    {"PhaserDepth"},
+    {"PhaserFb"},
+    {"PhaserMix"},
+    {"ChorusRate"},
+    {"ChorusDepth"},
+    {"ChorusMix"},
+    {"ChorusBassMode"},
+    {"SpectralSend"},
+    {"SpectralGate"},
+    {"SpectralTilt"},
+    {"SpectralMorph"},
+    {"SpectralSmooth"},
+    {"SpectralFreeze"},
+    {"DistAlgo"},
+    {"RingModFreq"},
+    {"RingModMix"},
+    {"RingWave"},
+    {"RingModStereo"},
+    {"WidenerAmt"},
+    {"WavefoldAmt"},
     // layer and channel
-    {"VelOsc"}, {"VelNoise"}, {"VelMod"}, {"SatTopology"}, {"OscRingMod"}, {"HatMode"}, {"Archetype"},
-    {"FilterDriveType"}, {"SidechainSource"},
+    {"VelOsc"},
+    {"VelNoise"},
+    {"VelMod"},
+    {"SatTopology"},
+    {"OscRingMod"},
+    {"HatMode"},
+    {"Archetype"},
+    {"FilterDriveType"},
+    {"SidechainSource"},
     // LFOs
-    {"Lfo1Rate"}, {"Lfo1Retrig"}, {"Lfo1Wave"}, {"Lfo1Pol"}, {"Lfo2Rate"}, {"Lfo2Retrig"}, {"Lfo2Wave"},
+    {"Lfo1Rate"},
+    {"Lfo1Retrig"},
+    {"Lfo1Wave"},
+    {"Lfo1Pol"},
+    {"Lfo2Rate"},
+    {"Lfo2Retrig"},
+    {"Lfo2Wave"},
     {"Lfo2Pol"},
 };
 constexpr std::string_view LFO_SLOT_PREFIXES[] = {"Lfo1", "Lfo2"};
@@ -151,7 +303,9 @@ const std::string* text(const ParsedPatch& patch, std::string_view key) {
     return it == patch.enums.end() ? nullptr : &it->second;
 }
 
-bool is_linear(const std::string* mode) { return mode && (*mode == "Lin" || *mode == "Linear"); }
+bool is_linear(const std::string* mode) {
+    return mode && (*mode == "Lin" || *mode == "Linear");
+}
 
 constexpr float TWO_THIRDS = 2.f / 3.f;
 
@@ -173,18 +327,25 @@ float microtonic_pitch_mod_rate(float v, const std::string* mode) {
 // The plain value of a float key after its MicroTonic conversion.
 float microtonic_plain(const ParsedPatch& patch, Rule rule, float v) {
     switch (rule) {
-        case Rule::Decay: return v * TWO_THIRDS;
+        case Rule::Decay:
+            return v * TWO_THIRDS;
         case Rule::NoiseDecay: {
             const std::string* mode = text(patch, "NEnvMod");
             if (!mode) mode = text(patch, "NEnvMode");
             return is_linear(mode) ? v : v * TWO_THIRDS;
         }
-        case Rule::Noise2Decay: return is_linear(text(patch, "Noise2EnvMode")) ? v : v * TWO_THIRDS;
-        case Rule::Percent: return v / 100.f;
-        case Rule::PitchModAmount: return std::clamp(v / 96.f * 100.f, -48.f, 48.f);
-        case Rule::PitchModRate: return microtonic_pitch_mod_rate(v, text(patch, "ModMode"));
-        case Rule::Velocity: return std::clamp(v / 200.f, 0.f, 1.f);
-        default: return v;
+        case Rule::Noise2Decay:
+            return is_linear(text(patch, "Noise2EnvMode")) ? v : v * TWO_THIRDS;
+        case Rule::Percent:
+            return v / 100.f;
+        case Rule::PitchModAmount:
+            return std::clamp(v / 96.f * 100.f, -48.f, 48.f);
+        case Rule::PitchModRate:
+            return microtonic_pitch_mod_rate(v, text(patch, "ModMode"));
+        case Rule::Velocity:
+            return std::clamp(v / 200.f, 0.f, 1.f);
+        default:
+            return v;
     }
 }
 

@@ -16,8 +16,12 @@ ParsedPatch capture_layer_patch(const ChannelParams& channel, std::uint8_t layer
         const float value = param.plain_value();
         switch (key.form) {
             case PatchValueForm::Plain:
-            case PatchValueForm::Whole: patch.params.emplace(key.key, value); break;
-            case PatchValueForm::Switch: patch.params.emplace(key.key, value > 0.5f ? 1.f : 0.f); break;
+            case PatchValueForm::Whole:
+                patch.params.emplace(key.key, value);
+                break;
+            case PatchValueForm::Switch:
+                patch.params.emplace(key.key, value > 0.5f ? 1.f : 0.f);
+                break;
             case PatchValueForm::Name:
                 patch.enums.emplace(key.key, patch_name_for_index(*key.names, int(value)));
                 break;

@@ -71,9 +71,12 @@ bool read_parsed_patch(JsonReader& r, ParsedPatch& out) {
             return read_members(map, members,
                                 [&](int member) {
                                     switch (member) {
-                                        case PARAMS: return read_patch_params(r, patch.params);
-                                        case ENUMS: return read_patch_enums(r, patch.enums);
-                                        default: return r.read_bool(patch.is_microtonic);
+                                        case PARAMS:
+                                            return read_patch_params(r, patch.params);
+                                        case ENUMS:
+                                            return read_patch_enums(r, patch.enums);
+                                        default:
+                                            return r.read_bool(patch.is_microtonic);
                                     }
                                 }) &&
                    members.require(r, PARAMS) && members.require(r, ENUMS);

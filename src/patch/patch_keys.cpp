@@ -256,9 +256,11 @@ struct SlotSource {
 };
 
 const SlotSource SLOT_SOURCES[] = {
-    {"Lfo1", [](ChannelParams&, VoiceLayerParams& l, std::size_t s) -> Param& { return l.lfo1.slots[s].dest; },
+    {"Lfo1",
+     [](ChannelParams&, VoiceLayerParams& l, std::size_t s) -> Param& { return l.lfo1.slots[s].dest; },
      [](ChannelParams&, VoiceLayerParams& l, std::size_t s) -> Param& { return l.lfo1.slots[s].amt; }},
-    {"Lfo2", [](ChannelParams&, VoiceLayerParams& l, std::size_t s) -> Param& { return l.lfo2.slots[s].dest; },
+    {"Lfo2",
+     [](ChannelParams&, VoiceLayerParams& l, std::size_t s) -> Param& { return l.lfo2.slots[s].dest; },
      [](ChannelParams&, VoiceLayerParams& l, std::size_t s) -> Param& { return l.lfo2.slots[s].amt; }},
     {"Me1", [](ChannelParams&, VoiceLayerParams& l, std::size_t s) -> Param& { return l.me1.slots[s].dest; },
      [](ChannelParams&, VoiceLayerParams& l, std::size_t s) -> Param& { return l.me1.slots[s].amt; }},
@@ -282,10 +284,11 @@ struct Vocabulary {
             for (std::size_t s = 0; s < MOD_SLOTS; ++s) {
                 const std::string stem = std::string(source.prefix) + "M" + std::to_string(s + 1);
                 slot_texts[text] = stem + "Dest";
-                keys.push_back({slot_texts[text++], Form::Name, Scope::Layer, &mod_destination_names(), source.dest,
-                                std::uint8_t(s)});
+                keys.push_back({slot_texts[text++], Form::Name, Scope::Layer, &mod_destination_names(),
+                                source.dest, std::uint8_t(s)});
                 slot_texts[text] = stem + "Amt";
-                keys.push_back({slot_texts[text++], Form::Plain, Scope::Layer, nullptr, source.amt, std::uint8_t(s)});
+                keys.push_back(
+                    {slot_texts[text++], Form::Plain, Scope::Layer, nullptr, source.amt, std::uint8_t(s)});
             }
         }
         keys.insert(keys.end(), std::begin(CHANNEL_KEYS), std::end(CHANNEL_KEYS));
@@ -300,7 +303,9 @@ const Vocabulary& vocabulary() {
 
 }  // namespace
 
-std::span<const PatchKey> patch_vocabulary() { return vocabulary().keys; }
+std::span<const PatchKey> patch_vocabulary() {
+    return vocabulary().keys;
+}
 
 const PatchKey* find_patch_key(std::string_view key) {
     const Vocabulary& v = vocabulary();

@@ -50,7 +50,9 @@ struct PatchKey {
     std::uint8_t slot;
 
     // Any thread. The parameter this key stands for in `layer` of `channel`.
-    Param& param(ChannelParams& channel, VoiceLayerParams& layer) const { return access(channel, layer, slot); }
+    Param& param(ChannelParams& channel, VoiceLayerParams& layer) const {
+        return access(channel, layer, slot);
+    }
 };
 
 inline constexpr std::size_t PATCH_KEY_COUNT = 316;

@@ -12,13 +12,14 @@ constexpr PatchNameTable listed(const std::array<std::string_view, N>& names) {
 }
 
 // Lists whose written names differ from the parameters' own choice names.
-constexpr std::array<std::string_view, 6> SYNTH_TYPE_TEXTS = {"Wave", "FM", "Ring", "Cluster", "Braids", "Granular"};
+constexpr std::array<std::string_view, 6> SYNTH_TYPE_TEXTS = {"Wave",    "FM",     "Ring",
+                                                              "Cluster", "Braids", "Granular"};
 constexpr std::array<std::string_view, 3> NOISE_ENV_MODE_TEXTS = {"Exp", "Lin", "Mod"};
-constexpr std::array<std::string_view, 9> FILTER_MODE_TEXTS = {"LP", "HP", "BP", "Peak", "LS",
+constexpr std::array<std::string_view, 9> FILTER_MODE_TEXTS = {"LP", "HP",    "BP", "Peak",   "LS",
                                                                "HS", "Notch", "AP", "SVFPeak"};
 constexpr std::array<std::string_view, 12> FILTER_MODEL_TEXTS = {
-    "CleanSVF", "Diode", "Moog", "Vintage", "Korg35", "Formant", "Comb", "Ladder", "OBXd", "CutoffWarp",
-    "ResonanceWarp", "SampleHold"};
+    "CleanSVF", "Diode",  "Moog", "Vintage",    "Korg35",        "Formant",
+    "Comb",     "Ladder", "OBXd", "CutoffWarp", "ResonanceWarp", "SampleHold"};
 constexpr std::array<std::string_view, 5> LFO_WAVE_TEXTS = {"Sine", "Tri", "Saw", "Sqr", "S&H"};
 constexpr std::array<std::string_view, 3> LFO_POLARITY_TEXTS = {"Bi", "Uni+", "Uni-"};
 
@@ -29,15 +30,14 @@ constexpr PatchNameAlias FILTER_MODE_ALIASES[] = {{"AllPass", 7}};
 // The nicknames the filter models go by elsewhere, and the parameter's own
 // names ("ObXd" differs from the written "OBXd" only in case; both mean 8).
 constexpr PatchNameAlias FILTER_MODEL_ALIASES[] = {
-    {"Clean", 0},   {"303", 1},    {"ThreeOhThree", 1}, {"LittleFatty", 2}, {"Grandad", 3},
-    {"Japan", 4},   {"ChildGenius", 5}, {"OB-Xd", 8},    {"ObXd", 8},        {"ResWarp", 10},
-    {"S&H", 11}};
+    {"Clean", 0},       {"303", 1},   {"ThreeOhThree", 1}, {"LittleFatty", 2}, {"Grandad", 3}, {"Japan", 4},
+    {"ChildGenius", 5}, {"OB-Xd", 8}, {"ObXd", 8},         {"ResWarp", 10},    {"S&H", 11}};
 constexpr PatchNameAlias LFO_WAVE_ALIASES[] = {
     {"Triangle", 1}, {"Sawtooth", 2}, {"Square", 3}, {"SampleHold", 4}, {"Random", 4}};
 constexpr PatchNameAlias MOD_DESTINATION_ALIASES[] = {
-    {"Shape", std::uint8_t(LaneParam::OscPwm)},         {"Color", std::uint8_t(LaneParam::BraidsColor)},
-    {"Timbre", std::uint8_t(LaneParam::BraidsTimbre)},  {"EqFreq", std::uint8_t(LaneParam::EqMidFreq)},
-    {"EqGain", std::uint8_t(LaneParam::EqMidGain)},     {"OscFreq", std::uint8_t(LaneParam::Pitch)},
+    {"Shape", std::uint8_t(LaneParam::OscPwm)},        {"Color", std::uint8_t(LaneParam::BraidsColor)},
+    {"Timbre", std::uint8_t(LaneParam::BraidsTimbre)}, {"EqFreq", std::uint8_t(LaneParam::EqMidFreq)},
+    {"EqGain", std::uint8_t(LaneParam::EqMidGain)},    {"OscFreq", std::uint8_t(LaneParam::Pitch)},
     {"FilterFreq", std::uint8_t(LaneParam::Filter)}};
 
 }  // namespace
@@ -99,8 +99,12 @@ LaneParam parse_mod_destination(std::string_view text) {
     return static_cast<LaneParam>(parse_patch_name(mod_destination_names(), text));
 }
 
-int parse_braids_wave(std::string_view text) { return parse_patch_name(patch_names::BRAIDS_WAVE, text); }
+int parse_braids_wave(std::string_view text) {
+    return parse_patch_name(patch_names::BRAIDS_WAVE, text);
+}
 
-int parse_filter_model(std::string_view text) { return parse_patch_name(patch_names::FILTER_MODEL, text); }
+int parse_filter_model(std::string_view text) {
+    return parse_patch_name(patch_names::FILTER_MODEL, text);
+}
 
 }  // namespace varek

@@ -17,17 +17,32 @@ void apply_cc_values(const MidiCcLearn& learn, float& swing, float& master_gain,
         if (bits == NO_CC_VALUE) continue;
         const float v = std::bit_cast<float>(bits);
         switch (slot) {
-            case 0: swing = v * 100.f; continue;
-            case 1: master_gain = v; continue;
-            case 2: groove_amount = v; continue;
-            default: break;
+            case 0:
+                swing = v * 100.f;
+                continue;
+            case 1:
+                master_gain = v;
+                continue;
+            case 2:
+                groove_amount = v;
+                continue;
+            default:
+                break;
         }
         VoiceParams& params = voices[(slot - 3) / 4].params;
         switch ((slot - 3) % 4) {
-            case 0: params.level = CC_LEVEL_MIN_DB + (CC_LEVEL_MAX_DB - CC_LEVEL_MIN_DB) * v; break;
-            case 1: params.osc.decay = v * 500.f; break;
-            case 2: params.filter.cutoff = std::clamp(20.f * std::pow(1000.f, v), 20.f, 20000.f); break;
-            default: params.filter.res = v; break;
+            case 0:
+                params.level = CC_LEVEL_MIN_DB + (CC_LEVEL_MAX_DB - CC_LEVEL_MIN_DB) * v;
+                break;
+            case 1:
+                params.osc.decay = v * 500.f;
+                break;
+            case 2:
+                params.filter.cutoff = std::clamp(20.f * std::pow(1000.f, v), 20.f, 20000.f);
+                break;
+            default:
+                params.filter.res = v;
+                break;
         }
     }
 }

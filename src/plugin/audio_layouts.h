@@ -11,7 +11,14 @@
 namespace varek {
 
 inline constexpr std::array<AuxPort, 8> CHANNEL_OUTPUTS = {{
-    {2, "Ch 1"}, {2, "Ch 2"}, {2, "Ch 3"}, {2, "Ch 4"}, {2, "Ch 5"}, {2, "Ch 6"}, {2, "Ch 7"}, {2, "Ch 8"},
+    {2, "Ch 1"},
+    {2, "Ch 2"},
+    {2, "Ch 3"},
+    {2, "Ch 4"},
+    {2, "Ch 5"},
+    {2, "Ch 6"},
+    {2, "Ch 7"},
+    {2, "Ch 8"},
 }};
 
 inline constexpr std::array<AudioLayout, 4> AUDIO_LAYOUTS = {{

@@ -13,9 +13,15 @@ varek::ClapLibrary& library() {
     return instance;
 }
 
-bool entry_init(const char* plugin_path) { return library().init(plugin_path); }
-void entry_deinit() { library().deinit(); }
-const void* entry_get_factory(const char* factory_id) { return library().get_factory(factory_id); }
+bool entry_init(const char* plugin_path) {
+    return library().init(plugin_path);
+}
+void entry_deinit() {
+    library().deinit();
+}
+const void* entry_get_factory(const char* factory_id) {
+    return library().get_factory(factory_id);
+}
 
 }  // namespace
 

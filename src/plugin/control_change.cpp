@@ -6,7 +6,9 @@ namespace varek {
 
 namespace {
 
-bool is_target(std::uint8_t t) { return t >= 1 && t <= CC_TARGET_COUNT; }
+bool is_target(std::uint8_t t) {
+    return t >= 1 && t <= CC_TARGET_COUNT;
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ void handle_control_change(const MidiCcLearn& learn, std::uint8_t cc, float valu
     std::uint8_t target = learn.learn_target->load(std::memory_order_relaxed);
     // The learn belongs to whoever ends it: of two threads that both see it,
     // only one maps its controller; the other takes the plain path.
-    if (is_target(target) && learn.learn_target->compare_exchange_strong(target, 0, std::memory_order_relaxed)) {
+    if (is_target(target) &&
+        learn.learn_target->compare_exchange_strong(target, 0, std::memory_order_relaxed)) {
         for (auto& entry : **map) {
             if (entry == target) entry = 0;
         }

@@ -4,7 +4,9 @@
 
 namespace varek {
 
-ParamMap DrumParamsObject::param_map() { return params_->param_map(); }
+ParamMap DrumParamsObject::param_map() {
+    return params_->param_map();
+}
 
 PersistedFields DrumParamsObject::serialize_persisted_fields() const {
     return varek::serialize_persisted_fields(*params_);

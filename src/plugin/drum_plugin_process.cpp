@@ -24,10 +24,17 @@ ProcessStatus DrumPlugin::process(const ProcessBuffers& buffers, ProcessContext&
 
     for (const NoteEvent& event : context.input_events) {
         switch (event.kind) {
-            case NoteEventKind::NoteOn: e.handle_note_on(event.note, event.velocity, transport.playing); break;
-            case NoteEventKind::NoteOff: e.handle_note_off(event.note); break;
-            case NoteEventKind::ControlChange: handle_control_change(midi_cc_learn, event.cc, event.value); break;
-            default: break;
+            case NoteEventKind::NoteOn:
+                e.handle_note_on(event.note, event.velocity, transport.playing);
+                break;
+            case NoteEventKind::NoteOff:
+                e.handle_note_off(event.note);
+                break;
+            case NoteEventKind::ControlChange:
+                handle_control_change(midi_cc_learn, event.cc, event.value);
+                break;
+            default:
+                break;
         }
     }
     apply_cc_values(midi_cc_learn, e);

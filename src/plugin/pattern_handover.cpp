@@ -2,7 +2,8 @@
 
 namespace varek {
 
-bool hand_over_patterns(const PluginParams& params, const PatternBufferInput& input, bool& engine_takes_whole_set) {
+bool hand_over_patterns(const PluginParams& params, const PatternBufferInput& input,
+                        bool& engine_takes_whole_set) {
     if (!params.patterns_dirty->load(std::memory_order_relaxed)) return false;
     // Lock order: the pattern set before the buffer's input.
     auto patterns = params.patterns->try_lock();

@@ -13,6 +13,7 @@ namespace varek {
 // Audio thread: never waits. Copying the 13 patterns allocates (their lanes
 // and slice lists), which the hand-over is allowed to do. True when the set
 // was published; then `engine_takes_whole_set` is raised and the mark cleared.
-bool hand_over_patterns(const PluginParams& params, const PatternBufferInput& input, bool& engine_takes_whole_set);
+bool hand_over_patterns(const PluginParams& params, const PatternBufferInput& input,
+                        bool& engine_takes_whole_set);
 
 }  // namespace varek

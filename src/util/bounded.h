@@ -7,6 +7,8 @@
 namespace varek {
 
 // Any thread. `value` held to [lo, hi] (lo <= hi); not-a-number gives lo.
-constexpr float bounded(float value, float lo, float hi) { return value >= lo ? std::min(value, hi) : lo; }
+constexpr float bounded(float value, float lo, float hi) {
+    return value >= lo ? std::min(value, hi) : lo;
+}
 
 }  // namespace varek

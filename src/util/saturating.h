@@ -12,7 +12,9 @@ namespace varek {
 inline constexpr std::uint64_t U64_MAX = std::numeric_limits<std::uint64_t>::max();
 
 // Any thread.
-constexpr std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > U64_MAX - b ? U64_MAX : a + b; }
+constexpr std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+    return a > U64_MAX - b ? U64_MAX : a + b;
+}
 constexpr std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
     return (b != 0 && a > U64_MAX / b) ? U64_MAX : a * b;
 }

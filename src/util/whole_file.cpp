@@ -1,9 +1,9 @@
 #include "util/whole_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <system_error>
 #include <unistd.h>
+#include <cerrno>
+#include <system_error>
 
 #include "util/sibling_temp_file.h"
 

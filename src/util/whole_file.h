@@ -13,7 +13,8 @@ namespace varek {
 // Any thread. Writes all of `bytes` to an open descriptor, again after a
 // signal interrupts: at `offset` (pwrite) when given, else at the
 // descriptor's own position. Returns the system's error text, or none.
-std::optional<std::string> write_all(int fd, std::string_view bytes, std::optional<off_t> offset = std::nullopt);
+std::optional<std::string> write_all(int fd, std::string_view bytes,
+                                     std::optional<off_t> offset = std::nullopt);
 
 // Any thread. Creates or truncates the file and writes bytes. Returns the
 // system's error text ("Permission denied"), or none on success.

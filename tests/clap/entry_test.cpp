@@ -34,7 +34,8 @@ TEST(ClapEntry, AnswersTheFactoryIdExactly) {
     EXPECT_EQ(entry->clap_version.minor, 2u);
     EXPECT_EQ(entry->clap_version.revision, 2u);
     EXPECT_EQ(entry->get_factory("clap.plugin-factory"), library.factory());
-    for (const char* id : {"clap.plugin-factory.", "clap.plugin-factor", "Clap.plugin-factory", "clap.preset-discovery-factory/2"}) {
+    for (const char* id : {"clap.plugin-factory.", "clap.plugin-factor", "Clap.plugin-factory",
+                           "clap.preset-discovery-factory/2"}) {
         EXPECT_EQ(entry->get_factory(id), nullptr) << id;
     }
     EXPECT_EQ(entry->get_factory(nullptr), nullptr);
@@ -127,10 +128,12 @@ TEST(ClapInstance, RegistersEveryParameterWithItsHashAndModulePath) {
     EXPECT_FLOAT_EQ(float(first.default_value), 0.8f);
     // A float travels normalised and shows its plain text.
     char text[64];
-    ASSERT_TRUE(params->value_to_text(instance.plugin(), host_param_id("tempo"), 100.0 / 280.0, text, sizeof text));
+    ASSERT_TRUE(
+        params->value_to_text(instance.plugin(), host_param_id("tempo"), 100.0 / 280.0, text, sizeof text));
     EXPECT_STREQ(text, "120");
     double value = 0;
-    ASSERT_TRUE(params->text_to_value(instance.plugin(), host_param_id("groove_template"), "Shuffle", &value));
+    ASSERT_TRUE(
+        params->text_to_value(instance.plugin(), host_param_id("groove_template"), "Shuffle", &value));
     EXPECT_EQ(value, 3.0);
 }
 
@@ -146,7 +149,10 @@ TEST(ClapInstance, OffersTheFourLayoutsAndStartsWithMultiOut) {
         bool input;
         std::uint32_t outputs;
     };
-    const Case cases[] = {{"Multi-Out", true, 9}, {"Multi-Out (No Input)", false, 9}, {"Stereo", true, 1}, {"Stereo", false, 1}};
+    const Case cases[] = {{"Multi-Out", true, 9},
+                          {"Multi-Out (No Input)", false, 9},
+                          {"Stereo", true, 1},
+                          {"Stereo", false, 1}};
     for (std::uint32_t i = 0; i < 4; ++i) {
         clap_audio_ports_config_t config;
         ASSERT_TRUE(configs->get(instance.plugin(), i, &config));
@@ -177,8 +183,9 @@ TEST(ClapInstance, OffersTheFourLayoutsAndStartsWithMultiOut) {
     EXPECT_STREQ(info.name, "Output");
     EXPECT_FALSE(configs->select(instance.plugin(), 4));
 
-    for (const char* id : {"clap.audio-ports", "clap.audio-ports-config", "clap.note-ports", "clap.params",
-                           "clap.state", "clap.latency", "clap.tail", "clap.render", "clap.remote-controls/2"}) {
+    for (const char* id :
+         {"clap.audio-ports", "clap.audio-ports-config", "clap.note-ports", "clap.params", "clap.state",
+          "clap.latency", "clap.tail", "clap.render", "clap.remote-controls/2"}) {
         EXPECT_NE(instance.plugin()->get_extension(instance.plugin(), id), nullptr) << id;
     }
     EXPECT_EQ(instance.plugin()->get_extension(instance.plugin(), "clap.gui"), nullptr);

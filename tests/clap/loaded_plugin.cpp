@@ -76,7 +76,8 @@ std::uint32_t LoadedInstance::param_count() const {
 
 double LoadedInstance::param_value(std::string_view identifier) const {
     double value = -1.0;
-    EXPECT_TRUE(ext<clap_plugin_params_t>(CLAP_EXT_PARAMS)->get_value(plugin_, host_param_id(identifier), &value))
+    EXPECT_TRUE(
+        ext<clap_plugin_params_t>(CLAP_EXT_PARAMS)->get_value(plugin_, host_param_id(identifier), &value))
         << identifier;
     return value;
 }

@@ -52,7 +52,9 @@ struct PortLevels {
         }
         samples += frames;
     }
-    double rms(std::uint32_t port) const { return std::sqrt(energy[port] / double(2 * std::max<std::size_t>(samples, 1))); }
+    double rms(std::uint32_t port) const {
+        return std::sqrt(energy[port] / double(2 * std::max<std::size_t>(samples, 1)));
+    }
 };
 
 // Host sync on, so the sequencer follows the host's transport, and the busy
@@ -76,7 +78,8 @@ TEST(ClapProcess, ItPlaysTenSecondsOnEveryOutput) {
     for (std::uint32_t b = 0; b < blocks; ++b) {
         ClapInputEvents in;
         if (b % 50 == 0) {
-            for (std::int16_t note = 36; note <= 43; ++note) in.note_on(std::uint32_t(note - 36) * 40, note, 0.9);
+            for (std::int16_t note = 36; note <= 43; ++note)
+                in.note_on(std::uint32_t(note - 36) * 40, note, 0.9);
         }
         const auto transport = timeline.next(512);
         ASSERT_EQ(instance.run(512, &transport, &in, &out), CLAP_PROCESS_CONTINUE);
@@ -112,7 +115,8 @@ TEST(ClapProcess, TheDefaultPatternsAloneAreSilent) {
             levels.add(instance.audio(), 512);
         }
         EXPECT_EQ(levels.non_finite, 0u);
-        for (std::uint32_t port = 0; port <= 8; ++port) EXPECT_EQ(levels.energy[port], 0.0) << "port " << port;
+        for (std::uint32_t port = 0; port <= 8; ++port)
+            EXPECT_EQ(levels.energy[port], 0.0) << "port " << port;
         EXPECT_TRUE(out.notes.empty());
     }
 }
@@ -185,9 +189,8 @@ TEST(ClapProcess, NoAllocationOrBlockingLockOnceRunning) {
     std::size_t allocations = 0, waits = 0;
     for (int b = 0; b < 400; ++b) {
         const auto transport = timeline.next(512);
-        const CountedCalls counted = count_calls([&] {
-            instance.run(512, &transport, b % 10 == 0 ? &in : nullptr, &out);
-        });
+        const CountedCalls counted =
+            count_calls([&] { instance.run(512, &transport, b % 10 == 0 ? &in : nullptr, &out); });
         allocations += counted.allocations;
         waits += counted.waits;
     }

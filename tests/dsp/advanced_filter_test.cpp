@@ -12,8 +12,8 @@
 namespace varek {
 namespace {
 
-AdvancedFilter make_filter(FilterModel model, FilterMode mode, float cutoff, float rate, float resonance = 0.f,
-                           float drive = 0.f, DriveType drive_type = DriveType::Tanh) {
+AdvancedFilter make_filter(FilterModel model, FilterMode mode, float cutoff, float rate,
+                           float resonance = 0.f, float drive = 0.f, DriveType drive_type = DriveType::Tanh) {
     AdvancedFilter f(rate);
     f.set(model, mode, cutoff, resonance, drive, drive_type);
     return f;
@@ -43,10 +43,10 @@ TEST(AdvancedFilter, StandardTwoPoleResponseAtOneKilohertz) {
     // Butterworth (Q 0.707) on the bilinear-warped axis at 44.1 kHz; the
     // high-pass mirrors the low-pass around the cutoff on that axis.
     const Case cases[] = {
-        {FilterMode::LowPass, 100.0, 0.0},    {FilterMode::LowPass, 1000.0, -3.01},
-        {FilterMode::LowPass, 2000.0, -12.4}, {FilterMode::LowPass, 4000.0, -24.6},
-        {FilterMode::HighPass, 10000.0, 0.0}, {FilterMode::HighPass, 1000.0, -3.01},
-        {FilterMode::HighPass, 500.0, -12.3}, {FilterMode::HighPass, 250.0, -24.1},
+        {FilterMode::LowPass, 100.0, 0.0},     {FilterMode::LowPass, 1000.0, -3.01},
+        {FilterMode::LowPass, 2000.0, -12.4},  {FilterMode::LowPass, 4000.0, -24.6},
+        {FilterMode::HighPass, 10000.0, 0.0},  {FilterMode::HighPass, 1000.0, -3.01},
+        {FilterMode::HighPass, 500.0, -12.3},  {FilterMode::HighPass, 250.0, -24.1},
         {FilterMode::LowShelf, 2000.0, -12.4}, {FilterMode::HighShelf, 500.0, -12.3},
     };
     for (const Case c : cases) {
@@ -85,8 +85,8 @@ TEST(AdvancedFilter, CutoffAndResonanceAreHeldInRange) {
     struct Case {
         float rate, cutoff, stored;
     };
-    for (const Case c : {Case{44100.f, 30000.f, 20000.f}, Case{32000.f, 30000.f, 15680.f}, Case{44100.f, 5.f, 20.f},
-                         Case{8000.f, 5000.f, 3920.f}}) {
+    for (const Case c : {Case{44100.f, 30000.f, 20000.f}, Case{32000.f, 30000.f, 15680.f},
+                         Case{44100.f, 5.f, 20.f}, Case{8000.f, 5000.f, 3920.f}}) {
         auto f = make_filter(FilterModel::Standard, FilterMode::LowPass, c.cutoff, c.rate, 3.f);
         EXPECT_FLOAT_EQ(f.cutoff(), c.stored) << c.rate << " " << c.cutoff;
         EXPECT_EQ(f.resonance(), 1.f);
@@ -125,12 +125,14 @@ TEST(AdvancedFilter, SampleHoldTakesANewValueAtTheCutoffRate) {
         if (out[i] != out[i - 1]) changes.push_back(i);
     }
     ASSERT_GE(changes.size(), 48u);
-    for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_NEAR(double(changes[i] - changes[i - 1]), 100.0, 1.0);
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        EXPECT_NEAR(double(changes[i] - changes[i - 1]), 100.0, 1.0);
 
     // Even at a cutoff above the sample rate the phase step stays at 0.5.
     auto fast = make_filter(FilterModel::SampleHold, FilterMode::LowPass, 20000.f, 8000.f);
     const auto out_fast = run(fast, ramp);
-    for (std::size_t i = 2; i < 200; ++i) EXPECT_TRUE(out_fast[i] == out_fast[i - 1] || out_fast[i - 1] == out_fast[i - 2]);
+    for (std::size_t i = 2; i < 200; ++i)
+        EXPECT_TRUE(out_fast[i] == out_fast[i - 1] || out_fast[i - 1] == out_fast[i - 2]);
 }
 
 TEST(AdvancedFilter, ModelChangeClearsStateOnlyAcrossTopologies) {
@@ -203,8 +205,9 @@ TEST(AdvancedFilter, BlocksGiveTheBitsOfSampleBySample) {
         FilterModel model;
         float drive_db;
     };
-    for (const Case c : {Case{FilterModel::Standard, 0.f}, Case{FilterModel::Standard, 0.05f},
-                         Case{FilterModel::Standard, 3.f}, Case{FilterModel::Ladder, 0.f}, Case{FilterModel::Comb, 0.f}}) {
+    for (const Case c :
+         {Case{FilterModel::Standard, 0.f}, Case{FilterModel::Standard, 0.05f},
+          Case{FilterModel::Standard, 3.f}, Case{FilterModel::Ladder, 0.f}, Case{FilterModel::Comb, 0.f}}) {
         for (int mode = 0; mode <= int(FilterMode::Peak); ++mode) {
             auto one = make_filter(c.model, FilterMode(mode), 1500.f, 48000.f, 0.8f, c.drive_db);
             auto block = one;
@@ -270,7 +273,8 @@ TEST(AdvancedFilter, ResponseMagnitudeForTheEditorCurve) {
     for (int model = 0; model <= int(FilterModel::SampleHold); ++model) {
         for (int mode = 0; mode <= int(FilterMode::Peak); ++mode) {
             for (float freq = 10.f; freq < 24000.f; freq *= 1.3f) {
-                const float m = filter_response_magnitude(FilterMode(mode), FilterModel(model), 800.f, 0.7f, freq, 48000.f);
+                const float m = filter_response_magnitude(FilterMode(mode), FilterModel(model), 800.f, 0.7f,
+                                                          freq, 48000.f);
                 EXPECT_GE(m, 0.f);
                 EXPECT_LE(m, 1.f);
                 if (FilterMode(mode) == FilterMode::AllPass && FilterModel(model) != FilterModel::Comb &&
@@ -282,14 +286,21 @@ TEST(AdvancedFilter, ResponseMagnitudeForTheEditorCurve) {
         }
     }
     // Half level at the cutoff for the low- and high-pass pictures.
-    EXPECT_FLOAT_EQ(filter_response_magnitude(FilterMode::LowPass, FilterModel::Standard, 1000.f, 0.f, 1000.f, 48000.f), 0.5f);
-    EXPECT_FLOAT_EQ(filter_response_magnitude(FilterMode::HighPass, FilterModel::LittleFatty, 1000.f, 0.f, 1000.f, 48000.f), 0.5f);
+    EXPECT_FLOAT_EQ(
+        filter_response_magnitude(FilterMode::LowPass, FilterModel::Standard, 1000.f, 0.f, 1000.f, 48000.f),
+        0.5f);
+    EXPECT_FLOAT_EQ(filter_response_magnitude(FilterMode::HighPass, FilterModel::LittleFatty, 1000.f, 0.f,
+                                              1000.f, 48000.f),
+                    0.5f);
     // Sample-and-hold ignores the mode.
-    EXPECT_EQ(filter_response_magnitude(FilterMode::Notch, FilterModel::SampleHold, 1000.f, 0.3f, 3000.f, 48000.f),
-              filter_response_magnitude(FilterMode::HighPass, FilterModel::SampleHold, 1000.f, 0.3f, 3000.f, 48000.f));
+    EXPECT_EQ(
+        filter_response_magnitude(FilterMode::Notch, FilterModel::SampleHold, 1000.f, 0.3f, 3000.f, 48000.f),
+        filter_response_magnitude(FilterMode::HighPass, FilterModel::SampleHold, 1000.f, 0.3f, 3000.f,
+                                  48000.f));
     // The low-pass picture falls off more steeply for the four-pole models.
-    EXPECT_LT(filter_response_magnitude(FilterMode::LowPass, FilterModel::Grandad, 1000.f, 0.f, 4000.f, 48000.f),
-              filter_response_magnitude(FilterMode::LowPass, FilterModel::Standard, 1000.f, 0.f, 4000.f, 48000.f));
+    EXPECT_LT(
+        filter_response_magnitude(FilterMode::LowPass, FilterModel::Grandad, 1000.f, 0.f, 4000.f, 48000.f),
+        filter_response_magnitude(FilterMode::LowPass, FilterModel::Standard, 1000.f, 0.f, 4000.f, 48000.f));
 }
 
 }  // namespace

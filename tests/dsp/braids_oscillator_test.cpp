@@ -62,11 +62,13 @@ TEST(BraidsOscillator, NoteStartResetRestartsEverythingButTheAttractor) {
 
     // Every note of a noise shape starts the same noise sequence ...
     BraidsOscillator fresh;
-    EXPECT_EQ(run(osc, BraidsWave::TwinPk, 300.f, 0.5f, 0.5f, 512), run(fresh, BraidsWave::TwinPk, 300.f, 0.5f, 0.5f, 512));
+    EXPECT_EQ(run(osc, BraidsWave::TwinPk, 300.f, 0.5f, 0.5f, 512),
+              run(fresh, BraidsWave::TwinPk, 300.f, 0.5f, 0.5f, 512));
     // ... while the attractor carries on from where the last note left it.
     BraidsOscillator other;
     osc.reset();
-    EXPECT_NE(run(osc, BraidsWave::Lorenz, 440.f, 0.3f, 0.f, 64), run(other, BraidsWave::Lorenz, 440.f, 0.3f, 0.f, 64));
+    EXPECT_NE(run(osc, BraidsWave::Lorenz, 440.f, 0.3f, 0.f, 64),
+              run(other, BraidsWave::Lorenz, 440.f, 0.3f, 0.f, 64));
 }
 
 TEST(BraidsOscillator, HardSyncRestartsTheSlaveOnEveryMasterCycle) {

@@ -31,7 +31,8 @@ std::vector<float> render(BraidsWave shape, float freq, float timbre, float colo
 float bound(BraidsWave shape) {
     switch (shape) {
         case BraidsWave::Morph:
-        case BraidsWave::WMap: return 0.9f;
+        case BraidsWave::WMap:
+            return 0.9f;
         case BraidsWave::FltNoise:
         case BraidsWave::TripleRing:
         case BraidsWave::Swarm:
@@ -40,11 +41,14 @@ float bound(BraidsWave shape) {
         case BraidsWave::Grain:
         case BraidsWave::Vosim:
         case BraidsWave::Vowel:
-        case BraidsWave::VowelFof: return 1.5f;
+        case BraidsWave::VowelFof:
+            return 1.5f;
         case BraidsWave::ResBp:
         case BraidsWave::Lorenz:
-        case BraidsWave::Rossler: return 2.f;
-        default: return 1.f;
+        case BraidsWave::Rossler:
+            return 2.f;
+        default:
+            return 1.f;
     }
 }
 
@@ -57,7 +61,8 @@ TEST(BraidsShapes, EveryShapeStaysFiniteAndWithinItsBoundsOverTheControlGrid) {
             for (float color : controls)
                 for (float freq : freqs) {
                     const auto x = render(shape, freq, timbre, color, 12000);
-                    ASSERT_TRUE(test::all_finite(x)) << "shape " << s << " T " << timbre << " C " << color << " f " << freq;
+                    ASSERT_TRUE(test::all_finite(x))
+                        << "shape " << s << " T " << timbre << " C " << color << " f " << freq;
                     EXPECT_LE(test::peak(x), bound(shape) + 1e-6f)
                         << "shape " << s << " T " << timbre << " C " << color << " f " << freq;
                 }
@@ -123,12 +128,14 @@ TEST(BraidsShapes, HarmoWeighsItsHarmonicsByAGaussianAroundTheTimbreCentre) {
     for (int i = 1; i <= 12; ++i) total += weights[i - 1] = std::exp(-(i - 1.0) * (i - 1.0) / 0.5);
     const auto x = render(BraidsWave::Harmo, 400.f, 0.f, 0.f, 4800);
     for (int i = 1; i <= 3; ++i)
-        EXPECT_NEAR(test::goertzel_amplitude(x, 400.0 * i, RATE), weights[i - 1] / total, 1e-3) << "harmonic " << i;
+        EXPECT_NEAR(test::goertzel_amplitude(x, 400.0 * i, RATE), weights[i - 1] / total, 1e-3)
+            << "harmonic " << i;
 
     // Centre on harmonic 6 (timbre 5/11): the sixth is the strongest.
     const auto centred = render(BraidsWave::Harmo, 400.f, 5.f / 11.f, 0.2f, 4800);
     const double sixth = test::goertzel_amplitude(centred, 2400.0, RATE);
-    for (int i : {1, 4, 5, 7, 8, 12}) EXPECT_LT(test::goertzel_amplitude(centred, 400.0 * i, RATE), sixth) << i;
+    for (int i : {1, 4, 5, 7, 8, 12})
+        EXPECT_LT(test::goertzel_amplitude(centred, 400.0 * i, RATE), sixth) << i;
 }
 
 TEST(BraidsShapes, VowelPutsItsFormantsAtTheVowelFrequencies) {
@@ -138,9 +145,9 @@ TEST(BraidsShapes, VowelPutsItsFormantsAtTheVowelFrequencies) {
         double f1, f2, f3;
     };
     const Case cases[] = {
-        {100.f, 0.f, 730.0, 1090.0, 2440.0},    // vowel a
-        {100.f, 1.f, 1460.0, 2180.0, 4880.0},   // colour 1 doubles them
-        {10.f, 0.f, 365.0, 545.0, 1220.0},      // below 20 Hz they follow the pitch down
+        {100.f, 0.f, 730.0, 1090.0, 2440.0},   // vowel a
+        {100.f, 1.f, 1460.0, 2180.0, 4880.0},  // colour 1 doubles them
+        {10.f, 0.f, 365.0, 545.0, 1220.0},     // below 20 Hz they follow the pitch down
     };
     for (const Case& c : cases) {
         const auto x = render(BraidsWave::Vowel, c.fundamental, 0.f, c.color, 48000);

@@ -37,13 +37,15 @@ TEST(WavetableBank, TableZeroIsASineAndTheSawTablesCarryFourToSixteenHarmonics) 
     const WavetableBank& bank = wavetable_bank();
     EXPECT_NEAR(bank.tables[0][64], 0.9f, 1e-6f);
     EXPECT_NEAR(bank.read(0, 0.25f), 0.9f, 1e-6f);
-    EXPECT_NEAR(bank.read(0, 1.f / 512.f), 0.9f * std::sin(2.f * std::numbers::pi_v<float> / 256.f) / 2.f, 1e-6f);
+    EXPECT_NEAR(bank.read(0, 1.f / 512.f), 0.9f * std::sin(2.f * std::numbers::pi_v<float> / 256.f) / 2.f,
+                1e-6f);
     for (int i = 4; i <= 7; ++i) {
         const auto& t = bank.tables[std::size_t(i)];
         const int harmonics = 4 * i - 12;
         const double fundamental = harmonic_amplitude(t, 1);
         for (int k = 1; k <= harmonics; ++k)
-            EXPECT_NEAR(harmonic_amplitude(t, k) * k, fundamental, 1e-4) << "table " << i << " harmonic " << k;
+            EXPECT_NEAR(harmonic_amplitude(t, k) * k, fundamental, 1e-4)
+                << "table " << i << " harmonic " << k;
         EXPECT_LT(harmonic_amplitude(t, harmonics + 1), 1e-4) << "table " << i;
     }
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <span>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "dsp/chorus.h"
@@ -68,7 +68,8 @@ TEST(ChorusTaps, BassModeKeepsLowFrequenciesDry) {
         auto c = make_chorus(0.f);
         c.set_bass_mode(bass_mode);
         const auto in = test::sine(freq, RATE, 48000, 0.5f);
-        const auto out = test::run_blocks(in, [&](float* s, std::size_t n) { c.process_block(s, n, 0.5f, 0.f, 1.f); });
+        const auto out =
+            test::run_blocks(in, [&](float* s, std::size_t n) { c.process_block(s, n, 0.5f, 0.f, 1.f); });
         // Depth 0 makes the wet a plain 16 ms delay: at 31.25 Hz exactly
         // half a period, so it cancels against the dry part.
         return test::goertzel_amplitude(std::span<const float>(out).subspan(24000), freq, RATE);

@@ -28,7 +28,8 @@ TEST(ClickGenerator, DecaysSixtyDecibelsOverItsDuration) {
     };
     for (const Case c : {Case{48000.f, 10.f, 480.0}, Case{44100.f, 5.f, 220.5}, Case{48000.f, 0.f, 1.0},
                          Case{48000.f, -3.f, 1.0}}) {
-        for (const ClickType type : {ClickType::Impulse, ClickType::NoiseBurst, ClickType::FmBurst, ClickType::Digital}) {
+        for (const ClickType type :
+             {ClickType::Impulse, ClickType::NoiseBurst, ClickType::FmBurst, ClickType::Digital}) {
             ClickGenerator click(c.rate);
             click.start();
             EXPECT_NEAR(double(samples_until_idle(click, type, c.duration_ms, 100000)), c.samples, 1.0)
@@ -54,7 +55,8 @@ TEST(ClickGenerator, OffOrQuietAddsNothingAndKeepsTheDecay) {
 }
 
 TEST(ClickGenerator, AddsTheSameClickToBothChannels) {
-    for (const ClickType type : {ClickType::Impulse, ClickType::NoiseBurst, ClickType::FmBurst, ClickType::Digital}) {
+    for (const ClickType type :
+         {ClickType::Impulse, ClickType::NoiseBurst, ClickType::FmBurst, ClickType::Digital}) {
         ClickGenerator click(48000.f);
         ClickGenerator onto_signal(48000.f);
         click.start();

@@ -40,9 +40,9 @@ TEST(ClusterOscillator, SpreadStretchesEachRatioByATenthOfItsDistanceFromTwo) {
         const double stretched = f * r * (1.0 + (r - 2.0) * 0.1);
         EXPECT_NEAR(test::goertzel_amplitude(x, stretched, RATE), 1.0 / 6.0, 0.004) << "ratio " << r;
     }
-    EXPECT_NEAR(test::goertzel_amplitude(x, 90.0, RATE), 1.0 / 6.0, 0.004);        // 1.0 -> 0.9
+    EXPECT_NEAR(test::goertzel_amplitude(x, 90.0, RATE), 1.0 / 6.0, 0.004);  // 1.0 -> 0.9
     EXPECT_NEAR(test::goertzel_amplitude(x, 390.27 * 1.19027, RATE), 1.0 / 6.0, 0.004);
-    EXPECT_LT(test::goertzel_amplitude(x, 390.27, RATE), 0.004);                    // the unstretched place is empty
+    EXPECT_LT(test::goertzel_amplitude(x, 390.27, RATE), 0.004);  // the unstretched place is empty
 }
 
 TEST(ClusterOscillator, SquarePartialsSumToTheAverageOfSquares) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "dsp/frequency_shifter.h"

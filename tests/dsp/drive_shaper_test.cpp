@@ -38,7 +38,8 @@ TEST(DriveOversampler, RoundTripIsFlatAcrossTheBand) {
 
     for (double freq : {100.0, 1000.0, 5000.0, 10000.0, 15000.0, 20000.0}) {
         HalfbandOversampler os;
-        EXPECT_NEAR(test::gain_db_at([&](float x) { return os.process(x, identity); }, freq, 48000.0), 0.0, 0.02)
+        EXPECT_NEAR(test::gain_db_at([&](float x) { return os.process(x, identity); }, freq, 48000.0), 0.0,
+                    0.02)
             << freq;
     }
 }
@@ -79,15 +80,15 @@ TEST(DriveDistortion, ConstantInputSettlesToTheCurveValue) {
         float expected;
     };
     const Case cases[] = {
-        {DistortAlgo::ArcTan, 0.025f, 0.5f, 0.5f},          // pre 2: (2/pi) atan(1)
-        {DistortAlgo::Tape, 0.025f, 0.25f, 0.474617f},      // tanh(0.5) + 0.05 * 0.25
-        {DistortAlgo::Fuzz, 0.5f, 0.5f, 0.980583f},         // 101 * 0.5 = 50.5, / 51.5; no 1 + 40a pre-gain
-        {DistortAlgo::Rectify, 0.025f, -0.3f, 0.6f},        // |2 * -0.3|
-        {DistortAlgo::Rectify, 1.f, 0.5f, 1.f},             // capped at 1
-        {DistortAlgo::Diode, 0.025f, 0.5f, 0.711765f},      // 0.3 + 0.7 / 1.7
-        {DistortAlgo::Diode, 0.025f, -0.1f, -0.2f},         // linear below 0.3
-        {DistortAlgo::FoldBack, 0.05f, 0.5f, 0.5f},         // 1.5 folds to 0.5
-        {DistortAlgo::FoldBack, 0.05f, -0.9f, 0.7f},        // -2.7 reflects to 0.7
+        {DistortAlgo::ArcTan, 0.025f, 0.5f, 0.5f},      // pre 2: (2/pi) atan(1)
+        {DistortAlgo::Tape, 0.025f, 0.25f, 0.474617f},  // tanh(0.5) + 0.05 * 0.25
+        {DistortAlgo::Fuzz, 0.5f, 0.5f, 0.980583f},     // 101 * 0.5 = 50.5, / 51.5; no 1 + 40a pre-gain
+        {DistortAlgo::Rectify, 0.025f, -0.3f, 0.6f},    // |2 * -0.3|
+        {DistortAlgo::Rectify, 1.f, 0.5f, 1.f},         // capped at 1
+        {DistortAlgo::Diode, 0.025f, 0.5f, 0.711765f},  // 0.3 + 0.7 / 1.7
+        {DistortAlgo::Diode, 0.025f, -0.1f, -0.2f},     // linear below 0.3
+        {DistortAlgo::FoldBack, 0.05f, 0.5f, 0.5f},     // 1.5 folds to 0.5
+        {DistortAlgo::FoldBack, 0.05f, -0.9f, 0.7f},    // -2.7 reflects to 0.7
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.algo));
@@ -124,9 +125,8 @@ TEST(DriveDistortion, EveryCurveStaysInsideFullScaleAtFullDrive) {
     const auto in = sine(97.0, 48000.0, 4800, 1.f);
     for (int algo = 0; algo < 8; ++algo) {
         Distortion d;
-        auto out = test::run_blocks(in, [&](float* s, std::size_t n) {
-            d.process_block(s, n, 1.f, static_cast<DistortAlgo>(algo));
-        });
+        auto out = test::run_blocks(
+            in, [&](float* s, std::size_t n) { d.process_block(s, n, 1.f, static_cast<DistortAlgo>(algo)); });
         EXPECT_TRUE(test::all_finite(out)) << algo;
         // The down-sampling filter may overshoot the curve's +-1 a little,
         // the DC blocker after the asymmetric curves by more.

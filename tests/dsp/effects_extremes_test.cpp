@@ -46,13 +46,15 @@ std::vector<float> stress_signal() {
 
 // Runs `block(samples, count)` over the stress signal at `rate`, then tells
 // the unit the next rate (if any) and runs the signal again.
-void expect_sane(const std::function<void(float)>& set_rate, const std::function<void(float*, std::size_t)>& block,
-                 const std::string& what, float peak_limit = 64.f) {
+void expect_sane(const std::function<void(float)>& set_rate,
+                 const std::function<void(float*, std::size_t)>& block, const std::string& what,
+                 float peak_limit = 64.f) {
     const auto signal = stress_signal();
     for (std::size_t r = 0; r < std::size(RATES); ++r) {
         set_rate(RATES[r]);
         auto out = signal;
-        for (std::size_t i = 0; i < out.size(); i += BLOCK) block(out.data() + i, std::min(BLOCK, out.size() - i));
+        for (std::size_t i = 0; i < out.size(); i += BLOCK)
+            block(out.data() + i, std::min(BLOCK, out.size() - i));
         ASSERT_TRUE(test::all_finite(out)) << what << " at " << RATES[r];
         ASSERT_LT(test::peak(out), peak_limit) << what << " at " << RATES[r];
         for (std::size_t i = out.size() - 4096; i < out.size(); ++i) {
@@ -72,7 +74,9 @@ TEST(EffectsExtremes, DriveUnits) {
         for (float amount : {0.f, 0.0011f, 1.f}) {
             Distortion d;
             expect_sane([](float) {},
-                        [&](float* s, std::size_t n) { d.process_block(s, n, amount, static_cast<DistortAlgo>(algo)); },
+                        [&](float* s, std::size_t n) {
+                            d.process_block(s, n, amount, static_cast<DistortAlgo>(algo));
+                        },
                         "distortion " + label({double(algo), amount}), 4.f);
         }
     }
@@ -160,7 +164,8 @@ TEST(EffectsExtremes, TimeAndEqUnits) {
                 Phaser p(3.1415927f);
                 expect_sane([&](float rate) { p.set_sample_rate(rate); },
                             [&](float* s, std::size_t n) {
-                                for (std::size_t i = 0; i < n; ++i) s[i] = p.process(s[i], rate_hz, depth, feedback, 1.f);
+                                for (std::size_t i = 0; i < n; ++i)
+                                    s[i] = p.process(s[i], rate_hz, depth, feedback, 1.f);
                             },
                             "phaser " + label({rate_hz, depth, feedback}), 8.f);
             }
@@ -169,8 +174,8 @@ TEST(EffectsExtremes, TimeAndEqUnits) {
     for (float amount : {0.f, 1.f}) {
         Widener w;
         w.set_amount(amount);
-        expect_sane([&](float rate) { w.set_sample_rate(rate); }, [&](float* s, std::size_t n) { w.process_block(s, n); },
-                    "widener", 2.f);
+        expect_sane([&](float rate) { w.set_sample_rate(rate); },
+                    [&](float* s, std::size_t n) { w.process_block(s, n); }, "widener", 2.f);
     }
     for (std::uint8_t kind = 0; kind <= 9; ++kind) {
         for (float freq : {0.f, 20.f, 20000.f, 100000.f}) {
@@ -212,7 +217,8 @@ TEST(EffectsExtremes, Reverbs) {
                                 const bool freeze = (++blocks / 40) % 3 == 1;
                                 left.set_params(size, decay, damp, pinch, squeeze, freeze);
                                 right.set_params(size, decay, damp, pinch, squeeze, freeze);
-                                for (std::size_t i = 0; i < n; ++i) s[i] += left.process(s[i]) - right.process(s[i]);
+                                for (std::size_t i = 0; i < n; ++i)
+                                    s[i] += left.process(s[i]) - right.process(s[i]);
                             },
                             "fdn " + label({size, decay, damp, pinch, squeeze}), 16.f);
                     }

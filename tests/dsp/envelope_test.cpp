@@ -24,7 +24,8 @@ Envelope make_envelope(EnvelopeShape shape, float attack, float decay, float sus
 std::vector<float> render(Envelope& env, std::size_t n) {
     std::vector<float> out(n);
     // Blocks of 64, as the voice renders.
-    for (std::size_t i = 0; i < n; i += 64) env.process(std::span(out).subspan(i, std::min<std::size_t>(64, n - i)));
+    for (std::size_t i = 0; i < n; i += 64)
+        env.process(std::span(out).subspan(i, std::min<std::size_t>(64, n - i)));
     return out;
 }
 
@@ -53,7 +54,8 @@ TEST(Envelope, AttackReachesFullLevelInItsTimeThenDecays) {
         const std::size_t peak = first_index_of_peak(out);
         EXPECT_LE(peak, c.latest_peak_index) << "attack " << c.attack;
         EXPECT_LT(out[peak + 20], 1.f) << "attack " << c.attack;
-        EXPECT_TRUE(std::is_sorted(out.begin(), out.begin() + long(peak) + 1)) << "attack rises monotonically";
+        EXPECT_TRUE(std::is_sorted(out.begin(), out.begin() + long(peak) + 1))
+            << "attack rises monotonically";
     }
 }
 
@@ -166,10 +168,10 @@ TEST(Envelope, BurstRepeatsTheAttackLikeAClap) {
         double spacing_samples;
     };
     const Case cases[] = {
-        {0.f, 4, 1200.0},    // 25 ms apart
-        {0.05f, 6, 720.0},   // 15 ms apart, 3 + trunc(4 x 0.5) further bursts
-        {0.1f, 8, 240.0},    // 5 ms apart
-        {0.5f, 8, 240.0},    // longer attacks change nothing more
+        {0.f, 4, 1200.0},   // 25 ms apart
+        {0.05f, 6, 720.0},  // 15 ms apart, 3 + trunc(4 x 0.5) further bursts
+        {0.1f, 8, 240.0},   // 5 ms apart
+        {0.5f, 8, 240.0},   // longer attacks change nothing more
     };
     for (const Case c : cases) {
         Envelope env = make_envelope(EnvelopeShape::Burst, c.attack, 0.05f, 0.f);

@@ -47,7 +47,8 @@ TEST(EqBiquad, ResponsesMeasureAsDesigned) {
         {"Peak plays the band-pass", FilterMode::Peak, 1000.f, 0.f, 1000.0, 0.0, 0.05},
         {"Peak an octave off", FilterMode::Peak, 1000.f, 0.f, 4000.0, -10.0, 1.0},
         {"all-pass anywhere", FilterMode::AllPass, 1000.f, 0.f, 3000.0, 0.0, 0.05},
-        {"out-of-range kind plays the band-pass", static_cast<FilterMode>(42), 1000.f, 0.f, 1000.0, 0.0, 0.05},
+        {"out-of-range kind plays the band-pass", static_cast<FilterMode>(42), 1000.f, 0.f, 1000.0, 0.0,
+         0.05},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(measured_db(c.kind, c.freq, c.gain_db, c.probe), c.expected_db, c.tolerance) << c.what;
@@ -73,12 +74,9 @@ TEST(EqBiquad, RecomputesOnlyWhenAnInputReallyMoved) {
         bool recomputes;
     };
     const Case cases[] = {
-        {"gain +0.005 dB", 1000.f, 0.707f, 3.005f, false},
-        {"gain +0.02 dB", 1000.f, 0.707f, 3.02f, true},
-        {"frequency +0.4 Hz", 1000.4f, 0.707f, 3.f, false},
-        {"frequency +0.6 Hz", 1000.6f, 0.707f, 3.f, true},
-        {"Q +0.0009", 1000.f, 0.7079f, 3.f, false},
-        {"Q +0.002", 1000.f, 0.709f, 3.f, true},
+        {"gain +0.005 dB", 1000.f, 0.707f, 3.005f, false},  {"gain +0.02 dB", 1000.f, 0.707f, 3.02f, true},
+        {"frequency +0.4 Hz", 1000.4f, 0.707f, 3.f, false}, {"frequency +0.6 Hz", 1000.6f, 0.707f, 3.f, true},
+        {"Q +0.0009", 1000.f, 0.7079f, 3.f, false},         {"Q +0.002", 1000.f, 0.709f, 3.f, true},
     };
     for (const auto& c : cases) {
         auto reference = make_biquad(FilterMode::Peaking, 1000.f, 3.f);

@@ -27,7 +27,8 @@ constexpr std::size_t BLOCK = 64;
 ::testing::AssertionResult clean(std::span<const float> x) {
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (!std::isfinite(x[i])) return ::testing::AssertionFailure() << "non-finite at " << i;
-        if (test::is_subnormal(x[i])) return ::testing::AssertionFailure() << "subnormal " << x[i] << " at " << i;
+        if (test::is_subnormal(x[i]))
+            return ::testing::AssertionFailure() << "subnormal " << x[i] << " at " << i;
     }
     return ::testing::AssertionSuccess();
 }
@@ -45,9 +46,12 @@ TEST(ExtremeSettings, EnvelopesStayWithinZeroToOne) {
         float attack, decay, sustain, release;
     };
     const Case cases[] = {
-        {EnvelopeShape::Exp, 0.f, 0.f, 0.f, 0.f},         {EnvelopeShape::Linear, 0.f, 0.f, 1.f, 0.f},
-        {EnvelopeShape::Burst, 100.f, 100.f, 1.f, 100.f}, {EnvelopeShape::Exp, 1e-9f, 1e-9f, 0.5f, 1e-9f},
-        {EnvelopeShape::Burst, 0.f, 0.f, 0.f, 0.f},       {EnvelopeShape::Linear, 10.f, 0.001f, 0.0005f, 10.f},
+        {EnvelopeShape::Exp, 0.f, 0.f, 0.f, 0.f},
+        {EnvelopeShape::Linear, 0.f, 0.f, 1.f, 0.f},
+        {EnvelopeShape::Burst, 100.f, 100.f, 1.f, 100.f},
+        {EnvelopeShape::Exp, 1e-9f, 1e-9f, 0.5f, 1e-9f},
+        {EnvelopeShape::Burst, 0.f, 0.f, 0.f, 0.f},
+        {EnvelopeShape::Linear, 10.f, 0.001f, 0.0005f, 10.f},
     };
     for (const float rate : RATES) {
         for (const Case c : cases) {
@@ -83,7 +87,8 @@ TEST(ExtremeSettings, LfosStayWithinDepth) {
                 std::vector<float> out(4096);
                 lfo.process(out);
                 EXPECT_TRUE(clean(out)) << rate << " " << hz;
-                for (float v : out) ASSERT_TRUE(v >= -1.f && v <= 0.f) << rate << " " << hz << " wave " << wave;
+                for (float v : out)
+                    ASSERT_TRUE(v >= -1.f && v <= 0.f) << rate << " " << hz << " wave " << wave;
                 EXPECT_GE(lfo.phase(), 0.f);
                 EXPECT_LE(lfo.phase(), 1.f);
             }
@@ -121,10 +126,10 @@ TEST(ExtremeSettings, FiltersStayFiniteAndSettleCleanlyInSilence) {
     // Lowest and highest cutoffs, every response, every drive curve; full
     // resonance and drive throughout.
     const Case cases[] = {
-        {FilterMode::LowPass, 20.f, DriveType::Tanh},   {FilterMode::HighPass, 1e6f, DriveType::Fold},
-        {FilterMode::Notch, 20.f, DriveType::Asym},     {FilterMode::Peak, 1e6f, DriveType::Asym},
-        {FilterMode::BandPass, 20.f, DriveType::Fold},  {FilterMode::AllPass, 1e6f, DriveType::Tanh},
-        {FilterMode::BandPass, 1e6f, DriveType::Tanh},  {FilterMode::HighPass, 20.f, DriveType::Asym},
+        {FilterMode::LowPass, 20.f, DriveType::Tanh},  {FilterMode::HighPass, 1e6f, DriveType::Fold},
+        {FilterMode::Notch, 20.f, DriveType::Asym},    {FilterMode::Peak, 1e6f, DriveType::Asym},
+        {FilterMode::BandPass, 20.f, DriveType::Fold}, {FilterMode::AllPass, 1e6f, DriveType::Tanh},
+        {FilterMode::BandPass, 1e6f, DriveType::Tanh}, {FilterMode::HighPass, 20.f, DriveType::Asym},
     };
     const auto drive_in = loud_noise(4096, 11, 20.f);
     for (const float rate : RATES) {
@@ -201,8 +206,8 @@ TEST(ExtremeSettings, SnareWiresStayFiniteAndSettleCleanlyInSilence) {
                 std::copy(hit.rbegin(), hit.rend(), right.begin());
                 for (std::size_t i = 0; i < left.size(); i += BLOCK) {
                     const std::size_t len = std::min(BLOCK, left.size() - i);
-                    wire.process(std::span(left).subspan(i, len), std::span(right).subspan(i, len), tune, tension,
-                                 0.f, 1.f);
+                    wire.process(std::span(left).subspan(i, len), std::span(right).subspan(i, len), tune,
+                                 tension, 0.f, 1.f);
                 }
                 EXPECT_TRUE(clean(left)) << rate << " tune " << tune;
                 EXPECT_TRUE(clean(right)) << rate << " tune " << tune;
@@ -214,7 +219,8 @@ TEST(ExtremeSettings, SnareWiresStayFiniteAndSettleCleanlyInSilence) {
         std::copy(hit.begin(), hit.end(), left.begin());
         for (std::size_t i = 0; i < left.size(); i += BLOCK) {
             const std::size_t len = std::min(BLOCK, left.size() - i);
-            wire.process(std::span(left).subspan(i, len), std::span(right).subspan(i, len), 3000.f, 0.3f, 0.9f, 1.f);
+            wire.process(std::span(left).subspan(i, len), std::span(right).subspan(i, len), 3000.f, 0.3f,
+                         0.9f, 1.f);
         }
         EXPECT_EQ(test::peak(std::span(left).last(BLOCK)), 0.f) << rate;
     }

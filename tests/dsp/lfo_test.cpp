@@ -11,7 +11,8 @@ namespace {
 
 std::vector<float> render(Lfo& lfo, std::size_t n) {
     std::vector<float> out(n);
-    for (std::size_t i = 0; i < n; i += 64) lfo.process(std::span(out).subspan(i, std::min<std::size_t>(64, n - i)));
+    for (std::size_t i = 0; i < n; i += 64)
+        lfo.process(std::span(out).subspan(i, std::min<std::size_t>(64, n - i)));
     return out;
 }
 
@@ -23,8 +24,8 @@ TEST(Lfo, TempoSyncedCycleLastsTheDivision) {
     };
     // 120 BPM: one beat is half a second.
     const Case cases[] = {
-        {48000.f, SyncDivision::Div1_4, 24000.0},  {48000.f, SyncDivision::Div1_8T, 8000.0},
-        {48000.f, SyncDivision::Div1_16, 6000.0},  {48000.f, SyncDivision::Div4_1, 384000.0},
+        {48000.f, SyncDivision::Div1_4, 24000.0},    {48000.f, SyncDivision::Div1_8T, 8000.0},
+        {48000.f, SyncDivision::Div1_16, 6000.0},    {48000.f, SyncDivision::Div4_1, 384000.0},
         {192000.f, SyncDivision::Div4_1, 1536000.0}, {8000.f, SyncDivision::Div1_32, 500.0},
     };
     for (const Case c : cases) {
@@ -33,7 +34,8 @@ TEST(Lfo, TempoSyncedCycleLastsTheDivision) {
         lfo.depth = 1.f;
         lfo.rate = lfo_sync_rate(120.f, c.division);
         const auto out = render(lfo, std::size_t(c.period_samples * 3.5));
-        EXPECT_NEAR(test::period_estimate(out), c.period_samples, 0.5) << c.rate << " div " << int(c.division);
+        EXPECT_NEAR(test::period_estimate(out), c.period_samples, 0.5)
+            << c.rate << " div " << int(c.division);
     }
 }
 
@@ -83,7 +85,8 @@ TEST(Lfo, RandomHoldsOneValuePerCycleAndKeepsItOverARestart) {
         if (out[i] != out[i - 1]) changes.push_back(i);
     }
     ASSERT_GE(changes.size(), 8u);
-    for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_NEAR(double(changes[i] - changes[i - 1]), 100.0, 1.0);
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        EXPECT_NEAR(double(changes[i] - changes[i - 1]), 100.0, 1.0);
     for (float v : out) EXPECT_LE(std::fabs(v), 1.f);
 
     // A restart mid-cycle keeps the held value until the phase wraps again.

@@ -18,7 +18,7 @@ TEST(LinearDelayRead, ReadsBehindTheWritePositionAndWraps) {
     const Case cases[] = {
         {100, 10.f, 90.f},
         {100, 10.25f, 89.75f},
-        {3, 5.f, 4094.f},  // wraps below the line's start
+        {3, 5.f, 4094.f},          // wraps below the line's start
         {0, 0.5f, 0.5f * 4095.f},  // between the last cell and the first
         // 5 - 5.0000005 + 4096 rounds to 4096 itself; the read must stay in
         // the line (cell 0) instead of running one past its end.

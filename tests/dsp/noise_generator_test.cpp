@@ -85,7 +85,8 @@ TEST(NoiseGenerator, PinkNoiseHasEqualPowerPerOctave) {
     for (double lo = 100.0; lo < 10000.0; lo *= 2.0) {
         const double hi = std::min(lo * 2.0, 10000.0);
         const double centre = std::sqrt(lo * hi);
-        level_db.push_back(10.0 * std::log10(centre * test::mean_band_power(out.left, lo, hi, 48000.0, 4096, 6)));
+        level_db.push_back(10.0 *
+                           std::log10(centre * test::mean_band_power(out.left, lo, hi, 48000.0, 4096, 6)));
     }
     const double mean = std::accumulate(level_db.begin(), level_db.end(), 0.0) / double(level_db.size());
     for (std::size_t i = 0; i < level_db.size(); ++i) EXPECT_NEAR(level_db[i], mean, 1.0) << "octave " << i;
@@ -150,7 +151,8 @@ TEST(NoiseGenerator, SamplePlaysItsWindowResampledToTheVoiceRate) {
         std::size_t audible;      // samples before silence
     };
     const Case cases[] = {
-        {"96 kHz sample in a 48 kHz voice steps 2 per sample", 96000.f, 0.f, 100.f, false, 100.f, 0.f, 2.f, 500},
+        {"96 kHz sample in a 48 kHz voice steps 2 per sample", 96000.f, 0.f, 100.f, false, 100.f, 0.f, 2.f,
+         500},
         {"start 50 % plays the second half", 48000.f, 50.f, 100.f, false, 100.f, 500.f, 1.f, 500},
         {"an explicit end before the start plays nothing", 48000.f, 50.f, 100.f, true, 25.f, 0.f, 0.f, 0},
         {"an explicit end replaces the length", 48000.f, 10.f, 100.f, true, 30.f, 100.f, 1.f, 200},
@@ -167,7 +169,8 @@ TEST(NoiseGenerator, SamplePlaysItsWindowResampledToTheVoiceRate) {
         const Stereo out = render(gen, s, 1200);
         EXPECT_EQ(out.left, out.right) << c.what;
         std::size_t audible = 0;
-        while (audible < out.left.size() && (out.left[audible] != 0.f || audible == 0) && c.audible > 0) ++audible;
+        while (audible < out.left.size() && (out.left[audible] != 0.f || audible == 0) && c.audible > 0)
+            ++audible;
         EXPECT_EQ(audible, c.audible) << c.what;
         for (std::size_t i = 0; i < c.audible; ++i) {
             ASSERT_FLOAT_EQ(out.left[i], c.first_value + c.step * float(i)) << c.what << " at " << i;

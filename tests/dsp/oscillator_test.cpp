@@ -94,13 +94,15 @@ TEST(Oscillator, HardSyncRestartsTheWaveAtEveryMasterCycle) {
     Oscillator truncated = make_oscillator(OscWave::Sawtooth, 100.f, 48000.f);
     const auto t = render(truncated, 24000, 1.5f);
     double max_diff = 0.0;
-    for (std::size_t i = 19200; i < 20000; ++i) max_diff = std::max(max_diff, double(std::fabs(t[i] - t[i + 480])));
+    for (std::size_t i = 19200; i < 20000; ++i)
+        max_diff = std::max(max_diff, double(std::fabs(t[i] - t[i + 480])));
     EXPECT_LT(max_diff, 0.02);
     EXPECT_GT(test::goertzel_amplitude(std::span(t).subspan(9600, 9600), 100.0, 48000.0), 0.1);
 }
 
 TEST(Oscillator, AbsentOffsetsEqualZeroOffsetsAndBothCallsAgree) {
-    for (const OscWave wave : {OscWave::Sine, OscWave::Triangle, OscWave::Square, OscWave::Sawtooth, OscWave::Noise}) {
+    for (const OscWave wave :
+         {OscWave::Sine, OscWave::Triangle, OscWave::Square, OscWave::Sawtooth, OscWave::Noise}) {
         Oscillator block = make_oscillator(wave, 330.f, 44100.f);
         Oscillator zeros = make_oscillator(wave, 330.f, 44100.f);
         Oscillator single = make_oscillator(wave, 330.f, 44100.f);
@@ -127,7 +129,8 @@ TEST(Oscillator, BlocksWithPerSampleLanesMatchSingleSteps) {
         sync[i] = random.uniform(0.5f, 3.f);
         widths[i] = random.uniform(-0.2f, 1.2f);
     }
-    for (const OscWave wave : {OscWave::Sine, OscWave::Triangle, OscWave::Square, OscWave::Sawtooth, OscWave::Noise}) {
+    for (const OscWave wave :
+         {OscWave::Sine, OscWave::Triangle, OscWave::Square, OscWave::Sawtooth, OscWave::Noise}) {
         Oscillator block = make_oscillator(wave, 220.f, 48000.f);
         Oscillator single = block;
         std::vector<float> got(N), expected(N);
@@ -182,7 +185,8 @@ TEST(Oscillator, BandLimitingKeepsAliasesLow) {
         const auto out = render(osc, 48000);
         const double alias = 48000.0 - 4900.0 * c.harmonic;
         const double naive = 2.0 / (c.harmonic * 3.14159265) * (c.wave == OscWave::Square ? 2.0 : 1.0);
-        const double measured = test::goertzel_amplitude(std::span(out).subspan(4800), std::fabs(alias), 48000.0);
+        const double measured =
+            test::goertzel_amplitude(std::span(out).subspan(4800), std::fabs(alias), 48000.0);
         EXPECT_LT(measured, naive / 30.0) << int(c.wave);
     }
 }

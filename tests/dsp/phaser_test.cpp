@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <span>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "dsp/phaser.h"

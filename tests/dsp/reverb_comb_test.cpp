@@ -34,11 +34,8 @@ TEST(ReverbComb, FirstOutputAfterPreDelayAndShortestComb) {
         std::size_t expected;
     };
     const Case cases[] = {
-        {0, 44100.f, false, 882 + 2232},
-        {0, 44100.f, true, 3114},
-        {1, 44100.f, false, 882 + 2255},
-        {1, 44100.f, true, 3114},
-        {0, 48000.f, true, 960 + 2429},  // floor(2232 x 48000 / 44100)
+        {0, 44100.f, false, 882 + 2232}, {0, 44100.f, true, 3114},       {1, 44100.f, false, 882 + 2255},
+        {1, 44100.f, true, 3114},        {0, 48000.f, true, 960 + 2429},  // floor(2232 x 48000 / 44100)
     };
     for (const auto& c : cases) {
         auto r = make_comb(c.channel, c.rate, c.set_params);

@@ -35,7 +35,8 @@ std::vector<float> noise(std::size_t frames, std::uint64_t seed) {
 double rt60(std::span<const float> x) {
     const std::size_t window = 882;
     std::vector<double> energies;
-    for (std::size_t i = 0; i + window <= x.size(); i += window) energies.push_back(test::windowed_energy(x, i, window));
+    for (std::size_t i = 0; i + window <= x.size(); i += window)
+        energies.push_back(test::windowed_energy(x, i, window));
     const auto loudest = std::max_element(energies.begin(), energies.end());
     for (auto it = loudest; it != energies.end(); ++it) {
         if (*it < *loudest * 1e-6) return double(it - energies.begin()) * window / RATE;
@@ -107,13 +108,15 @@ TEST(ReverbFdn, SqueezeLeavesTheLevelAlone) {
         r.set_params(50.f, 50.f, 30.f, 0.f, squeeze, false);
         const auto hit = test::sine(freq, RATE, SECOND);
         std::vector<float> out(hit.size());
-        for (std::size_t i = 0; i < hit.size(); ++i) out[i] = r.process(0.5f * hit[i] * std::exp(-float(i) / 8000.f));
+        for (std::size_t i = 0; i < hit.size(); ++i)
+            out[i] = r.process(0.5f * hit[i] * std::exp(-float(i) / 8000.f));
         return test::rms(out);
     };
     for (double freq : {60.0, 1000.0}) {
         const double reference = wet_rms(30.f, freq);
         for (float squeeze : {0.f, 100.f}) {
-            EXPECT_NEAR(test::to_db(wet_rms(squeeze, freq) / reference), 0.0, 3.0) << freq << " Hz, squeeze " << squeeze;
+            EXPECT_NEAR(test::to_db(wet_rms(squeeze, freq) / reference), 0.0, 3.0)
+                << freq << " Hz, squeeze " << squeeze;
         }
     }
 }
@@ -203,7 +206,8 @@ TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
         std::vector<float> ring(burst), ring_block(burst);
         for (float& x : ring) x += one.process(0.f);
         block.process_block_silent(ring_block.data(), ring_block.size());
-        EXPECT_EQ(0, std::memcmp(ring.data(), ring_block.data(), ring.size() * sizeof(float))) << "size " << c.size;
+        EXPECT_EQ(0, std::memcmp(ring.data(), ring_block.data(), ring.size() * sizeof(float)))
+            << "size " << c.size;
     }
 }
 

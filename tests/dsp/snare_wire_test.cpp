@@ -50,7 +50,8 @@ TEST(SnareWire, MixBlendsDryAndResonator) {
         float mix;
         float first_sample_gain;  // the line is still empty: y = x
     };
-    for (const Case c : {Case{0.001f, 1.f}, Case{0.f, 1.f}, Case{1.f, 0.5f}, Case{5.f, 0.5f}, Case{0.5f, 0.75f}}) {
+    for (const Case c :
+         {Case{0.001f, 1.f}, Case{0.f, 1.f}, Case{1.f, 0.5f}, Case{5.f, 0.5f}, Case{0.5f, 0.75f}}) {
         SnareWire wire(48000.f);
         auto left = noise;
         auto right = noise;

@@ -24,8 +24,8 @@ struct Controls {
 // Runs `x` through the bank block by block, in place.
 void run(SpectralBank& bank, std::vector<float>& x, const Controls& c) {
     for (std::size_t i = 0; i + SPECTRAL_BLOCK <= x.size(); i += SPECTRAL_BLOCK)
-        bank.process_block(std::span<float, SPECTRAL_BLOCK>(x.data() + i, SPECTRAL_BLOCK), c.send, c.gate, c.tilt,
-                           c.blur, c.smooth_ms, c.freeze);
+        bank.process_block(std::span<float, SPECTRAL_BLOCK>(x.data() + i, SPECTRAL_BLOCK), c.send, c.gate,
+                           c.tilt, c.blur, c.smooth_ms, c.freeze);
 }
 
 std::vector<float> white_noise(std::size_t frames, float amp, std::uint64_t seed) {

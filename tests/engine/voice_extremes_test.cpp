@@ -12,16 +12,19 @@
 namespace varek {
 namespace {
 
-bool healthy(float v) { return std::isfinite(v) && !test::is_subnormal(v); }
+bool healthy(float v) {
+    return std::isfinite(v) && !test::is_subnormal(v);
+}
 
 // Every piece of running state the voice lets its owner see.
 void expect_healthy_state(const Voice& v, const char* when) {
-    const Envelope* envelopes[] = {&v.amp_env, &v.osc2_env, &v.noise_env, &v.noise2_env,
-                                   &v.pitch_env, &v.fm_env, &v.mod_env1, &v.mod_env2};
+    const Envelope* envelopes[] = {&v.amp_env,   &v.osc2_env, &v.noise_env, &v.noise2_env,
+                                   &v.pitch_env, &v.fm_env,   &v.mod_env1,  &v.mod_env2};
     for (const Envelope* e : envelopes) EXPECT_TRUE(healthy(e->level)) << when;
-    for (const float s : {v.feedback_tap, v.noise1_tilt_state[0], v.noise1_tilt_state[1], v.noise2_tilt_state[0],
-                          v.noise2_tilt_state[1], v.comp_l.envelope(), v.comp_r.envelope(), v.reverb_l.tail_level(),
-                          v.reverb_r.tail_level(), v.reverb_b_l.tail_level(), v.reverb_b_r.tail_level(), v.morph})
+    for (const float s :
+         {v.feedback_tap, v.noise1_tilt_state[0], v.noise1_tilt_state[1], v.noise2_tilt_state[0],
+          v.noise2_tilt_state[1], v.comp_l.envelope(), v.comp_r.envelope(), v.reverb_l.tail_level(),
+          v.reverb_r.tail_level(), v.reverb_b_l.tail_level(), v.reverb_b_r.tail_level(), v.morph})
         EXPECT_TRUE(healthy(s)) << when;
     for (const SpectralBank* b : {&v.spectral_l, &v.spectral_r})
         for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) {
@@ -48,9 +51,12 @@ void run_random_records(float rate, std::uint64_t seed) {
             v.reverse = random.chance(0.2);
             v.trigger_velocity = random.uniform(0.f, 1.f);
             v.morph_base = v.morph = random.uniform(0.f, 1.f);
-            if (random.chance(0.3)) v.sample_start_override = random.uniform(0.f, 100.f);
-            else v.sample_start_override.reset();
-            const std::optional<float> gate = random.chance(0.5) ? std::optional(random.uniform(0.f, 4.f)) : std::nullopt;
+            if (random.chance(0.3))
+                v.sample_start_override = random.uniform(0.f, 100.f);
+            else
+                v.sample_start_override.reset();
+            const std::optional<float> gate =
+                random.chance(0.5) ? std::optional(random.uniform(0.f, 4.f)) : std::nullopt;
             v.trigger(v.trigger_velocity, random.uniform(0.f, 1.f), gate);
         } else if (random.chance(0.5)) {
             v.release();
@@ -82,8 +88,12 @@ void run_random_records(float rate, std::uint64_t seed) {
     EXPECT_EQ(render_allocations, 0u) << rate;
 }
 
-TEST(VoiceExtremes, RandomRecordsAt44100) { run_random_records(44100.f, 0x5eed0001); }
-TEST(VoiceExtremes, RandomRecordsAt192000) { run_random_records(192000.f, 0x5eed0002); }
+TEST(VoiceExtremes, RandomRecordsAt44100) {
+    run_random_records(44100.f, 0x5eed0001);
+}
+TEST(VoiceExtremes, RandomRecordsAt192000) {
+    run_random_records(192000.f, 0x5eed0002);
+}
 
 TEST(VoiceExtremes, AllocationCounterSeesAllocations) {
     test::AllocationCount count;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <functional>
 
 #include "engine/voice/mod_buffers.h"
@@ -17,7 +17,9 @@ using test::pull;
 
 constexpr float RATE = 48000.f;
 
-std::uint8_t id(LaneParam p) { return lane_param_id(p); }
+std::uint8_t id(LaneParam p) {
+    return lane_param_id(p);
+}
 
 TEST(VoiceSetParam, ChoicesAreRoundedAndLimited) {
     struct Case {
@@ -29,9 +31,9 @@ TEST(VoiceSetParam, ChoicesAreRoundedAndLimited) {
     const auto noise_model = [](const VoiceParams& p) { return p.noise.filter_model; };
     const auto braids = [](const VoiceParams& p) { return p.osc.braids_wave; };
     const Case cases[] = {
-        {LaneParam::FilterModel, 3.5f, noise_model, 4},  {LaneParam::FilterModel, 12.7f, noise_model, 11},
-        {LaneParam::FilterModel, -3.f, noise_model, 0},  {LaneParam::FilterModel, NAN, noise_model, 0},
-        {LaneParam::BraidsWave, 30.f, braids, 24},       {LaneParam::BraidsWave, 2.49f, braids, 2},
+        {LaneParam::FilterModel, 3.5f, noise_model, 4}, {LaneParam::FilterModel, 12.7f, noise_model, 11},
+        {LaneParam::FilterModel, -3.f, noise_model, 0}, {LaneParam::FilterModel, NAN, noise_model, 0},
+        {LaneParam::BraidsWave, 30.f, braids, 24},      {LaneParam::BraidsWave, 2.49f, braids, 2},
         {LaneParam::BraidsWave, 2.5f, braids, 3},
     };
     for (const Case& c : cases) {
@@ -144,7 +146,8 @@ TEST(VoiceModulation, TargetsFollowTheirRules) {
     };
     for (const Case& c : cases) {
         ModBuffers m;
-        for (ModLane* lane : {&m.pitch, &m.level, &m.pan, &m.pwm, &m.sync, &m.drive, &m.osc2_fm_ratio}) lane->begin(0.f);
+        for (ModLane* lane : {&m.pitch, &m.level, &m.pan, &m.pwm, &m.sync, &m.drive, &m.osc2_fm_ratio})
+            lane->begin(0.f);
         m.level.begin(1.f);
         m.pwm.begin(0.5f);
         m.sync.begin(1.f);
@@ -233,13 +236,13 @@ TEST(VoiceModulation, FilterSlotMultipliesTheCutoffBySixteen) {
 
 TEST(VoiceModulation, BlockRateTargetsReadTheFirstOrLastValueOfTheBlock) {
     VoiceParams p = with_block_square(LaneParam::CompRatio, 0.25f);
-    p.lfo1.slots[1] = {id(LaneParam::OscDecay), -1.f};  // reads -1 at the end: +1 offset
+    p.lfo1.slots[1] = {id(LaneParam::OscDecay), -1.f};   // reads -1 at the end: +1 offset
     p.lfo1.slots[2] = {id(LaneParam::NoiseDecay), 1.f};  // -1 offset
     auto v = make_voice(RATE, p);
     hit(*v);
     pull(*v, 64);
-    EXPECT_FLOAT_EQ(v->comp_l.ratio(), 6.f);      // 1 + 20 x 0.25 x (+1)
-    EXPECT_NEAR(v->amp_env.decay, 10.f, 1e-3f);   // stretched to 10 000 ms
+    EXPECT_FLOAT_EQ(v->comp_l.ratio(), 6.f);         // 1 + 20 x 0.25 x (+1)
+    EXPECT_NEAR(v->amp_env.decay, 10.f, 1e-3f);      // stretched to 10 000 ms
     EXPECT_NEAR(v->noise_env.decay, 0.005f, 1e-6f);  // shrunk to 5 ms
 }
 

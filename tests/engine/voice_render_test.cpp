@@ -90,8 +90,8 @@ TEST(VoiceRender, EffectTailsRingOnAfterTheNote) {
         float delay_send, delay_feedback, reverb_send;
         bool freeze;
     };
-    for (const Case c : {Case{0.5f, 0.f, 0.f, false}, Case{0.5f, 0.3f, 0.f, false}, Case{0.f, 0.f, 0.5f, false},
-                         Case{0.f, 0.f, 0.f, true}}) {
+    for (const Case c : {Case{0.5f, 0.f, 0.f, false}, Case{0.5f, 0.3f, 0.f, false},
+                         Case{0.f, 0.f, 0.5f, false}, Case{0.f, 0.f, 0.f, true}}) {
         VoiceParams p = test::plain_sine(300.f, 20.f);
         p.fx.delay_time = 100.f;
         p.fx.delay_send = c.delay_send;
@@ -107,7 +107,8 @@ TEST(VoiceRender, EffectTailsRingOnAfterTheNote) {
             v->apply_params(p);
         }
         const Frames tail = pull(*v, 9600);
-        EXPECT_GT(test::rms(tail.left), 1e-4) << c.delay_send << " " << c.delay_feedback << " " << c.reverb_send;
+        EXPECT_GT(test::rms(tail.left), 1e-4)
+            << c.delay_send << " " << c.delay_feedback << " " << c.reverb_send;
     }
 }
 
@@ -151,7 +152,8 @@ TEST(VoiceRender, EffectStagesSwitchAtTheirThresholds) {
     };
     const Case cases[] = {
         {"transient", [](VoiceParams& p, bool on) { p.trans_attack = on ? 0.011f : 0.01f; }},
-        {"frequency shift", [](VoiceParams& p, bool on) {
+        {"frequency shift",
+         [](VoiceParams& p, bool on) {
              p.fx.freq_shift = 0.05f;
              p.fx.freq_shift_mix = on ? 0.002f : 0.001f;
          }},
@@ -160,11 +162,13 @@ TEST(VoiceRender, EffectStagesSwitchAtTheirThresholds) {
         {"eq low", [](VoiceParams& p, bool on) { p.fx.eq_low_gain = on ? 0.06f : -0.05f; }},
         {"eq high", [](VoiceParams& p, bool on) { p.fx.eq_high_gain = on ? -0.06f : 0.05f; }},
         {"phaser", [](VoiceParams& p, bool on) { p.fx.phaser_mix = on ? 0.002f : 0.001f; }},
-        {"compressor", [](VoiceParams& p, bool on) {
+        {"compressor",
+         [](VoiceParams& p, bool on) {
              p.comp_thresh = -30.f;
              p.comp_ratio = on ? 1.002f : 1.001f;
          }},
-        {"delay", [](VoiceParams& p, bool on) {
+        {"delay",
+         [](VoiceParams& p, bool on) {
              p.fx.delay_time = 10.f;
              p.fx.delay_send = on ? 0.002f : 0.001f;
          }},
@@ -224,7 +228,9 @@ TEST(VoiceRender, CompressorFollowsItsKeyOnlyWhileTheKeySounds) {
     const auto uncompressed = render(0, 0.f);
     p.comp_ratio = 8.f;
     const auto ducked = render(3, 0.9f);
-    const auto settled = [](const std::vector<float>& x) { return test::rms(std::span(x).subspan(960, 960)); };
+    const auto settled = [](const std::vector<float>& x) {
+        return test::rms(std::span(x).subspan(960, 960));
+    };
     EXPECT_NEAR(test::to_db(settled(ducked) / settled(uncompressed)), -16.7, 0.3);
 }
 

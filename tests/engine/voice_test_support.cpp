@@ -62,7 +62,9 @@ void draw_slots(VoiceModSlots& slots, SeededRandom& r) {
     }
 }
 
-std::uint8_t pick(SeededRandom& r, int count) { return std::uint8_t(r.uniform_int(0, count - 1)); }
+std::uint8_t pick(SeededRandom& r, int count) {
+    return std::uint8_t(r.uniform_int(0, count - 1));
+}
 
 void draw_osc(OscVoiceParams& o, SeededRandom& r, bool second) {
     if (second) {

@@ -47,8 +47,8 @@ TEST(VoiceTrigger, KarplusStringLengthFollowsItsFrequency) {
         float frequency;
         std::size_t cells;
     };
-    for (const Case c : {Case{10.f, 4095}, Case{5.f, 4095}, Case{20000.f, 4}, Case{441.f, 100}, Case{8820.f, 5},
-                         Case{11025.f, 4}}) {
+    for (const Case c : {Case{10.f, 4095}, Case{5.f, 4095}, Case{20000.f, 4}, Case{441.f, 100},
+                         Case{8820.f, 5}, Case{11025.f, 4}}) {
         VoiceParams p;
         p.noise.type = 6;
         p.noise.karplus_freq = c.frequency;
@@ -171,7 +171,8 @@ TEST(VoiceTrigger, ClickIsArmedOnlyWhenOnAndAudible) {
         float level;
         bool clicks;
     };
-    for (const Case c : {Case{0, 1.f, false}, Case{1, 0.001f, false}, Case{1, 0.002f, true}, Case{4, 0.5f, true}}) {
+    for (const Case c :
+         {Case{0, 1.f, false}, Case{1, 0.001f, false}, Case{1, 0.002f, true}, Case{4, 0.5f, true}}) {
         VoiceParams p = test::plain_sine(100.f);
         p.osc.level = 0.f;  // only the click can sound
         p.click_type = c.type;

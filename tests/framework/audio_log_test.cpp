@@ -10,7 +10,9 @@ namespace {
 
 std::size_t g_lines = 0;
 std::size_t g_warnings = 0;
-void count_line(LogLevel level, std::string_view) { ++(level == LogLevel::Warning ? g_warnings : g_lines); }
+void count_line(LogLevel level, std::string_view) {
+    ++(level == LogLevel::Warning ? g_warnings : g_lines);
+}
 
 TEST(AudioLog, QueuesOnOneThreadAndWritesOnAnother) {
     AudioLog log;

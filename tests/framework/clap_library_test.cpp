@@ -11,11 +11,11 @@
 #include "clap/ext/audio-ports.h"
 #include "clap/ext/latency.h"
 #include "clap/ext/note-ports.h"
-#include "support/clap_test_host.h"
 #include "fake_plugin.h"
 #include "framework/clap/clap_extensions.h"
 #include "framework/clap/clap_instance.h"
 #include "framework/params/host_param_id.h"
+#include "support/clap_test_host.h"
 
 namespace varek {
 namespace {
@@ -138,8 +138,9 @@ struct ClapRig {
 
 TEST(ClapInstance, AnswersItsExtensionsAndNoOthers) {
     ClapRig rig;
-    for (const char* id : {"clap.audio-ports", "clap.audio-ports-config", "clap.note-ports", "clap.params",
-                           "clap.state", "clap.latency", "clap.tail", "clap.render", "clap.remote-controls/2"}) {
+    for (const char* id :
+         {"clap.audio-ports", "clap.audio-ports-config", "clap.note-ports", "clap.params", "clap.state",
+          "clap.latency", "clap.tail", "clap.render", "clap.remote-controls/2"}) {
         EXPECT_NE(rig.plugin->get_extension(rig.plugin, id), nullptr) << id;
     }
     for (const char* id : {"clap.gui", "clap.voice-info", "clap.params ", ""}) {
@@ -328,7 +329,8 @@ TEST(ClapInstance, SavesAndLoadsStateThroughHostStreams) {
     EXPECT_EQ(value, 0.125);
     EXPECT_EQ(rig.host.param_rescans, 1);
 
-    for (std::string bad : {std::string(), std::string("garbage"), saved.bytes.substr(0, saved.bytes.size() / 2)}) {
+    for (std::string bad :
+         {std::string(), std::string("garbage"), saved.bytes.substr(0, saved.bytes.size() / 2)}) {
         ClapMemoryStream stream(bad);
         EXPECT_FALSE(state->load(rig.plugin, stream.in()));
     }

@@ -24,8 +24,9 @@ ProcessStatus FakePlugin::process(const ProcessBuffers& buffers, ProcessContext&
 #endif
     const float gain = params_->gain.value();
     const std::size_t call = calls_->pieces.size();
-    calls_->pieces.push_back({buffers.frames, gain, context.transport,
-                              std::vector<NoteEvent>(context.input_events.begin(), context.input_events.end())});
+    calls_->pieces.push_back(
+        {buffers.frames, gain, context.transport,
+         std::vector<NoteEvent>(context.input_events.begin(), context.input_events.end())});
     auto fill = [&](ChannelPointers port) {
         for (float* channel : port) {
             for (std::uint32_t i = 0; i < buffers.frames; ++i) channel[i] = gain;

@@ -20,7 +20,7 @@ TEST(ScopedFlushDenormals, FlushesSubnormalsInsideAndRestoresTheCallersModes) {
     // A caller with unusual modes of its own: rounding toward zero, FTZ off.
     const std::uint32_t callers = (before & ~(MXCSR_FLUSH_TO_ZERO | MXCSR_DENORMALS_ARE_ZERO)) | 0x6000;
     _mm_setcsr(callers);
-    const float tiny = FLT_MIN;  // smallest normal float
+    const float tiny = FLT_MIN;            // smallest normal float
     EXPECT_NE(multiply(tiny, 0.5f), 0.f);  // a subnormal result survives
     {
         ScopedFlushDenormals guard;

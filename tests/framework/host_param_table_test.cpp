@@ -1,6 +1,6 @@
+#include "framework/params/host_param_table.h"
 #include "framework/params/bool_param.h"
 #include "framework/params/float_param.h"
-#include "framework/params/host_param_table.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,8 @@ TEST(HostParamTable, LooksUpByIdIdentifierAndObject) {
 TEST(HostParamTable, ReportsSharedAndReservedIds) {
     Fixture f;
     // "Aa" and "BB" hash alike; "sfnqezzi" lands among the VST3 controller ids.
-    HostParamTable clash(ParamMap{{"Aa", {ParamKind::Float, &f.level}, ""}, {"BB", {ParamKind::Float, &f.pan}, ""}});
+    HostParamTable clash(
+        ParamMap{{"Aa", {ParamKind::Float, &f.level}, ""}, {"BB", {ParamKind::Float, &f.pan}, ""}});
     ASSERT_TRUE(clash.id_problem().has_value());
     EXPECT_NE(clash.id_problem()->find("\"Aa\" and \"BB\""), std::string::npos);
 

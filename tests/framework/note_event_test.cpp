@@ -25,10 +25,10 @@ TEST(NoteEventFromMidi, ReadsTheChannelMessagesAndRefusesTheRest) {
         {{0xBF, 7, 0}, true, NoteEventKind::ControlChange, 15, 7, 0.f},
         {{0xD3, 127}, true, NoteEventKind::ChannelPressure, 3, 0, 1.f},
         {{0xE0, 0x00, 0x40}, true, NoteEventKind::PitchBend, 0, 0, 8192.f / 16383.f},
-        {{0x90, 36}, false, {}, 0, 0, 0.f},         // too short
-        {{0xC0, 5, 0}, false, {}, 0, 0, 0.f},       // program change
-        {{0xA0, 36, 10}, false, {}, 0, 0, 0.f},     // polyphonic pressure
-        {{0xF8, 0, 0}, false, {}, 0, 0, 0.f},       // clock
+        {{0x90, 36}, false, {}, 0, 0, 0.f},      // too short
+        {{0xC0, 5, 0}, false, {}, 0, 0, 0.f},    // program change
+        {{0xA0, 36, 10}, false, {}, 0, 0, 0.f},  // polyphonic pressure
+        {{0xF8, 0, 0}, false, {}, 0, 0, 0.f},    // clock
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -48,7 +48,9 @@ TEST(NoteEventFromMidi, ReadsTheChannelMessagesAndRefusesTheRest) {
                 EXPECT_EQ(event.cc, c.number);
                 EXPECT_FLOAT_EQ(event.value, c.value);
                 break;
-            default: EXPECT_FLOAT_EQ(event.value, c.value); break;
+            default:
+                EXPECT_FLOAT_EQ(event.value, c.value);
+                break;
         }
     }
 }

@@ -119,19 +119,21 @@ TEST(ParamText, PlainNumbersShowFourSignificantDigits) {
         float value;
         const char* text;
     };
-    const Case cases[] = {{0.8f, "0.8"},     {-0.1f, "-0.1"},   {0.985f, "0.985"}, {0.9999f, "0.9999"},
-                          {0.707f, "0.707"}, {12.5f, "12.5"},   {120.f, "120"},    {1234.56f, "1235"},
-                          {20000.f, "20000"}, {0.01f, "0.01"},  {0.f, "0"},        {-0.00001f, "0"}};
+    const Case cases[] = {{0.8f, "0.8"},      {-0.1f, "-0.1"}, {0.985f, "0.985"}, {0.9999f, "0.9999"},
+                          {0.707f, "0.707"},  {12.5f, "12.5"}, {120.f, "120"},    {1234.56f, "1235"},
+                          {20000.f, "20000"}, {0.01f, "0.01"}, {0.f, "0"},        {-0.00001f, "0"}};
     for (auto c : cases) EXPECT_EQ(format_plain_number(c.value), c.text) << c.value;
 }
 
 TEST(ParamText, HzThenKhzFormatterSwitchesAtOneThousand) {
-    FloatParam freq{"Ring Freq", 100.f, FloatRange::skewed(20.f, 8000.f, 0.3f), FloatDisplay{" Hz", hz_then_khz(2)}};
+    FloatParam freq{"Ring Freq", 100.f, FloatRange::skewed(20.f, 8000.f, 0.3f),
+                    FloatDisplay{" Hz", hz_then_khz(2)}};
     struct Case {
         float plain;
         const char* text;
     };
-    const Case cases[] = {{100.f, "100.00 Hz"}, {999.99f, "999.99 Hz"}, {1000.f, "1.00 kHz"}, {8000.f, "8.00 kHz"}};
+    const Case cases[] = {
+        {100.f, "100.00 Hz"}, {999.99f, "999.99 Hz"}, {1000.f, "1.00 kHz"}, {8000.f, "8.00 kHz"}};
     for (auto c : cases) {
         // The formatter's text already carries its unit: never "1.00 kHz Hz".
         EXPECT_EQ(freq.text_for_plain(c.plain, true), c.text);

@@ -27,7 +27,8 @@ struct Rig {
     std::shared_ptr<FakeCalls> calls = std::make_shared<FakeCalls>();
     PluginDefinition definition = test::fake_definition(calls);
     std::unique_ptr<PluginInstance> instance;
-    std::vector<std::vector<float>> storage = std::vector<std::vector<float>>(6, std::vector<float>(4096, -1.f));
+    std::vector<std::vector<float>> storage =
+        std::vector<std::vector<float>>(6, std::vector<float>(4096, -1.f));
     std::array<float*, 6> channels{};
     std::array<ChannelPointers, 2> aux;
 
@@ -277,7 +278,10 @@ TEST(PluginInstance, TheBodysGarbageIsCollectedWithoutTheInstanceLock) {
         std::function<void()> run;
     };
     const Case cases[] = {
-        {"activate", [&] { rig.instance->activate({48000.f, 1, 512, ProcessMode::Realtime}); }},
+        {"activate",
+         [&] {
+             rig.instance->activate({48000.f, 1, 512, ProcessMode::Realtime});
+         }},
         {"deactivate", [&] { rig.instance->deactivate(); }},
         {"save_state", [&] { rig.instance->save_state(); }},
         {"load_state", [&] { rig.instance->load_state(state); }},

@@ -55,9 +55,9 @@ TEST(PluginState, RefusesTextsThatAreNotAState) {
         "garbage",
         "{}",
         "[1,2,3]",
-        R"({"format":"varek-state","version":1,"params":{"gain":0.5})",           // truncated
-        R"({"format":"other","version":1,"params":{},"fields":{}})",              // foreign
-        R"({"format":"varek-state","version":2,"params":{},"fields":{}})",        // from a newer plug-in
+        R"({"format":"varek-state","version":1,"params":{"gain":0.5})",     // truncated
+        R"({"format":"other","version":1,"params":{},"fields":{}})",        // foreign
+        R"({"format":"varek-state","version":2,"params":{},"fields":{}})",  // from a newer plug-in
         R"({"format":"varek-state","version":1,"params":{"gain":"loud"},"fields":{}})",
         R"({"format":"varek-state","version":1,"params":{},"fields":{"notes":3}})",
         R"({"format":"varek-state","version":1,"params":{},"fields":{}} trailing)",

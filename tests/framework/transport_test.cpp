@@ -1,5 +1,5 @@
-#include "framework/clap/clap_events.h"
 #include "framework/transport.h"
+#include "framework/clap/clap_events.h"
 
 #include <gtest/gtest.h>
 

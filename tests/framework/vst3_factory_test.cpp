@@ -37,7 +37,8 @@ TEST(Vst3Factory, EveryFactoryIsItsOwnObjectWithItsOwnCount) {
 TEST(Vst3Factory, AnswersItsThreeInterfacesThroughOneObject) {
     FakeVst3Module module;
     auto factory = module.factory();
-    for (const auto* iid : {v3_funknown_iid, v3_plugin_factory_iid, v3_plugin_factory_2_iid, v3_plugin_factory_3_iid}) {
+    for (const auto* iid :
+         {v3_funknown_iid, v3_plugin_factory_iid, v3_plugin_factory_2_iid, v3_plugin_factory_3_iid}) {
         auto view = factory.query<v3_plugin_factory>(iid);
         ASSERT_TRUE(view);
         EXPECT_EQ(view->num_classes(view.get()), 1);
@@ -47,8 +48,9 @@ TEST(Vst3Factory, AnswersItsThreeInterfacesThroughOneObject) {
     v3.reset();
 
     void* obj = reinterpret_cast<void*>(1);
-    EXPECT_EQ(v3_cpp_obj_query_interface(factory.get(), v3_component_iid, reinterpret_cast<v3_component***>(&obj)),
-              V3_NO_INTERFACE);
+    EXPECT_EQ(
+        v3_cpp_obj_query_interface(factory.get(), v3_component_iid, reinterpret_cast<v3_component***>(&obj)),
+        V3_NO_INTERFACE);
     EXPECT_EQ(obj, nullptr);
     // Every successful query added exactly one reference, every release took it.
     EXPECT_EQ(factory.add_ref(), 2u);
@@ -142,9 +144,14 @@ TEST(Vst3Factory, CutsLongTextsToTheirFields) {
 
 TEST(Vst3Factory, CreateInstanceAnswersEachInterfaceWithTheHostsOneReference) {
     FakeVst3Module module;
-    const v3_tuid* interfaces[] = {&v3_funknown_iid,       &v3_plugin_base_iid,   &v3_component_iid,
-                                   &v3_edit_controller_iid, &v3_audio_processor_iid, &v3_midi_mapping_iid,
-                                   &v3_note_expression_controller_iid, &v3_process_context_requirements_iid,
+    const v3_tuid* interfaces[] = {&v3_funknown_iid,
+                                   &v3_plugin_base_iid,
+                                   &v3_component_iid,
+                                   &v3_edit_controller_iid,
+                                   &v3_audio_processor_iid,
+                                   &v3_midi_mapping_iid,
+                                   &v3_note_expression_controller_iid,
+                                   &v3_process_context_requirements_iid,
                                    &v3_unit_information_iid};
     for (const auto* iid : interfaces) {
         auto instance = module.create<v3_funknown>(*iid);
@@ -161,13 +168,15 @@ TEST(Vst3Factory, CreateInstanceBuildsNothingForAWrongClassOrNullArguments) {
     auto factory = module.factory();
     const auto plain = vst3_class_id(test::FAKE_CLASS_TEXT);
     const auto com = com_order_class_id(test::FAKE_CLASS_TEXT);
-    const auto other = vst3_class_id({'V', 'a', 'r', 'e', 'k', 'D', 'r', 'u', 'm', 'S', 'y', 'n', 't', 'h', 'V', 'y'});
+    const auto other =
+        vst3_class_id({'V', 'a', 'r', 'e', 'k', 'D', 'r', 'u', 'm', 'S', 'y', 'n', 't', 'h', 'V', 'y'});
     void* obj = reinterpret_cast<void*>(1);
     EXPECT_EQ(factory->create_instance(factory.get(), com.data(), v3_component_iid, &obj), V3_INVALID_ARG);
     EXPECT_EQ(obj, nullptr);
     EXPECT_EQ(factory->create_instance(factory.get(), other.data(), v3_component_iid, &obj), V3_INVALID_ARG);
     EXPECT_EQ(factory->create_instance(factory.get(), nullptr, v3_component_iid, &obj), V3_INVALID_ARG);
-    EXPECT_EQ(factory->create_instance(factory.get(), plain.data(), v3_component_iid, nullptr), V3_INVALID_ARG);
+    EXPECT_EQ(factory->create_instance(factory.get(), plain.data(), v3_component_iid, nullptr),
+              V3_INVALID_ARG);
     EXPECT_EQ(factory->create_instance(factory.get(), plain.data(), nullptr, &obj), V3_INVALID_ARG);
     EXPECT_EQ(module.constructions, 0);
 }
@@ -177,7 +186,8 @@ TEST(Vst3Factory, AnInterfaceTheInstanceLacksBuildsItThenReleasesIt) {
     auto factory = module.factory();
     const auto id = vst3_class_id(test::FAKE_CLASS_TEXT);
     void* obj = reinterpret_cast<void*>(1);
-    EXPECT_EQ(factory->create_instance(factory.get(), id.data(), v3_plugin_factory_iid, &obj), V3_INVALID_ARG);
+    EXPECT_EQ(factory->create_instance(factory.get(), id.data(), v3_plugin_factory_iid, &obj),
+              V3_INVALID_ARG);
     EXPECT_EQ(obj, nullptr);
     EXPECT_EQ(module.constructions, 1);
     EXPECT_EQ(module.alive(), 0);
@@ -190,7 +200,8 @@ TEST(Vst3Factory, AFailedConstructionIsAnErrorWithNoObjectAndTheHostGoesOn) {
     for (auto how : {FakeVst3Module::Construction::Fails, FakeVst3Module::Construction::Throws}) {
         module.construction = how;
         void* obj = reinterpret_cast<void*>(1);
-        EXPECT_EQ(factory->create_instance(factory.get(), id.data(), v3_component_iid, &obj), V3_INTERNAL_ERR);
+        EXPECT_EQ(factory->create_instance(factory.get(), id.data(), v3_component_iid, &obj),
+                  V3_INTERNAL_ERR);
         EXPECT_EQ(obj, nullptr);
     }
     // The factory still builds once the body can be built.
@@ -200,7 +211,8 @@ TEST(Vst3Factory, AFailedConstructionIsAnErrorWithNoObjectAndTheHostGoesOn) {
 }
 
 TEST(Vst3ClassId, IsTheTextOnLinuxAndTheGuidOrderForWindows) {
-    const std::array<char, 16> text = {'V', 'a', 'r', 'e', 'k', 'D', 'r', 'u', 'm', 'S', 'y', 'n', 't', 'h', 'V', 'x'};
+    const std::array<char, 16> text = {'V', 'a', 'r', 'e', 'k', 'D', 'r', 'u',
+                                       'm', 'S', 'y', 'n', 't', 'h', 'V', 'x'};
     const auto plain = vst3_class_id(text);
     EXPECT_EQ(std::memcmp(plain.data(), "VarekDrumSynthVx", 16), 0);
     const auto com = com_order_class_id(text);

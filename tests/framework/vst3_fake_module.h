@@ -28,7 +28,8 @@ public:
         auto build = definition.construct;
         definition.construct = [this, build]() -> Result<std::unique_ptr<Plugin>> {
             ++constructions;
-            if (construction == Construction::Fails) return Result<std::unique_ptr<Plugin>>::failure("no memory left");
+            if (construction == Construction::Fails)
+                return Result<std::unique_ptr<Plugin>>::failure("no memory left");
             if (construction == Construction::Throws) throw std::runtime_error("the kit could not be built");
             auto body = build();
             if (body) bodies.push_back((*body)->params());

@@ -27,7 +27,8 @@ TEST(Vst3Instance, TheHostsMainThreadCallsCollectTheBodysGarbage) {
         std::function<v3_result()> run;
     };
     const Case cases[] = {
-        {"setParamNormalized", [&] { return ctrl->set_parameter_normalised(ctrl.get(), host_param_id("gain"), 0.25); }},
+        {"setParamNormalized",
+         [&] { return ctrl->set_parameter_normalised(ctrl.get(), host_param_id("gain"), 0.25); }},
         {"setActive(true)", [&] { return comp->set_active(comp.get(), 1); }},
         {"setActive(false)", [&] { return comp->set_active(comp.get(), 0); }},
         {"getState",

@@ -55,7 +55,8 @@ TEST(Vst3Instance, ListsItsParametersThenTheHiddenControllers) {
         {3, "Enabled", host_param_id("enabled"), 1, 1.0, V3_PARAM_CAN_AUTOMATE},
         {4, "Wave", host_param_id("wave_1"), 2, 0.0, V3_PARAM_CAN_AUTOMATE | V3_PARAM_IS_LIST},
         {5, "MIDI Ch 1 CC 0", 0x7FFFF7E0, 0, 0.0, V3_PARAM_READ_ONLY | V3_PARAM_IS_HIDDEN},
-        {5 + 128, "MIDI Ch 1 Channel Pressure", 0x7FFFF7E0 + 128, 0, 0.0, V3_PARAM_READ_ONLY | V3_PARAM_IS_HIDDEN},
+        {5 + 128, "MIDI Ch 1 Channel Pressure", 0x7FFFF7E0 + 128, 0, 0.0,
+         V3_PARAM_READ_ONLY | V3_PARAM_IS_HIDDEN},
         {5 + 129, "MIDI Ch 1 Pitch Bend", 0x7FFFF7E0 + 129, 0, 0.5, V3_PARAM_READ_ONLY | V3_PARAM_IS_HIDDEN},
         {5 + 2079, "MIDI Ch 16 Pitch Bend", 0x7FFFFFFF, 0, 0.5, V3_PARAM_READ_ONLY | V3_PARAM_IS_HIDDEN},
     };
@@ -86,10 +87,12 @@ TEST(Vst3Instance, ConvertsValuesAndTextsOfBothKinds) {
     EXPECT_EQ(test::vst3_ascii(text), "Saw");
     double value = -1;
     auto square = test::vst3_utf16("Square");
-    ASSERT_EQ(c->get_parameter_value_for_string(c.get(), host_param_id("wave_1"), square.data(), &value), V3_OK);
+    ASSERT_EQ(c->get_parameter_value_for_string(c.get(), host_param_id("wave_1"), square.data(), &value),
+              V3_OK);
     EXPECT_DOUBLE_EQ(value, 1.0);
     auto nonsense = test::vst3_utf16("Banjo");
-    EXPECT_EQ(c->get_parameter_value_for_string(c.get(), host_param_id("wave_1"), nonsense.data(), &value), V3_FALSE);
+    EXPECT_EQ(c->get_parameter_value_for_string(c.get(), host_param_id("wave_1"), nonsense.data(), &value),
+              V3_FALSE);
 
     // The hidden controllers keep the value the host last gave them.
     const v3_param_id bend = 0x7FFFF7E0 + 130 * 2 + 129;
@@ -125,7 +128,8 @@ TEST(Vst3Instance, MapsEveryChannelsControllersToTheirHiddenParameters) {
     };
     for (const auto& k : cases) {
         v3_param_id id = 0;
-        EXPECT_EQ(mapping->get_midi_controller_assignment(mapping.get(), k.bus, k.channel, k.controller, &id), k.result)
+        EXPECT_EQ(mapping->get_midi_controller_assignment(mapping.get(), k.bus, k.channel, k.controller, &id),
+                  k.result)
             << k.channel << " " << k.controller;
         if (k.result == V3_OK) {
             EXPECT_EQ(id, k.id);
@@ -138,7 +142,8 @@ TEST(Vst3Instance, UnitsFollowTheGroupPaths) {
     auto units = host.component.query<v3_unit_information>(v3_unit_information_iid);
     ASSERT_EQ(units->get_unit_count(units.get()), 4);  // root, Channels 1, its Filter and Voice A
     std::vector<v3_unit_info> all(4);
-    for (std::int32_t i = 0; i < 4; ++i) ASSERT_EQ(units->get_unit_info(units.get(), i, &all[std::size_t(i)]), V3_OK);
+    for (std::int32_t i = 0; i < 4; ++i)
+        ASSERT_EQ(units->get_unit_info(units.get(), i, &all[std::size_t(i)]), V3_OK);
     EXPECT_EQ(all[0].id, 0);
     EXPECT_EQ(all[0].parent_unit_id, -1);
 
@@ -165,8 +170,8 @@ TEST(Vst3Instance, BusesFollowTheCurrentLayout) {
         std::int32_t media, direction, count;
     };
     // A new instance has layout 0: main input, main output and two channel outputs.
-    for (const auto& k : {Case{V3_AUDIO, V3_INPUT, 1}, Case{V3_AUDIO, V3_OUTPUT, 3}, Case{V3_EVENT, V3_INPUT, 1},
-                          Case{V3_EVENT, V3_OUTPUT, 1}}) {
+    for (const auto& k : {Case{V3_AUDIO, V3_INPUT, 1}, Case{V3_AUDIO, V3_OUTPUT, 3},
+                          Case{V3_EVENT, V3_INPUT, 1}, Case{V3_EVENT, V3_OUTPUT, 1}}) {
         EXPECT_EQ(comp->get_bus_count(comp.get(), k.media, k.direction), k.count);
     }
     v3_bus_info info{};
@@ -295,7 +300,8 @@ TEST(Vst3Instance, StateRoundTripsThroughTheHostsStream) {
     EXPECT_EQ(other.controller->set_component_state(other.controller.get(), again.stream()), V3_OK);
 
     // A cut-off or foreign state changes nothing.
-    for (const std::string& bad : {saved.bytes.substr(0, saved.bytes.size() / 2), std::string("not a state")}) {
+    for (const std::string& bad :
+         {saved.bytes.substr(0, saved.bytes.size() / 2), std::string("not a state")}) {
         Vst3HostStream stream(bad);
         EXPECT_EQ(other.component->set_state(other.component.get(), stream.stream()), V3_FALSE);
         EXPECT_FLOAT_EQ(other.params().gain.value(), 0.125f);
@@ -358,17 +364,22 @@ TEST(Vst3Instance, ListsSixNoteExpressionsOnEveryNoteInputChannel) {
     EXPECT_EQ(e->get_note_expression_info(expressions.get(), 0, 0, 6, &info), V3_INVALID_ARG);
 
     v3_str_128 text{};
-    ASSERT_EQ(e->get_note_expression_string_by_value(expressions.get(), 0, 0, V3_NOTE_EXP_PAN, 0.25, text), V3_OK);
+    ASSERT_EQ(e->get_note_expression_string_by_value(expressions.get(), 0, 0, V3_NOTE_EXP_PAN, 0.25, text),
+              V3_OK);
     double value = 0;
-    ASSERT_EQ(e->get_note_expression_value_by_string(expressions.get(), 0, 0, V3_NOTE_EXP_PAN, text, &value), V3_OK);
+    ASSERT_EQ(e->get_note_expression_value_by_string(expressions.get(), 0, 0, V3_NOTE_EXP_PAN, text, &value),
+              V3_OK);
     EXPECT_DOUBLE_EQ(value, 0.25);
-    EXPECT_EQ(e->get_note_expression_string_by_value(expressions.get(), 0, 0, 99, 0.25, text), V3_INVALID_ARG);
+    EXPECT_EQ(e->get_note_expression_string_by_value(expressions.get(), 0, 0, 99, 0.25, text),
+              V3_INVALID_ARG);
 }
 
 TEST(Vst3Instance, AsksForTempoTransportAndMusicalPosition) {
     Host host;
-    auto requirements = host.component.query<v3_process_context_requirements>(v3_process_context_requirements_iid);
-    const std::uint32_t flags = v3_cpp_obj(requirements.get())->get_process_context_requirements(requirements.get());
+    auto requirements =
+        host.component.query<v3_process_context_requirements>(v3_process_context_requirements_iid);
+    const std::uint32_t flags =
+        v3_cpp_obj(requirements.get())->get_process_context_requirements(requirements.get());
     EXPECT_NE(flags & V3_PROCESS_CTX_NEED_TEMPO, 0u);
     EXPECT_NE(flags & V3_PROCESS_CTX_NEED_PROJECT_TIME, 0u);
     EXPECT_NE(flags & V3_PROCESS_CTX_NEED_TRANSPORT_STATE, 0u);

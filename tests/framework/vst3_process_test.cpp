@@ -103,10 +103,10 @@ TEST(Vst3Process, TurnsNotesAndHiddenControllerChangesIntoOneTimedEventList) {
     host.in.note_on(10, 200, 1.f);  // no MIDI note: skipped
     v3_event expression{};
     expression.type = V3_EVENT_NOTE_EXP_VALUE;
-    host.in.events.push_back(expression);  // not played
-    host.changes.add(0x7FFFF7E0 + 7, 5, 100.0 / 127.0);            // channel 1, volume
-    host.changes.add(0x7FFFF7E0 + 130 * 9 + 128, 40, 0.25);        // channel 10, pressure
-    host.changes.add(0x7FFFF7E0 + 130 * 15 + 129, 300, 0.75);      // channel 16, pitch bend
+    host.in.events.push_back(expression);                      // not played
+    host.changes.add(0x7FFFF7E0 + 7, 5, 100.0 / 127.0);        // channel 1, volume
+    host.changes.add(0x7FFFF7E0 + 130 * 9 + 128, 40, 0.25);    // channel 10, pressure
+    host.changes.add(0x7FFFF7E0 + 130 * 15 + 129, 300, 0.75);  // channel 16, pitch bend
     ASSERT_EQ(host.run(256, nullptr), V3_OK);
 
     ASSERT_EQ(host.calls().pieces.size(), 1u);
@@ -119,8 +119,9 @@ TEST(Vst3Process, TurnsNotesAndHiddenControllerChangesIntoOneTimedEventList) {
     };
     const Expect expected[] = {
         // A controller at a note's sample comes first, so the note plays with it.
-        {NoteEventKind::ControlChange, 5, 0},   {NoteEventKind::ChannelPressure, 40, 9}, {NoteEventKind::NoteOn, 40, 0},
-        {NoteEventKind::NoteOff, 200, 0},       {NoteEventKind::PitchBend, 255, 15},  // past the end: last sample
+        {NoteEventKind::ControlChange, 5, 0}, {NoteEventKind::ChannelPressure, 40, 9},
+        {NoteEventKind::NoteOn, 40, 0},       {NoteEventKind::NoteOff, 200, 0},
+        {NoteEventKind::PitchBend, 255, 15},  // past the end: last sample
     };
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(events[i].kind, expected[i].kind) << i;
@@ -140,7 +141,8 @@ TEST(Vst3Process, TurnsNotesAndHiddenControllerChangesIntoOneTimedEventList) {
 
 TEST(Vst3Process, SendsTheBodysNotesOnTheOutputBus) {
     Host host;
-    host.calls().to_send = {{0, note_on_event(10, 9, 36, 0.5f)}, {0, note_off_event(5, 9, 37, 0.f)},
+    host.calls().to_send = {{0, note_on_event(10, 9, 36, 0.5f)},
+                            {0, note_off_event(5, 9, 37, 0.f)},
                             {0, control_change_event(1, 9, 7, 1.f)}};
     ASSERT_EQ(host.run(64, nullptr), V3_OK);
     ASSERT_EQ(host.out.events.size(), 2u);  // notes only

@@ -23,7 +23,8 @@ TEST(Vst3Units, TheInstrumentHas185UnitsNestedByGroupPath) {
     const auto index = table.index_of(host_param_id("_filter__cutoff_3"));
     ASSERT_TRUE(index);
     std::vector<std::string> chain;
-    for (std::int32_t id = units.unit_of_param(*index); id != -1; id = units.units()[std::size_t(id)].parent_id) {
+    for (std::int32_t id = units.unit_of_param(*index); id != -1;
+         id = units.units()[std::size_t(id)].parent_id) {
         chain.push_back(units.units()[std::size_t(id)].name);
     }
     EXPECT_EQ(chain, (std::vector<std::string>{"Filter", "Voice A", "Channels 3", "Root"}));

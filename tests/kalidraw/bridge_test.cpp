@@ -66,10 +66,10 @@ TEST(KalidrawBridge, ShowPanelStartsAServerForTheLimitedChannel) {
     EXPECT_FALSE(status.error);
     EXPECT_EQ(status.mode, BridgeMode::WebView);
     const ServerInfo& server = *status.server;
-    EXPECT_EQ(status.launch_url, "http://127.0.0.1:" + std::to_string(server.address.port) +
-                                     "?varek_host=127.0.0.1&varek_port=" +
-                                     std::to_string(server.address.port) + "&varek_token=" + server.token +
-                                     "&varek_channel=7");
+    EXPECT_EQ(status.launch_url,
+              "http://127.0.0.1:" + std::to_string(server.address.port) +
+                  "?varek_host=127.0.0.1&varek_port=" + std::to_string(server.address.port) +
+                  "&varek_token=" + server.token + "&varek_channel=7");
     const HttpReply config = http_request(server.address.port, "GET", "/config?token=" + server.token);
     EXPECT_NE(config.body.find(R"("selected_channel":7)"), std::string::npos) << config.body;
 }
@@ -99,7 +99,7 @@ TEST(KalidrawBridge, SetChannelAndDrawConfigBeforeAnyServerStartNothing) {
     status = bridge.handle->latest_status();
     EXPECT_TRUE(status.launch_url->ends_with("&varek_channel=4"));
     EXPECT_EQ(http_request(status.server->address.port, "GET", "/config?token=" + status.server->token)
-                  .body.find(R"("selected_channel":4)") != std::string::npos,
+                      .body.find(R"("selected_channel":4)") != std::string::npos,
               true);
 }
 
@@ -151,7 +151,8 @@ TEST(KalidrawBridge, LaunchUrlsJoinTheirParameters) {
         EXPECT_EQ(build_launch_url(config, server, 3), c.url);
     }
     const ServerInfo v6{"t", {"::1", 80}};
-    EXPECT_EQ(default_launch_url(v6, 0), "http://[::1]:80?varek_host=::1&varek_port=80&varek_token=t&varek_channel=0");
+    EXPECT_EQ(default_launch_url(v6, 0),
+              "http://[::1]:80?varek_host=::1&varek_port=80&varek_token=t&varek_channel=0");
 }
 
 TEST(KalidrawBridge, OpensThePageWithAnArgumentVectorOrFocusesAConnectedOne) {
@@ -171,7 +172,8 @@ TEST(KalidrawBridge, OpensThePageWithAnArgumentVectorOrFocusesAConnectedOne) {
     RawWebSocket page(status.server->address.port, "/ws?token=" + status.server->token);
     ASSERT_TRUE(page.connected());
     ASSERT_TRUE(eventually([&] {
-        return http_request(status.server->address.port, "GET", "/config?token=" + status.server->token).status == 200;
+        return http_request(status.server->address.port, "GET", "/config?token=" + status.server->token)
+                   .status == 200;
     }));
     page.read_type("draw_config");
     bridge.handle->send(OpenPage{1});

@@ -49,9 +49,14 @@ std::string fake_xdg_open_script(const fs::path& dir) {
     return "setsid " + std::string(CHROMIUM) +
            " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
            " --disable-background-networking --disable-component-update --disable-sync"
-           " --enable-logging=stderr --log-level=0 --user-data-dir='" + d + "/profile' \"$1\""
-           " > '" + d + "/chromium.log' 2>&1 < /dev/null &\n"
-           "echo $! > '" + d + "/chromium.pid'";
+           " --enable-logging=stderr --log-level=0 --user-data-dir='" +
+           d +
+           "/profile' \"$1\""
+           " > '" +
+           d +
+           "/chromium.log' 2>&1 < /dev/null &\n"
+           "echo $! > '" +
+           d + "/chromium.pid'";
 }
 
 TEST(KalidrawChromium, PageConnectsReportsItsChannelAndDrawsHits) {
@@ -74,10 +79,12 @@ TEST(KalidrawChromium, PageConnectsReportsItsChannelAndDrawsHits) {
 
     ASSERT_TRUE(eventually([&] { return s.pages() == 1; }, 60000ms)) << log();
     // The page announced the channel of its launch URL; /config reports it.
-    EXPECT_TRUE(eventually([&] {
-        return http_request(s.port(), "GET", "/config?token=" + s.token()).body.find(R"("selected_channel":5)") !=
-               std::string::npos;
-    }, 10000ms));
+    EXPECT_TRUE(eventually(
+        [&] {
+            return http_request(s.port(), "GET", "/config?token=" + s.token())
+                       .body.find(R"("selected_channel":5)") != std::string::npos;
+        },
+        10000ms));
 
     // Hits on channel 2 (enabled) and 3 (not enabled) until the page logs one.
     bool drawn = false;

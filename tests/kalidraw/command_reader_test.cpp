@@ -49,7 +49,7 @@ TEST(KalidrawCommandReader, RefusesEverythingElse) {
         "null",
         "42",
         R"("open")",
-        "\xEF\xBB\xBF{\"type\":\"close\"}",   // a byte-order mark is not white space
+        "\xEF\xBB\xBF{\"type\":\"close\"}",  // a byte-order mark is not white space
         R"({"type":"close"} x)",
         R"({"type":"close"}{"type":"close"})",
         R"({"type":"close"},)",

@@ -32,7 +32,8 @@ TEST(KalidrawServerLoad, ThousandConnectCyclesLeaveNothingBehind) {
         if (cycle % 2 == 0) page.send_frame(8, std::string("\x03\xe8", 2));
     }
     EXPECT_TRUE(eventually([&] { return s.pages() == 0; }, 10000ms)) << s.pages();
-    EXPECT_TRUE(eventually([&] { return open_fd_count() <= fds; }, 10000ms)) << open_fd_count() << " > " << fds;
+    EXPECT_TRUE(eventually([&] { return open_fd_count() <= fds; }, 10000ms))
+        << open_fd_count() << " > " << fds;
     EXPECT_EQ(thread_count(), threads);
     expect_server_answers(s);
 }
@@ -49,7 +50,8 @@ TEST(KalidrawServerLoad, MalformedFramesLeaveNothingBehind) {
     for (int i = 0; i < 200; ++i) {
         switch (i % 5) {
             case 0: {  // readable frame, unreadable command: answered, connection stays
-                ASSERT_TRUE(steady.send_text("{\"type\":\"ping\",\"id\":" + std::string(i % 3 ? "-1" : "[") + "}"));
+                ASSERT_TRUE(
+                    steady.send_text("{\"type\":\"ping\",\"id\":" + std::string(i % 3 ? "-1" : "[") + "}"));
                 ASSERT_TRUE(steady.read_type("error")) << i;
                 break;
             }
@@ -57,8 +59,8 @@ TEST(KalidrawServerLoad, MalformedFramesLeaveNothingBehind) {
                 RawWebSocket page(s.port(), s.ws_target());
                 ASSERT_TRUE(page.connected());
                 std::string frame;
-                if (i % 5 == 1) frame = std::string("\x81\x02\xff\xfe", 4);               // unmasked
-                if (i % 5 == 2) frame = std::string("\x83\x80\x00\x00\x00\x00", 6);       // reserved opcode
+                if (i % 5 == 1) frame = std::string("\x81\x02\xff\xfe", 4);          // unmasked
+                if (i % 5 == 2) frame = std::string("\x83\x80\x00\x00\x00\x00", 6);  // reserved opcode
                 if (i % 5 == 3) frame = std::string("\x81\x82\x00\x00\x00\x00\xc3\x28", 8);  // bad UTF-8
                 if (i % 5 == 4) frame = std::string("\x89\xfe\x01\x00\x00\x00\x00\x00", 8);  // long ping
                 ASSERT_TRUE(page.send_raw(frame));
@@ -68,7 +70,8 @@ TEST(KalidrawServerLoad, MalformedFramesLeaveNothingBehind) {
     }
     steady.close_now();
     EXPECT_TRUE(eventually([&] { return s.pages() == 0; }, 10000ms)) << s.pages();
-    EXPECT_TRUE(eventually([&] { return open_fd_count() <= fds; }, 10000ms)) << open_fd_count() << " > " << fds;
+    EXPECT_TRUE(eventually([&] { return open_fd_count() <= fds; }, 10000ms))
+        << open_fd_count() << " > " << fds;
     EXPECT_EQ(thread_count(), threads);
     expect_server_answers(s);
 }

@@ -31,21 +31,31 @@ TEST(KalidrawMetrics, BlockValuesFollowTheClosedFormulas) {
     struct Case {
         const char* name;
         float peak, rms;
-        float centroid;                  // tanh(peak / rms / 10), 0 when rms <= 1e-6
+        float centroid;  // tanh(peak / rms / 10), 0 when rms <= 1e-6
         std::array<float, 4> bands;
     };
     const float sine_g = std::tanh(std::sqrt(2.f) / 10.f);
     const float loud_g = std::tanh(0.9f / 0.1f / 10.f);
     const Case cases[] = {
         {"silence", 0.f, 0.f, 0.f, {0.f, 0.f, 0.f, 0.f}},
-        {"steady sine", 0.5f * std::sqrt(2.f), 0.5f, sine_g,
+        {"steady sine",
+         0.5f * std::sqrt(2.f),
+         0.5f,
+         sine_g,
          {2 * 0.5f * (1 - sine_g), 0.5f * (1 - 0.5f * sine_g), 0.5f * sine_g,
           0.5f * 0.5f * std::sqrt(2.f) * sine_g}},
-        {"transient", 0.9f, 0.1f, loud_g,
+        {"transient",
+         0.9f,
+         0.1f,
+         loud_g,
          {2 * 0.1f * (1 - loud_g), 0.1f * (1 - 0.5f * loud_g), 0.1f * loud_g, 0.5f * 0.9f * loud_g}},
         // At or below 1e-6 the crest measure is 0.
         {"rms at the floor", 0.5f, 1e-6f, 0.f, {2e-6f, 1e-6f, 0.f, 0.f}},
-        {"loud rms clamps", 4.f, 2.f, std::tanh(0.2f), {1.f, 1.f, 2.f * std::tanh(0.2f), 2.f * std::tanh(0.2f)}},
+        {"loud rms clamps",
+         4.f,
+         2.f,
+         std::tanh(0.2f),
+         {1.f, 1.f, 2.f * std::tanh(0.2f), 2.f * std::tanh(0.2f)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "models/json/number_text.h"
-#include "models/json/json_writer.h"
 #include "kalidraw/protocol/server_message.h"
+#include "models/json/json_writer.h"
+#include "models/json/number_text.h"
 
 namespace varek {
 namespace {
@@ -62,7 +62,8 @@ TEST(BridgeProtocolWriter, FixedMessagesHaveTheirExactText) {
         {BridgeStatusMessage{false, BridgeMode::DevServer, std::nullopt},
          R"({"type":"bridge_status","connected":false,"mode":"dev_server","message":null})"},
         {PongMessage{18446744073709551615ull}, R"({"type":"pong","id":18446744073709551615})"},
-        {ErrorMessage{"Invalid Kalidraw command"}, R"({"type":"error","message":"Invalid Kalidraw command"})"},
+        {ErrorMessage{"Invalid Kalidraw command"},
+         R"({"type":"error","message":"Invalid Kalidraw command"})"},
         {FocusWindowMessage{}, R"({"type":"focus_window"})"},
     };
     for (const Case& c : cases) EXPECT_EQ(write_server_message(c.message), c.text);
@@ -88,7 +89,8 @@ TEST(BridgeProtocolWriter, MetricsFrameListsEveryMemberInOrder) {
         R"("spectral_flux":0.0,"envelope_phase":0.0,"band_energy":[0.0,0.0,0.0,0.0]})";
     std::string expected =
         R"({"type":"metrics_frame","frame":{"protocol_version":1,"sequence":4294967295,"playing":true,)"
-        R"("bpm":null,"pattern":12,"step":130,"channels":[)" + channel0;
+        R"("bpm":null,"pattern":12,"step":130,"channels":[)" +
+        channel0;
     for (int c = 1; c < 8; ++c) expected += "," + silent;
     expected += "]}}";
     EXPECT_EQ(text, expected);

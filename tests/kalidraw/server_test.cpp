@@ -146,7 +146,8 @@ TEST(KalidrawServer, GreetsThenStreamsMetricsEvery16Ms) {
     for (int frame = 0; frame < 50 && !seen; ++frame) {
         const auto text = page.read_type("metrics_frame");
         ASSERT_TRUE(text);
-        seen = text->find(R"("sequence":1,"playing":true,"bpm":120.0,"pattern":1,"step":5)") != std::string::npos &&
+        seen = text->find(R"("sequence":1,"playing":true,"bpm":120.0,"pattern":1,"step":5)") !=
+                   std::string::npos &&
                text->find(R"("trigger_count":1,"last_velocity":0.75)") != std::string::npos;
     }
     EXPECT_TRUE(seen);
@@ -167,7 +168,8 @@ TEST(KalidrawServer, HandlesThePageCommands) {
         {"not json", "error", R"({"type":"error","message":"Invalid Kalidraw command"})"},
         {R"({"type":"ping","id":1.0})", "error", R"({"type":"error","message":"Invalid Kalidraw command"})"},
         {R"({"type":"close"} x)", "error", R"({"type":"error","message":"Invalid Kalidraw command"})"},
-        {"{\"type\":\"ping\",\"id\":18446744073709551615} \n", "pong", R"({"type":"pong","id":18446744073709551615})"},
+        {"{\"type\":\"ping\",\"id\":18446744073709551615} \n", "pong",
+         R"({"type":"pong","id":18446744073709551615})"},
         {R"({"type":"navigate_back"})", "bridge_status",
          R"({"type":"bridge_status","connected":true,"mode":"browser","message":"hide_requested"})"},
     };
@@ -181,8 +183,9 @@ TEST(KalidrawServer, HandlesThePageCommands) {
     EXPECT_TRUE(eventually([&] { return s.state().selected_channel.load() == 7; }));
     ASSERT_TRUE(page.send_text(R"({"type":"open","channel":0})"));
     EXPECT_TRUE(eventually([&] { return s.state().selected_channel.load() == 0; }));
-    EXPECT_NE(http_request(s.port(), "GET", "/config?token=" + s.token()).body.find(R"("selected_channel":0)"),
-              std::string::npos);
+    EXPECT_NE(
+        http_request(s.port(), "GET", "/config?token=" + s.token()).body.find(R"("selected_channel":0)"),
+        std::string::npos);
 
     // Binary data, a protocol ping and a pong get no message of the
     // connection's own; the next reply is the answer to the next ping.

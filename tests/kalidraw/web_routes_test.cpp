@@ -125,11 +125,16 @@ TEST(KalidrawRoutes, MethodsAndPathsMatchExactly) {
         Route route;
     };
     const Case cases[] = {
-        {"GET", "/", Route::Index},           {"HEAD", "/", Route::Index},
-        {"GET", "/config", Route::Config},    {"GET", "/config/", Route::Fallback},
-        {"GET", "/Config", Route::Fallback},  {"GET", "/ws", Route::WebSocket},
-        {"GET", "/ws/", Route::Fallback},     {"POST", "/config", Route::MethodNotAllowed},
-        {"PUT", "/x", Route::MethodNotAllowed}, {"get", "/", Route::MethodNotAllowed},
+        {"GET", "/", Route::Index},
+        {"HEAD", "/", Route::Index},
+        {"GET", "/config", Route::Config},
+        {"GET", "/config/", Route::Fallback},
+        {"GET", "/Config", Route::Fallback},
+        {"GET", "/ws", Route::WebSocket},
+        {"GET", "/ws/", Route::Fallback},
+        {"POST", "/config", Route::MethodNotAllowed},
+        {"PUT", "/x", Route::MethodNotAllowed},
+        {"get", "/", Route::MethodNotAllowed},
     };
     for (const Case& c : cases) EXPECT_EQ(route_for(c.method, c.path), c.route) << c.method << c.path;
     EXPECT_EQ(split_target("/assets/x.js?v=2").path, "/assets/x.js");
@@ -145,9 +150,10 @@ TEST(KalidrawRoutes, ConfigAnswersOnlyTheExactToken) {
     const HttpAnswer ok = serve_bridge_config(f.state, "token=" + token + "&x=1&varek=2");
     EXPECT_EQ(ok.status, 200u);
     EXPECT_EQ(ok.content_type, "application/json");
-    EXPECT_EQ(ok.body,
-              R"({"protocol_version":1,"http_url":"http://127.0.0.1:40123","websocket_url":"ws://127.0.0.1:40123/ws?token=)" +
-                  token + R"(","selected_channel":5,"mode":"browser"})");
+    EXPECT_EQ(
+        ok.body,
+        R"({"protocol_version":1,"http_url":"http://127.0.0.1:40123","websocket_url":"ws://127.0.0.1:40123/ws?token=)" +
+            token + R"(","selected_channel":5,"mode":"browser"})");
     EXPECT_EQ(serve_bridge_config(f.state, "tok%65n=" + token).status, 200u);
 
     std::string upper = token;
@@ -174,12 +180,18 @@ TEST(KalidrawRoutes, FallbackWithoutDistUsesTheEmbeddedTree) {
         const char* body;
     };
     const Case cases[] = {
-        {"/index.html", 200, "<p>"},     {"/assets/app.js", 200, "js"},
-        {"/assets", 200, "<p>"},         {"/assets/", 200, "<p>"},
-        {"/editor/settings", 200, "<p>"}, {"/vite.svg", 404, ""},
-        {"/assets/../index.html", 400, ""}, {"/./x", 400, ""},
-        {"/assets%2Fapp.js", 404, ""},   {"/Assets/app.js", 404, ""},
-        {"//assets//app.js", 200, "js"}, {"/assets/./app.js", 200, "js"},
+        {"/index.html", 200, "<p>"},
+        {"/assets/app.js", 200, "js"},
+        {"/assets", 200, "<p>"},
+        {"/assets/", 200, "<p>"},
+        {"/editor/settings", 200, "<p>"},
+        {"/vite.svg", 404, ""},
+        {"/assets/../index.html", 400, ""},
+        {"/./x", 400, ""},
+        {"/assets%2Fapp.js", 404, ""},
+        {"/Assets/app.js", 404, ""},
+        {"//assets//app.js", 200, "js"},
+        {"/assets/./app.js", 200, "js"},
     };
     for (const Case& c : cases) {
         const HttpAnswer answer = serve_asset_fallback(f.state, c.path, with_index);
@@ -211,7 +223,8 @@ TEST(KalidrawRoutes, DistDirectoryIsTriedFirst) {
     EXPECT_EQ(serve_asset_fallback(f.state, "/missing.js", root).status, 404u);
     EXPECT_EQ(serve_asset_fallback(f.state, "/../etc/passwd", root).status, 400u);
 
-    const HttpAnswer read = file_answer(dir / "assets" / "own.js", read_whole_file(dir / "assets" / "own.js"));
+    const HttpAnswer read =
+        file_answer(dir / "assets" / "own.js", read_whole_file(dir / "assets" / "own.js"));
     EXPECT_EQ(read.status, 200u);
     EXPECT_EQ(read.body, "own");
     EXPECT_EQ(read.content_type, "text/javascript; charset=utf-8");
@@ -250,8 +263,11 @@ TEST(KalidrawRoutes, WebSocketHandshakeIsJudgedBeforeTheToken) {
         {"no key", with([](auto& r) { r.websocket_key.reset(); }), 400, "`Sec-WebSocket-Key` header missing"},
         {"http/1.0", with([](auto& r) { r.http_version = 10; }), 426,
          "WebSocket request couldn't be upgraded since no upgrade state was present"},
-        {"no token, bad headers", with([](auto& r) { r.query = ""; r.connection.reset(); }), 400,
-         "Connection header did not include 'upgrade'"},
+        {"no token, bad headers", with([](auto& r) {
+             r.query = "";
+             r.connection.reset();
+         }),
+         400, "Connection header did not include 'upgrade'"},
         {"token twice", with([&](auto& r) { r.query = twice_query; }), 400,
          "Failed to deserialize query string: duplicate field `token`"},
         {"no token", with([](auto& r) { r.query = "other=1"; }), 401, ""},

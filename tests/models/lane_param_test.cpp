@@ -10,8 +10,8 @@ TEST(LaneParam, NamesAndIdentifiersMatchTheStoredNumbering) {
         std::uint8_t id;
         std::string_view name;
     };
-    const Case cases[] = {{0, "None"},    {1, "Level"},        {28, "Filter"},  {31, "FilterModel"},
-                          {85, "Decay"},  {107, "BraidsWave"}, {108, "Morph"}};
+    const Case cases[] = {{0, "None"},   {1, "Level"},        {28, "Filter"}, {31, "FilterModel"},
+                          {85, "Decay"}, {107, "BraidsWave"}, {108, "Morph"}};
     for (const auto& c : cases) {
         auto p = lane_param_from_id(c.id);
         ASSERT_TRUE(p.has_value()) << int(c.id);

@@ -46,7 +46,8 @@ void stamp(PatternSet& set, std::uint64_t value) {
     for (auto& pattern : set.patterns) {
         for (auto& channel : pattern.channels) {
             channel.length = value;
-            for (std::size_t i = 0; i < channel.steps.size(); i += 9) channel.steps[i].slice_index = std::uint8_t(value);
+            for (std::size_t i = 0; i < channel.steps.size(); i += 9)
+                channel.steps[i].slice_index = std::uint8_t(value);
         }
     }
 }

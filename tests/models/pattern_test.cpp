@@ -20,9 +20,10 @@ TEST(Pattern, DefaultPatternHoldsEightChannelsOf64DefaultSteps) {
             EXPECT_EQ(s.slice_index, 0);
             EXPECT_FALSE(s.gate || s.morph || s.sample_start_override || s.sample_end_override);
             EXPECT_EQ(s.trig_condition.kind, TrigConditionKind::None);
-            EXPECT_FALSE(s.trigger || s.accent || s.reverse || s.rnd_trigger || s.rnd_accent || s.rnd_probability ||
-                         s.rnd_reverse || s.rnd_volume || s.rnd_pan || s.rnd_pitch || s.rnd_micro || s.rnd_ratchet ||
-                         s.rnd_gate || s.rnd_mutation || s.rnd_slice || s.rnd_morph);
+            EXPECT_FALSE(s.trigger || s.accent || s.reverse || s.rnd_trigger || s.rnd_accent ||
+                         s.rnd_probability || s.rnd_reverse || s.rnd_volume || s.rnd_pan || s.rnd_pitch ||
+                         s.rnd_micro || s.rnd_ratchet || s.rnd_gate || s.rnd_mutation || s.rnd_slice ||
+                         s.rnd_morph);
         }
         EXPECT_EQ(channel.length, 16u);
         EXPECT_EQ(channel.step_rate, StepRate::s16);
@@ -56,20 +57,17 @@ TEST(TrigCondition, PlaysOnThePassesItNames) {
         const char* plays;  // passes 0..11, 'x' = plays
     };
     const Case cases[] = {
-        {TrigCondition::none(), "xxxxxxxxxxxx"},
-        {TrigCondition::ratio(2, 4), ".x...x...x.."},
-        {TrigCondition::not_ratio(2, 4), "x.xxx.xxx.xx"},
-        {TrigCondition::ratio(1, 2), "x.x.x.x.x.x."},
-        {TrigCondition::ratio(0, 0), "xxxxxxxxxxxx"},
-        {TrigCondition::ratio(5, 4), "............"},
-        {TrigCondition::not_ratio(5, 4), "xxxxxxxxxxxx"},
-        {TrigCondition::first(), "x..........."},
+        {TrigCondition::none(), "xxxxxxxxxxxx"},          {TrigCondition::ratio(2, 4), ".x...x...x.."},
+        {TrigCondition::not_ratio(2, 4), "x.xxx.xxx.xx"}, {TrigCondition::ratio(1, 2), "x.x.x.x.x.x."},
+        {TrigCondition::ratio(0, 0), "xxxxxxxxxxxx"},     {TrigCondition::ratio(5, 4), "............"},
+        {TrigCondition::not_ratio(5, 4), "xxxxxxxxxxxx"}, {TrigCondition::first(), "x..........."},
         {TrigCondition::not_first(), ".xxxxxxxxxxx"},
     };
     for (const auto& c : cases) {
         std::string got;
         for (std::uint64_t pass = 0; pass < 12; ++pass) got += c.condition.plays(pass) ? 'x' : '.';
-        EXPECT_EQ(got, c.plays) << int(c.condition.kind) << " " << int(c.condition.a) << ":" << int(c.condition.b);
+        EXPECT_EQ(got, c.plays) << int(c.condition.kind) << " " << int(c.condition.a) << ":"
+                                << int(c.condition.b);
     }
 }
 

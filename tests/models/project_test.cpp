@@ -68,13 +68,15 @@ void abandon(Guarded<T>& store) {
 TEST(ProjectFile, DefaultProjectText) {
     Fixture f;
     const std::string text = text_of(f.project);
-    EXPECT_EQ(text.rfind(
-                  "{\n  \"version\": 2,\n  \"tempo\": 120.0,\n  \"swing\": 0.0,\n  \"groove_template\": 0,\n"
-                  "  \"groove_amount\": 0.0,\n  \"song_chain\": [],\n  \"pattern_chain\": [],\n  \"song\": {\n",
-                  0),
-              0u);
-    EXPECT_TRUE(text.ends_with("  \"channel_names\": [\n    \"Ch 1\",\n    \"Ch 2\",\n    \"Ch 3\",\n    \"Ch 4\",\n"
-                               "    \"Ch 5\",\n    \"Ch 6\",\n    \"Ch 7\",\n    \"Ch 8\"\n  ]\n}"));
+    EXPECT_EQ(
+        text.rfind(
+            "{\n  \"version\": 2,\n  \"tempo\": 120.0,\n  \"swing\": 0.0,\n  \"groove_template\": 0,\n"
+            "  \"groove_amount\": 0.0,\n  \"song_chain\": [],\n  \"pattern_chain\": [],\n  \"song\": {\n",
+            0),
+        0u);
+    EXPECT_TRUE(
+        text.ends_with("  \"channel_names\": [\n    \"Ch 1\",\n    \"Ch 2\",\n    \"Ch 3\",\n    \"Ch 4\",\n"
+                       "    \"Ch 5\",\n    \"Ch 6\",\n    \"Ch 7\",\n    \"Ch 8\"\n  ]\n}"));
 
     // An independent reader sees the 14 keys in order and the list sizes.
     const auto json = nlohmann::ordered_json::parse(text);
@@ -130,7 +132,8 @@ TEST(ProjectFile, ReaderRules) {
     EXPECT_TRUE(minimal->slice_markers.empty());
     EXPECT_TRUE(minimal->channel_names.empty());
 
-    const auto extra = read_save_file(R"({"x": {"y": [1, {"z": null}]}, )" + required + R"(, "version2": 3})");
+    const auto extra =
+        read_save_file(R"({"x": {"y": [1, {"z": null}]}, )" + required + R"(, "version2": 3})");
     ASSERT_TRUE(extra) << extra.error();
     EXPECT_EQ(*extra, *minimal);
 

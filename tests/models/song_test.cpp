@@ -88,7 +88,8 @@ TEST(Song, RemovingTheMiddleSlotOfAThreeSlotChainAtItsSongPositions) {
     Song song;
     for (const std::uint64_t p : {0u, 1u, 2u}) song.append_chain_entry(p);
     for (const std::uint64_t at : {10u, 64u, 80u, 95u, 96u, 100u}) {
-        song.set_channel_automation(at, 0, std::nullopt, std::nullopt, lane_param_id(LaneParam::FilterRes), float(at));
+        song.set_channel_automation(at, 0, std::nullopt, std::nullopt, lane_param_id(LaneParam::FilterRes),
+                                    float(at));
     }
     song.remove_chain_slot(1, 64, 32);
     EXPECT_EQ(song.patterns, (std::vector<std::uint64_t>{0, 2}));

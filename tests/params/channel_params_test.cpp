@@ -96,10 +96,10 @@ TEST(ChannelParams, FreshLayersHoldTheTableDefaults) {
     EXPECT_EQ(a.noise.sample_length.value(), 100.f);
 
     // The effects start dry, the crusher included (its amount 100 is the hardest crush).
-    for (const FloatParam* zero : {&a.fx.distort, &a.fx.bit_crush, &a.fx.ring_mod_mix, &a.fx.widener_amt, &a.fx.wavefold_amt,
-                                   &a.fx.freq_shift_mix, &a.fx.delay_send, &a.fx.reverb_send, &a.fx.spectral_send,
-                                   &a.fx.phaser_mix, &a.fx.chorus_mix, &a.fx.click_level, &a.fx.eq_low_gain,
-                                   &a.fx.eq_mid_gain, &a.fx.eq_high_gain}) {
+    for (const FloatParam* zero :
+         {&a.fx.distort, &a.fx.bit_crush, &a.fx.ring_mod_mix, &a.fx.widener_amt, &a.fx.wavefold_amt,
+          &a.fx.freq_shift_mix, &a.fx.delay_send, &a.fx.reverb_send, &a.fx.spectral_send, &a.fx.phaser_mix,
+          &a.fx.chorus_mix, &a.fx.click_level, &a.fx.eq_low_gain, &a.fx.eq_mid_gain, &a.fx.eq_high_gain}) {
         EXPECT_EQ(zero->value(), 0.f) << zero->name();
     }
     EXPECT_EQ(a.fx.click_type.value<ClickType>(), ClickType::Off);
@@ -139,18 +139,28 @@ TEST(ChannelParams, DisplayNamesFollowTheTables) {
         std::string_view name;
     };
     const Case cases[] = {
-        {"vel_osc", "Vel > Osc"},           {"osc_ring_mod", "OSC Ring Mod"},
-        {"osc__attack", "Attack"},          {"osc__sub_level", "Sub"},
-        {"osc2__attack", "Osc2 Atk"},       {"osc2__cluster_count", "Osc2 Cl Cnt"},
-        {"osc2__layer_mix", "Osc Layer Mix"}, {"osc2__sub_bypass", "Osc2 Sub Bypass"},
-        {"noise__level", "Noise Mix"},      {"noise__filter_q", "N.Flt Q"},
-        {"noise2__level", "Noise2 Lvl"},    {"noise2__layer_mix", "Noise Mix"},
-        {"noise2__karplus_decay", "N2.KS Decay"}, {"filter__mode", "Flt Mode"},
-        {"_ring_mod_freq", "Ring Freq"},    {"_click_duration", "Click Dur"},
-        {"lfo1__m15_dest", "M15 Dest"},     {"me2__attack", "ME Atk"},
+        {"vel_osc", "Vel > Osc"},
+        {"osc_ring_mod", "OSC Ring Mod"},
+        {"osc__attack", "Attack"},
+        {"osc__sub_level", "Sub"},
+        {"osc2__attack", "Osc2 Atk"},
+        {"osc2__cluster_count", "Osc2 Cl Cnt"},
+        {"osc2__layer_mix", "Osc Layer Mix"},
+        {"osc2__sub_bypass", "Osc2 Sub Bypass"},
+        {"noise__level", "Noise Mix"},
+        {"noise__filter_q", "N.Flt Q"},
+        {"noise2__level", "Noise2 Lvl"},
+        {"noise2__layer_mix", "Noise Mix"},
+        {"noise2__karplus_decay", "N2.KS Decay"},
+        {"filter__mode", "Flt Mode"},
+        {"_ring_mod_freq", "Ring Freq"},
+        {"_click_duration", "Click Dur"},
+        {"lfo1__m15_dest", "M15 Dest"},
+        {"me2__attack", "ME Atk"},
     };
     for (const auto& c : cases) {
-        auto it = std::find_if(map.begin(), map.end(), [&](const auto& e) { return e.identifier == c.identifier; });
+        auto it =
+            std::find_if(map.begin(), map.end(), [&](const auto& e) { return e.identifier == c.identifier; });
         ASSERT_NE(it, map.end()) << c.identifier;
         EXPECT_EQ(it->ref.param->name(), c.name) << c.identifier;
     }
@@ -191,8 +201,8 @@ TEST(PluginParams, GlobalsStartAtTheirDefaults) {
     EXPECT_TRUE(tree->limit_enable.value());
     EXPECT_FLOAT_EQ(tree->limit_ceil.value(), -0.1f);
     EXPECT_EQ(tree->limit_rel.value(), 100.f);
-    for (const BoolParam* off : {&tree->trigger, &tree->seq_run, &tree->host_sync, &tree->midi_gate_mode,
-                                 &tree->comp_enable}) {
+    for (const BoolParam* off :
+         {&tree->trigger, &tree->seq_run, &tree->host_sync, &tree->midi_gate_mode, &tree->comp_enable}) {
         EXPECT_FALSE(off->value()) << off->name();
     }
     EXPECT_EQ(tree->gain.name(), "Master Gain");

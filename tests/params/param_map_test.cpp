@@ -112,7 +112,8 @@ TEST_F(ParamMapTest, IdentifiersAreDistinctWellFormedAndChannelNumbered) {
         const std::size_t n = 1 + (i - GLOBAL_PARAM_COUNT) / CHANNEL_PARAM_COUNT;
         const std::string number = std::to_string(n);
         EXPECT_TRUE(id.ends_with(number) && id[id.size() - number.size() - 1] == '_') << id;
-        EXPECT_TRUE(map[i].group.starts_with("Channels ") && map[i].group.substr(9).starts_with(number)) << id;
+        EXPECT_TRUE(map[i].group.starts_with("Channels ") && map[i].group.substr(9).starts_with(number))
+            << id;
         EXPECT_FALSE(map[i].group.ends_with("/")) << id;
         // Within a channel: own parameters, then "_" (layer A), then "b__".
         const std::size_t p = (i - GLOBAL_PARAM_COUNT) % CHANNEL_PARAM_COUNT;

@@ -9,7 +9,8 @@
 namespace varek {
 namespace {
 
-constexpr const char* SIXTEEN_NULLS = "[null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null]";
+constexpr const char* SIXTEEN_NULLS =
+    "[null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null]";
 
 std::string compact_patterns(const std::vector<Pattern>& patterns) {
     std::string text;
@@ -75,15 +76,21 @@ TEST(PersistedFields, PatternListsOfAnyLengthFillFromTheFrontWithDefaults) {
 
 TEST(PersistedFields, AFieldThatDoesNotReadLeavesItsStoreAsItWas) {
     const std::string five = compact_patterns(some_patterns(5, 3));
-    const std::string paths16 = R"(["a",null,null,null,null,null,null,null,null,null,null,null,null,null,null,"p"])";
+    const std::string paths16 =
+        R"(["a",null,null,null,null,null,null,null,null,null,null,null,null,null,null,"p"])";
     const PersistedFields bad[] = {
         {{"patterns", "garbage"}, {"sample_paths", "garbage"}},
         {{"patterns", five + " x"}, {"sample_paths", paths16 + ","}},
-        {{"patterns", "[{\"channels\": []}]"}, {"sample_paths", std::string(SIXTEEN_NULLS).replace(1, 4, "1")}},
-        {{"patterns", "{}"}, {"sample_paths", "[null,null,null,null,null,null,null,null,null,null,null,null,null,"
-                                              "null,null]"}},
-        {{"patterns", ""}, {"sample_paths", "[null,null,null,null,null,null,null,null,null,null,null,null,null,"
-                                            "null,null,null,null]"}},
+        {{"patterns", "[{\"channels\": []}]"},
+         {"sample_paths", std::string(SIXTEEN_NULLS).replace(1, 4, "1")}},
+        {{"patterns", "{}"},
+         {"sample_paths",
+          "[null,null,null,null,null,null,null,null,null,null,null,null,null,"
+          "null,null]"}},
+        {{"patterns", ""},
+         {"sample_paths",
+          "[null,null,null,null,null,null,null,null,null,null,null,null,null,"
+          "null,null,null,null]"}},
     };
     for (const PersistedFields& fields : bad) {
         auto tree = build_params_default();
@@ -100,8 +107,9 @@ TEST(PersistedFields, AFieldThatDoesNotReadLeavesItsStoreAsItWas) {
 
     // One bad field does not keep the other from restoring; channel keys change nothing.
     auto tree = build_params_default();
-    deserialize_persisted_fields(*tree, {{"patterns", "nope"}, {"sample_paths", paths16}, {"x_3", "1"},
-                                         {"b__y_3", "2"}, {"_osc__z_8", "3"}});
+    deserialize_persisted_fields(
+        *tree,
+        {{"patterns", "nope"}, {"sample_paths", paths16}, {"x_3", "1"}, {"b__y_3", "2"}, {"_osc__z_8", "3"}});
     EXPECT_EQ(tree->sample_paths->paths[0], "a");
     EXPECT_EQ(tree->sample_paths->paths[15], "p");
 }

@@ -69,8 +69,8 @@ TEST(ApplyLoadedProject, ListsFillTheirSlotsFromTheFrontAndLeaveTheRest) {
 
     VarekSaveFile file;
     for (int i = 0; i < 9; ++i) file.patches_a.push_back(level_patch(float(-i)));
-    file.sample_paths = {"0.wav", "1.wav", "2.wav", std::nullopt, "4.wav", "5.wav",
-                         "6.wav", "7.wav", "8.wav", "9.wav"};
+    file.sample_paths = {"0.wav", "1.wav", "2.wav", std::nullopt, "4.wav",
+                         "5.wav", "6.wav", "7.wav", "8.wav",      "9.wav"};
     for (std::uint64_t i = 0; i < 12; ++i) file.patterns.push_back(pattern_of_length(i + 1));
     file.channel_names = {"", "Bass"};
     s.apply(file);
@@ -92,7 +92,8 @@ TEST(ApplyLoadedProject, ListsFillTheirSlotsFromTheFrontAndLeaveTheRest) {
         EXPECT_EQ(set->patterns[11].channels[0].length, 12u);
         EXPECT_EQ(set->patterns[12].channels[0].length, 7u);
     }
-    EXPECT_EQ(s.names.lock()->names, (std::array<std::string, 8>{"Ch 1", "Bass", "c", "d", "e", "f", "g", "h"}));
+    EXPECT_EQ(s.names.lock()->names,
+              (std::array<std::string, 8>{"Ch 1", "Bass", "c", "d", "e", "f", "g", "h"}));
 
     // Longer lists give their first 13 patterns; an empty name list changes no name.
     file.patterns.clear();

@@ -32,7 +32,8 @@ TEST(ApplyPatchToLayer, EmptyPatchSetsNothingAndUnknownKeysAreIgnored) {
     ChannelParams channel;
     RecordingSetter setter;
     apply_patch_to_layer(setter, channel, ParsedPatch{}, 0);
-    ParsedPatch unknown = numbers({{"oscdcy", 5.f}, {"Lfo1M03Amt", 1.f}, {"Lfo1M16Amt", 1.f}, {"Lfo1Sync", 1.f}});
+    ParsedPatch unknown =
+        numbers({{"oscdcy", 5.f}, {"Lfo1M03Amt", 1.f}, {"Lfo1M16Amt", 1.f}, {"Lfo1Sync", 1.f}});
     unknown.enums["Lfo1M16Dest"] = "Pitch";
     unknown.enums["Lfo1M0Dest"] = "Pitch";
     apply_patch_to_layer(setter, channel, unknown, 0);
@@ -75,21 +76,28 @@ TEST(ApplyPatchToLayer, ValueForms) {
         float plain;
     };
     const Case cases[] = {
-        {texts({{"OscWave", "Square"}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.wave; }, 2},
-        {texts({{"OscWave", "square"}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.wave; }, 0},
-        {texts({{"OscWave", "Saw"}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.wave; }, 3},
-        {texts({{"OscWave", "Sawtooth"}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.wave; }, 3},
+        {texts({{"OscWave", "Square"}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.wave; }, 2},
+        {texts({{"OscWave", "square"}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.wave; }, 0},
+        {texts({{"OscWave", "Saw"}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.wave; }, 3},
+        {texts({{"OscWave", "Sawtooth"}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.wave; }, 3},
         {numbers({{"OscClusterCount", 5.9f}}),
          [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.cluster_count; }, 5},
         {numbers({{"OscClusterCount", -1e20f}}),
          [](const ChannelParams& c) -> const Param& { return c.layer_a.osc.cluster_count; }, 2},
-        {numbers({{"NStereo", 0.5f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.stereo; }, 0},
-        {numbers({{"NStereo", 0.51f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.stereo; }, 1},
-        {numbers({{"FilFreq", 1e9f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.filter.cutoff; },
-         20000},
-        {numbers({{"NFilQ", 0.1f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.filter_q; },
-         0.5f},
-        {numbers({{"NFilQ", 99.f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.filter_q; }, 30},
+        {numbers({{"NStereo", 0.5f}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.stereo; }, 0},
+        {numbers({{"NStereo", 0.51f}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.stereo; }, 1},
+        {numbers({{"FilFreq", 1e9f}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.filter.cutoff; }, 20000},
+        {numbers({{"NFilQ", 0.1f}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.filter_q; }, 0.5f},
+        {numbers({{"NFilQ", 99.f}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.filter_q; }, 30},
         {numbers({{"Lfo1M3Amt", 50.f}}),
          [](const ChannelParams& c) -> const Param& { return c.layer_a.lfo1.slots[2].amt; }, 50},
         {texts({{"Lfo1M3Dest", "Pitch"}}),
@@ -97,7 +105,8 @@ TEST(ApplyPatchToLayer, ValueForms) {
         {texts({{"Me2M15Dest", "FilterFreq"}}),
          [](const ChannelParams& c) -> const Param& { return c.layer_a.me2.slots[14].dest; }, 28},
         // A present key with an unlisted text sets the first value.
-        {texts({{"ChokeGroup", "Z"}}), [](const ChannelParams& c) -> const Param& { return c.choke_group; }, 0},
+        {texts({{"ChokeGroup", "Z"}}), [](const ChannelParams& c) -> const Param& { return c.choke_group; },
+         0},
     };
     for (const Case& c : cases) {
         ChannelParams channel;
@@ -105,7 +114,8 @@ TEST(ApplyPatchToLayer, ValueForms) {
         channel.layer_a.osc.wave.set_index(1);
         RecordingSetter setter;
         apply_patch_to_layer(setter, channel, c.patch, 0);
-        const auto& key = c.patch.params.empty() ? c.patch.enums.begin()->first : c.patch.params.begin()->first;
+        const auto& key =
+            c.patch.params.empty() ? c.patch.enums.begin()->first : c.patch.params.begin()->first;
         EXPECT_NEAR(c.param(channel).plain_value(), c.plain, std::abs(c.plain) * 1e-5f) << key;
         ASSERT_EQ(setter.calls.size(), 1u) << key;
         EXPECT_EQ(setter.calls[0].param, &c.param(channel));
@@ -131,31 +141,35 @@ TEST(ApplyPatchToLayer, MicrotonicUnitsAreConvertedOnlyWhenTheFlagIsSet) {
     const auto vel_osc = [](const ChannelParams& c) -> const Param& { return c.layer_a.vel_osc; };
     const Case cases[] = {
         {numbers({{"OscDcy", 300.f}}), osc_decay, 200.f, 300.f},
-        {numbers({{"Osc2Dcy", 300.f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.osc2.decay; },
-         200.f, 300.f},
+        {numbers({{"Osc2Dcy", 300.f}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.osc2.decay; }, 200.f, 300.f},
         {numbers({{"NEnvDcy", 300.f}}), noise_decay, 200.f, 300.f},
         {with_text(numbers({{"NEnvDcy", 300.f}}), "NEnvMode", "Linear"), noise_decay, 300.f, 300.f},
         {with_text(numbers({{"NEnvDcy", 300.f}}), "NEnvMod", "Lin"), noise_decay, 300.f, 300.f},
         {with_text(numbers({{"Noise2Dcy", 300.f}}), "Noise2EnvMode", "Exp"), noise2_decay, 200.f, 300.f},
         {with_text(numbers({{"Noise2Dcy", 300.f}}), "Noise2EnvMode", "Lin"), noise2_decay, 300.f, 300.f},
-        {numbers({{"Mix", 50.f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.level; }, 0.5f,
-         1.f},
-        {numbers({{"Pan", -50.f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.pan; }, -0.5f, -1.f},
+        {numbers({{"Mix", 50.f}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.noise.level; }, 0.5f, 1.f},
+        {numbers({{"Pan", -50.f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.pan; },
+         -0.5f, -1.f},
         {numbers({{"ModAmt", 96.f}}), pm_amount, 48.f, 48.f},
         {numbers({{"ModAmt", 48.f}}), pm_amount, 48.f, 48.f},
         {numbers({{"ModAmt", -24.f}}), pm_amount, -25.f, -24.f},
         {numbers({{"ModRate", 10.f}}), pm_rate, 2.f, 10.f},
         {with_text(numbers({{"ModRate", 0.1f}}), "ModMode", "Sine"), pm_rate, 0.1f, 0.1f},
-        {with_text(numbers({{"ModRate", 200.1f}}), "ModMode", "Sine"), pm_rate, std::sqrt(0.1f) * 100.f, 100.f},
-        {with_text(numbers({{"ModRate", 160.1f}}), "ModMode", "Noise"), pm_rate, std::cbrt(0.008f) * 100.f, 100.f},
-        {with_text(numbers({{"ModRate", 160.1f}}), "ModMode", "Random"), pm_rate, std::cbrt(0.008f) * 100.f, 100.f},
+        {with_text(numbers({{"ModRate", 200.1f}}), "ModMode", "Sine"), pm_rate, std::sqrt(0.1f) * 100.f,
+         100.f},
+        {with_text(numbers({{"ModRate", 160.1f}}), "ModMode", "Noise"), pm_rate, std::cbrt(0.008f) * 100.f,
+         100.f},
+        {with_text(numbers({{"ModRate", 160.1f}}), "ModMode", "Random"), pm_rate, std::cbrt(0.008f) * 100.f,
+         100.f},
         {numbers({{"OscVel", 100.f}}), vel_osc, 0.5f, 0.f},
         {numbers({{"OscVel", 900.f}}), vel_osc, 1.f, 0.f},
         {numbers({{"VelOsc", 0.25f}, {"OscVel", 100.f}}), vel_osc, 0.5f, 0.25f},
-        {numbers({{"NVel", 20.f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.vel_noise; }, 0.1f,
-         0.f},
-        {numbers({{"ModVel", 200.f}}), [](const ChannelParams& c) -> const Param& { return c.layer_a.vel_mod; }, 1.f,
-         0.f},
+        {numbers({{"NVel", 20.f}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.vel_noise; }, 0.1f, 0.f},
+        {numbers({{"ModVel", 200.f}}),
+         [](const ChannelParams& c) -> const Param& { return c.layer_a.vel_mod; }, 1.f, 0.f},
         // The second oscillator's pitch modulation is never converted.
         {numbers({{"Osc2ModAmt", 24.f}}),
          [](const ChannelParams& c) -> const Param& { return c.layer_a.osc2.pitch_mod_amt; }, 24.f, 24.f},
@@ -177,8 +191,8 @@ TEST(ApplyPatchToLayer, MicrotonicUnitsAreConvertedOnlyWhenTheFlagIsSet) {
 TEST(ApplyPatchToLayer, LaterKeysWinWhereTwoKeysSetOneParameter) {
     ChannelParams channel;
     DirectParamSetter setter;
-    ParsedPatch patch = numbers({{"EQMidFreq", 500.f}, {"EQFreq", 1000.f}, {"EQMidGain", -3.f}, {"EQGain", 6.f},
-                                 {"NStereo", 0.f}});
+    ParsedPatch patch = numbers(
+        {{"EQMidFreq", 500.f}, {"EQFreq", 1000.f}, {"EQMidGain", -3.f}, {"EQGain", 6.f}, {"NStereo", 0.f}});
     patch.enums["NEnvMod"] = "Mod";
     patch.enums["NEnvMode"] = "Exp";
     patch.enums["NStereo"] = "On";
@@ -229,7 +243,9 @@ TEST(ApplyPatchToLayer, SetsEachParameterOnceInTheFixedOrderWithGesturesOnlyWhen
     EXPECT_EQ(params[28], &channel.layer_a.osc2.enable);  // after the 28 oscillator keys
     EXPECT_EQ(params.back(), &channel.layer_a.me2.slots[14].amt);
     // "ChokeGroup" follows the filter; the LFO slots follow "Lfo2Pol".
-    const auto at = [&](const Param* p) { return std::find(params.begin(), params.end(), p) - params.begin(); };
+    const auto at = [&](const Param* p) {
+        return std::find(params.begin(), params.end(), p) - params.begin();
+    };
     EXPECT_EQ(at(&channel.choke_group), at(&channel.layer_a.filter.drive) + 1);
     EXPECT_EQ(at(&channel.layer_a.lfo1.slots[0].dest), at(&channel.layer_a.lfo2.polarity) + 1);
     EXPECT_EQ(at(&channel.layer_a.me1.attack), at(&channel.layer_a.lfo2.slots[14].amt) + 1);
@@ -260,7 +276,8 @@ TEST(ApplyPatchToLayer, CaptureOfOneLayerAppliedToTheOtherReproducesIt) {
         // Equal but for the keys that only layer A carries: the normalised
         // round trip of every range returns the same float.
         ParsedPatch a_without_channel = a;
-        for (const char* key : {"Archetype", "FilterDriveType", "SidechainSource"}) a_without_channel.enums.erase(key);
+        for (const char* key : {"Archetype", "FilterDriveType", "SidechainSource"})
+            a_without_channel.enums.erase(key);
         for (const char* key : {"TransAttack", "TransSustain", "CompThresh", "CompRatio"}) {
             a_without_channel.params.erase(key);
         }

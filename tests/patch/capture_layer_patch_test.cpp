@@ -10,8 +10,9 @@
 namespace varek {
 namespace {
 
-constexpr const char* CHANNEL_ONLY_KEYS[] = {"Archetype",  "FilterDriveType", "TransAttack",    "TransSustain",
-                                             "CompThresh", "CompRatio",       "SidechainSource"};
+constexpr const char* CHANNEL_ONLY_KEYS[] = {"Archetype",      "FilterDriveType", "TransAttack",
+                                             "TransSustain",   "CompThresh",      "CompRatio",
+                                             "SidechainSource"};
 
 TEST(PatchVocabulary, CoversEveryParameterOnceButLfoSyncAndEnvelopeCurve) {
     ChannelParams channel;
@@ -37,8 +38,8 @@ TEST(PatchVocabulary, CoversEveryParameterOnceButLfoSyncAndEnvelopeCurve) {
     std::set<const Param*> expected;
     for_each_param(channel.layer_b, [&](Param& p) { expected.insert(&p); });
     const VoiceLayerParams& a = channel.layer_a;
-    expected.insert({&a.lfo1.sync_enabled, &a.lfo1.sync_div, &a.lfo2.sync_enabled, &a.lfo2.sync_div, &a.me1.curve,
-                     &a.me2.curve});
+    expected.insert({&a.lfo1.sync_enabled, &a.lfo1.sync_div, &a.lfo2.sync_enabled, &a.lfo2.sync_div,
+                     &a.me1.curve, &a.me2.curve});
     EXPECT_EQ(missing, expected);
 }
 
@@ -56,7 +57,8 @@ TEST(CaptureLayerPatch, LayerACarriesAllKeysAndLayerBOnlyTheChokeGroupOfTheChann
         EXPECT_EQ(b.params.size(), 216u);
         EXPECT_EQ(b.enums.size(), 93u);
         EXPECT_EQ(b.enums.count("ChokeGroup"), 1u);
-        for (const char* key : CHANNEL_ONLY_KEYS) EXPECT_EQ(b.params.count(key) + b.enums.count(key), 0u) << key;
+        for (const char* key : CHANNEL_ONLY_KEYS)
+            EXPECT_EQ(b.params.count(key) + b.enums.count(key), 0u) << key;
     }
     for (const char* absent : {"Lfo1Sync", "Lfo1Div", "Me1Curve", "LfoSync", "MeCurve"}) {
         EXPECT_EQ(a.params.count(absent) + a.enums.count(absent), 0u);

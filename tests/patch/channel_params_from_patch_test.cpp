@@ -11,7 +11,8 @@ namespace {
 // Every parameter's value and default, in host order.
 std::vector<std::pair<float, float>> values_and_defaults(const ChannelParams& channel) {
     std::vector<std::pair<float, float>> out;
-    for_each_param(channel, [&](const Param& p) { out.emplace_back(p.plain_value(), p.default_plain_value()); });
+    for_each_param(channel,
+                   [&](const Param& p) { out.emplace_back(p.plain_value(), p.default_plain_value()); });
     return out;
 }
 
@@ -22,10 +23,19 @@ TEST(ChannelParamsFromPatch, EmptyPatchGivesTheDefaultChannel) {
 
 TEST(ChannelParamsFromPatch, PatchValuesBecomeValueAndDefaultOfLayerAAndTheChannel) {
     ParsedPatch patch;
-    patch.params = {{"TransAttack", 0.25f}, {"Mix", 0.75f},        {"OscDcy", 300.f},   {"ModRate", 10.f},
-                    {"Lfo1M1Amt", 50.f},    {"ChorusBassMode", 0.5f}, {"Me1Retrig", 0.49f}, {"Me2Retrig", 0.5f},
+    patch.params = {{"TransAttack", 0.25f},
+                    {"Mix", 0.75f},
+                    {"OscDcy", 300.f},
+                    {"ModRate", 10.f},
+                    {"Lfo1M1Amt", 50.f},
+                    {"ChorusBassMode", 0.5f},
+                    {"Me1Retrig", 0.49f},
+                    {"Me2Retrig", 0.5f},
                     // not read here
-                    {"Lfo1M5Amt", 20.f},    {"Osc2Freq", 440.f},   {"RingModFreq", 500.f}, {"DelayFb", 0.5f}};
+                    {"Lfo1M5Amt", 20.f},
+                    {"Osc2Freq", 440.f},
+                    {"RingModFreq", 500.f},
+                    {"DelayFb", 0.5f}};
     patch.enums = {{"Archetype", "Snare"}, {"Lfo1M1Dest", "Pitch"}, {"FilMode", "HP"}, {"OscWave", "Saw"}};
     patch.is_microtonic = true;  // not consulted
     const ChannelParams channel = channel_params_from_patch(patch);
@@ -70,13 +80,13 @@ TEST(ChannelParamsFromPatch, NamesUseTheirOwnNarrowerTables) {
         int index;
     };
     const Case cases[] = {
-        {"SynthType", "FM", 1},      {"SynthType", "Ring", 2},     {"SynthType", "Fm", 0},
-        {"SynthType", "fm", 0},      {"SynthType", "Braids", 0},   {"SynthType", "Cluster", 0},
-        {"SynthType", "Granular", 0}, {"NoiseType", "Sample", 5},  {"NoiseType", "KarplusStrong", 0},
-        {"NFilMod", "SVFPeak", 8},   {"NFilMod", "Peak", 0},       {"NFilMod", "AP", 7},
-        {"NFilModel", "Clean", 0},   {"NFilModel", "303", 1},      {"NFilModel", "ThreeOhThree", 0},
-        {"NFilModel", "OB-Xd", 8},   {"NFilModel", "S&H", 11},     {"Archetype", "FX", 8},
-        {"Archetype", "fx", 0},      {"OscWave", "Sawtooth", 3},
+        {"SynthType", "FM", 1},       {"SynthType", "Ring", 2},   {"SynthType", "Fm", 0},
+        {"SynthType", "fm", 0},       {"SynthType", "Braids", 0}, {"SynthType", "Cluster", 0},
+        {"SynthType", "Granular", 0}, {"NoiseType", "Sample", 5}, {"NoiseType", "KarplusStrong", 0},
+        {"NFilMod", "SVFPeak", 8},    {"NFilMod", "Peak", 0},     {"NFilMod", "AP", 7},
+        {"NFilModel", "Clean", 0},    {"NFilModel", "303", 1},    {"NFilModel", "ThreeOhThree", 0},
+        {"NFilModel", "OB-Xd", 8},    {"NFilModel", "S&H", 11},   {"Archetype", "FX", 8},
+        {"Archetype", "fx", 0},       {"OscWave", "Sawtooth", 3},
     };
     for (const Case& c : cases) {
         ParsedPatch patch;
@@ -90,7 +100,8 @@ TEST(ChannelParamsFromPatch, NamesUseTheirOwnNarrowerTables) {
 
 TEST(ChannelParamsFromPatch, NumbersOutsideTheRangeAreHeldAtItsEndAndNonFiniteOnesIgnored) {
     ParsedPatch patch;
-    patch.params = {{"TransAttack", 3.f}, {"OscDcy", std::numeric_limits<float>::quiet_NaN()},
+    patch.params = {{"TransAttack", 3.f},
+                    {"OscDcy", std::numeric_limits<float>::quiet_NaN()},
                     {"FilFreq", std::numeric_limits<float>::infinity()}};
     const ChannelParams channel = channel_params_from_patch(patch);
     EXPECT_EQ(channel.trans_attack.value(), 1.f);

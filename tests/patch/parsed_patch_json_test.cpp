@@ -12,7 +12,9 @@
 namespace varek {
 namespace {
 
-std::string error_of(const Result<ParsedPatch>& result) { return result ? std::string("(read)") : result.error(); }
+std::string error_of(const Result<ParsedPatch>& result) {
+    return result ? std::string("(read)") : result.error();
+}
 
 ParsedPatch sample_patch() {
     ParsedPatch p;
@@ -116,15 +118,16 @@ TEST(ParsedPatchJson, ReaderErrors) {
         const char* error;
     };
     const Case cases[] = {
-        {R"([{"A": 2}])", "invalid length 1, expected struct ParsedPatch with 3 elements at line 1 column 10"},
+        {R"([{"A": 2}])",
+         "invalid length 1, expected struct ParsedPatch with 3 elements at line 1 column 10"},
         {R"([])", "invalid length 0, expected struct ParsedPatch with 3 elements at line 1 column 2"},
         {R"([{}, {}, false, 1])", "trailing characters at line 1 column 17"},
         {R"(5)", "invalid type: integer `5`, expected struct ParsedPatch at line 1 column 1"},
-        {R"({"params": {"A": null}, "enums": {}})",
-         "invalid type: null, expected f32 at line 1 column 21"},
+        {R"({"params": {"A": null}, "enums": {}})", "invalid type: null, expected f32 at line 1 column 21"},
         {R"({"params": {"A": "1"}, "enums": {}})",
          "invalid type: string \"1\", expected f32 at line 1 column 20"},
-        {R"({"params": {}, "enums": {"W": 1}})", "invalid type: integer `1`, expected a string at line 1 column 31"},
+        {R"({"params": {}, "enums": {"W": 1}})",
+         "invalid type: integer `1`, expected a string at line 1 column 31"},
         {R"({"params": {}, "params": {}, "enums": {}})", "duplicate field `params` at line 1 column 23"},
         {R"({"params": {}})", "missing field `enums` at line 1 column 14"},
         {R"({"enums": {}})", "missing field `params` at line 1 column 13"},

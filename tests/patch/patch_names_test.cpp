@@ -78,7 +78,8 @@ TEST(PatchNames, EveryWrittenNameSelectsItsOwnIndex) {
         }
         // One name per value of the parameter.
         ChannelParams channel;
-        EXPECT_EQ(int(key.names->names.size()), key.param(channel, channel.layer_a).step_count() + 1) << key.key;
+        EXPECT_EQ(int(key.names->names.size()), key.param(channel, channel.layer_a).step_count() + 1)
+            << key.key;
         EXPECT_EQ(patch_name_for_index(*key.names, 999), key.names->names.front());
     }
 }
@@ -92,12 +93,18 @@ TEST(PatchNames, ModulationDestinationsTakeEveryTargetNameAndSevenNicknames) {
         const char* text;
         LaneParam param;
     };
-    const Case cases[] = {{"OscDecay", LaneParam::OscDecay},  {"Shape", LaneParam::OscPwm},
-                          {"Color", LaneParam::BraidsColor},  {"Timbre", LaneParam::BraidsTimbre},
-                          {"EqFreq", LaneParam::EqMidFreq},   {"EqGain", LaneParam::EqMidGain},
-                          {"OscFreq", LaneParam::Pitch},      {"FilterFreq", LaneParam::Filter},
-                          {"Morph", LaneParam::Morph},        {"Cutoff", LaneParam::None},
-                          {"", LaneParam::None},              {"morph", LaneParam::None}};
+    const Case cases[] = {{"OscDecay", LaneParam::OscDecay},
+                          {"Shape", LaneParam::OscPwm},
+                          {"Color", LaneParam::BraidsColor},
+                          {"Timbre", LaneParam::BraidsTimbre},
+                          {"EqFreq", LaneParam::EqMidFreq},
+                          {"EqGain", LaneParam::EqMidGain},
+                          {"OscFreq", LaneParam::Pitch},
+                          {"FilterFreq", LaneParam::Filter},
+                          {"Morph", LaneParam::Morph},
+                          {"Cutoff", LaneParam::None},
+                          {"", LaneParam::None},
+                          {"morph", LaneParam::None}};
     for (const Case& c : cases) EXPECT_EQ(parse_mod_destination(c.text), c.param) << c.text;
 }
 

@@ -20,7 +20,9 @@ struct SetterCall {
 // Records every call and, like the host would, stores each set value.
 class RecordingSetter final : public ParamSetter {
 public:
-    void begin_set_parameter(Param& param) override { calls.push_back({SetterCall::Kind::Begin, &param, 0.f}); }
+    void begin_set_parameter(Param& param) override {
+        calls.push_back({SetterCall::Kind::Begin, &param, 0.f});
+    }
     void set_parameter_normalized(Param& param, float normalized) override {
         calls.push_back({SetterCall::Kind::Set, &param, normalized});
         param.set_normalized_value(normalized);

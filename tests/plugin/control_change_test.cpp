@@ -15,8 +15,12 @@ namespace {
 std::uint32_t slot_bits(const MidiCcLearn& learn, int target) {
     return (*learn.cc_values)[std::size_t(target - 1)].load();
 }
-float slot(const MidiCcLearn& learn, int target) { return std::bit_cast<float>(slot_bits(learn, target)); }
-std::uint8_t entry(const MidiCcLearn& learn, int cc) { return (*learn.cc_map->lock())[std::size_t(cc)]; }
+float slot(const MidiCcLearn& learn, int target) {
+    return std::bit_cast<float>(slot_bits(learn, target));
+}
+std::uint8_t entry(const MidiCcLearn& learn, int cc) {
+    return (*learn.cc_map->lock())[std::size_t(cc)];
+}
 void device(const MidiCcLearn& learn, std::initializer_list<std::uint8_t> bytes) {
     handle_midi_device_message(learn, std::data(bytes), bytes.size());
 }
@@ -108,18 +112,20 @@ TEST(ApplyCcValues, FilledSlotsOverrideTheirDestinations) {
     EXPECT_EQ(groove, 0.3f);
     const VoiceParams untouched = bank.voices[7].params;
 
-    auto fill = [&](int target, float v) { (*learn.cc_values)[std::size_t(target - 1)].store(std::bit_cast<std::uint32_t>(v)); };
+    auto fill = [&](int target, float v) {
+        (*learn.cc_values)[std::size_t(target - 1)].store(std::bit_cast<std::uint32_t>(v));
+    };
     fill(1, 0.5f);
     fill(2, 1.f);
     fill(3, 0.25f);
-    fill(4, 0.f);          // Ch1 Volume
-    fill(9, 1.f);          // Ch2 Osc Decay
-    fill(13, 0.f);         // Ch3 Osc Decay: 0, below the parameter's range
-    fill(6, 0.f);          // Ch1 Filter Freq
-    fill(10, 1.f);         // Ch2 Filter Freq
+    fill(4, 0.f);            // Ch1 Volume
+    fill(9, 1.f);            // Ch2 Osc Decay
+    fill(13, 0.f);           // Ch3 Osc Decay: 0, below the parameter's range
+    fill(6, 0.f);            // Ch1 Filter Freq
+    fill(10, 1.f);           // Ch2 Filter Freq
     fill(14, 64.f / 127.f);  // Ch3 Filter Freq
-    fill(35, 0.7f);        // Ch8 Filter Res
-    fill(32, 1.f);         // Ch8 Volume
+    fill(35, 0.7f);          // Ch8 Filter Res
+    fill(32, 1.f);           // Ch8 Volume
     apply_cc_values(learn, swing, gain, groove, bank.voices);
 
     EXPECT_FLOAT_EQ(swing, 50.f);

@@ -31,7 +31,8 @@ struct Rig {
     }
     PluginParams& params() { return *plugin().params; }
     DrumPlugin& plugin() {
-        return instance->with_plugin([](Plugin& p) -> DrumPlugin& { return static_cast<DrumPluginBody&>(p).drum_plugin(); });
+        return instance->with_plugin(
+            [](Plugin& p) -> DrumPlugin& { return static_cast<DrumPluginBody&>(p).drum_plugin(); });
     }
     SynthEngine& engine() { return *plugin().engine; }
     void run(std::uint32_t frames, Transport transport = {}) {

@@ -48,7 +48,8 @@ TEST(RetiredSamples, AReplacedSampleIsFreedOnTheMainThread) {
     Frees frees;
     ClapLibrary library(&varek_plugin_definition);
     test::ClapTestHost host;
-    const auto* factory = static_cast<const clap_plugin_factory_t*>(library.get_factory(CLAP_PLUGIN_FACTORY_ID));
+    const auto* factory =
+        static_cast<const clap_plugin_factory_t*>(library.get_factory(CLAP_PLUGIN_FACTORY_ID));
     ASSERT_NE(factory, nullptr);
     const clap_plugin_t* plugin =
         factory->create_plugin(factory, host.host(), factory->get_plugin_descriptor(factory, 0)->id);
@@ -70,7 +71,9 @@ TEST(RetiredSamples, AReplacedSampleIsFreedOnTheMainThread) {
         });
         audio_thread.join();
     };
-    const auto load = [&](char name) { commands->enqueue({tracked_sample(name, frees), 0, 0, 44100.f, false}); };
+    const auto load = [&](char name) {
+        commands->enqueue({tracked_sample(name, frees), 0, 0, 44100.f, false});
+    };
 
     load('A');
     block_on_audio_thread();

@@ -30,8 +30,8 @@ TEST(DrawScales, FinishedPatchConvertsOnlyTheTableKeys) {
                     {"FilFreq", 500.f}, {"Me1Attack", 0.3f},  {"DistAmt", 45.f}};
     convert_to_parameter_scales(patch);
     const decltype(ParsedPatch::params) expected = {{"FilRes", 0.65f},       {"TransAttack", 0.08f},
-                                                   {"TransSustain", -0.4f}, {"FilFreq", 500.f},
-                                                   {"Me1Attack", 0.3f},     {"DistAmt", 45.f}};
+                                                    {"TransSustain", -0.4f}, {"FilFreq", 500.f},
+                                                    {"Me1Attack", 0.3f},     {"DistAmt", 45.f}};
     for (const auto& [key, value] : expected) EXPECT_FLOAT_EQ(patch.params.at(key), value) << key;
 
     ParsedPatch without;

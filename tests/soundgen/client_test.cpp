@@ -33,9 +33,11 @@ TEST(ElevenLabsClient, GenerateSendsTheExactRequestAndReturnsTheBodyUnchanged) {
     const std::string audio(bytes, sizeof bytes - 1);
     server.set_reply({FakeReply::Mode::Answer, 200, audio, {}});
 
-    auto client = ElevenLabsClient::from_settings(settings_for(server.base_url() + "//", " \t key-with-spaces \n"));
+    auto client =
+        ElevenLabsClient::from_settings(settings_for(server.base_url() + "//", " \t key-with-spaces \n"));
     ASSERT_TRUE(client);
-    const auto reply = client->generate_sound("a \"b\" c\\d\nsecond line é", 30.f, -0.2f, true, OutputFormat::Pcm44100);
+    const auto reply =
+        client->generate_sound("a \"b\" c\\d\nsecond line é", 30.f, -0.2f, true, OutputFormat::Pcm44100);
     ASSERT_TRUE(reply.ok()) << reply.error.display_text();
     EXPECT_EQ(*reply.value, audio);
 
@@ -54,7 +56,8 @@ TEST(ElevenLabsClient, GenerateSendsTheExactRequestAndReturnsTheBodyUnchanged) {
             ours.push_back(name + ": " + value);
         }
     }
-    EXPECT_EQ(ours, (std::vector<std::string>{"xi-api-key: key-with-spaces", "Content-Type: application/json"}));
+    EXPECT_EQ(ours,
+              (std::vector<std::string>{"xi-api-key: key-with-spaces", "Content-Type: application/json"}));
 }
 
 TEST(ElevenLabsClient, BodyLimitsAndFormatsTheNumbers) {
@@ -73,7 +76,8 @@ TEST(ElevenLabsClient, BodyLimitsAndFormatsTheNumbers) {
         {std::nullopt, std::nullopt, true, "\"loop\": true}"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(sound_generation_body("x", c.duration, c.influence, c.loop), std::string("{\"text\": \"x\", ") + c.tail);
+        EXPECT_EQ(sound_generation_body("x", c.duration, c.influence, c.loop),
+                  std::string("{\"text\": \"x\", ") + c.tail);
     }
     EXPECT_EQ(sound_generation_body("\b\t\f\r\x01\x1f/\x7f", std::nullopt, std::nullopt, false),
               "{\"text\": \"\\b\\t\\f\\r\\u0001\\u001f/\x7f\", \"loop\": false}");
@@ -96,7 +100,8 @@ TEST(ElevenLabsClient, TrailingSlashesOfTheBaseAddressChangeNothing) {
 
 TEST(ElevenLabsClient, KeyOfSpacesGivesNoClient) {
     EXPECT_FALSE(ElevenLabsClient::from_settings(settings_for("http://127.0.0.1:9", " \t\n\xC2\xA0")));
-    EXPECT_EQ((ElevenLabsError{ElevenLabsErrorKind::NoApiKey, 0, {}}.display_text()), "API key not configured");
+    EXPECT_EQ((ElevenLabsError{ElevenLabsErrorKind::NoApiKey, 0, {}}.display_text()),
+              "API key not configured");
 }
 
 TEST(ElevenLabsClient, ErrorStatusesMapToTheirTexts) {
@@ -165,7 +170,8 @@ TEST(ElevenLabsClient, ConnectionTestReadsThePlan) {
 
 TEST(ElevenLabsClient, TransportFailuresAreNetworkErrors) {
     const int closed_port = test::unused_local_port();
-    auto refused = *ElevenLabsClient::from_settings(settings_for("http://127.0.0.1:" + std::to_string(closed_port)));
+    auto refused =
+        *ElevenLabsClient::from_settings(settings_for("http://127.0.0.1:" + std::to_string(closed_port)));
     const auto a = refused.generate_sound("x", 2.f, 0.3f, false, OutputFormat::Mp3_44100_128);
     ASSERT_FALSE(a.ok());
     EXPECT_EQ(a.error.kind, ElevenLabsErrorKind::Network);
@@ -233,16 +239,18 @@ TEST(ElevenLabsClient, SelfSignedServerIsRefused) {
     test::TempDir dir;
     const std::string cert = (dir / "cert.pem").string();
     const std::string key = (dir / "key.pem").string();
-    ASSERT_EQ(test::run_to_end({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
-                                "-addext", "subjectAltName=IP:127.0.0.1"}),
-              0);
+    ASSERT_EQ(
+        test::run_to_end({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                          "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert, "-days",
+                          "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}),
+        0);
     const int port = test::unused_local_port();
-    test::ChildProcess tls_server({"openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port), "-cert",
-                                   cert, "-key", key});
+    test::ChildProcess tls_server({"openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port),
+                                   "-cert", cert, "-key", key});
     ASSERT_TRUE(test::wait_for_port(port));
 
-    auto client = *ElevenLabsClient::from_settings(settings_for("https://127.0.0.1:" + std::to_string(port)), quick());
+    auto client =
+        *ElevenLabsClient::from_settings(settings_for("https://127.0.0.1:" + std::to_string(port)), quick());
     const auto r = client.test_connection();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error.kind, ElevenLabsErrorKind::Network);

@@ -21,7 +21,7 @@ struct FakeReply {
 
 struct RecordedRequest {
     std::string method;
-    std::string target;  // path and query
+    std::string target;                                        // path and query
     std::vector<std::pair<std::string, std::string>> headers;  // in the order sent
     std::string body;
     std::string raw;  // everything received

@@ -1,5 +1,5 @@
-#include "editor/soundgen/elevenlabs_settings.h"
 #include "editor/soundgen/secret_service_store.h"
+#include "editor/soundgen/elevenlabs_settings.h"
 #include "soundgen_test_support.h"
 #include "support/temp_dir.h"
 #include "util/whole_file.h"
@@ -13,7 +13,8 @@ using test::ScopedEnv;
 
 // A session bus of the test's own, with no service behind it (in particular
 // no Secret Service, and none that could be started on demand).
-constexpr const char* BUS_CONFIG = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+constexpr const char* BUS_CONFIG =
+    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
@@ -67,8 +68,9 @@ TEST(SecretServiceStore, BusWithoutSecretServiceFailsCleanlyAndItsEndDoesNotKill
     ASSERT_FALSE(write_whole_file(config, BUS_CONFIG));
     std::string address;
     {
-        test::ChildProcess bus({"dbus-daemon", "--nofork", "--print-address=1", "--config-file=" + config.string()},
-                               /*capture_stdout=*/true);
+        test::ChildProcess bus(
+            {"dbus-daemon", "--nofork", "--print-address=1", "--config-file=" + config.string()},
+            /*capture_stdout=*/true);
         address = bus.first_line();
         ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
         ScopedEnv bus_address("DBUS_SESSION_BUS_ADDRESS", address);
@@ -101,9 +103,9 @@ struct PrivateKeyring {
         const std::string bus_address = bus->first_line();
         EXPECT_FALSE(bus_address.empty()) << "dbus-daemon did not start";
         address.emplace("DBUS_SESSION_BUS_ADDRESS", bus_address);
-        service.emplace(
-            std::vector<std::string>{"/usr/bin/python3", VAREK_SOURCE_DIR "/tests/soundgen/fake_secret_service.py"},
-            /*capture_stdout=*/true);
+        service.emplace(std::vector<std::string>{"/usr/bin/python3",
+                                                 VAREK_SOURCE_DIR "/tests/soundgen/fake_secret_service.py"},
+                        /*capture_stdout=*/true);
         EXPECT_EQ(service->first_line(), "ready");
     }
     ~PrivateKeyring() {

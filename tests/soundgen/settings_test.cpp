@@ -7,7 +7,6 @@
 
 #include <limits>
 
-
 namespace varek {
 namespace {
 
@@ -124,8 +123,9 @@ TEST(ElevenLabsSettings, ReaderAcceptsOnlyWellFormedRecords) {
 
 TEST(ElevenLabsSettings, BadFilesLoadAsTheCompleteDefaults) {
     SettingsFolder folder;
-    for (const std::string& text : {std::string("{\"api_key\": \"k\"}"), std::string("{\"api_key\": \"\xFF\"}"),
-                                   std::string("not json"), std::string()}) {
+    for (const std::string& text :
+         {std::string("{\"api_key\": \"k\"}"), std::string("{\"api_key\": \"\xFF\"}"),
+          std::string("not json"), std::string()}) {
         folder.write(text);
         EXPECT_EQ(ElevenLabsSettings::load(folder.store), ElevenLabsSettings{}) << text;
         EXPECT_EQ(test::read_file(folder.file()), text) << "the file is left alone";

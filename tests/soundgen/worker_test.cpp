@@ -208,7 +208,8 @@ TEST(SoundGenerationWorker, FileStemKeepsLettersDigitsAndSpaces) {
         {"     " + fifty, std::string(35, 'a')},
         {"  big   boom  ", "big___boom"},
         {"kick, \"snare\"/hat\\clap:tom*", "kick_snarehatclaptom"},
-        {"caf\xC3\xA9 \xD9\xA3\xD9\xA4 \xE5\xA4\xAA\xE9\xBC\x93", "caf\xC3\xA9_\xD9\xA3\xD9\xA4_\xE5\xA4\xAA\xE9\xBC\x93"},
+        {"caf\xC3\xA9 \xD9\xA3\xD9\xA4 \xE5\xA4\xAA\xE9\xBC\x93",
+         "caf\xC3\xA9_\xD9\xA3\xD9\xA4_\xE5\xA4\xAA\xE9\xBC\x93"},
         {"tab\there\nnewline", "tabherenewline"},
         {"bad \xFF byte", "bad__byte"},
     };
@@ -268,7 +269,8 @@ TEST(SoundGenerationWorkers, ConnectionTestReportsThroughItsChannel) {
         }
     }
     std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"failed API key not configured", "ok Connected! Plan: creator"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"failed API key not configured", "ok Connected! Plan: creator"}));
 }
 
 TEST(SoundGenerationWorkers, ClosingTheOwnerCancelsAHangingRequestAndJoins) {

@@ -11,7 +11,9 @@ namespace varek::test {
 
 namespace {
 
-ClapTestHost& host_of(const clap_host_t* host) { return *static_cast<ClapTestHost*>(host->host_data); }
+ClapTestHost& host_of(const clap_host_t* host) {
+    return *static_cast<ClapTestHost*>(host->host_data);
+}
 
 }  // namespace
 
@@ -127,8 +129,9 @@ ClapOutputEvents::ClapOutputEvents() {
             clap_event_param_value_t value;
             std::memcpy(&value, event, sizeof value);
             self.params.push_back({event->type, value.param_id, value.value});
-        } else if (event->space_id == CLAP_CORE_EVENT_SPACE_ID && (event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
-                                                                   event->type == CLAP_EVENT_PARAM_GESTURE_END)) {
+        } else if (event->space_id == CLAP_CORE_EVENT_SPACE_ID &&
+                   (event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+                    event->type == CLAP_EVENT_PARAM_GESTURE_END)) {
             clap_event_param_gesture_t gesture;
             std::memcpy(&gesture, event, sizeof gesture);
             self.params.push_back({event->type, gesture.param_id, 0.0});
@@ -139,7 +142,8 @@ ClapOutputEvents::ClapOutputEvents() {
     };
 }
 
-ClapMemoryStream::ClapMemoryStream(std::string initial, std::size_t chunk) : bytes(std::move(initial)), chunk_(chunk) {
+ClapMemoryStream::ClapMemoryStream(std::string initial, std::size_t chunk)
+    : bytes(std::move(initial)), chunk_(chunk) {
     out_.ctx = this;
     out_.write = [](const clap_ostream_t* stream, const void* buffer, std::uint64_t size) -> std::int64_t {
         auto& self = *static_cast<ClapMemoryStream*>(stream->ctx);
@@ -200,7 +204,8 @@ const float* ClapAudio::output(std::uint32_t port, std::uint32_t channel) const 
 clap_event_transport_t clap_transport(bool playing, double tempo, double beats) {
     clap_event_transport_t t{};
     t.header = {sizeof t, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
-    t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | (playing ? CLAP_TRANSPORT_IS_PLAYING : 0);
+    t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
+              (playing ? CLAP_TRANSPORT_IS_PLAYING : 0);
     t.tempo = tempo;
     t.song_pos_beats = clap_beattime(std::llround(beats * double(CLAP_BEATTIME_FACTOR)));
     t.tsig_num = 4;

@@ -13,8 +13,7 @@ double goertzel_amplitude(std::span<const float> x, double freq, double sample_r
     const double coeff = 2.0 * std::cos(w);
     double s1 = 0.0, s2 = 0.0, window_sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double win =
-            hann ? 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(n)) : 1.0;
+        const double win = hann ? 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(n)) : 1.0;
         window_sum += win;
         const double s0 = double(x[i]) * win + coeff * s1 - s2;
         s2 = s1;
@@ -77,7 +76,9 @@ bool all_finite(std::span<const float> x) {
     return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); });
 }
 
-bool is_subnormal(float v) { return std::fpclassify(v) == FP_SUBNORMAL; }
+bool is_subnormal(float v) {
+    return std::fpclassify(v) == FP_SUBNORMAL;
+}
 
 std::vector<float> sine(double freq, double sample_rate, std::size_t frames, float amp) {
     std::vector<float> out(frames);

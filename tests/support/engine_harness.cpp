@@ -65,8 +65,10 @@ Played EngineHarness::play(std::size_t frames, bool playing, float tempo, std::s
         all.left.insert(all.left.end(), part.left.begin(), part.left.end());
         all.right.insert(all.right.end(), part.right.begin(), part.right.end());
         for (std::size_t c = 0; c < 8; ++c) {
-            all.channel_l[c].insert(all.channel_l[c].end(), part.channel_l[c].begin(), part.channel_l[c].end());
-            all.channel_r[c].insert(all.channel_r[c].end(), part.channel_r[c].begin(), part.channel_r[c].end());
+            all.channel_l[c].insert(all.channel_l[c].end(), part.channel_l[c].begin(),
+                                    part.channel_l[c].end());
+            all.channel_r[c].insert(all.channel_r[c].end(), part.channel_r[c].begin(),
+                                    part.channel_r[c].end());
         }
         all.note_on.insert(all.note_on.end(), part.note_on.begin(), part.note_on.end());
         all.note_off.insert(all.note_off.end(), part.note_off.begin(), part.note_off.end());
@@ -75,7 +77,8 @@ Played EngineHarness::play(std::size_t frames, bool playing, float tempo, std::s
     return all;
 }
 
-Played EngineHarness::block(std::size_t frames, const TransportInput& transport, std::span<const ParamChange> changes) {
+Played EngineHarness::block(std::size_t frames, const TransportInput& transport,
+                            std::span<const ParamChange> changes) {
     Played out;
     out.left.assign(frames, 0.f);
     out.right.assign(frames, 0.f);
@@ -92,8 +95,10 @@ Played EngineHarness::block(std::size_t frames, const TransportInput& transport,
     for (std::size_t c = 0; c < 8; ++c) engine_->voices[c].apply_params(params[c]);
     engine_->process(AudioBus{main_pointers, frames}, aux, transport, changes);
 
-    for (const MidiNoteOnOut& n : engine_->midi_note_on) out.note_on.push_back({now + n.offset, n.note, n.velocity});
-    for (const MidiNoteOffOut& n : engine_->midi_note_off) out.note_off.push_back({now + n.offset, n.note, 0.f});
+    for (const MidiNoteOnOut& n : engine_->midi_note_on)
+        out.note_on.push_back({now + n.offset, n.note, n.velocity});
+    for (const MidiNoteOffOut& n : engine_->midi_note_off)
+        out.note_off.push_back({now + n.offset, n.note, 0.f});
     now += frames;
     return out;
 }

@@ -24,8 +24,8 @@ struct NoteAt {
 
 // What a run produced.
 struct Played {
-    std::vector<float> left, right;                // the main output
-    std::array<std::vector<float>, 8> channel_l;   // channel k's output (aux bus k)
+    std::vector<float> left, right;               // the main output
+    std::array<std::vector<float>, 8> channel_l;  // channel k's output (aux bus k)
     std::array<std::vector<float>, 8> channel_r;
     std::vector<NoteAt> note_on, note_off;
 
@@ -49,7 +49,8 @@ public:
     // running (or not) at `tempo`, without a host position.
     Played play(std::size_t frames, bool playing = true, float tempo = 120.f, std::size_t block = 256);
     // One host block with the given transport and recorded changes.
-    Played block(std::size_t frames, const TransportInput& transport, std::span<const ParamChange> changes = {});
+    Played block(std::size_t frames, const TransportInput& transport,
+                 std::span<const ParamChange> changes = {});
 
     // The other ends of the handles.
     PatternBufferInput patterns_in;

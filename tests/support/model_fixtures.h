@@ -14,10 +14,14 @@ namespace varek::test {
 // then one with a tiny or huge exponent, or a negative zero.
 inline float awkward_float(SeededRandom& rng, float lo, float hi) {
     switch (rng.uniform_int(0, 9)) {
-        case 0: return -0.0f;
-        case 1: return rng.uniform(-1.f, 1.f) * 1e-7f;
-        case 2: return rng.uniform(-1.f, 1.f) * 1e13f;
-        default: return rng.uniform(lo, hi);
+        case 0:
+            return -0.0f;
+        case 1:
+            return rng.uniform(-1.f, 1.f) * 1e-7f;
+        case 2:
+            return rng.uniform(-1.f, 1.f) * 1e13f;
+        default:
+            return rng.uniform(lo, hi);
     }
 }
 
@@ -30,11 +34,16 @@ inline TrigCondition random_trig_condition(SeededRandom& rng) {
     const auto a = std::uint8_t(rng.uniform_int(0, 255));
     const auto b = std::uint8_t(rng.uniform_int(0, 255));
     switch (rng.uniform_int(0, 4)) {
-        case 1: return TrigCondition::ratio(a, b);
-        case 2: return TrigCondition::not_ratio(a, b);
-        case 3: return TrigCondition::first();
-        case 4: return TrigCondition::not_first();
-        default: return TrigCondition::none();
+        case 1:
+            return TrigCondition::ratio(a, b);
+        case 2:
+            return TrigCondition::not_ratio(a, b);
+        case 3:
+            return TrigCondition::first();
+        case 4:
+            return TrigCondition::not_first();
+        default:
+            return TrigCondition::none();
     }
 }
 

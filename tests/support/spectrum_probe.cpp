@@ -17,8 +17,8 @@ double mean_power_at(std::span<const float> x, double freq, double sample_rate, 
     return sum / double(count);
 }
 
-double mean_band_power(std::span<const float> x, double lo, double hi, double sample_rate, std::size_t segment,
-                       int points) {
+double mean_band_power(std::span<const float> x, double lo, double hi, double sample_rate,
+                       std::size_t segment, int points) {
     double sum = 0.0;
     for (int i = 0; i < points; ++i) {
         const double t = points > 1 ? double(i) / double(points - 1) : 0.5;

@@ -15,7 +15,7 @@ double mean_power_at(std::span<const float> x, double freq, double sample_rate, 
 
 // Mean power averaged over `points` frequencies spread evenly (in log
 // frequency) across [lo, hi]: a smoother band level than a single frequency.
-double mean_band_power(std::span<const float> x, double lo, double hi, double sample_rate, std::size_t segment,
-                       int points = 8);
+double mean_band_power(std::span<const float> x, double lo, double hi, double sample_rate,
+                       std::size_t segment, int points = 8);
 
 }  // namespace varek::test

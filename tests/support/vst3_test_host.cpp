@@ -26,8 +26,12 @@ v3_result answer_query(void* self, const v3_tuid iid, void** obj, const v3_tuid 
     return V3_NO_INTERFACE;
 }
 
-std::uint32_t host_ref(void*) { return 1; }
-std::uint32_t host_unref(void*) { return 1; }
+std::uint32_t host_ref(void*) {
+    return 1;
+}
+std::uint32_t host_unref(void*) {
+    return 1;
+}
 
 }  // namespace
 
@@ -52,7 +56,9 @@ Vst3Module::~Vst3Module() {
     dlclose(handle_);
 }
 
-void* Vst3Module::symbol(const char* name) const { return handle_ != nullptr ? dlsym(handle_, name) : nullptr; }
+void* Vst3Module::symbol(const char* name) const {
+    return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
+}
 
 Vst3Ref<v3_plugin_factory> Vst3Module::factory() const {
     using GetFactory = v3_plugin_factory** (*)();
@@ -66,7 +72,9 @@ namespace {
 
 const v3_event_list_cpp EVENTS_VTABLE = {
     {
-        [](void* self, const v3_tuid iid, void** obj) { return answer_query(self, iid, obj, v3_event_list_iid); },
+        [](void* self, const v3_tuid iid, void** obj) {
+            return answer_query(self, iid, obj, v3_event_list_iid);
+        },
         host_ref,
         host_unref,
     },
@@ -74,7 +82,8 @@ const v3_event_list_cpp EVENTS_VTABLE = {
         [](void* self) { return std::uint32_t(owner_of<Vst3HostEvents>(self).events.size()); },
         [](void* self, std::int32_t index, v3_event* event) {
             auto& events = owner_of<Vst3HostEvents>(self).events;
-            if (event == nullptr || index < 0 || std::size_t(index) >= events.size()) return v3_result(V3_INVALID_ARG);
+            if (event == nullptr || index < 0 || std::size_t(index) >= events.size())
+                return v3_result(V3_INVALID_ARG);
             *event = events[std::size_t(index)];
             return v3_result(V3_OK);
         },
@@ -137,7 +146,9 @@ const v3_param_value_queue_cpp QUEUE_VTABLE = {
 
 const v3_param_changes_cpp CHANGES_VTABLE = {
     {
-        [](void* self, const v3_tuid iid, void** obj) { return answer_query(self, iid, obj, v3_param_changes_iid); },
+        [](void* self, const v3_tuid iid, void** obj) {
+            return answer_query(self, iid, obj, v3_param_changes_iid);
+        },
         host_ref,
         host_unref,
     },
@@ -176,7 +187,9 @@ struct StreamVtable : v3_funknown {
 
 const StreamVtable STREAM_VTABLE = {
     {
-        [](void* self, const v3_tuid iid, void** obj) { return answer_query(self, iid, obj, v3_bstream_iid); },
+        [](void* self, const v3_tuid iid, void** obj) {
+            return answer_query(self, iid, obj, v3_bstream_iid);
+        },
         host_ref,
         host_unref,
     },
@@ -269,8 +282,8 @@ Vst3HostAudio::Vst3HostAudio(std::uint32_t inputs, std::uint32_t outputs, std::u
     prepare(outputs_, output_buffers_);
 }
 
-v3_process_data Vst3HostAudio::process(std::int32_t frames, v3_process_context* context, v3_param_changes** params,
-                                       v3_event_list** in, v3_event_list** out) {
+v3_process_data Vst3HostAudio::process(std::int32_t frames, v3_process_context* context,
+                                       v3_param_changes** params, v3_event_list** in, v3_event_list** out) {
     for (auto& bus : outputs_) {
         std::fill(bus.left.begin(), bus.left.end(), std::numeric_limits<float>::quiet_NaN());
         std::fill(bus.right.begin(), bus.right.end(), std::numeric_limits<float>::quiet_NaN());
@@ -300,7 +313,8 @@ const float* Vst3HostAudio::output(std::uint32_t bus, std::uint32_t channel) con
 v3_process_context vst3_context(bool playing, double tempo, std::int64_t samples, double sample_rate,
                                 std::optional<double> quarters) {
     v3_process_context context{};
-    context.state = std::uint32_t(V3_PROCESS_CTX_TEMPO_VALID) | (playing ? std::uint32_t(V3_PROCESS_CTX_PLAYING) : 0u);
+    context.state =
+        std::uint32_t(V3_PROCESS_CTX_TEMPO_VALID) | (playing ? std::uint32_t(V3_PROCESS_CTX_PLAYING) : 0u);
     context.sample_rate = sample_rate;
     context.project_time_in_samples = samples;
     context.bpm = tempo;

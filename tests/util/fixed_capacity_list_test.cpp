@@ -7,7 +7,9 @@
 namespace varek {
 namespace {
 
-std::vector<int> contents(const FixedCapacityList<int>& list) { return {list.begin(), list.end()}; }
+std::vector<int> contents(const FixedCapacityList<int>& list) {
+    return {list.begin(), list.end()};
+}
 
 TEST(FixedCapacityList, AFullListDropsAndCountsWithoutGrowing) {
     FixedCapacityList<int> list(4);

@@ -65,7 +65,8 @@ TEST(Vst3Controller, UnitsNestTheGroupsUnderTheRoot) {
     ASSERT_TRUE(units);
     ASSERT_EQ(units->get_unit_count(units.get()), 185);
     std::vector<v3_unit_info> all(185);
-    for (std::int32_t i = 0; i < 185; ++i) ASSERT_EQ(units->get_unit_info(units.get(), i, &all[std::size_t(i)]), V3_OK);
+    for (std::int32_t i = 0; i < 185; ++i)
+        ASSERT_EQ(units->get_unit_info(units.get(), i, &all[std::size_t(i)]), V3_OK);
 
     // Find layer A's filter cutoff of channel 3 and walk up from its unit.
     auto& c = instance.controller;
@@ -76,7 +77,8 @@ TEST(Vst3Controller, UnitsNestTheGroupsUnderTheRoot) {
         if (info.param_id == host_param_id("_filter__cutoff_3")) unit = info.unit_id;
     }
     std::vector<std::string> chain;
-    for (; unit != -1; unit = all[std::size_t(unit)].parent_unit_id) chain.push_back(vst3_ascii(all[std::size_t(unit)].name));
+    for (; unit != -1; unit = all[std::size_t(unit)].parent_unit_id)
+        chain.push_back(vst3_ascii(all[std::size_t(unit)].name));
     EXPECT_EQ(chain, (std::vector<std::string>{"Filter", "Voice A", "Channels 3", "Root"}));
 }
 
@@ -94,8 +96,8 @@ TEST(Vst3Controller, ANewInstanceHasTheMultiOutBuses) {
         EXPECT_EQ(info.channel_count, 2);
         names.push_back(vst3_ascii(info.bus_name));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Sidechain", "Master Mix", "Ch 1", "Ch 2", "Ch 3", "Ch 4", "Ch 5",
-                                               "Ch 6", "Ch 7", "Ch 8"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Sidechain", "Master Mix", "Ch 1", "Ch 2", "Ch 3", "Ch 4",
+                                               "Ch 5", "Ch 6", "Ch 7", "Ch 8"}));
     EXPECT_EQ(comp->get_bus_count(comp.get(), V3_EVENT, V3_INPUT), 1);
     EXPECT_EQ(comp->get_bus_count(comp.get(), V3_EVENT, V3_OUTPUT), 1);
 

@@ -16,9 +16,9 @@ namespace {
 
 TEST(Vst3Entry, TheBundleHoldsTheLibraryAndExportsTheEntryPoints) {
     // Hosts look for <name>.vst3/Contents/x86_64-linux/<name>.so.
-    EXPECT_EQ(std::filesystem::path(VAREK_PLUGIN_PATH),
-              std::filesystem::path(VAREK_BINARY_DIR) / "VAReK Drum Synth.vst3" / "Contents" / "x86_64-linux" /
-                  "VAReK Drum Synth.so");
+    EXPECT_EQ(std::filesystem::path(VAREK_PLUGIN_PATH), std::filesystem::path(VAREK_BINARY_DIR) /
+                                                            "VAReK Drum Synth.vst3" / "Contents" /
+                                                            "x86_64-linux" / "VAReK Drum Synth.so");
     EXPECT_TRUE(std::filesystem::exists(VAREK_PLUGIN_PATH));
     const auto names = exported_symbols(VAREK_PLUGIN_PATH);
     for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"}) {
@@ -100,7 +100,8 @@ TEST(Vst3Entry, CreateInstanceRefusesWrongClassesAndUnknownInterfaces) {
     EXPECT_EQ(factory->create_instance(factory.get(), com_order, v3_component_iid, &obj), V3_INVALID_ARG);
     EXPECT_EQ(obj, nullptr);
     obj = reinterpret_cast<void*>(1);
-    EXPECT_EQ(factory->create_instance(factory.get(), varek_class_id(), v3_plugin_factory_iid, &obj), V3_INVALID_ARG);
+    EXPECT_EQ(factory->create_instance(factory.get(), varek_class_id(), v3_plugin_factory_iid, &obj),
+              V3_INVALID_ARG);
     EXPECT_EQ(obj, nullptr);
     EXPECT_EQ(factory->create_instance(factory.get(), varek_class_id(), v3_edit_controller_iid, &obj), V3_OK);
     ASSERT_NE(obj, nullptr);

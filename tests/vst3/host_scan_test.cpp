@@ -35,7 +35,11 @@ TEST(Vst3HostScan, ArdoursScannerFindsTheInstrument) {
     // The scanner writes its findings into the user's cache folder: a fresh one here.
     std::string command = "XDG_CACHE_HOME=";
     command.append(quoted(cache.path())).append(" LD_LIBRARY_PATH=").append(quoted(ARDOUR_LIBS));
-    command.append(" ").append(quoted(SCANNER)).append(" -f -q ").append(quoted(bundle)).append(" > /dev/null 2>&1");
+    command.append(" ")
+        .append(quoted(SCANNER))
+        .append(" -f -q ")
+        .append(quoted(bundle))
+        .append(" > /dev/null 2>&1");
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     std::string found;
@@ -47,11 +51,11 @@ TEST(Vst3HostScan, ArdoursScannerFindsTheInstrument) {
         found = text.str();
     }
     ASSERT_FALSE(found.empty()) << "no scan result";
-    for (const char* expected : {
-             "uid=\"566172656B4472756D53796E74685678\"",  // "VarekDrumSynthVx", plain byte order
-             "name=\"VAReK Drum Synth\"", "vendor=\"VAReK\"", "category=\"Instrument|Synth|Drum\"",
-             "version=\"0.1.0-alpha\"", "sdk-version=\"VST 3.6.14\"", "n_inputs=\"2\"", "n_outputs=\"2\"",
-             "n_aux_outputs=\"16\"", "n_midi_inputs=\"1\"", "n_midi_outputs=\"1\""}) {
+    for (const char* expected :
+         {"uid=\"566172656B4472756D53796E74685678\"",  // "VarekDrumSynthVx", plain byte order
+          "name=\"VAReK Drum Synth\"", "vendor=\"VAReK\"", "category=\"Instrument|Synth|Drum\"",
+          "version=\"0.1.0-alpha\"", "sdk-version=\"VST 3.6.14\"", "n_inputs=\"2\"", "n_outputs=\"2\"",
+          "n_aux_outputs=\"16\"", "n_midi_inputs=\"1\"", "n_midi_outputs=\"1\""}) {
         EXPECT_NE(found.find(expected), std::string::npos) << expected << "\n" << found;
     }
 }

@@ -62,8 +62,9 @@ void LoadedVst3Instance::stop() {
 v3_result LoadedVst3Instance::run(std::int32_t frames, v3_process_context* context, Vst3HostEvents* in,
                                   Vst3HostParamChanges* changes, Vst3HostEvents* out) {
     Vst3HostEvents ignored;
-    auto data = audio_->process(frames, context, changes != nullptr ? changes->changes() : nullptr,
-                                in != nullptr ? in->list() : nullptr, out != nullptr ? out->list() : ignored.list());
+    auto data =
+        audio_->process(frames, context, changes != nullptr ? changes->changes() : nullptr,
+                        in != nullptr ? in->list() : nullptr, out != nullptr ? out->list() : ignored.list());
     return processor->process(processor.get(), &data);
 }
 

@@ -42,7 +42,9 @@ struct BusLevels {
         }
         samples += std::size_t(frames);
     }
-    double rms(std::uint32_t bus) const { return std::sqrt(energy[bus] / double(2 * std::max<std::size_t>(samples, 1))); }
+    double rms(std::uint32_t bus) const {
+        return std::sqrt(energy[bus] / double(2 * std::max<std::size_t>(samples, 1)));
+    }
 };
 
 // Host sync on, so the sequencer follows the host's transport, and `set`
@@ -148,7 +150,7 @@ TEST(Vst3Process, ANoteOnTriggersItsChannelAtOnce) {
     levels.add(instance.audio(), 2048);
     EXPECT_EQ(levels.non_finite, 0u);
     EXPECT_GT(levels.peak[2], 1e-3);  // "Ch 2"
-    EXPECT_EQ(levels.peak[1], 0.0);  // "Ch 1" is not hit
+    EXPECT_EQ(levels.peak[1], 0.0);   // "Ch 1" is not hit
 }
 
 TEST(Vst3Process, AHiddenControllerParameterKeepsItsValueAndTheBlockPlays) {
@@ -163,7 +165,8 @@ TEST(Vst3Process, AHiddenControllerParameterKeepsItsValueAndTheBlockPlays) {
     Vst3HostEvents in;
     in.note_on(10, 36, 1.f);
     ASSERT_EQ(instance.run(256, &stopped, &in, &changes), V3_OK);
-    EXPECT_DOUBLE_EQ(instance.controller->get_parameter_normalised(instance.controller.get(), 0x7FFFF7E0 + 7), 0.5);
+    EXPECT_DOUBLE_EQ(instance.controller->get_parameter_normalised(instance.controller.get(), 0x7FFFF7E0 + 7),
+                     0.5);
     BusLevels levels;
     levels.add(instance.audio(), 256);
     EXPECT_EQ(levels.non_finite, 0u);

@@ -51,9 +51,13 @@ inline int harmonics_below_nyquist(float inc) {
 }
 
 // Naive triangle from -1 at phase 0 up to 1 at phase 0.5.
-inline float triangle(float p) { return p < 0.5f ? 4.f * p - 1.f : 3.f - 4.f * p; }
+inline float triangle(float p) {
+    return p < 0.5f ? 4.f * p - 1.f : 3.f - 4.f * p;
+}
 
-inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float clampf(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // One 32-bit xorshift draw in [0, 2) (deliberately not centred on zero).
 inline float noise_draw(std::uint32_t& rng) {

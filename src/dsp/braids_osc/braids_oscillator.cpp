@@ -12,33 +12,60 @@ using braids::ShapeInput;
 
 float render(BraidsWave shape, BraidsState& s, const ShapeInput& in) {
     switch (shape) {
-        case BraidsWave::CSaw: return braids::csaw(s, in);
-        case BraidsWave::Morph: return braids::morph(s, in);
-        case BraidsWave::SawSq: return braids::saw_sq(s, in);
-        case BraidsWave::SinFold: return braids::sin_fold(s, in);
-        case BraidsWave::Buzz: return braids::buzz(s, in);
-        case BraidsWave::TripleSaw: return braids::triple_saw(s, in);
-        case BraidsWave::Harmo: return braids::harmo(s, in);
-        case BraidsWave::Fm: return braids::fm(s, in);
-        case BraidsWave::FeedFm: return braids::feed_fm(s, in);
-        case BraidsWave::ChaosFm: return braids::chaos_fm(s, in);
-        case BraidsWave::WTable: return braids::wtable(s, in);
-        case BraidsWave::WLine: return braids::wline(s, in);
-        case BraidsWave::WMap: return braids::wmap(s, in);
-        case BraidsWave::Swarm: return braids::swarm(s, in);
-        case BraidsWave::TripleRing: return braids::triple_ring(s, in);
-        case BraidsWave::Toy: return braids::toy(s, in);
-        case BraidsWave::FltNoise: return braids::flt_noise(s, in);
-        case BraidsWave::TwinPk: return braids::twin_pk(s, in);
-        case BraidsWave::Particle: return braids::particle(s, in);
-        case BraidsWave::Grain: return braids::grain(s, in);
-        case BraidsWave::Vosim: return braids::vosim(s, in);
-        case BraidsWave::Vowel: return braids::vowel(s, in);
-        case BraidsWave::VowelFof: return braids::vowel_fof(s, in);
-        case BraidsWave::ResLp: return braids::res_lp(s, in);
-        case BraidsWave::ResBp: return braids::res_bp(s, in);
-        case BraidsWave::Lorenz: return braids::lorenz(s, in);
-        case BraidsWave::Rossler: return braids::rossler(s, in);
+        case BraidsWave::CSaw:
+            return braids::csaw(s, in);
+        case BraidsWave::Morph:
+            return braids::morph(s, in);
+        case BraidsWave::SawSq:
+            return braids::saw_sq(s, in);
+        case BraidsWave::SinFold:
+            return braids::sin_fold(s, in);
+        case BraidsWave::Buzz:
+            return braids::buzz(s, in);
+        case BraidsWave::TripleSaw:
+            return braids::triple_saw(s, in);
+        case BraidsWave::Harmo:
+            return braids::harmo(s, in);
+        case BraidsWave::Fm:
+            return braids::fm(s, in);
+        case BraidsWave::FeedFm:
+            return braids::feed_fm(s, in);
+        case BraidsWave::ChaosFm:
+            return braids::chaos_fm(s, in);
+        case BraidsWave::WTable:
+            return braids::wtable(s, in);
+        case BraidsWave::WLine:
+            return braids::wline(s, in);
+        case BraidsWave::WMap:
+            return braids::wmap(s, in);
+        case BraidsWave::Swarm:
+            return braids::swarm(s, in);
+        case BraidsWave::TripleRing:
+            return braids::triple_ring(s, in);
+        case BraidsWave::Toy:
+            return braids::toy(s, in);
+        case BraidsWave::FltNoise:
+            return braids::flt_noise(s, in);
+        case BraidsWave::TwinPk:
+            return braids::twin_pk(s, in);
+        case BraidsWave::Particle:
+            return braids::particle(s, in);
+        case BraidsWave::Grain:
+            return braids::grain(s, in);
+        case BraidsWave::Vosim:
+            return braids::vosim(s, in);
+        case BraidsWave::Vowel:
+            return braids::vowel(s, in);
+        case BraidsWave::VowelFof:
+            return braids::vowel_fof(s, in);
+        case BraidsWave::ResLp:
+            return braids::res_lp(s, in);
+        case BraidsWave::ResBp:
+            return braids::res_bp(s, in);
+        case BraidsWave::Lorenz:
+            return braids::lorenz(s, in);
+        case BraidsWave::Rossler:
+            return braids::rossler(s, in);
     }
     return braids::csaw(s, in);
 }
@@ -55,8 +82,10 @@ bool clamps_to_one_and_a_half(BraidsWave shape) {
         case BraidsWave::Grain:
         case BraidsWave::Vosim:
         case BraidsWave::Vowel:
-        case BraidsWave::VowelFof: return true;
-        default: return false;
+        case BraidsWave::VowelFof:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -33,11 +33,11 @@ struct HarmoWeights {
 };
 
 struct BraidsState {
-    float phase = 0.f;       // main phase in cycles, every shape with a phase
-    float phase2 = 0.f;      // modulator: Fm, FeedFm, ChaosFm
-    float sync_phase = 0.f;  // hard-sync master
-    std::array<float, 3> aux_phases{};    // TripleSaw, TripleRing
-    std::array<float, 7> swarm_phases{};  // Swarm
+    float phase = 0.f;                      // main phase in cycles, every shape with a phase
+    float phase2 = 0.f;                     // modulator: Fm, FeedFm, ChaosFm
+    float sync_phase = 0.f;                 // hard-sync master
+    std::array<float, 3> aux_phases{};      // TripleSaw, TripleRing
+    std::array<float, 7> swarm_phases{};    // Swarm
     std::array<float, 3> formant_phases{};  // Vowel
     std::array<BraidsGrain, 4> grains{};    // Grain
     float grain_counter = 0.f;              // Grain: samples since the last grain
@@ -49,10 +49,10 @@ struct BraidsState {
 
     // Memories: filter and feedback histories, cleared on a shape change and
     // after a non-finite output so one bad sample cannot poison them.
-    float feedback = 0.f;  // FeedFm/ChaosFm modulator, ResBp input, Swarm raw sum
-    float svf_low = 0.f;   // FltNoise
-    float svf_band = 0.f;  // FltNoise
-    float swarm_hp = 0.f;  // Swarm high-pass output
+    float feedback = 0.f;             // FeedFm/ChaosFm modulator, ResBp input, Swarm raw sum
+    float svf_low = 0.f;              // FltNoise
+    float svf_band = 0.f;             // FltNoise
+    float swarm_hp = 0.f;             // Swarm high-pass output
     std::array<float, 3> res_prev{};  // TwinPk (first two), Particle
     float hold_value = 0.f;           // Toy
     std::array<float, 5> fof_prev{};  // VowelFof

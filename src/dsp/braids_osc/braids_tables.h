@@ -7,7 +7,7 @@ namespace varek {
 
 // Modulator-to-carrier ratios of the two-operator FM shapes, picked by colour.
 inline constexpr std::array<float, 16> FM_RATIOS = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f,
-                                                    3.0f, 3.5f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 11.0f};
+                                                    3.0f, 3.5f,  4.0f, 5.0f,  6.0f, 7.0f,  8.0f, 11.0f};
 
 // F1, F2, F3 in Hz of the vowels a, e, i, o, u.
 inline constexpr std::array<std::array<float, 3>, 5> VOWEL_FORMANTS = {{

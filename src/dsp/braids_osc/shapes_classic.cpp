@@ -49,8 +49,7 @@ float saw_sq(BraidsState& s, const ShapeInput& in) {
 // Sine/triangle blend driven into a wave folder.
 float sin_fold(BraidsState& s, const ShapeInput& in) {
     const float p = advanced(s.phase, in.inc);
-    float v = (1.f + 5.f * in.timbre) *
-              (in.color * triangle(p) + (1.f - in.color) * std::sin(TWO_PI * p));
+    float v = (1.f + 5.f * in.timbre) * (in.color * triangle(p) + (1.f - in.color) * std::sin(TWO_PI * p));
     for (int fold = 0; fold < 4; ++fold) {
         if (v > 1.f) {
             v = 2.f - v;

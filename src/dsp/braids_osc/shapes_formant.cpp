@@ -52,7 +52,8 @@ float vowel(BraidsState& s, const ShapeInput& in) {
     const float p = advanced(s.phase, in.inc);
     const float env = std::max(1.f - std::fabs(2.f * p - 0.4f), 0.f);
     const float g = 2.f * p - 1.f;
-    const float formants = std::sin(TWO_PI * s.formant_phases[0]) + 0.5f * std::sin(TWO_PI * s.formant_phases[1]) +
+    const float formants = std::sin(TWO_PI * s.formant_phases[0]) +
+                           0.5f * std::sin(TWO_PI * s.formant_phases[1]) +
                            0.25f * std::sin(TWO_PI * s.formant_phases[2]);
     return 0.2f * (g - 0.5f * g * g * g) + 0.6f * env * formants;
 }
@@ -84,7 +85,9 @@ float vowel_fof(BraidsState& s, const ShapeInput& in) {
 }
 
 // Windowed resonance, low-pass flavour.
-float res_lp(BraidsState& s, const ShapeInput& in) { return windowed_resonance(s, in); }
+float res_lp(BraidsState& s, const ShapeInput& in) {
+    return windowed_resonance(s, in);
+}
 
 // Windowed resonance through a one-zero high-pass, band-pass flavour.
 float res_bp(BraidsState& s, const ShapeInput& in) {

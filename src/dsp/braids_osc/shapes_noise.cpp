@@ -6,7 +6,9 @@ namespace varek::braids {
 
 namespace {
 
-float audible_band(float f, float rate) { return clampf(f, 20.f, 0.45f * rate); }
+float audible_band(float f, float rate) {
+    return clampf(f, 20.f, 0.45f * rate);
+}
 
 }  // namespace
 

@@ -7,7 +7,9 @@ namespace varek::braids {
 namespace {
 
 // Cents spread of up to +-25 cents around the centre of the control.
-float detune_ratio(float control) { return std::exp2(50.f * (control - 0.5f) / 1200.f); }
+float detune_ratio(float control) {
+    return std::exp2(50.f * (control - 0.5f) / 1200.f);
+}
 
 }  // namespace
 

@@ -11,7 +11,9 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float TWO_PI = 2.f * PI;
 
-float harmonic(float k, float theta) { return std::sin(k * theta); }
+float harmonic(float k, float theta) {
+    return std::sin(k * theta);
+}
 
 // The 16 fixed partial phases of the noisy tables: successive states of a
 // 32-bit xorshift seeded from the table index.
@@ -65,8 +67,8 @@ float table_sample(int i, float phi) {
     if (i <= 23) {
         // Inharmonic, bell-like partials.
         const float psi = 0.03f * float(i - 20) + 0.02f;
-        return std::sin(theta) + 0.7f * harmonic(2.756f, theta) +
-               0.4f * std::sin(5.404f * theta + psi) + 0.2f * harmonic(8.93f, theta);
+        return std::sin(theta) + 0.7f * harmonic(2.756f, theta) + 0.4f * std::sin(5.404f * theta + psi) +
+               0.2f * harmonic(8.93f, theta);
     }
     if (i <= 27) {
         // Ever harder saturated sines.
@@ -115,6 +117,8 @@ const WavetableBank& wavetable_bank() {
     return bank;
 }
 
-std::uint32_t wavetable_bank_builds() { return bank_builds.load(std::memory_order_relaxed); }
+std::uint32_t wavetable_bank_builds() {
+    return bank_builds.load(std::memory_order_relaxed);
+}
 
 }  // namespace varek

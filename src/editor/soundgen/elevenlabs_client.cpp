@@ -53,7 +53,8 @@ std::string sound_generation_body(std::string_view prompt, std::optional<float> 
     body += ", \"loop\": ";
     body += loop ? "true" : "false";
     if (duration_seconds) {
-        body += ", \"duration_seconds\": " + fixed_text(limited(*duration_seconds, DURATION_MIN, DURATION_MAX), 2);
+        body += ", \"duration_seconds\": " +
+                fixed_text(limited(*duration_seconds, DURATION_MIN, DURATION_MAX), 2);
     }
     if (prompt_influence) {
         body += ", \"prompt_influence\": " + fixed_text(limited(*prompt_influence, 0.f, 1.f), 3);
@@ -85,7 +86,8 @@ std::optional<ElevenLabsClient> ElevenLabsClient::from_settings(const ElevenLabs
     if (key.empty()) {
         return std::nullopt;
     }
-    return ElevenLabsClient(std::string(key), without_trailing_slashes(settings.base_url), std::move(control));
+    return ElevenLabsClient(std::string(key), without_trailing_slashes(settings.base_url),
+                            std::move(control));
 }
 
 HttpOutcome ElevenLabsClient::send(HttpRequest request) const {
@@ -124,8 +126,8 @@ ElevenLabsError ElevenLabsClient::map_http_error(const HttpOutcome& outcome) con
 // means the request was not served: it is reported like an error status.
 ElevenLabsResult<std::string> ElevenLabsClient::generate_sound(std::string_view prompt,
                                                                std::optional<float> duration_seconds,
-                                                               std::optional<float> prompt_influence, bool loop,
-                                                               OutputFormat format) const {
+                                                               std::optional<float> prompt_influence,
+                                                               bool loop, OutputFormat format) const {
     HttpRequest request;
     request.method = "POST";
     request.url = sound_generation_url(base_url_, format);

@@ -39,7 +39,8 @@ public:
                                                          RequestControl control = {});
 
     // Worker thread. The reply body, byte for byte, or the failure.
-    ElevenLabsResult<std::string> generate_sound(std::string_view prompt, std::optional<float> duration_seconds,
+    ElevenLabsResult<std::string> generate_sound(std::string_view prompt,
+                                                 std::optional<float> duration_seconds,
                                                  std::optional<float> prompt_influence, bool loop,
                                                  OutputFormat format) const;
 

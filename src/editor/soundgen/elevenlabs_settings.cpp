@@ -25,8 +25,13 @@ constexpr const char* SETTINGS_FOLDER = "varek";
 constexpr const char* SETTINGS_FILE = "elevenlabs_settings.json";
 
 constexpr std::array<std::string_view, 7> FIELD_KEYS = {
-    "api_key",      "base_url",          "default_duration_seconds", "default_prompt_influence",
-    "output_format", "samples_dir_override", "default_loop",
+    "api_key",
+    "base_url",
+    "default_duration_seconds",
+    "default_prompt_influence",
+    "output_format",
+    "samples_dir_override",
+    "default_loop",
 };
 
 std::optional<std::string> env_text(const char* name) {
@@ -82,14 +87,22 @@ bool read_format(const json& v, OutputFormat& out) {
 
 bool read_field(std::size_t index, const json& v, ElevenLabsSettings& s) {
     switch (index) {
-        case 0: return read_text(v, s.api_key);
-        case 1: return read_text(v, s.base_url);
-        case 2: return read_f32(v, s.default_duration_seconds);
-        case 3: return read_f32(v, s.default_prompt_influence);
-        case 4: return read_format(v, s.output_format);
-        case 5: return read_text(v, s.samples_dir_override);
-        case 6: return read_bool(v, s.default_loop);
-        default: return false;
+        case 0:
+            return read_text(v, s.api_key);
+        case 1:
+            return read_text(v, s.base_url);
+        case 2:
+            return read_f32(v, s.default_duration_seconds);
+        case 3:
+            return read_f32(v, s.default_prompt_influence);
+        case 4:
+            return read_format(v, s.output_format);
+        case 5:
+            return read_text(v, s.samples_dir_override);
+        case 6:
+            return read_bool(v, s.default_loop);
+        default:
+            return false;
     }
 }
 
@@ -149,7 +162,8 @@ std::optional<ElevenLabsSettings> read_settings_text(std::string_view text) {
     bool repeated_key = false;
     std::set<std::string> top_keys;
     json::parser_callback_t watch_keys = [&](int depth, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::key && depth == 1 && !top_keys.insert(parsed.get<std::string>()).second) {
+        if (event == json::parse_event_t::key && depth == 1 &&
+            !top_keys.insert(parsed.get<std::string>()).second) {
             repeated_key = true;
         }
         return true;
@@ -191,7 +205,9 @@ std::optional<ElevenLabsSettings> read_settings_text(std::string_view text) {
     return std::nullopt;
 }
 
-ElevenLabsSettings ElevenLabsSettings::load() { return load(default_credential_store()); }
+ElevenLabsSettings ElevenLabsSettings::load() {
+    return load(default_credential_store());
+}
 
 ElevenLabsSettings ElevenLabsSettings::load(CredentialStore& store) {
     ElevenLabsSettings settings;
@@ -211,7 +227,9 @@ ElevenLabsSettings ElevenLabsSettings::load(CredentialStore& store) {
     return settings;
 }
 
-std::optional<std::string> ElevenLabsSettings::save() const { return save(default_credential_store()); }
+std::optional<std::string> ElevenLabsSettings::save() const {
+    return save(default_credential_store());
+}
 
 std::optional<std::string> ElevenLabsSettings::save(CredentialStore& store) const {
     const auto path = settings_path();

@@ -77,8 +77,8 @@ void run_sound_generation(GenerationJob job) {
     if (!client) {
         return fail(ElevenLabsError{ElevenLabsErrorKind::NoApiKey, 0, {}}.display_text());
     }
-    auto reply = client->generate_sound(job.prompt, job.duration_seconds, job.prompt_influence, job.loop_sound,
-                                        job.output_format);
+    auto reply = client->generate_sound(job.prompt, job.duration_seconds, job.prompt_influence,
+                                        job.loop_sound, job.output_format);
     if (!reply.ok()) {
         return fail(reply.error.display_text());
     }

@@ -25,10 +25,18 @@ const FormatNames& names_of(OutputFormat format) {
 
 }  // namespace
 
-std::string_view output_format_name(OutputFormat format) { return names_of(format).name; }
-std::string_view output_format_query_value(OutputFormat format) { return names_of(format).query_value; }
-std::string_view output_format_label(OutputFormat format) { return names_of(format).label; }
-std::string_view output_format_extension(OutputFormat format) { return names_of(format).extension; }
+std::string_view output_format_name(OutputFormat format) {
+    return names_of(format).name;
+}
+std::string_view output_format_query_value(OutputFormat format) {
+    return names_of(format).query_value;
+}
+std::string_view output_format_label(OutputFormat format) {
+    return names_of(format).label;
+}
+std::string_view output_format_extension(OutputFormat format) {
+    return names_of(format).extension;
+}
 
 std::optional<OutputFormat> output_format_from_name(std::string_view name) {
     for (unsigned i = 0; i < OUTPUT_FORMAT_COUNT; ++i) {

@@ -106,7 +106,8 @@ bool run_bounded(GMainContext* ctx, guint limit_ms, const StartCall& start, cons
     g_object_unref(call->result);
     g_object_unref(call->cancellable);
     delete call;
-    if (timed_out && error != nullptr && *error != nullptr && g_error_matches(*error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    if (timed_out && error != nullptr && *error != nullptr &&
+        g_error_matches(*error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         g_clear_error(error);
         g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "the credential store did not answer");
         return false;
@@ -129,8 +130,8 @@ void drain(GMainContext* ctx) {
 
 // Runs body on a private main context with the session bus connected.
 // Returns the failure, or none when body succeeded.
-std::optional<CredentialError> with_session_bus(std::chrono::milliseconds limit,
-                                                const std::function<bool(GMainContext*, guint, GError**)>& body) {
+std::optional<CredentialError> with_session_bus(
+    std::chrono::milliseconds limit, const std::function<bool(GMainContext*, guint, GError**)>& body) {
     if (!session_bus_known()) {
         return CredentialError{true, "no D-Bus session bus to reach the credential store"};
     }
@@ -147,10 +148,13 @@ std::optional<CredentialError> with_session_bus(std::chrono::milliseconds limit,
         GDBusConnection* bus = nullptr;
         const bool completed = run_bounded(
             ctx, limit_ms,
-            [](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { g_bus_get(G_BUS_TYPE_SESSION, c, cb, data); },
+            [](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+                g_bus_get(G_BUS_TYPE_SESSION, c, cb, data);
+            },
             [&bus](GAsyncResult* r, GError** e) { bus = g_bus_get_finish(r, e); }, &error);
         if (bus == nullptr) {
-            failure = CredentialError{completed, error != nullptr ? error->message : "cannot connect to the session bus"};
+            failure = CredentialError{
+                completed, error != nullptr ? error->message : "cannot connect to the session bus"};
             g_clear_error(&error);
             break;
         }
@@ -190,9 +194,11 @@ CredentialRead SecretServiceStore::read() {
         run_bounded(
             ctx, limit_ms,
             [attributes](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-                secret_service_search(nullptr, key_schema(), attributes, SECRET_SEARCH_LOAD_SECRETS, c, cb, data);
+                secret_service_search(nullptr, key_schema(), attributes, SECRET_SEARCH_LOAD_SECRETS, c, cb,
+                                      data);
             },
-            [&items](GAsyncResult* r, GError** e) { items = secret_service_search_finish(nullptr, r, e); }, error);
+            [&items](GAsyncResult* r, GError** e) { items = secret_service_search_finish(nullptr, r, e); },
+            error);
         g_hash_table_unref(attributes);
         for (GList* it = items; it != nullptr && !secret; it = it->next) {
             if (SecretValue* value = secret_item_get_secret(SECRET_ITEM(it->data))) {
@@ -232,7 +238,8 @@ std::optional<CredentialError> SecretServiceStore::write(std::string_view secret
                     secret_password_storev(key_schema(), attributes, SECRET_COLLECTION_DEFAULT, ENTRY_LABEL,
                                            text.c_str(), c, cb, data);
                 },
-                [&ok](GAsyncResult* r, GError** e) { ok = secret_password_store_finish(r, e) != FALSE; }, error);
+                [&ok](GAsyncResult* r, GError** e) { ok = secret_password_store_finish(r, e) != FALSE; },
+                error);
         }
         g_hash_table_unref(attributes);
         return ok && *error == nullptr;

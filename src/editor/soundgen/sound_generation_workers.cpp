@@ -20,12 +20,13 @@ void SoundGenerationWorkers::start_generation(GenerationJob job) {
 void SoundGenerationWorkers::start_connection_test(ElevenLabsSettings settings,
                                                    std::shared_ptr<WorkerResultQueue> results) {
     RequestControl request{timeouts, cancel_};
-    start([settings = std::move(settings), results, request]() mutable {
-        run_connection_test(std::move(settings), results, std::move(request));
-    }, results);
+    start([settings = std::move(settings), results,
+           request]() mutable { run_connection_test(std::move(settings), results, std::move(request)); },
+          results);
 }
 
-void SoundGenerationWorkers::start(std::function<void()> body, const std::shared_ptr<WorkerResultQueue>& results) {
+void SoundGenerationWorkers::start(std::function<void()> body,
+                                   const std::shared_ptr<WorkerResultQueue>& results) {
     join_finished();
     auto finished = std::make_shared<std::atomic<bool>>(false);
     try {

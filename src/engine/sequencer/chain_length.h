@@ -15,12 +15,18 @@ namespace varek {
 // saturating at the largest u64 rather than wrapping.
 constexpr std::uint64_t channel_ticks(std::uint64_t length, StepRate rate) {
     switch (rate) {
-        case StepRate::s32: return length / 2 + length % 2;
-        case StepRate::s16: return length;
-        case StepRate::s8: return saturating_mul(length, 2);
-        case StepRate::s4: return saturating_mul(length, 4);
-        case StepRate::s2: return saturating_mul(length, 8);
-        case StepRate::s1: return saturating_mul(length, 16);
+        case StepRate::s32:
+            return length / 2 + length % 2;
+        case StepRate::s16:
+            return length;
+        case StepRate::s8:
+            return saturating_mul(length, 2);
+        case StepRate::s4:
+            return saturating_mul(length, 4);
+        case StepRate::s2:
+            return saturating_mul(length, 8);
+        case StepRate::s1:
+            return saturating_mul(length, 16);
     }
     return length;
 }

@@ -40,13 +40,20 @@ constexpr float human_groove_fraction(std::uint64_t tick) {
 constexpr float groove_fraction(GrooveTemplate groove, std::uint64_t tick) {
     const std::size_t g = tick % GROOVE_STEPS;
     switch (groove) {
-        case GrooveTemplate::None: return 0.f;
-        case GrooveTemplate::LaidBack: return GROOVE_LAID_BACK[g];
-        case GrooveTemplate::Push: return GROOVE_PUSH[g];
-        case GrooveTemplate::Shuffle: return GROOVE_SHUFFLE[g];
-        case GrooveTemplate::BossaNova: return GROOVE_BOSSA_NOVA[g];
-        case GrooveTemplate::FunkHeavy: return GROOVE_FUNK_HEAVY[g];
-        case GrooveTemplate::Human: return human_groove_fraction(tick);
+        case GrooveTemplate::None:
+            return 0.f;
+        case GrooveTemplate::LaidBack:
+            return GROOVE_LAID_BACK[g];
+        case GrooveTemplate::Push:
+            return GROOVE_PUSH[g];
+        case GrooveTemplate::Shuffle:
+            return GROOVE_SHUFFLE[g];
+        case GrooveTemplate::BossaNova:
+            return GROOVE_BOSSA_NOVA[g];
+        case GrooveTemplate::FunkHeavy:
+            return GROOVE_FUNK_HEAVY[g];
+        case GrooveTemplate::Human:
+            return human_groove_fraction(tick);
     }
     return 0.f;
 }

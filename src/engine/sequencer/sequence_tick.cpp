@@ -32,7 +32,8 @@ std::optional<float> draw_gate(const Step& step, TickRandom& random) {
     return bounded(*step.gate, 0.f, GATE_LIMIT);
 }
 
-void draw_sample_window(const Step& step, const ChannelPattern& channel, TriggerEvent& event, TickRandom& random) {
+void draw_sample_window(const Step& step, const ChannelPattern& channel, TriggerEvent& event,
+                        TickRandom& random) {
     if (!step.rnd_slice) {
         event.sample_start = step.sample_start_override;
         event.sample_end = step.sample_end_override;
@@ -58,7 +59,8 @@ void play_step(const Step& step, const ChannelPattern& channel, std::uint64_t in
 
     const float micro = step.rnd_micro ? random.range(-MICRO_OFFSET_LIMIT, MICRO_OFFSET_LIMIT)
                                        : bounded_micro(step.micro_offset);
-    const unsigned ratchets = step.rnd_ratchet ? 1 + random.integer(3) : std::max<unsigned>(step.ratchet_count, 1);
+    const unsigned ratchets =
+        step.rnd_ratchet ? 1 + random.integer(3) : std::max<unsigned>(step.ratchet_count, 1);
     const std::optional<float> gate = draw_gate(step, random);
 
     TriggerEvent event;
@@ -114,7 +116,8 @@ void sequence_tick(const TickContext& context, FixedCapacityList<TriggerEvent>& 
         if (channel.step_rate == StepRate::s32) {
             // Two steps per tick, the second half a sixteenth later.
             play_position(channel, c, 2 * tick, timing.shift, timing, events, random);
-            play_position(channel, c, 2 * tick + 1, timing.shift + timing.sixteenth / 2.f, timing, events, random);
+            play_position(channel, c, 2 * tick + 1, timing.shift + timing.sixteenth / 2.f, timing, events,
+                          random);
             continue;
         }
         const unsigned shift = step_rate_shift(channel.step_rate);

@@ -37,12 +37,12 @@ inline constexpr float SWING_LIMIT = 100.f;         // 0..100
 inline constexpr std::size_t TICKS_IN_FLIGHT = 4;
 
 struct TickContext {
-    const Pattern& pattern;          // the pattern playing this tick
-    std::uint64_t tick = 0;          // sixteenths since the pattern (or song entry) started
-    std::uint64_t loop_count = 0;    // completed passes of the pattern, for trig conditions
-    float tempo = 120.f;             // beats per minute, above 0
-    float swing = 0.f;               // percent, 0..100
-    float groove_amount = 0.f;       // 0..1
+    const Pattern& pattern;        // the pattern playing this tick
+    std::uint64_t tick = 0;        // sixteenths since the pattern (or song entry) started
+    std::uint64_t loop_count = 0;  // completed passes of the pattern, for trig conditions
+    float tempo = 120.f;           // beats per minute, above 0
+    float swing = 0.f;             // percent, 0..100
+    float groove_amount = 0.f;     // 0..1
     GrooveTemplate groove = GrooveTemplate::None;
 };
 

@@ -13,11 +13,16 @@ namespace varek {
 constexpr unsigned step_rate_shift(StepRate rate) {
     switch (rate) {
         case StepRate::s32:
-        case StepRate::s16: return 0;
-        case StepRate::s8: return 1;
-        case StepRate::s4: return 2;
-        case StepRate::s2: return 3;
-        case StepRate::s1: return 4;
+        case StepRate::s16:
+            return 0;
+        case StepRate::s8:
+            return 1;
+        case StepRate::s4:
+            return 2;
+        case StepRate::s2:
+            return 3;
+        case StepRate::s1:
+            return 4;
     }
     return 0;
 }

@@ -48,7 +48,9 @@ public:
     bool coin() { return (state_.next() >> 31) != 0; }
 
     // A float uniform over the closed range [lo, hi] (24 random bits).
-    float range(float lo, float hi) { return lo + float(state_.next() >> 8) * (1.f / 16777215.f) * (hi - lo); }
+    float range(float lo, float hi) {
+        return lo + float(state_.next() >> 8) * (1.f / 16777215.f) * (hi - lo);
+    }
 
     // An integer uniform over the closed range [0, hi] (multiply-shift on a
     // 32-bit word; the bias is below 2^-24 for the small ranges used here).

@@ -47,7 +47,8 @@ inline std::uint8_t spectrum_byte(float level) {
 }
 
 // Any thread. The 16 band levels packed into the four spectrum words.
-inline std::array<std::uint32_t, METER_SPECTRUM_WORDS> pack_spectrum(const std::array<float, METER_BANDS>& levels) {
+inline std::array<std::uint32_t, METER_SPECTRUM_WORDS> pack_spectrum(
+    const std::array<float, METER_BANDS>& levels) {
     std::array<std::uint32_t, METER_SPECTRUM_WORDS> words{};
     for (std::size_t band = 0; band < METER_BANDS; ++band) {
         words[band / 4] |= std::uint32_t(spectrum_byte(levels[band])) << (8 * (band % 4));
@@ -56,7 +57,8 @@ inline std::array<std::uint32_t, METER_SPECTRUM_WORDS> pack_spectrum(const std::
 }
 
 // Any thread. Byte 0..255 of band `band` from the packed words.
-inline std::uint8_t spectrum_band(const std::array<std::uint32_t, METER_SPECTRUM_WORDS>& words, std::size_t band) {
+inline std::uint8_t spectrum_band(const std::array<std::uint32_t, METER_SPECTRUM_WORDS>& words,
+                                  std::size_t band) {
     return std::uint8_t(words[band / 4] >> (8 * (band % 4)));
 }
 
@@ -69,7 +71,11 @@ inline std::uint32_t pack_mod_env(float level, std::uint8_t stage) {
 }
 
 // Any thread (the editor). The two halves of a packed envelope word.
-inline float mod_env_level(std::uint32_t word) { return float(word & MOD_ENV_LEVEL_MAX) / float(MOD_ENV_LEVEL_MAX); }
-inline std::uint8_t mod_env_stage(std::uint32_t word) { return std::uint8_t(word >> 24); }
+inline float mod_env_level(std::uint32_t word) {
+    return float(word & MOD_ENV_LEVEL_MAX) / float(MOD_ENV_LEVEL_MAX);
+}
+inline std::uint8_t mod_env_stage(std::uint32_t word) {
+    return std::uint8_t(word >> 24);
+}
 
 }  // namespace varek

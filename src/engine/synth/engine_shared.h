@@ -23,7 +23,9 @@ enum class QueuedEnable : std::uint8_t { Nothing = 0, Enable = 1, Disable = 2 };
 using ChannelEnableRequests = std::shared_ptr<std::array<std::atomic<std::uint8_t>, ENGINE_CHANNELS>>;
 
 // Any thread. New cells with the given start values.
-inline SharedFlag new_shared_flag(bool value = false) { return std::make_shared<std::atomic<bool>>(value); }
+inline SharedFlag new_shared_flag(bool value = false) {
+    return std::make_shared<std::atomic<bool>>(value);
+}
 inline SharedIndex new_shared_index(std::uint64_t value = 0) {
     return std::make_shared<std::atomic<std::uint64_t>>(value);
 }
@@ -34,7 +36,8 @@ inline ChannelFlags new_channel_flags(bool value = false) {
 }
 inline ChannelEnableRequests new_channel_enable_requests() {
     auto requests = std::make_shared<std::array<std::atomic<std::uint8_t>, ENGINE_CHANNELS>>();
-    for (auto& request : *requests) request.store(std::uint8_t(QueuedEnable::Nothing), std::memory_order_relaxed);
+    for (auto& request : *requests)
+        request.store(std::uint8_t(QueuedEnable::Nothing), std::memory_order_relaxed);
     return requests;
 }
 

@@ -20,7 +20,8 @@ namespace varek {
 // `include`, valued as in `source` except where `keep_own(key)` holds and
 // `destination` already has the key: that value stays.
 template <class V, class Include, class KeepOwn>
-void copy_lane_map(LaneParamMap<V>& destination, const LaneParamMap<V>& source, Include include, KeepOwn keep_own) {
+void copy_lane_map(LaneParamMap<V>& destination, const LaneParamMap<V>& source, Include include,
+                   KeepOwn keep_own) {
     using Node = typename LaneParamMap<V>::node_type;
     std::array<Node, LANE_PARAM_COUNT> spare;
     std::size_t spares = 0;
@@ -58,7 +59,8 @@ void copy_lane_map(LaneParamMap<V>& destination, const LaneParamMap<V>& source, 
 // The whole map.
 template <class V>
 void copy_lane_map(LaneParamMap<V>& destination, const LaneParamMap<V>& source) {
-    copy_lane_map(destination, source, [](LaneParam) { return true; }, [](LaneParam) { return false; });
+    copy_lane_map(
+        destination, source, [](LaneParam) { return true; }, [](LaneParam) { return false; });
 }
 
 // Every field of `source` into `destination`.

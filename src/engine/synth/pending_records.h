@@ -52,7 +52,9 @@ public:
     const PendingRecord& operator[](std::size_t index) const {
         return items_[(first_ + index) % PENDING_RECORDS_CAPACITY];
     }
-    PendingRecord& operator[](std::size_t index) { return items_[(first_ + index) % PENDING_RECORDS_CAPACITY]; }
+    PendingRecord& operator[](std::size_t index) {
+        return items_[(first_ + index) % PENDING_RECORDS_CAPACITY];
+    }
     // Hits pushed out of a full ring over its life.
     std::uint64_t lost() const { return lost_; }
 

@@ -6,7 +6,9 @@ namespace varek {
 
 RetiredSamples::RetiredSamples(std::size_t capacity) : capacity_(capacity), queue_(capacity) {}
 
-RetiredSamples::~RetiredSamples() { collect(); }
+RetiredSamples::~RetiredSamples() {
+    collect();
+}
 
 bool RetiredSamples::retire(std::shared_ptr<const SampleData>& data) {
     if (!data) return true;

@@ -53,8 +53,8 @@ struct SongEdit {
     SongEdit() = default;
     // From any one of the kinds: SongEdit e = SongEdit::SetMute{64, 2, true};
     template <class E>
-        requires(!std::is_same_v<std::decay_t<E>, SongEdit> && std::is_constructible_v<Kind, E>)
-    SongEdit(E edit) : kind(std::move(edit)) {}
+    requires(!std::is_same_v<std::decay_t<E>, SongEdit> && std::is_constructible_v<Kind, E>) SongEdit(E edit)
+        : kind(std::move(edit)) {}
 };
 
 // Song worker thread (under the song store's lock). Applies one edit; a

@@ -40,9 +40,13 @@ bool SongEditSender::try_send(const SongEdit& edit) {
     return true;
 }
 
-std::uint64_t SongEditSender::dropped() const { return state_->dropped.load(std::memory_order_relaxed); }
+std::uint64_t SongEditSender::dropped() const {
+    return state_->dropped.load(std::memory_order_relaxed);
+}
 
-void SongEditSender::own_worker(std::thread worker) { worker_ = std::move(worker); }
+void SongEditSender::own_worker(std::thread worker) {
+    worker_ = std::move(worker);
+}
 
 SongEditReceiver::SongEditReceiver(std::shared_ptr<SongEditChannelState> state) : state_(std::move(state)) {}
 

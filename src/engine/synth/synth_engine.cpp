@@ -43,7 +43,9 @@ SynthEngine::SynthEngine(float rate, SynthEngineHandles handles)
     patterns.fill(default_pattern());
 }
 
-SynthEngine::~SynthEngine() { collect_garbage(); }
+SynthEngine::~SynthEngine() {
+    collect_garbage();
+}
 
 void SynthEngine::set_sample_rate(float rate) {
     sample_rate = rate;
@@ -53,8 +55,8 @@ void SynthEngine::set_sample_rate(float rate) {
 }
 
 std::uint64_t SynthEngine::dropped_queue_entries() const {
-    return delayed.dropped() + gates.dropped() + due.dropped() + tick_events.dropped() + midi_note_on.dropped() +
-           midi_note_off.dropped();
+    return delayed.dropped() + gates.dropped() + due.dropped() + tick_events.dropped() +
+           midi_note_on.dropped() + midi_note_off.dropped();
 }
 
 }  // namespace varek

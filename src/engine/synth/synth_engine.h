@@ -68,7 +68,7 @@ struct ChannelHit {
     float pitch = 0.f;     // semitones
     float pan = 0.f;       // -1..1, added to the channel's pan
     bool reverse = false;
-    float mutation = 0.f;  // 0..1
+    float mutation = 0.f;                  // 0..1
     std::optional<float> gate_fraction{};  // of a sixteenth; absent: the note rings out
     std::optional<float> sample_start{};   // percent of the sample
     std::optional<float> sample_end{};
@@ -84,23 +84,23 @@ inline constexpr std::uint8_t FIRST_ARM_NOTE = 48;      // 48..55 arm channels 1
 
 // Everything the engine shares, handed over at construction.
 struct SynthEngineHandles {
-    PatternBufferOutput pattern_input;                 // the editor's and the state restore's pattern sets
-    std::shared_ptr<AudioCommandQueue> command_rx;     // sample loads and auditions
-    SharedIndex current_pattern;                       // 0..12, the editor selects
-    SharedIndex queued_pattern;                        // taken at the next loop end
-    SongBufferOutput song_input;                       // the newest song snapshot
-    SharedFlag song_mode;                              // play the song chain, not patterns
-    SharedFlag record_switch;                          // record changes and notes
-    SongEditSender song_edit_tx;                       // recorded automation to the song worker
-    SharedIndex song_index;                            // position in the song chain
-    SharedIndex current_step;                          // tick shown by the editor
+    PatternBufferOutput pattern_input;              // the editor's and the state restore's pattern sets
+    std::shared_ptr<AudioCommandQueue> command_rx;  // sample loads and auditions
+    SharedIndex current_pattern;                    // 0..12, the editor selects
+    SharedIndex queued_pattern;                     // taken at the next loop end
+    SongBufferOutput song_input;                    // the newest song snapshot
+    SharedFlag song_mode;                           // play the song chain, not patterns
+    SharedFlag record_switch;                       // record changes and notes
+    SongEditSender song_edit_tx;                    // recorded automation to the song worker
+    SharedIndex song_index;                         // position in the song chain
+    SharedIndex current_step;                       // tick shown by the editor
     ChannelFlags mute;
     ChannelFlags solo;
     ChannelFlags enable;
-    ChannelEnableRequests queued_enable;               // taken at the next loop start
-    SharedFlag fill;                                   // the fill pattern plays
-    std::shared_ptr<ChannelMeters> channel_meters;     // editor displays
-    std::shared_ptr<KalidrawMetrics> metrics;          // drawing bridge
+    ChannelEnableRequests queued_enable;            // taken at the next loop start
+    SharedFlag fill;                                // the fill pattern plays
+    std::shared_ptr<ChannelMeters> channel_meters;  // editor displays
+    std::shared_ptr<KalidrawMetrics> metrics;       // drawing bridge
 };
 
 class SynthEngine {
@@ -196,9 +196,9 @@ public:
 
     // ---- per channel (index = channel 0..7) ----
     std::array<Voice, ENGINE_CHANNELS> voices;
-    std::array<bool, ENGINE_CHANNELS> channel_enabled;   // the shared enable flags, taken per block
-    std::array<bool, ENGINE_CHANNELS> audible;           // reaches the master mix (mute and solo)
-    std::array<bool, ENGINE_CHANNELS> arm_flags{};       // MIDI arm, for MIDI gate mode
+    std::array<bool, ENGINE_CHANNELS> channel_enabled;  // the shared enable flags, taken per block
+    std::array<bool, ENGINE_CHANNELS> audible;          // reaches the master mix (mute and solo)
+    std::array<bool, ENGINE_CHANNELS> arm_flags{};      // MIDI arm, for MIDI gate mode
     std::array<std::array<float, 2>, ENGINE_CHANNELS> channel_out{};  // this sample's left, right
     std::array<float, ENGINE_CHANNELS> sidechain_levels{};            // side-chain key followers
 
@@ -260,7 +260,7 @@ public:
     float comp_release = 100.f;  // ms
     float comp_makeup = 0.f;     // dB
     bool limit_enabled = true;
-    float limit_ceiling = -0.1f;   // dB
+    float limit_ceiling = -0.1f;  // dB
     float limit_release = 100.f;  // ms
     bool midi_gate_mode = false;
     MasterCompressor compressor;
@@ -303,7 +303,8 @@ private:
     void advance_song_chain(const Song& song);
     void advance_pattern_chain(const PatternChain& chain);
     void apply_song_automation(const Song& song);
-    void apply_lanes(std::uint64_t channel, const ChannelPattern& pattern, std::uint64_t step, bool draw_random);
+    void apply_lanes(std::uint64_t channel, const ChannelPattern& pattern, std::uint64_t step,
+                     bool draw_random);
     void take_queued_enables();
     void queue_tick_events();
     std::uint64_t loop_ticks(std::uint64_t pattern_index, bool song) const;

@@ -63,7 +63,8 @@ std::size_t SynthEngine::event_free_run(std::size_t available) const {
     // A keyed voice takes its key when it renders, from the samples before.
     for (const Voice& voice : voices) {
         if (voice.params.sc_source == 0 || voice.params.sc_source > ENGINE_CHANNELS) continue;
-        const std::uint64_t left = voice.read_index >= VOICE_BLOCK ? VOICE_BLOCK : VOICE_BLOCK - voice.read_index;
+        const std::uint64_t left =
+            voice.read_index >= VOICE_BLOCK ? VOICE_BLOCK : VOICE_BLOCK - voice.read_index;
         n = std::min<std::uint64_t>(n, left);
     }
     // The position moves on exactly as the mix moves it, sample by sample.
@@ -225,9 +226,11 @@ void SynthEngine::apply_lanes(std::uint64_t channel, const ChannelPattern& patte
 void SynthEngine::take_queued_enables() {
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
         std::uint8_t request = (*queued_enable)[c].load(RELAXED);
-        if (request != std::uint8_t(QueuedEnable::Enable) && request != std::uint8_t(QueuedEnable::Disable)) continue;
+        if (request != std::uint8_t(QueuedEnable::Enable) && request != std::uint8_t(QueuedEnable::Disable))
+            continue;
         // An editor write in between wins; it is taken at the next loop.
-        if (!(*queued_enable)[c].compare_exchange_strong(request, std::uint8_t(QueuedEnable::Nothing))) continue;
+        if (!(*queued_enable)[c].compare_exchange_strong(request, std::uint8_t(QueuedEnable::Nothing)))
+            continue;
         const bool on = request == std::uint8_t(QueuedEnable::Enable);
         (*enable)[c].store(on, RELAXED);
         channel_enabled[c] = on;

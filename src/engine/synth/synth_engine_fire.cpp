@@ -16,7 +16,9 @@ namespace {
 // A choked sound falls linearly to silence in 5 ms.
 constexpr float CHOKE_SECONDS = 0.005f;
 
-std::uint8_t channel_note(std::uint64_t channel) { return static_cast<std::uint8_t>(FIRST_TRIGGER_NOTE + channel); }
+std::uint8_t channel_note(std::uint64_t channel) {
+    return static_cast<std::uint8_t>(FIRST_TRIGGER_NOTE + channel);
+}
 
 // Counts every entry of `list` down by one sample and hands the entries
 // that were due to `take`, removing them by moving the last entry into the

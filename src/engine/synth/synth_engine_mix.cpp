@@ -18,10 +18,10 @@ namespace {
 constexpr float SIDECHAIN_FALL = 0.9997f;
 constexpr std::memory_order RELAXED = std::memory_order_relaxed;
 
-
 // Samples [from, from + n) of a channel into `bus` (within its length): a
 // pair of channels or more takes left and right, a mono bus their mean.
-void write_channel(const AudioBus& bus, std::size_t from, std::size_t n, const float* left, const float* right) {
+void write_channel(const AudioBus& bus, std::size_t from, std::size_t n, const float* left,
+                   const float* right) {
     if (from >= bus.frames) return;
     n = std::min(n, bus.frames - from);
     const auto& out = bus.channels;
@@ -103,7 +103,8 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
     const float g = master_gain;
     if (main.channels.size() == 1) {
         if (main.channels[0])
-            for (std::size_t j = 0; j < n; ++j) main.channels[0][from + j] = (mix_l[j] * g + mix_r[j] * g) * 0.5f;
+            for (std::size_t j = 0; j < n; ++j)
+                main.channels[0][from + j] = (mix_l[j] * g + mix_r[j] * g) * 0.5f;
     } else if (main.channels.size() >= 2) {
         if (main.channels[0])
             for (std::size_t j = 0; j < n; ++j) main.channels[0][from + j] = mix_l[j] * g;
@@ -122,17 +123,21 @@ void SynthEngine::report_block(std::size_t frames) {
         for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
             const Voice& voice = voices[c];
             const auto words = pack_spectrum(voice.spectral_l.band_levels());
-            for (std::size_t w = 0; w < METER_SPECTRUM_WORDS; ++w) meters.spectrum[c][w].store(words[w], RELAXED);
+            for (std::size_t w = 0; w < METER_SPECTRUM_WORDS; ++w)
+                meters.spectrum[c][w].store(words[w], RELAXED);
             meters.lfo1[c].store(voice.lfo1.phase(), RELAXED);
             meters.lfo2[c].store(voice.lfo2.phase(), RELAXED);
-            meters.mod_env1[c].store(pack_mod_env(voice.mod_env1.level, std::uint8_t(voice.mod_env1.stage)), RELAXED);
-            meters.mod_env2[c].store(pack_mod_env(voice.mod_env2.level, std::uint8_t(voice.mod_env2.stage)), RELAXED);
+            meters.mod_env1[c].store(pack_mod_env(voice.mod_env1.level, std::uint8_t(voice.mod_env1.stage)),
+                                     RELAXED);
+            meters.mod_env2[c].store(pack_mod_env(voice.mod_env2.level, std::uint8_t(voice.mod_env2.stage)),
+                                     RELAXED);
         }
     }
     if (metrics) {
         ChannelValues peaks{};
         std::copy(block_peak.begin(), block_peak.end(), peaks.begin());
-        metrics->update_block(playing, tempo, current_pattern->load(RELAXED), current_step->load(RELAXED), peaks, rms);
+        metrics->update_block(playing, tempo, current_pattern->load(RELAXED), current_step->load(RELAXED),
+                              peaks, rms);
     }
 }
 

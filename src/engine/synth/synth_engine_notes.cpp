@@ -61,11 +61,13 @@ void SynthEngine::handle_note_on(std::uint8_t note, float velocity, bool playing
         trigger_channel(channel, hit);
         if (playing_now && record_switch->load(RELAXED)) record_step(channel);
     }
-    if (note >= FIRST_ARM_NOTE && note < FIRST_ARM_NOTE + ENGINE_CHANNELS) arm_flags[note - FIRST_ARM_NOTE] = true;
+    if (note >= FIRST_ARM_NOTE && note < FIRST_ARM_NOTE + ENGINE_CHANNELS)
+        arm_flags[note - FIRST_ARM_NOTE] = true;
 }
 
 void SynthEngine::handle_note_off(std::uint8_t note) {
-    if (note >= FIRST_ARM_NOTE && note < FIRST_ARM_NOTE + ENGINE_CHANNELS) arm_flags[note - FIRST_ARM_NOTE] = false;
+    if (note >= FIRST_ARM_NOTE && note < FIRST_ARM_NOTE + ENGINE_CHANNELS)
+        arm_flags[note - FIRST_ARM_NOTE] = false;
 }
 
 void SynthEngine::record_step(std::uint64_t channel) {
@@ -73,7 +75,8 @@ void SynthEngine::record_step(std::uint64_t channel) {
     // While a fill plays, current_pattern still names the regular pattern.
     const std::uint64_t pattern = current_pattern->load(RELAXED);
     if (pattern >= REGULAR_PATTERN_COUNT) return;
-    const PendingRecord record{pattern, channel, current_position(patterns[pattern].channels[channel], step_counter)};
+    const PendingRecord record{pattern, channel,
+                               current_position(patterns[pattern].channels[channel], step_counter)};
     set_trigger(patterns[pattern], record);
     if (!shared_patterns) return;
     pending_records.push(record);

@@ -46,7 +46,8 @@ void SynthEngine::sync_patterns() {
                         const auto config = s.param_lane_auto_rand.find(key);
                         return config != s.param_lane_auto_rand.end() && config->second.enabled;
                     };
-                    copy_lane_map(d.param_lanes, s.param_lanes, [](LaneParam) { return true; }, randomized);
+                    copy_lane_map(
+                        d.param_lanes, s.param_lanes, [](LaneParam) { return true; }, randomized);
                     copy_lane_map(
                         d.param_lanes_rnd, s.param_lanes_rnd,
                         [&s](LaneParam key) { return s.param_lanes.count(key) != 0; },

@@ -10,8 +10,8 @@
 
 namespace varek {
 
-void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux, const TransportInput& transport,
-                          std::span<const ParamChange> changes) {
+void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux,
+                          const TransportInput& transport, std::span<const ParamChange> changes) {
     midi_note_on.clear();
     midi_note_off.clear();
     forward_recorded_changes(changes);
@@ -104,15 +104,16 @@ bool SynthEngine::take_command(AudioCommand& command) {
     if (audition) {
         retired_samples.retire(command.sample);
         trigger_channel(command.channel, ChannelHit{});
-        if (playing && command.record && record_switch->load(std::memory_order_relaxed)) record_step(command.channel);
+        if (playing && command.record && record_switch->load(std::memory_order_relaxed))
+            record_step(command.channel);
         return true;
     }
     if (command.channel >= ENGINE_CHANNELS) {
         retired_samples.retire(command.sample);
         return true;
     }
-    auto replaced = voices[command.channel].exchange_sample(command.slot == 0 ? 0 : 1, std::move(command.sample),
-                                                            command.sample_rate);
+    auto replaced = voices[command.channel].exchange_sample(command.slot == 0 ? 0 : 1,
+                                                            std::move(command.sample), command.sample_rate);
     retired_samples.retire(replaced);
     return true;
 }
@@ -137,7 +138,8 @@ void SynthEngine::reapply_at_block_start() {
         const std::uint64_t t = step_counter - 1;
         for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
             const ChannelPattern& channel = patterns[pattern].channels[c];
-            const std::uint64_t step = (t >> step_rate_shift(channel.step_rate)) % std::max<std::uint64_t>(channel.length, 1);
+            const std::uint64_t step =
+                (t >> step_rate_shift(channel.step_rate)) % std::max<std::uint64_t>(channel.length, 1);
             apply_lanes(c, channel, step, true);
         }
     } else if (song) {

@@ -15,7 +15,9 @@ float detector_coefficient(float rate, float time_ms) {
 
 }  // namespace
 
-ChannelCompressor::ChannelCompressor(float sample_rate) : sample_rate_(sample_rate) { update_coefficients(); }
+ChannelCompressor::ChannelCompressor(float sample_rate) : sample_rate_(sample_rate) {
+    update_coefficients();
+}
 
 void ChannelCompressor::set_sample_rate(float rate) {
     sample_rate_ = rate;
@@ -31,7 +33,8 @@ void ChannelCompressor::set_params(float threshold_db, float ratio) {
 }
 
 void ChannelCompressor::update_coefficients() {
-    if (std::fabs(attack_ms_ - computed_attack_ms_) < 1e-4f && std::fabs(release_ms_ - computed_release_ms_) < 1e-4f &&
+    if (std::fabs(attack_ms_ - computed_attack_ms_) < 1e-4f &&
+        std::fabs(release_ms_ - computed_release_ms_) < 1e-4f &&
         std::fabs(sample_rate_ - computed_rate_) < 0.5f)
         return;
     attack_coeff_ = detector_coefficient(sample_rate_, attack_ms_);

@@ -19,7 +19,8 @@ inline void follow_cutoff_resonance(AdvancedFilter& f, float cutoff, float reson
     const bool cutoff_moved = std::fabs(cutoff - f.cutoff()) >= 0.5f;
     const bool resonance_moved = std::fabs(resonance - f.resonance()) >= 0.001f;
     if (cutoff_moved || resonance_moved)
-        f.set_cutoff_resonance(cutoff_moved ? cutoff : f.cutoff(), resonance_moved ? resonance : f.resonance());
+        f.set_cutoff_resonance(cutoff_moved ? cutoff : f.cutoff(),
+                               resonance_moved ? resonance : f.resonance());
 }
 
 }  // namespace varek

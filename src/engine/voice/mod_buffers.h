@@ -45,8 +45,8 @@ struct ModLane {
 
 struct ModBuffers {
     // Per-sample lanes.
-    ModLane pitch;        // semitones, both oscillator layers
-    ModLane osc2_pitch;   // semitones, layer 2 only
+    ModLane pitch;       // semitones, both oscillator layers
+    ModLane osc2_pitch;  // semitones, layer 2 only
     ModLane pwm, sync, fm_amount;
     ModLane osc2_pwm, osc2_sync, osc2_fm_amount, osc2_fm_ratio;
     ModLane timbre, color, osc2_timbre, osc2_color;

@@ -7,13 +7,13 @@
 namespace varek {
 
 struct Mutation {
-    float pitch = 0.f;   // semitones added to the oscillators
+    float pitch = 0.f;        // semitones added to the oscillators
     float pitch_ratio = 1.f;  // the same as a frequency factor, 2^(pitch / 12)
-    float cutoff = 1.f;  // factor on the filter frequencies
-    float decay = 1.f;   // factor on the oscillator layers' decay
-    float drive = 0.f;   // percent added to the distortion
-    float pan = 0.f;     // added to the pan
-    float noise = 0.f;   // added to the noise mix
+    float cutoff = 1.f;       // factor on the filter frequencies
+    float decay = 1.f;        // factor on the oscillator layers' decay
+    float drive = 0.f;        // percent added to the distortion
+    float pan = 0.f;          // added to the pan
+    float noise = 0.f;        // added to the noise mix
 };
 
 // Any thread. The offsets for a trigger of `velocity` with mutation amount

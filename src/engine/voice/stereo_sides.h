@@ -23,7 +23,8 @@ inline bool same_block(std::span<const float> left, std::span<const float> right
 // says the left unit stands for both (the right one is stale); `mono` says
 // the two blocks are the same, before and after.
 template <class Unit, class Run>
-void run_sides(Unit& left, Unit& right, bool& shared, bool& mono, std::span<float> l, std::span<float> r, Run&& run) {
+void run_sides(Unit& left, Unit& right, bool& shared, bool& mono, std::span<float> l, std::span<float> r,
+               Run&& run) {
     if (shared && mono) {
         run(left, l);
         std::copy(l.begin(), l.end(), r.begin());

@@ -58,7 +58,8 @@ Voice::Voice(float sample_rate)
     for (TransientShaper* t : {&transient_l, &transient_r}) t->set_sample_rate(sample_rate);
     for (RingModulator* r : {&ring_l, &ring_r}) r->set_sample_rate(sample_rate);
     for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r}) f->set_sample_rate(sample_rate);
-    for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r}) b->set_sample_rate(sample_rate);
+    for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r})
+        b->set_sample_rate(sample_rate);
     for (Phaser* p : {&phaser_l, &phaser_r}) p->set_sample_rate(sample_rate);
     for (Chorus* c : {&chorus_l, &chorus_r}) c->set_sample_rate(sample_rate);
     widener.set_sample_rate(sample_rate);
@@ -105,7 +106,8 @@ void Voice::set_sample_rate(float rate) {
     noise2_env.set_sample_rate(rate);
 
     const float filter_rate = std::max(rate, 1.f);
-    for (AdvancedFilter* f : {&noise2_filter_l, &noise2_filter_r, &noise1_filter_l, &filter_l, &noise1_filter_r, &filter_r})
+    for (AdvancedFilter* f :
+         {&noise2_filter_l, &noise2_filter_r, &noise1_filter_l, &filter_l, &noise1_filter_r, &filter_r})
         f->set_sample_rate(filter_rate);
 
     // Each side's delay, EQ, phaser, chorus, reverb, shifter and crusher.
@@ -142,7 +144,8 @@ void Voice::set_sample_rate(float rate) {
     fm_env.set_sample_rate(rate);
 }
 
-std::shared_ptr<const SampleData> Voice::exchange_sample(std::size_t slot, std::shared_ptr<const SampleData> data,
+std::shared_ptr<const SampleData> Voice::exchange_sample(std::size_t slot,
+                                                         std::shared_ptr<const SampleData> data,
                                                          float source_rate) {
     NoiseGenerator& generator = slot == 0 ? noise1 : noise2;
     return generator.exchange_sample(std::move(data), source_rate);

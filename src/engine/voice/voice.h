@@ -111,9 +111,9 @@ public:
     float sample_rate() const { return sample_rate_; }
 
     // ---- written by the owner ----
-    VoiceParams params{};        // the current record (apply_params, set_param, MIDI learn)
-    float tempo = 120.f;         // beats per minute, for synced LFOs; once per block
-    float sidechain_level = 0.f; // key level of the compressor's side chain; once per sample
+    VoiceParams params{};         // the current record (apply_params, set_param, MIDI learn)
+    float tempo = 120.f;          // beats per minute, for synced LFOs; once per block
+    float sidechain_level = 0.f;  // key level of the compressor's side chain; once per sample
 
     // Per-trigger inputs, written before trigger().
     float morph_base = 0.f;
@@ -220,7 +220,8 @@ private:
     void note_on(float velocity);
     void restart_oscillator_layer(Oscillator& main, Oscillator& fm, ClusterOscillator& cluster,
                                   BraidsOscillator& braids);
-    void rebuild_granular_source(GranularOscillator& granular, BraidsOscillator& braids, const OscVoiceParams& osc);
+    void rebuild_granular_source(GranularOscillator& granular, BraidsOscillator& braids,
+                                 const OscVoiceParams& osc);
     void configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right, const NoiseVoiceParams& noise);
 
     // The modulation stage: sources, matrix, envelope times.
@@ -229,8 +230,8 @@ private:
 
     // Sources and mixing.
     void render_oscillator_layers(const ModBuffers& mod, std::span<float, VOICE_BLOCK> pitch_env_block,
-                                  std::span<const float, VOICE_BLOCK> amp_env_block, std::span<float, VOICE_BLOCK> o1,
-                                  std::span<float, VOICE_BLOCK> o2);
+                                  std::span<const float, VOICE_BLOCK> amp_env_block,
+                                  std::span<float, VOICE_BLOCK> o1, std::span<float, VOICE_BLOCK> o2);
     void render_noise_layers(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> noise_env_block,
                              std::span<float, VOICE_BLOCK> n1l, std::span<float, VOICE_BLOCK> n1r,
                              std::span<float, VOICE_BLOCK> n2l, std::span<float, VOICE_BLOCK> n2r);

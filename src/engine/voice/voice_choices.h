@@ -19,7 +19,9 @@ enum class EnvCurve : std::uint8_t { Exp = 0, Linear = 1, Log = 2 };
 inline constexpr float HAT_MODE_FACTORS[] = {1.0f, 0.08f, 5.0f, 0.02f};
 
 // Any thread. Factor for a stored hat mode; an index past the list plays as Normal.
-constexpr float hat_mode_factor(std::uint8_t hat_mode) { return hat_mode < 4 ? HAT_MODE_FACTORS[hat_mode] : 1.f; }
+constexpr float hat_mode_factor(std::uint8_t hat_mode) {
+    return hat_mode < 4 ? HAT_MODE_FACTORS[hat_mode] : 1.f;
+}
 
 // Any thread. A stored choice as its enumeration; an index past the list's
 // `count` entries counts as the first entry.

@@ -22,15 +22,20 @@ constexpr float EQ_Q = 0.707f;
 constexpr float EQ_BAND_OFF_DB = 0.05f;
 constexpr float REVERB_TAIL_FLOOR = 1e-4f;
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 
 // How hard the distortion drives under each saturation topology.
 float topology_drive(std::uint8_t topology) {
     switch (voice::choice<voice::SatTopology>(topology, 4)) {
-        case voice::SatTopology::DualStage: return 0.5f;
-        case voice::SatTopology::Parallel: return 0.7f;
+        case voice::SatTopology::DualStage:
+            return 0.5f;
+        case voice::SatTopology::Parallel:
+            return 0.7f;
         case voice::SatTopology::PreFilter:
-        case voice::SatTopology::PostFilter: break;
+        case voice::SatTopology::PostFilter:
+            break;
     }
     return 1.f;
 }
@@ -62,14 +67,16 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     // 2. Ring modulator (it passes a settled zero mix by itself).
     if (configure) {
         const auto wave = voice::choice<RingWave>(p.fx.ring_mod_wave, 5);
-        for (RingModulator* m : {&ring_l, &ring_r}) m->set_params(std::max(s.ring_mod_freq, 0.1f), clamp01(s.ring_mod_mix), wave);
+        for (RingModulator* m : {&ring_l, &ring_r})
+            m->set_params(std::max(s.ring_mod_freq, 0.1f), clamp01(s.ring_mod_mix), wave);
     }
     run_sides(ring_l, ring_r, shared_.ring, mono, l, r,
               [](RingModulator& m, std::span<float> block) { m.process_block(block.data(), block.size()); });
 
     // 3. Frequency shifter.
     if (configure)
-        for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r}) f->set_params(s.freq_shift, clamp01(s.freq_shift_mix));
+        for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r})
+            f->set_params(s.freq_shift, clamp01(s.freq_shift_mix));
     if (clamp01(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f)
         run_sides(freq_shift_l, freq_shift_r, shared_.freq_shift, mono, l, r,
                   per_sample([](FrequencyShifter& f, float x) { return f.process(x); }));
@@ -78,7 +85,8 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     // dither from different seeds, so they always run apart.
     if (configure)
         for (BitCrusher* c : {&crusher_l, &crusher_r})
-            c->set_params(clamp01(s.bit_crush / 100.f), clamp01(p.fx.bit_crush_mix), clamp01(p.fx.bit_crush_dither));
+            c->set_params(clamp01(s.bit_crush / 100.f), clamp01(p.fx.bit_crush_mix),
+                          clamp01(p.fx.bit_crush_dither));
     crusher_l.process_block(l.data(), VOICE_BLOCK);
     crusher_r.process_block(r.data(), VOICE_BLOCK);
     mono = still_mono();
@@ -88,9 +96,10 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     if (distort > OFF) {
         const float amount = distort * topology_drive(p.sat_topology);
         const auto algo = voice::choice<DistortAlgo>(p.fx.distort_algo, 8);
-        run_sides(distortion_l, distortion_r, shared_.distortion, mono, l, r, [&](Distortion& d, std::span<float> block) {
-            d.process_block(block.data(), block.size(), amount, algo);
-        });
+        run_sides(distortion_l, distortion_r, shared_.distortion, mono, l, r,
+                  [&](Distortion& d, std::span<float> block) {
+                      d.process_block(block.data(), block.size(), amount, algo);
+                  });
     }
 
     // 6. Wavefolder.
@@ -109,12 +118,16 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
         eq_low_r.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, s.eq_low_gain);
         eq_mid_r.set(FilterMode::Peaking, s.eq_mid_freq, EQ_Q, s.eq_mid_gain);
         eq_high_r.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, s.eq_high_gain);
-        for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r}) b->update_coefficients();
+        for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r})
+            b->update_coefficients();
     }
     const auto band = [](Biquad& b, std::span<float> block) { b.process_block(block.data(), block.size()); };
-    if (std::fabs(s.eq_low_gain) > EQ_BAND_OFF_DB) run_sides(eq_low_l, eq_low_r, shared_.eq_low, mono, l, r, band);
-    if (std::fabs(s.eq_mid_gain) > EQ_BAND_OFF_DB) run_sides(eq_mid_l, eq_mid_r, shared_.eq_mid, mono, l, r, band);
-    if (std::fabs(s.eq_high_gain) > EQ_BAND_OFF_DB) run_sides(eq_high_l, eq_high_r, shared_.eq_high, mono, l, r, band);
+    if (std::fabs(s.eq_low_gain) > EQ_BAND_OFF_DB)
+        run_sides(eq_low_l, eq_low_r, shared_.eq_low, mono, l, r, band);
+    if (std::fabs(s.eq_mid_gain) > EQ_BAND_OFF_DB)
+        run_sides(eq_mid_l, eq_mid_r, shared_.eq_mid, mono, l, r, band);
+    if (std::fabs(s.eq_high_gain) > EQ_BAND_OFF_DB)
+        run_sides(eq_high_l, eq_high_r, shared_.eq_high, mono, l, r, band);
 
     // 8. Phaser; the right side sweeps half a cycle from the left.
     if (s.phaser_mix > OFF) {
@@ -149,7 +162,9 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
         const bool keyed = sidechain_level > 1e-6f && p.sc_source != 0;
         const float key = sidechain_level;
         run_sides(comp_l, comp_r, shared_.comp, mono, l, r,
-                  per_sample([keyed, key](ChannelCompressor& c, float x) { return c.process(x, keyed ? key : std::fabs(x)); }));
+                  per_sample([keyed, key](ChannelCompressor& c, float x) {
+                      return c.process(x, keyed ? key : std::fabs(x));
+                  }));
     }
 
     // 12. Delay: a delay with feedback keeps running after its send closed.
@@ -181,17 +196,19 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
 
 void Voice::render_reverb_b(bool mono) {
     const FxVoiceParams& fx = params.fx;
-    if (voice::choice<voice::ReverbMode>(fx.reverb_mode, 2) == voice::ReverbMode::Hall && fx.reverb_send > OFF) {
-        for (CombReverb* v : {&reverb_b_l, &reverb_b_r}) v->set_params(fx.reverb_size, fx.reverb_decay, fx.reverb_damp);
+    if (voice::choice<voice::ReverbMode>(fx.reverb_mode, 2) == voice::ReverbMode::Hall &&
+        fx.reverb_send > OFF) {
+        for (CombReverb* v : {&reverb_b_l, &reverb_b_r})
+            v->set_params(fx.reverb_size, fx.reverb_decay, fx.reverb_damp);
         reverb_b_l.process_block(out_l.data(), VOICE_BLOCK, fx.reverb_send);
         reverb_b_r.process_block(out_r.data(), VOICE_BLOCK, fx.reverb_send);
         mono = mono && same_block(out_l, out_r);
     }
     run_sides(spectral_l, spectral_r, shared_.spectral, mono, out_l, out_r,
               [&fx](SpectralBank& b, std::span<float> block) {
-                  b.process_block(std::span<float, SPECTRAL_BLOCK>(block.data(), SPECTRAL_BLOCK), fx.spectral_send,
-                                  fx.spectral_gate, fx.spectral_tilt, fx.spectral_morph, fx.spectral_smooth,
-                                  fx.spectral_freeze);
+                  b.process_block(std::span<float, SPECTRAL_BLOCK>(block.data(), SPECTRAL_BLOCK),
+                                  fx.spectral_send, fx.spectral_gate, fx.spectral_tilt, fx.spectral_morph,
+                                  fx.spectral_smooth, fx.spectral_freeze);
               });
 }
 

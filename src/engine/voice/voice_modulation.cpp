@@ -189,7 +189,8 @@ void Voice::run_modulation(ModBuffers& mod, ModSourceBlocks& sources) {
         else
             ends[ends_count++] = slot;
     }
-    const auto apply_at = [&](const std::array<ActiveSlot, 4 * VOICE_MOD_SLOTS>& slots, std::size_t n, std::size_t i) {
+    const auto apply_at = [&](const std::array<ActiveSlot, 4 * VOICE_MOD_SLOTS>& slots, std::size_t n,
+                              std::size_t i) {
         for (std::size_t k = 0; k < n; ++k)
             apply_modulation(mod, i, slots[k].destination, slots[k].amount, slots[k].source[i]);
     };

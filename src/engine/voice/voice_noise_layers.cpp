@@ -48,8 +48,8 @@ void colour_tilt(Block left, Block right, float colour, std::array<float, 2>& st
 }
 
 // The end of a layer: snare wires (when mixed in) and the colour tilt.
-void add_wire_and_tilt(SnareWire& wire, const NoiseVoiceParams& layer, std::array<float, 2>& tilt_state, Block left,
-                       Block right) {
+void add_wire_and_tilt(SnareWire& wire, const NoiseVoiceParams& layer, std::array<float, 2>& tilt_state,
+                       Block left, Block right) {
     if (layer.wire_mix > 0.001f)
         wire.process(left, right, layer.wire_tune, layer.wire_tension, layer.wire_damping, layer.wire_mix);
     colour_tilt(left, right, layer.noise_color, tilt_state);
@@ -58,12 +58,14 @@ void add_wire_and_tilt(SnareWire& wire, const NoiseVoiceParams& layer, std::arra
 // The layer's filter pair follows its (modulated) frequency and Q, then
 // velocity, level and envelope scale the result.
 void filter_layer(Block left, Block right, AdvancedFilter& filter_l, AdvancedFilter& filter_r, bool& shared,
-                  const ModLane& frequency, float q, float sample_rate, std::span<const float, VOICE_BLOCK> envelope,
-                  float gain) {
+                  const ModLane& frequency, float q, float sample_rate,
+                  std::span<const float, VOICE_BLOCK> envelope, float gain) {
     const float resonance = noise_filter_resonance(q);
     const float highest = AdvancedFilter::max_cutoff(sample_rate);
     bool mono = same_block(left, right);
-    const auto cutoff = [&](std::size_t i) { return std::min(std::clamp(frequency[i], 20.f, 20000.f), highest); };
+    const auto cutoff = [&](std::size_t i) {
+        return std::min(std::clamp(frequency[i], 20.f, 20000.f), highest);
+    };
     run_sides(filter_l, filter_r, shared, mono, left, right, [&](AdvancedFilter& f, std::span<float> block) {
         // A frequency that holds still for the block is followed once, which is the same.
         if (frequency.varies) {
@@ -116,8 +118,8 @@ void Voice::render_noise_layers(const ModBuffers& mod, std::span<const float, VO
     s.sample_end = sample_end_override.value_or(100.f);
     s.rate_factor = mutation.pitch_ratio * pitch_ratio;
     render_noise_source(noise1, karplus1_l, karplus1_r, p.noise, s, n1l, n1r);
-    filter_layer(n1l, n1r, noise1_filter_l, noise1_filter_r, shared_.noise1_filter, mod.noise_filter, mod.noise_filter_q, sample_rate_,
-                 noise_env_block, velocity_gain * p.noise.level);
+    filter_layer(n1l, n1r, noise1_filter_l, noise1_filter_r, shared_.noise1_filter, mod.noise_filter,
+                 mod.noise_filter_q, sample_rate_, noise_env_block, velocity_gain * p.noise.level);
     add_wire_and_tilt(wire1, p.noise, noise1_tilt_state, n1l, n1r);
 
     // Layer 2: no mutation pitch and no slice overrides reach it.
@@ -137,8 +139,8 @@ void Voice::render_noise_layers(const ModBuffers& mod, std::span<const float, VO
     s2.rate_factor = pitch_ratio;
     render_noise_source(noise2, karplus2_l, karplus2_r, p.noise2, s2, n2l, n2r);
     configure_noise_filters(noise2_filter_l, noise2_filter_r, p.noise2);
-    filter_layer(n2l, n2r, noise2_filter_l, noise2_filter_r, shared_.noise2_filter, mod.noise2_filter, mod.noise2_filter_q, sample_rate_,
-                 envelope2, velocity_gain * p.noise2.level);
+    filter_layer(n2l, n2r, noise2_filter_l, noise2_filter_r, shared_.noise2_filter, mod.noise2_filter,
+                 mod.noise2_filter_q, sample_rate_, envelope2, velocity_gain * p.noise2.level);
     add_wire_and_tilt(wire2, p.noise2, noise2_tilt_state, n2l, n2r);
 }
 

@@ -41,8 +41,9 @@ struct PitchModulation {
 
 // Adds one layer's pitch modulation to `pitch` (semitones); the phase and the
 // held random value carry over between blocks. Returns whether anything was added.
-bool add_pitch_modulation(Block& pitch, const PitchModulation& m, std::span<const float, VOICE_BLOCK> envelope,
-                          float sample_rate, float& phase, float& held) {
+bool add_pitch_modulation(Block& pitch, const PitchModulation& m,
+                          std::span<const float, VOICE_BLOCK> envelope, float sample_rate, float& phase,
+                          float& held) {
     const float a = m.amount;
     switch (voice::choice<voice::PitchModMode>(m.mode, 3)) {
         case voice::PitchModMode::Decay:
@@ -94,9 +95,13 @@ void lane_values(Block& out, const ModLane& lane) {
         out.fill(lane.start);
 }
 
-std::uint64_t cluster_partials(std::uint8_t count) { return std::clamp<std::uint64_t>(count, 2, 6); }
+std::uint64_t cluster_partials(std::uint8_t count) {
+    return std::clamp<std::uint64_t>(count, 2, 6);
+}
 
-BraidsWave braids_shape(std::uint8_t wave) { return voice::choice<BraidsWave>(wave, BRAIDS_WAVE_COUNT); }
+BraidsWave braids_shape(std::uint8_t wave) {
+    return voice::choice<BraidsWave>(wave, BRAIDS_WAVE_COUNT);
+}
 
 // The types that both layers render alike.
 void render_cluster(ClusterOscillator& c, Block& y, float f, const Block& offsets, const OscVoiceParams& p) {
@@ -107,8 +112,8 @@ void render_cluster(ClusterOscillator& c, Block& y, float f, const Block& offset
     for (std::size_t i = 0; i < VOICE_BLOCK; ++i) y[i] = c.next_sample(f + offsets[i], spread, set, wave);
 }
 
-void render_braids(BraidsOscillator& b, Block& y, float f, const Block& offsets, std::uint8_t wave, float rate,
-                   const ModLane& timbre, const ModLane& color, const ModLane& sync) {
+void render_braids(BraidsOscillator& b, Block& y, float f, const Block& offsets, std::uint8_t wave,
+                   float rate, const ModLane& timbre, const ModLane& color, const ModLane& sync) {
     const BraidsWave shape = braids_shape(wave);
     for (std::size_t i = 0; i < VOICE_BLOCK; ++i)
         y[i] = b.next_sample(shape, std::max(f + offsets[i], 1.f), rate, timbre[i], color[i], sync[i]);
@@ -139,7 +144,8 @@ void Voice::render_oscillator_layers(const ModBuffers& mod, std::span<float, VOI
     lane_values(pitch1, mod.pitch);
     const Block shared_pitch = pitch1;
     const bool layer1_moves =
-        add_pitch_modulation(pitch1, {p.osc.pitch_mod_mode, p.osc.pitch_mod_amt / 100.f * 96.f, p.osc.pitch_mod_rate},
+        add_pitch_modulation(pitch1,
+                             {p.osc.pitch_mod_mode, p.osc.pitch_mod_amt / 100.f * 96.f, p.osc.pitch_mod_rate},
                              pitch_env_block, sample_rate_, pitch_mod_phase1, pitch_mod_value1) ||
         mod.pitch.varies;
     Block offsets;
@@ -182,7 +188,8 @@ void Voice::render_oscillator_layers(const ModBuffers& mod, std::span<float, VOI
         }
         case voice::SynthType::Ring: {
             Block carrier;
-            osc1.render_block(carrier.data(), VOICE_BLOCK, offsets.data(), nullptr, sync, mod.sync.first(), widths);
+            osc1.render_block(carrier.data(), VOICE_BLOCK, offsets.data(), nullptr, sync, mod.sync.first(),
+                              widths);
             for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
                 const float a = mod.fm_amount[i] / 100.f;
                 y[i] = carrier[i] * modulator[i] * a + carrier[i] * (1.f - a);
@@ -193,7 +200,8 @@ void Voice::render_oscillator_layers(const ModBuffers& mod, std::span<float, VOI
             render_cluster(cluster1, y, f1, offsets, p.osc);
             break;
         case voice::SynthType::Braids:
-            render_braids(braids1, y, f1, offsets, p.osc.braids_wave, sample_rate_, mod.timbre, mod.color, mod.sync);
+            render_braids(braids1, y, f1, offsets, p.osc.braids_wave, sample_rate_, mod.timbre, mod.color,
+                          mod.sync);
             break;
         case voice::SynthType::Granular:
             render_granular(granular1, y, f1, p.osc);
@@ -220,8 +228,9 @@ void Voice::render_oscillator_layers(const ModBuffers& mod, std::span<float, VOI
 
     Block pitch2 = shared_pitch;
     bool layer2_moves =
-        add_pitch_modulation(pitch2, {p.osc2.pitch_mod_mode, p.osc2.pitch_mod_amt / 100.f * 96.f, p.osc2.pitch_mod_rate},
-                             pitch_env_block, sample_rate_, pitch_mod_phase2, pitch_mod_value2) ||
+        add_pitch_modulation(
+            pitch2, {p.osc2.pitch_mod_mode, p.osc2.pitch_mod_amt / 100.f * 96.f, p.osc2.pitch_mod_rate},
+            pitch_env_block, sample_rate_, pitch_mod_phase2, pitch_mod_value2) ||
         mod.pitch.varies;
     if (mod.osc2_pitch.varies) {
         for (std::size_t i = 0; i < VOICE_BLOCK; ++i) pitch2[i] += mod.osc2_pitch.values[i];
@@ -239,11 +248,13 @@ void Voice::render_oscillator_layers(const ModBuffers& mod, std::span<float, VOI
     Block phase_offsets;
     switch (voice::choice<voice::SynthType>(p.osc2.synthesis_type, 6)) {
         case voice::SynthType::Fm:
-            for (std::size_t i = 0; i < VOICE_BLOCK; ++i) phase_offsets[i] = modulator[i] * mod.osc2_fm_amount[i] * 4.f;
+            for (std::size_t i = 0; i < VOICE_BLOCK; ++i)
+                phase_offsets[i] = modulator[i] * mod.osc2_fm_amount[i] * 4.f;
             osc2.render(y, offsets, phase_offsets, 1.f);
             break;
         case voice::SynthType::Ring:
-            for (std::size_t i = 0; i < VOICE_BLOCK; ++i) phase_offsets[i] = modulator[i] * mod.osc2_fm_amount[i];
+            for (std::size_t i = 0; i < VOICE_BLOCK; ++i)
+                phase_offsets[i] = modulator[i] * mod.osc2_fm_amount[i];
             osc2.render(y, offsets, phase_offsets, 1.f);
             for (std::size_t i = 0; i < VOICE_BLOCK; ++i) y[i] *= modulator[i];
             break;
@@ -254,8 +265,8 @@ void Voice::render_oscillator_layers(const ModBuffers& mod, std::span<float, VOI
             render_cluster(cluster2, y, f2, offsets, p.osc2);
             break;
         case voice::SynthType::Braids:
-            render_braids(braids2, y, f2, offsets, p.osc2.braids_wave, sample_rate_, mod.osc2_timbre, mod.osc2_color,
-                          mod.osc2_sync);
+            render_braids(braids2, y, f2, offsets, p.osc2.braids_wave, sample_rate_, mod.osc2_timbre,
+                          mod.osc2_color, mod.osc2_sync);
             break;
         case voice::SynthType::Granular:
             render_granular(granular2, y, f2, p.osc2);

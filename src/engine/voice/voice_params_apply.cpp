@@ -16,9 +16,12 @@ constexpr float MIN_TIME = 0.001f;
 
 EnvelopeShape noise_envelope_shape(std::uint8_t env_mode) {
     switch (voice::choice<voice::NoiseEnvMode>(env_mode, 3)) {
-        case voice::NoiseEnvMode::Linear: return EnvelopeShape::Linear;
-        case voice::NoiseEnvMode::Mod: return EnvelopeShape::Burst;
-        case voice::NoiseEnvMode::Exp: break;
+        case voice::NoiseEnvMode::Linear:
+            return EnvelopeShape::Linear;
+        case voice::NoiseEnvMode::Mod:
+            return EnvelopeShape::Burst;
+        case voice::NoiseEnvMode::Exp:
+            break;
     }
     return EnvelopeShape::Exp;
 }
@@ -28,7 +31,8 @@ void set_mod_envelope(Envelope& env, const ModEnvVoiceParams& p) {
     env.decay = std::max(p.decay, MIN_TIME);
     env.sustain = std::clamp(p.sustain, 0.f, 1.f);
     env.release = std::max(p.release, MIN_TIME);
-    env.shape = p.curve == static_cast<std::uint8_t>(voice::EnvCurve::Exp) ? EnvelopeShape::Exp : EnvelopeShape::Linear;
+    env.shape = p.curve == static_cast<std::uint8_t>(voice::EnvCurve::Exp) ? EnvelopeShape::Exp
+                                                                           : EnvelopeShape::Linear;
     env.retrigger = p.retrig;
     env.set_times();
 }
@@ -50,12 +54,14 @@ std::uint8_t lane_choice(float x, float last) {
 
 }  // namespace
 
-void Voice::configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right, const NoiseVoiceParams& noise) {
+void Voice::configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right,
+                                    const NoiseVoiceParams& noise) {
     const auto model = voice::choice<FilterModel>(noise.filter_model, 12);
     const auto mode = voice::choice<FilterMode>(noise.filter_mode, 9);
     const auto drive_type = voice::choice<DriveType>(params.filter.drive_type, 3);
     const float resonance = noise_filter_resonance(noise.filter_q);
-    for (AdvancedFilter* f : {&left, &right}) f->set(model, mode, noise.filter_freq, resonance, 0.f, drive_type);
+    for (AdvancedFilter* f : {&left, &right})
+        f->set(model, mode, noise.filter_freq, resonance, 0.f, drive_type);
 }
 
 void Voice::apply_params(const VoiceParams& record) {
@@ -93,7 +99,8 @@ void Voice::apply_params(const VoiceParams& record) {
         f->set(voice::choice<FilterModel>(p.filter.model, 12), voice::choice<FilterMode>(p.filter.mode, 9),
                p.filter.cutoff, p.filter.res, p.filter.drive, drive_type);
 
-    for (Delay* d : {&delay_l, &delay_r}) d->set_params(p.fx.delay_time, p.fx.delay_feedback, p.fx.delay_send);
+    for (Delay* d : {&delay_l, &delay_r})
+        d->set_params(p.fx.delay_time, p.fx.delay_feedback, p.fx.delay_send);
 
     set_lfo(lfo1, p.lfo1);
     set_lfo(lfo2, p.lfo2);
@@ -119,111 +126,279 @@ void Voice::apply_params(const VoiceParams& record) {
     eq_low_r.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, p.fx.eq_low_gain);
     eq_mid_r.set(FilterMode::Peaking, p.fx.eq_mid_freq, EQ_Q, p.fx.eq_mid_gain);
     eq_high_r.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, p.fx.eq_high_gain);
-    for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r}) b->update_coefficients();
+    for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r})
+        b->update_coefficients();
 
     for (FdnReverb* r : {&reverb_l, &reverb_r})
-        r->set_params(p.fx.reverb_size, p.fx.reverb_decay, p.fx.reverb_damp, p.fx.reverb_pinch, p.fx.reverb_squeeze,
-                      p.fx.reverb_freeze);
+        r->set_params(p.fx.reverb_size, p.fx.reverb_decay, p.fx.reverb_damp, p.fx.reverb_pinch,
+                      p.fx.reverb_squeeze, p.fx.reverb_freeze);
 }
 
 void Voice::set_param(std::uint8_t lane_param, float x) {
     VoiceParams& p = params;
     switch (static_cast<LaneParam>(lane_param)) {
-        case LaneParam::Level: p.level = x; break;
+        case LaneParam::Level:
+            p.level = x;
+            break;
         case LaneParam::Pan:
             p.pan = x;
             pan_offset = x;
             break;
-        case LaneParam::Mix: p.mix = x; break;
-        case LaneParam::Pitch: p.osc.freq = x; break;
-        case LaneParam::OscPwm: p.osc.pwm = x; break;
-        case LaneParam::OscSync: p.osc.sync = x; break;
-        case LaneParam::FmAmount: p.osc.fm_amount = x; break;
-        case LaneParam::FmRatio: p.osc.fm_ratio = x; break;
-        case LaneParam::OscAttack: p.osc.attack = x; break;
+        case LaneParam::Mix:
+            p.mix = x;
+            break;
+        case LaneParam::Pitch:
+            p.osc.freq = x;
+            break;
+        case LaneParam::OscPwm:
+            p.osc.pwm = x;
+            break;
+        case LaneParam::OscSync:
+            p.osc.sync = x;
+            break;
+        case LaneParam::FmAmount:
+            p.osc.fm_amount = x;
+            break;
+        case LaneParam::FmRatio:
+            p.osc.fm_ratio = x;
+            break;
+        case LaneParam::OscAttack:
+            p.osc.attack = x;
+            break;
         case LaneParam::OscDecay:
-        case LaneParam::Decay: p.osc.decay = x; break;
-        case LaneParam::NoiseFilter: p.noise.filter_freq = x; break;
-        case LaneParam::NoiseFilterQ: p.noise.filter_q = x; break;
-        case LaneParam::NoiseAttack: p.noise.attack = x; break;
-        case LaneParam::NoiseDecay: p.noise.decay = x; break;
-        case LaneParam::SamplePitch: p.noise.sample_pitch = x; break;
-        case LaneParam::SampleStart: p.noise.sample_start = x; break;
-        case LaneParam::SampleLength: p.noise.sample_length = x; break;
-        case LaneParam::Filter: p.filter.cutoff = x; break;
-        case LaneParam::FilterRes: p.filter.res = x; break;
-        case LaneParam::FilterDrive: p.filter.drive = x; break;
+        case LaneParam::Decay:
+            p.osc.decay = x;
+            break;
+        case LaneParam::NoiseFilter:
+            p.noise.filter_freq = x;
+            break;
+        case LaneParam::NoiseFilterQ:
+            p.noise.filter_q = x;
+            break;
+        case LaneParam::NoiseAttack:
+            p.noise.attack = x;
+            break;
+        case LaneParam::NoiseDecay:
+            p.noise.decay = x;
+            break;
+        case LaneParam::SamplePitch:
+            p.noise.sample_pitch = x;
+            break;
+        case LaneParam::SampleStart:
+            p.noise.sample_start = x;
+            break;
+        case LaneParam::SampleLength:
+            p.noise.sample_length = x;
+            break;
+        case LaneParam::Filter:
+            p.filter.cutoff = x;
+            break;
+        case LaneParam::FilterRes:
+            p.filter.res = x;
+            break;
+        case LaneParam::FilterDrive:
+            p.filter.drive = x;
+            break;
         // Stored in noise layer 1's filter model, which only apply_params
         // reads (and replaces first), so the sound does not change.
-        case LaneParam::FilterModel: p.noise.filter_model = lane_choice(x, 11.f); break;
-        case LaneParam::Distort: p.fx.distort = x; break;
-        case LaneParam::BitCrush: p.fx.bit_crush = x; break;
-        case LaneParam::FreqShift: p.fx.freq_shift = x; break;
-        case LaneParam::FreqShiftMix: p.fx.freq_shift_mix = x; break;
-        case LaneParam::DelayTime: p.fx.delay_time = x; break;
-        case LaneParam::DelayFeedback: p.fx.delay_feedback = x; break;
-        case LaneParam::DelaySend: p.fx.delay_send = x; break;
-        case LaneParam::ReverbSize: p.fx.reverb_size = x; break;
-        case LaneParam::ReverbDecay: p.fx.reverb_decay = x; break;
-        case LaneParam::ReverbDamp: p.fx.reverb_damp = x; break;
-        case LaneParam::ReverbSend: p.fx.reverb_send = x; break;
-        case LaneParam::PhaserRate: p.fx.phaser_rate = x; break;
-        case LaneParam::PhaserDepth: p.fx.phaser_depth = x; break;
-        case LaneParam::PhaserFeedback: p.fx.phaser_feedback = x; break;
-        case LaneParam::PhaserMix: p.fx.phaser_mix = x; break;
-        case LaneParam::ChorusRate: p.fx.chorus_rate = x; break;
-        case LaneParam::ChorusDepth: p.fx.chorus_depth = x; break;
-        case LaneParam::ChorusMix: p.fx.chorus_mix = x; break;
-        case LaneParam::ClickLevel: p.click_level = x; break;
-        case LaneParam::ClickTune: p.click_tune = x; break;
-        case LaneParam::ClickDuration: p.click_duration = x; break;
-        case LaneParam::ClusterSpread: p.osc.cluster_spread = x; break;
-        case LaneParam::Osc2ClusterSpread: p.osc2.cluster_spread = x; break;
-        case LaneParam::WireMix: p.noise.wire_mix = x; break;
-        case LaneParam::WireTune: p.noise.wire_tune = x; break;
-        case LaneParam::WireTension: p.noise.wire_tension = x; break;
-        case LaneParam::WireDamping: p.noise.wire_damping = x; break;
-        case LaneParam::Noise2WireMix: p.noise2.wire_mix = x; break;
-        case LaneParam::Noise2WireTune: p.noise2.wire_tune = x; break;
-        case LaneParam::Noise2WireTension: p.noise2.wire_tension = x; break;
-        case LaneParam::Noise2WireDamping: p.noise2.wire_damping = x; break;
-        case LaneParam::PitchCurve: p.osc.pitch_curve = std::clamp(x, 0.f, 1.f); break;
-        case LaneParam::Osc2PitchCurve: p.osc2.pitch_curve = std::clamp(x, 0.f, 1.f); break;
-        case LaneParam::PitchHold: p.osc.pitch_hold = std::clamp(x, 0.f, 50.f); break;
-        case LaneParam::Osc2PitchHold: p.osc2.pitch_hold = std::clamp(x, 0.f, 50.f); break;
-        case LaneParam::FmDecay: p.osc.fm_decay = std::clamp(x, 1.f, 500.f); break;
-        case LaneParam::Osc2FmDecay: p.osc2.fm_decay = std::clamp(x, 1.f, 500.f); break;
-        case LaneParam::NoiseColor: p.noise.noise_color = std::clamp(x, 0.f, 100.f); break;
-        case LaneParam::Noise2Color: p.noise2.noise_color = std::clamp(x, 0.f, 100.f); break;
-        case LaneParam::FeedbackAmt: p.feedback_amount = std::clamp(x, 0.f, 1.f); break;
-        case LaneParam::SubBypass: p.osc.sub_bypass = x > 0.5f; break;
-        case LaneParam::BraidsTimbre: p.osc.timbre = std::clamp(x, 0.f, 1.f); break;
-        case LaneParam::BraidsColor: p.osc.color = std::clamp(x, 0.f, 1.f); break;
-        case LaneParam::Osc2BraidsTimbre: p.osc2.timbre = std::clamp(x, 0.f, 1.f); break;
-        case LaneParam::Osc2BraidsColor: p.osc2.color = std::clamp(x, 0.f, 1.f); break;
-        case LaneParam::Osc2Pitch: p.osc2.freq = x; break;
-        case LaneParam::Osc2Pwm: p.osc2.pwm = x; break;
-        case LaneParam::Osc2Sync: p.osc2.sync = x; break;
-        case LaneParam::Osc2FmAmount: p.osc2.fm_amount = x; break;
-        case LaneParam::Osc2FmRatio: p.osc2.fm_ratio = x; break;
-        case LaneParam::Osc2Attack: p.osc2.attack = x; break;
-        case LaneParam::Osc2Decay: p.osc2.decay = x; break;
-        case LaneParam::Noise2Filter: p.noise2.filter_freq = x; break;
-        case LaneParam::Noise2FilterQ: p.noise2.filter_q = x; break;
-        case LaneParam::Noise2Attack: p.noise2.attack = x; break;
-        case LaneParam::Noise2Decay: p.noise2.decay = x; break;
-        case LaneParam::Noise2MetalTune: p.noise2.metal_tune = x; break;
-        case LaneParam::Noise2MetalFeedback: p.noise2.metal_feedback = x; break;
-        case LaneParam::Noise2MetalDamp: p.noise2.metal_damp = x; break;
-        case LaneParam::Noise2SamplePitch: p.noise2.sample_pitch = x; break;
-        case LaneParam::Noise2SampleStart: p.noise2.sample_start = x; break;
-        case LaneParam::Noise2SampleLength: p.noise2.sample_length = x; break;
-        case LaneParam::BraidsWave: p.osc.braids_wave = lane_choice(x, 24.f); break;
+        case LaneParam::FilterModel:
+            p.noise.filter_model = lane_choice(x, 11.f);
+            break;
+        case LaneParam::Distort:
+            p.fx.distort = x;
+            break;
+        case LaneParam::BitCrush:
+            p.fx.bit_crush = x;
+            break;
+        case LaneParam::FreqShift:
+            p.fx.freq_shift = x;
+            break;
+        case LaneParam::FreqShiftMix:
+            p.fx.freq_shift_mix = x;
+            break;
+        case LaneParam::DelayTime:
+            p.fx.delay_time = x;
+            break;
+        case LaneParam::DelayFeedback:
+            p.fx.delay_feedback = x;
+            break;
+        case LaneParam::DelaySend:
+            p.fx.delay_send = x;
+            break;
+        case LaneParam::ReverbSize:
+            p.fx.reverb_size = x;
+            break;
+        case LaneParam::ReverbDecay:
+            p.fx.reverb_decay = x;
+            break;
+        case LaneParam::ReverbDamp:
+            p.fx.reverb_damp = x;
+            break;
+        case LaneParam::ReverbSend:
+            p.fx.reverb_send = x;
+            break;
+        case LaneParam::PhaserRate:
+            p.fx.phaser_rate = x;
+            break;
+        case LaneParam::PhaserDepth:
+            p.fx.phaser_depth = x;
+            break;
+        case LaneParam::PhaserFeedback:
+            p.fx.phaser_feedback = x;
+            break;
+        case LaneParam::PhaserMix:
+            p.fx.phaser_mix = x;
+            break;
+        case LaneParam::ChorusRate:
+            p.fx.chorus_rate = x;
+            break;
+        case LaneParam::ChorusDepth:
+            p.fx.chorus_depth = x;
+            break;
+        case LaneParam::ChorusMix:
+            p.fx.chorus_mix = x;
+            break;
+        case LaneParam::ClickLevel:
+            p.click_level = x;
+            break;
+        case LaneParam::ClickTune:
+            p.click_tune = x;
+            break;
+        case LaneParam::ClickDuration:
+            p.click_duration = x;
+            break;
+        case LaneParam::ClusterSpread:
+            p.osc.cluster_spread = x;
+            break;
+        case LaneParam::Osc2ClusterSpread:
+            p.osc2.cluster_spread = x;
+            break;
+        case LaneParam::WireMix:
+            p.noise.wire_mix = x;
+            break;
+        case LaneParam::WireTune:
+            p.noise.wire_tune = x;
+            break;
+        case LaneParam::WireTension:
+            p.noise.wire_tension = x;
+            break;
+        case LaneParam::WireDamping:
+            p.noise.wire_damping = x;
+            break;
+        case LaneParam::Noise2WireMix:
+            p.noise2.wire_mix = x;
+            break;
+        case LaneParam::Noise2WireTune:
+            p.noise2.wire_tune = x;
+            break;
+        case LaneParam::Noise2WireTension:
+            p.noise2.wire_tension = x;
+            break;
+        case LaneParam::Noise2WireDamping:
+            p.noise2.wire_damping = x;
+            break;
+        case LaneParam::PitchCurve:
+            p.osc.pitch_curve = std::clamp(x, 0.f, 1.f);
+            break;
+        case LaneParam::Osc2PitchCurve:
+            p.osc2.pitch_curve = std::clamp(x, 0.f, 1.f);
+            break;
+        case LaneParam::PitchHold:
+            p.osc.pitch_hold = std::clamp(x, 0.f, 50.f);
+            break;
+        case LaneParam::Osc2PitchHold:
+            p.osc2.pitch_hold = std::clamp(x, 0.f, 50.f);
+            break;
+        case LaneParam::FmDecay:
+            p.osc.fm_decay = std::clamp(x, 1.f, 500.f);
+            break;
+        case LaneParam::Osc2FmDecay:
+            p.osc2.fm_decay = std::clamp(x, 1.f, 500.f);
+            break;
+        case LaneParam::NoiseColor:
+            p.noise.noise_color = std::clamp(x, 0.f, 100.f);
+            break;
+        case LaneParam::Noise2Color:
+            p.noise2.noise_color = std::clamp(x, 0.f, 100.f);
+            break;
+        case LaneParam::FeedbackAmt:
+            p.feedback_amount = std::clamp(x, 0.f, 1.f);
+            break;
+        case LaneParam::SubBypass:
+            p.osc.sub_bypass = x > 0.5f;
+            break;
+        case LaneParam::BraidsTimbre:
+            p.osc.timbre = std::clamp(x, 0.f, 1.f);
+            break;
+        case LaneParam::BraidsColor:
+            p.osc.color = std::clamp(x, 0.f, 1.f);
+            break;
+        case LaneParam::Osc2BraidsTimbre:
+            p.osc2.timbre = std::clamp(x, 0.f, 1.f);
+            break;
+        case LaneParam::Osc2BraidsColor:
+            p.osc2.color = std::clamp(x, 0.f, 1.f);
+            break;
+        case LaneParam::Osc2Pitch:
+            p.osc2.freq = x;
+            break;
+        case LaneParam::Osc2Pwm:
+            p.osc2.pwm = x;
+            break;
+        case LaneParam::Osc2Sync:
+            p.osc2.sync = x;
+            break;
+        case LaneParam::Osc2FmAmount:
+            p.osc2.fm_amount = x;
+            break;
+        case LaneParam::Osc2FmRatio:
+            p.osc2.fm_ratio = x;
+            break;
+        case LaneParam::Osc2Attack:
+            p.osc2.attack = x;
+            break;
+        case LaneParam::Osc2Decay:
+            p.osc2.decay = x;
+            break;
+        case LaneParam::Noise2Filter:
+            p.noise2.filter_freq = x;
+            break;
+        case LaneParam::Noise2FilterQ:
+            p.noise2.filter_q = x;
+            break;
+        case LaneParam::Noise2Attack:
+            p.noise2.attack = x;
+            break;
+        case LaneParam::Noise2Decay:
+            p.noise2.decay = x;
+            break;
+        case LaneParam::Noise2MetalTune:
+            p.noise2.metal_tune = x;
+            break;
+        case LaneParam::Noise2MetalFeedback:
+            p.noise2.metal_feedback = x;
+            break;
+        case LaneParam::Noise2MetalDamp:
+            p.noise2.metal_damp = x;
+            break;
+        case LaneParam::Noise2SamplePitch:
+            p.noise2.sample_pitch = x;
+            break;
+        case LaneParam::Noise2SampleStart:
+            p.noise2.sample_start = x;
+            break;
+        case LaneParam::Noise2SampleLength:
+            p.noise2.sample_length = x;
+            break;
+        case LaneParam::BraidsWave:
+            p.osc.braids_wave = lane_choice(x, 24.f);
+            break;
         case LaneParam::Morph:
             morph_base = std::clamp(x, 0.f, 1.f);
             morph = morph_base;
             break;
-        default: break;  // targets the voice keeps no field for
+        default:
+            break;  // targets the voice keeps no field for
     }
 }
 

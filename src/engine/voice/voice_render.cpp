@@ -50,7 +50,9 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
     // The filter follows its modulated settings sample by sample; settings
     // that hold still for the block are taken once, which is the same.
     const float highest = AdvancedFilter::max_cutoff(sample_rate_);
-    const auto cutoff = [&](std::size_t i) { return std::min(std::clamp(mod.cutoff[i], 20.f, 20000.f), highest); };
+    const auto cutoff = [&](std::size_t i) {
+        return std::min(std::clamp(mod.cutoff[i], 20.f, 20000.f), highest);
+    };
     const auto resonance = [&](std::size_t i) { return std::clamp(mod.resonance[i], 0.f, 1.f); };
     const auto drive = [&](std::size_t i) { return std::clamp(mod.drive[i], 0.f, 24.f); };
     const auto follow = [&](AdvancedFilter& f, std::size_t i) {
@@ -59,17 +61,18 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
     };
     const bool settings_move = mod.cutoff.varies || mod.resonance.varies || mod.drive.varies;
     bool mono = same_block(out_l, out_r);
-    run_sides(filter_l, filter_r, shared_.filter, mono, out_l, out_r, [&](AdvancedFilter& f, std::span<float> block) {
-        if (settings_move) {
-            for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-                follow(f, i);
-                block[i] = f.process(block[i]);
-            }
-        } else {
-            follow(f, 0);
-            f.process_block(block.data(), block.size());
-        }
-    });
+    run_sides(filter_l, filter_r, shared_.filter, mono, out_l, out_r,
+              [&](AdvancedFilter& f, std::span<float> block) {
+                  if (settings_move) {
+                      for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+                          follow(f, i);
+                          block[i] = f.process(block[i]);
+                      }
+                  } else {
+                      follow(f, 0);
+                      f.process_block(block.data(), block.size());
+                  }
+              });
 }
 
 void Voice::render_block() {
@@ -80,7 +83,8 @@ void Voice::render_block() {
         // reverb may still hold sound; otherwise nothing is touched at all.
         out_l.fill(0.f);
         out_r.fill(0.f);
-        if (p.fx.reverb_send > OFF || p.fx.delay_feedback > OFF || p.fx.delay_send > OFF || p.fx.reverb_freeze) {
+        if (p.fx.reverb_send > OFF || p.fx.delay_feedback > OFF || p.fx.delay_send > OFF ||
+            p.fx.reverb_freeze) {
             ModBuffers plain;
             fill_start_scalars(plain, p);
             run_effect_chain(plain, 0.f, false);
@@ -118,7 +122,8 @@ void Voice::render_block() {
     click.process(out_l, out_r, voice::choice<ClickType>(p.click_type, 5), p.click_duration, p.click_tune,
                   p.click_level);
 
-    feedback_tap = feedback_amount > OFF ? rational_tanh((out_l[VOICE_BLOCK - 1] + out_r[VOICE_BLOCK - 1]) * 0.5f) : 0.f;
+    feedback_tap =
+        feedback_amount > OFF ? rational_tanh((out_l[VOICE_BLOCK - 1] + out_r[VOICE_BLOCK - 1]) * 0.5f) : 0.f;
     morph = std::clamp(morph_base + mod.morph, 0.f, 1.f);
 }
 

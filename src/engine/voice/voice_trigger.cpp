@@ -30,7 +30,9 @@ void set_reversed(Envelope& env, float decay) {
     set_envelope(env, std::max(decay, MIN_TIME), REVERSE_FALL, 0.f, REVERSE_RELEASE);
 }
 
-float fraction_toward_zero(float x) { return x - std::trunc(x); }
+float fraction_toward_zero(float x) {
+    return x - std::trunc(x);
+}
 
 // A held random value of a layer's pitch modulation, new for every note.
 float pitch_mod_draw(float velocity, float frequency) {
@@ -62,7 +64,8 @@ void Voice::rebuild_granular_source(GranularOscillator& granular, BraidsOscillat
     std::array<float, GRANULAR_SOURCE_SAMPLES> source;
     const auto shape = static_cast<BraidsWave>(std::min<int>(osc.braids_wave, BRAIDS_WAVE_COUNT - 1));
     const float frequency = std::max(osc.freq, 10.f);
-    for (float& s : source) s = braids.next_sample(shape, frequency, sample_rate_, osc.timbre, osc.color, 1.f);
+    for (float& s : source)
+        s = braids.next_sample(shape, frequency, sample_rate_, osc.timbre, osc.color, 1.f);
     granular.load_source(source);
 }
 
@@ -92,7 +95,8 @@ void Voice::note_on(float note_velocity) {
     } else {
         amp_env.shape = EnvelopeShape::Exp;
         set_envelope(amp_env, std::max(p.osc.attack / 1000.f, MIN_TIME),
-                     std::max(gate_factor * mutation.decay * osc_decay, MIN_TIME), 0.f, std::max(osc_decay, MIN_TIME));
+                     std::max(gate_factor * mutation.decay * osc_decay, MIN_TIME), 0.f,
+                     std::max(osc_decay, MIN_TIME));
         set_envelope(noise_env, std::max(p.noise.attack / 1000.f, MIN_TIME),
                      std::max(gate_factor * noise_decay, MIN_TIME), 0.f, std::max(noise_decay, MIN_TIME));
         if (p.osc2.enable) {
@@ -103,7 +107,8 @@ void Voice::note_on(float note_velocity) {
         }
         if (p.noise2.enable)
             set_envelope(noise2_env, std::max(p.noise2.attack / 1000.f, MIN_TIME),
-                         std::max(gate_factor * noise2_decay, MIN_TIME), 0.f, std::max(noise2_decay, MIN_TIME));
+                         std::max(gate_factor * noise2_decay, MIN_TIME), 0.f,
+                         std::max(noise2_decay, MIN_TIME));
     }
 
     // 3.

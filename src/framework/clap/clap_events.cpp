@@ -12,14 +12,17 @@ Transport transport_from_clap(const clap_event_transport_t* transport) {
     if ((transport->flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE) != 0) {
         out.pos_beats = double(transport->song_pos_beats) / double(CLAP_BEATTIME_FACTOR);
     } else if ((transport->flags & CLAP_TRANSPORT_HAS_SECONDS_TIMELINE) != 0 && out.tempo) {
-        out.pos_beats = beats_from_seconds(double(transport->song_pos_seconds) / double(CLAP_SECTIME_FACTOR), *out.tempo);
+        out.pos_beats =
+            beats_from_seconds(double(transport->song_pos_seconds) / double(CLAP_SECTIME_FACTOR), *out.tempo);
     }
     return out;
 }
 
 namespace {
 
-std::uint8_t clamp_7bit(std::int16_t value) { return std::uint8_t(value < 0 ? 0 : (value > 127 ? 127 : value)); }
+std::uint8_t clamp_7bit(std::int16_t value) {
+    return std::uint8_t(value < 0 ? 0 : (value > 127 ? 127 : value));
+}
 
 }  // namespace
 
@@ -35,7 +38,8 @@ void read_clap_events(const clap_input_events_t* events, const HostParamTable& p
                 const auto* event = reinterpret_cast<const clap_event_param_value_t*>(header);
                 const HostParamRecord* record = params.find(event->param_id);
                 if (record == nullptr) break;
-                changes.push_back({header->time, record, normalized_for_clap_value(*record->ref.param, event->value)});
+                changes.push_back(
+                    {header->time, record, normalized_for_clap_value(*record->ref.param, event->value)});
                 break;
             }
             case CLAP_EVENT_NOTE_ON:
@@ -43,8 +47,8 @@ void read_clap_events(const clap_input_events_t* events, const HostParamTable& p
                 const auto* event = reinterpret_cast<const clap_event_note_t*>(header);
                 // A wildcard key (-1) names no note we could play.
                 if (event->key < 0) break;
-                notes.push_back(host_note_event(header->type == CLAP_EVENT_NOTE_ON, header->time, event->channel,
-                                                clamp_7bit(event->key), event->velocity));
+                notes.push_back(host_note_event(header->type == CLAP_EVENT_NOTE_ON, header->time,
+                                                event->channel, clamp_7bit(event->key), event->velocity));
                 break;
             }
             case CLAP_EVENT_MIDI: {
@@ -53,7 +57,8 @@ void read_clap_events(const clap_input_events_t* events, const HostParamTable& p
                 if (note_event_from_midi(header->time, event->data, 3, note)) notes.push_back(note);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -94,7 +99,7 @@ bool write_clap_param_edit(const ParamEdit& edit, const clap_output_events_t* ou
     }
     clap_event_param_gesture_t event{};
     const auto type = edit.kind == ParamEdit::Kind::GestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
-                                                                  : CLAP_EVENT_PARAM_GESTURE_END;
+                                                                 : CLAP_EVENT_PARAM_GESTURE_END;
     event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, std::uint16_t(type), 0};
     event.param_id = edit.record->host_id;
     return out->try_push(out, &event.header);

@@ -20,27 +20,39 @@ void guarded_void(const char* where, F&& f) {
     });
 }
 
-ClapInstance& self(const clap_plugin_t* plugin) { return ClapInstance::from(plugin); }
+ClapInstance& self(const clap_plugin_t* plugin) {
+    return ClapInstance::from(plugin);
+}
 
 // ---- the clap_plugin record ----
 
-bool plugin_init(const clap_plugin_t* p) { return guarded_host_call("init", false, [&] { return self(p).init(); }); }
+bool plugin_init(const clap_plugin_t* p) {
+    return guarded_host_call("init", false, [&] { return self(p).init(); });
+}
 
 void plugin_destroy(const clap_plugin_t* p) {
     guarded_void("destroy", [&] { delete &self(p); });
 }
 
-bool plugin_activate(const clap_plugin_t* p, double rate, std::uint32_t min_frames, std::uint32_t max_frames) {
-    return guarded_host_call("activate", false, [&] { return self(p).activate(rate, min_frames, max_frames); });
+bool plugin_activate(const clap_plugin_t* p, double rate, std::uint32_t min_frames,
+                     std::uint32_t max_frames) {
+    return guarded_host_call("activate", false,
+                             [&] { return self(p).activate(rate, min_frames, max_frames); });
 }
 
 void plugin_deactivate(const clap_plugin_t* p) {
     guarded_void("deactivate", [&] { self(p).deactivate(); });
 }
 
-bool plugin_start_processing(const clap_plugin_t* p) { return self(p).start_processing(); }
-void plugin_stop_processing(const clap_plugin_t* p) { self(p).stop_processing(); }
-void plugin_reset(const clap_plugin_t* p) { self(p).reset(); }
+bool plugin_start_processing(const clap_plugin_t* p) {
+    return self(p).start_processing();
+}
+void plugin_stop_processing(const clap_plugin_t* p) {
+    self(p).stop_processing();
+}
+void plugin_reset(const clap_plugin_t* p) {
+    self(p).reset();
+}
 
 clap_process_status plugin_process(const clap_plugin_t* p, const clap_process_t* process) {
     return guarded_process_call(self(p).instance().audio_log(), clap_process_status(CLAP_PROCESS_ERROR),
@@ -84,10 +96,12 @@ const clap_plugin_params_t PARAMS = {
     [](const clap_plugin_t* p, std::uint32_t index, clap_param_info_t* info) {
         return info != nullptr && self(p).param_info(index, *info);
     },
-    [](const clap_plugin_t* p, clap_id id, double* value) { return value != nullptr && self(p).param_value(id, *value); },
+    [](const clap_plugin_t* p, clap_id id, double* value) {
+        return value != nullptr && self(p).param_value(id, *value);
+    },
     [](const clap_plugin_t* p, clap_id id, double value, char* display, std::uint32_t size) {
         return guarded_host_call("params.value_to_text", false,
-                       [&] { return self(p).param_value_to_text(id, value, display, size); });
+                                 [&] { return self(p).param_value_to_text(id, value, display, size); });
     },
     [](const clap_plugin_t* p, clap_id id, const char* display, double* value) {
         return guarded_host_call("params.text_to_value", false, [&] {
@@ -127,10 +141,14 @@ const clap_plugin_remote_controls_t REMOTE_CONTROLS = {
 
 clap_log_severity clap_severity(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return CLAP_LOG_DEBUG;
-        case LogLevel::Info: return CLAP_LOG_INFO;
-        case LogLevel::Warning: return CLAP_LOG_WARNING;
-        case LogLevel::Error: return CLAP_LOG_ERROR;
+        case LogLevel::Debug:
+            return CLAP_LOG_DEBUG;
+        case LogLevel::Info:
+            return CLAP_LOG_INFO;
+        case LogLevel::Warning:
+            return CLAP_LOG_WARNING;
+        case LogLevel::Error:
+            return CLAP_LOG_ERROR;
     }
     return CLAP_LOG_ERROR;
 }
@@ -213,27 +231,35 @@ bool ClapInstance::start_processing() {
     return true;
 }
 
-void ClapInstance::stop_processing() { instance_->stop_processing(); }
+void ClapInstance::stop_processing() {
+    instance_->stop_processing();
+}
 
-void ClapInstance::reset() { instance_->request_reset(); }
+void ClapInstance::reset() {
+    instance_->request_reset();
+}
 
 HostAudio ClapInstance::host_audio(const clap_process_t& process) {
     auto channels = [](const clap_audio_buffer_t& buffer) {
-        return buffer.data32 != nullptr ? ChannelPointers(buffer.data32, buffer.channel_count) : ChannelPointers();
+        return buffer.data32 != nullptr ? ChannelPointers(buffer.data32, buffer.channel_count)
+                                        : ChannelPointers();
     };
     auto buses = [](const clap_audio_buffer_t* list, std::uint32_t count) {
-        return list != nullptr ? std::span<const clap_audio_buffer_t>(list, count) : std::span<const clap_audio_buffer_t>();
+        return list != nullptr ? std::span<const clap_audio_buffer_t>(list, count)
+                               : std::span<const clap_audio_buffer_t>();
     };
     return host_audio_from_buses(instance_->current_layout(), process.frames_count,
                                  buses(process.audio_inputs, process.audio_inputs_count),
-                                 buses(process.audio_outputs, process.audio_outputs_count), channels, aux_outputs_);
+                                 buses(process.audio_outputs, process.audio_outputs_count), channels,
+                                 aux_outputs_);
 }
 
 clap_process_status ClapInstance::process(const clap_process_t* process) {
     if (process == nullptr) return CLAP_PROCESS_ERROR;
     read_clap_events(process->in_events, instance_->params(), instance_->block_param_changes(),
                      instance_->block_input_events());
-    const ProcessStatus status = instance_->process(host_audio(*process), transport_from_clap(process->transport));
+    const ProcessStatus status =
+        instance_->process(host_audio(*process), transport_from_clap(process->transport));
     send_param_edits(process->out_events);
     auto& sent = instance_->block_output_events();
     if (write_clap_note_events(sent, process->out_events) > 0) {
@@ -272,7 +298,9 @@ bool ClapInstance::audio_port_info(std::uint32_t index, bool is_input, clap_audi
     return true;
 }
 
-std::uint32_t ClapInstance::audio_ports_config_count() const { return std::uint32_t(instance_->layouts().size()); }
+std::uint32_t ClapInstance::audio_ports_config_count() const {
+    return std::uint32_t(instance_->layouts().size());
+}
 
 bool ClapInstance::audio_ports_config(std::uint32_t index, clap_audio_ports_config_t& config) const {
     const auto layouts = instance_->layouts();
@@ -295,7 +323,9 @@ bool ClapInstance::audio_ports_config(std::uint32_t index, clap_audio_ports_conf
     return true;
 }
 
-bool ClapInstance::select_audio_ports_config(clap_id id) { return instance_->select_layout(id); }
+bool ClapInstance::select_audio_ports_config(clap_id id) {
+    return instance_->select_layout(id);
+}
 
 std::uint32_t ClapInstance::note_port_count(bool is_input) const {
     return (is_input ? note_input_ : note_output_) ? 1 : 0;
@@ -356,7 +386,8 @@ void ClapInstance::flush_params(const clap_input_events_t* in, const clap_output
     const std::size_t first_change = changes.size();
     const std::size_t first_note = notes.size();
     read_clap_events(in, instance_->params(), changes, notes);
-    for (std::size_t i = first_change; i < changes.size(); ++i) PluginInstance::apply_param_change(changes[i]);
+    for (std::size_t i = first_change; i < changes.size(); ++i)
+        PluginInstance::apply_param_change(changes[i]);
     while (changes.size() > first_change) changes.pop_back();
     while (notes.size() > first_note) notes.pop_back();
     send_param_edits(out);
@@ -399,7 +430,8 @@ bool ClapInstance::load_state(const clap_istream_t* stream) {
         log(LogLevel::Error, "state load refused: " + error);
         return false;
     }
-    if (host_params_ != nullptr && host_params_->rescan != nullptr) host_params_->rescan(host_, CLAP_PARAM_RESCAN_VALUES);
+    if (host_params_ != nullptr && host_params_->rescan != nullptr)
+        host_params_->rescan(host_, CLAP_PARAM_RESCAN_VALUES);
     return true;
 }
 

@@ -24,7 +24,8 @@ namespace varek {
 class ClapInstance {
 public:
     // Main thread (create_plugin). Takes over a built instance.
-    ClapInstance(const clap_host_t* host, const PluginDefinition& definition, std::unique_ptr<PluginInstance> instance);
+    ClapInstance(const clap_host_t* host, const PluginDefinition& definition,
+                 std::unique_ptr<PluginInstance> instance);
 
     // The record handed to the host; its plugin_data points back here.
     const clap_plugin_t* clap_plugin() const { return &plugin_; }
@@ -33,7 +34,9 @@ public:
     // hears of each edit with the next block or parameter flush.
     QueuedParamSetter& param_setter() { return *param_setter_; }
 
-    static ClapInstance& from(const clap_plugin_t* plugin) { return *static_cast<ClapInstance*>(plugin->plugin_data); }
+    static ClapInstance& from(const clap_plugin_t* plugin) {
+        return *static_cast<ClapInstance*>(plugin->plugin_data);
+    }
 
     // Main thread. The extension record for `id`, or null.
     const void* extension(const char* id) const;

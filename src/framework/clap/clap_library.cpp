@@ -13,13 +13,14 @@ ClapLibrary& ClapLibrary::from_factory(const clap_plugin_factory_t* factory) {
 }
 
 ClapLibrary::ClapLibrary(const PluginDefinition& (*definition)()) : definition_(definition) {
-    factory_.factory.get_plugin_count = [](const clap_plugin_factory_t* f) { return from_factory(f).plugin_count(); };
+    factory_.factory.get_plugin_count = [](const clap_plugin_factory_t* f) {
+        return from_factory(f).plugin_count();
+    };
     factory_.factory.get_plugin_descriptor = [](const clap_plugin_factory_t* f, std::uint32_t index) {
         return from_factory(f).plugin_descriptor(index);
     };
-    factory_.factory.create_plugin = [](const clap_plugin_factory_t* f, const clap_host_t* host, const char* id) {
-        return from_factory(f).create_plugin(host, id);
-    };
+    factory_.factory.create_plugin = [](const clap_plugin_factory_t* f, const clap_host_t* host,
+                                        const char* id) { return from_factory(f).create_plugin(host, id); };
     factory_.library = this;
 }
 
@@ -35,10 +36,13 @@ const void* ClapLibrary::get_factory(const char* factory_id) const {
     return &factory_.factory;
 }
 
-const PluginDefinition& ClapLibrary::definition() { return definition_(); }
+const PluginDefinition& ClapLibrary::definition() {
+    return definition_();
+}
 
 const clap_plugin_descriptor_t* ClapLibrary::descriptor() {
-    std::call_once(descriptor_once_, [&] { descriptor_ = std::make_unique<ClapDescriptor>(definition().identity); });
+    std::call_once(descriptor_once_,
+                   [&] { descriptor_ = std::make_unique<ClapDescriptor>(definition().identity); });
     return descriptor_->get();
 }
 
@@ -50,25 +54,28 @@ std::uint32_t ClapLibrary::plugin_count() {
 }
 
 const clap_plugin_descriptor_t* ClapLibrary::plugin_descriptor(std::uint32_t index) {
-    return guarded_host_call("get_plugin_descriptor", static_cast<const clap_plugin_descriptor_t*>(nullptr), [&] {
-        const auto* built = descriptor();
-        return index == 0 ? built : nullptr;
-    });
+    return guarded_host_call("get_plugin_descriptor", static_cast<const clap_plugin_descriptor_t*>(nullptr),
+                             [&] {
+                                 const auto* built = descriptor();
+                                 return index == 0 ? built : nullptr;
+                             });
 }
 
 const clap_plugin_t* ClapLibrary::create_plugin(const clap_host_t* host, const char* plugin_id) {
     if (plugin_id == nullptr) return nullptr;
-    return guarded_host_call("create_plugin", static_cast<const clap_plugin_t*>(nullptr), [&]() -> const clap_plugin_t* {
-        // The id must match byte for byte, terminator included.
-        if (std::strcmp(plugin_id, descriptor()->id) != 0) return nullptr;
-        auto instance = PluginInstance::create(definition());
-        if (!instance) {
-            log_message(LogLevel::Error, "create_plugin: the instance could not be built: " + instance.error());
-            return nullptr;
-        }
-        auto* clap = new ClapInstance(host, definition(), std::move(*instance));
-        return clap->clap_plugin();
-    });
+    return guarded_host_call(
+        "create_plugin", static_cast<const clap_plugin_t*>(nullptr), [&]() -> const clap_plugin_t* {
+            // The id must match byte for byte, terminator included.
+            if (std::strcmp(plugin_id, descriptor()->id) != 0) return nullptr;
+            auto instance = PluginInstance::create(definition());
+            if (!instance) {
+                log_message(LogLevel::Error,
+                            "create_plugin: the instance could not be built: " + instance.error());
+                return nullptr;
+            }
+            auto* clap = new ClapInstance(host, definition(), std::move(*instance));
+            return clap->clap_plugin();
+        });
 }
 
 }  // namespace varek

@@ -6,7 +6,9 @@
 
 namespace varek {
 
-std::string BoolParam::text_for_plain(float plain, bool) const { return plain > 0.5f ? "On" : "Off"; }
+std::string BoolParam::text_for_plain(float plain, bool) const {
+    return plain > 0.5f ? "On" : "Off";
+}
 
 std::optional<float> BoolParam::plain_for_text(std::string_view text) const {
     static constexpr std::array<std::string_view, 4> ON = {"on", "true", "yes", "1"};

@@ -6,7 +6,10 @@
 namespace varek {
 
 DiscreteParam::DiscreteParam(ParamKind kind, std::string_view name, int min, int max, int default_value)
-    : Param(kind, name), min_(min), max_(std::max(min, max)), default_(std::clamp(default_value, min_, max_)),
+    : Param(kind, name),
+      min_(min),
+      max_(std::max(min, max)),
+      default_(std::clamp(default_value, min_, max_)),
       value_(default_) {}
 
 void DiscreteParam::redefine_default(int value) {
@@ -14,7 +17,9 @@ void DiscreteParam::redefine_default(int value) {
     set_int(default_);
 }
 
-void DiscreteParam::set_int(int value) { value_.store(std::clamp(value, min_, max_), std::memory_order_relaxed); }
+void DiscreteParam::set_int(int value) {
+    value_.store(std::clamp(value, min_, max_), std::memory_order_relaxed);
+}
 
 void DiscreteParam::set_plain_value(float plain) {
     if (plain != plain) return;

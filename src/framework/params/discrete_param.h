@@ -33,7 +33,11 @@ protected:
     // A copy has the same definition and the current value; assignment
     // takes only the value (clamped into this range).
     DiscreteParam(const DiscreteParam& other)
-        : Param(other), min_(other.min_), max_(other.max_), default_(other.default_), value_(other.int_value()) {}
+        : Param(other),
+          min_(other.min_),
+          max_(other.max_),
+          default_(other.default_),
+          value_(other.int_value()) {}
     DiscreteParam& operator=(const DiscreteParam& other) {
         set_int(other.int_value());
         return *this;

@@ -24,7 +24,8 @@ std::optional<float> EnumParam::plain_for_text(std::string_view text) const {
         if (equals_ignoring_case(choices_[i], text)) return float(i);
     }
     auto number = parse_number_with_unit(text, {});
-    if (number && *number == std::floor(*number) && *number >= 0.f && *number < float(choices_.size())) return *number;
+    if (number && *number == std::floor(*number) && *number >= 0.f && *number < float(choices_.size()))
+        return *number;
     return std::nullopt;
 }
 

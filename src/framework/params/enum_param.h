@@ -15,7 +15,8 @@ public:
     // Any thread (usually the thread that builds the parameter tree). The
     // names must outlive the parameter (static tables).
     EnumParam(std::string_view name, std::span<const std::string_view> choices, int default_index)
-        : DiscreteParam(ParamKind::Enum, name, 0, int(choices.size()) - 1, default_index), choices_(choices) {}
+        : DiscreteParam(ParamKind::Enum, name, 0, int(choices.size()) - 1, default_index),
+          choices_(choices) {}
 
     // Audio thread (any thread): the current choice index, lock-free.
     int index() const { return int_value(); }

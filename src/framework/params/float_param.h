@@ -27,7 +27,10 @@ public:
 
     // A copy has the same definition and the current value.
     FloatParam(const FloatParam& other)
-        : Param(other), range_(other.range_), default_(other.default_), value_text_(other.value_text_),
+        : Param(other),
+          range_(other.range_),
+          default_(other.default_),
+          value_text_(other.value_text_),
           value_(other.value()) {}
     // Assignment takes only the other's current value: a parameter's
     // definition never changes once built, so hosts may read it meanwhile.

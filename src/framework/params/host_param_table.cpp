@@ -7,8 +7,8 @@ namespace varek {
 HostParamTable::HostParamTable(ParamMap entries) {
     records_.reserve(entries.size());
     for (auto& entry : entries) {
-        records_.push_back(
-            {host_param_id(entry.identifier), std::move(entry.identifier), entry.ref, std::move(entry.group)});
+        records_.push_back({host_param_id(entry.identifier), std::move(entry.identifier), entry.ref,
+                            std::move(entry.group)});
     }
     by_id_.reserve(records_.size());
     by_identifier_.reserve(records_.size());
@@ -18,11 +18,12 @@ HostParamTable::HostParamTable(ParamMap entries) {
         const auto& record = records_[i];
         auto [earlier, fresh] = by_id_.emplace(record.host_id, i);
         if (!fresh && !id_problem_) {
-            id_problem_ = "parameters \"" + records_[earlier->second].identifier + "\" and \"" + record.identifier +
-                          "\" share the host id " + std::to_string(record.host_id);
+            id_problem_ = "parameters \"" + records_[earlier->second].identifier + "\" and \"" +
+                          record.identifier + "\" share the host id " + std::to_string(record.host_id);
         }
         if (record.host_id >= FIRST_RESERVED_HOST_PARAM_ID && !id_problem_) {
-            id_problem_ = "parameter \"" + record.identifier + "\" has a host id in the reserved controller range";
+            id_problem_ =
+                "parameter \"" + record.identifier + "\" has a host id in the reserved controller range";
         }
         by_identifier_.emplace(record.identifier, i);
         by_param_.emplace(record.ref.param, i);

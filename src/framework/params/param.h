@@ -73,7 +73,8 @@ public:
     }
 
 protected:
-    Param(ParamKind kind, std::string_view name, std::string_view unit = {}) : name_(name), unit_(unit), kind_(kind) {}
+    Param(ParamKind kind, std::string_view name, std::string_view unit = {})
+        : name_(name), unit_(unit), kind_(kind) {}
     Param(const Param&) = default;
     Param& operator=(const Param&) = delete;
     void set_flags(std::uint8_t flags) { flags_ = flags; }

@@ -26,6 +26,7 @@ using ParamMap = std::vector<ParamMapEntry>;
 // Main thread. Appends a nested group's list to its container's: every
 // identifier gets `prefix` in front; an entry without a group gets
 // `group_name`, one with a group gets "group_name/group".
-void append_nested_params(ParamMap& out, ParamMap nested, std::string_view prefix, std::string_view group_name);
+void append_nested_params(ParamMap& out, ParamMap nested, std::string_view prefix,
+                          std::string_view group_name);
 
 }  // namespace varek

@@ -31,7 +31,9 @@ enum class SetGesture : bool { None, PerParameter };
 class DirectParamSetter final : public ParamSetter {
 public:
     void begin_set_parameter(Param&) override {}
-    void set_parameter_normalized(Param& param, float normalized) override { param.set_normalized_value(normalized); }
+    void set_parameter_normalized(Param& param, float normalized) override {
+        param.set_normalized_value(normalized);
+    }
     void end_set_parameter(Param&) override {}
 };
 

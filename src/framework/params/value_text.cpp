@@ -17,7 +17,8 @@ std::optional<std::pair<float, std::string_view>> leading_number(std::string_vie
     float value = 0.f;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-    return std::pair{value, trim_text(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end)))};
+    return std::pair{
+        value, trim_text(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end)))};
 }
 
 std::string hz_or_khz_text(float plain, int decimals) {
@@ -44,11 +45,14 @@ std::string_view trim_text(std::string_view s) {
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-ValueText hz_then_khz(int decimals) { return ValueText{hz_or_khz_text, hz_or_khz_value, decimals}; }
+ValueText hz_then_khz(int decimals) {
+    return ValueText{hz_or_khz_text, hz_or_khz_value, decimals};
+}
 
 std::string format_plain_number(float value) {
     const double magnitude = std::fabs(double(value));
@@ -74,7 +78,8 @@ std::optional<float> parse_number_with_unit(std::string_view text, std::string_v
     auto number = leading_number(text);
     if (!number) return std::nullopt;
     auto [value, rest] = *number;
-    if (rest.empty() || (!trim_text(unit).empty() && equals_ignoring_case(rest, trim_text(unit)))) return value;
+    if (rest.empty() || (!trim_text(unit).empty() && equals_ignoring_case(rest, trim_text(unit))))
+        return value;
     return std::nullopt;
 }
 

@@ -59,14 +59,15 @@ struct v3_note_expression_type_info {
 
 struct v3_note_expression_controller {
     int32_t(V3_API* get_note_expression_count)(void* self, int32_t bus_idx, int16_t channel);
-    v3_result(V3_API* get_note_expression_info)(void* self, int32_t bus_idx, int16_t channel, int32_t note_expression_idx,
+    v3_result(V3_API* get_note_expression_info)(void* self, int32_t bus_idx, int16_t channel,
+                                                int32_t note_expression_idx,
                                                 struct v3_note_expression_type_info* info);
     v3_result(V3_API* get_note_expression_string_by_value)(void* self, int32_t bus_idx, int16_t channel,
-                                                           v3_note_expression_type_id id, double value_normalised,
-                                                           v3_str_128 output);
+                                                           v3_note_expression_type_id id,
+                                                           double value_normalised, v3_str_128 output);
     v3_result(V3_API* get_note_expression_value_by_string)(void* self, int32_t bus_idx, int16_t channel,
-                                                           v3_note_expression_type_id id, const int16_t* input,
-                                                           double* value_normalised);
+                                                           v3_note_expression_type_id id,
+                                                           const int16_t* input, double* value_normalised);
 };
 
 static constexpr const v3_tuid v3_note_expression_controller_iid =
@@ -89,6 +90,8 @@ inline constexpr std::int32_t VST3_NO_PARENT_UNIT_ID = -1;
 inline constexpr std::int32_t VST3_NO_PROGRAM_LIST_ID = -1;
 
 // Any thread. Interface identifiers compare byte for byte.
-inline bool vst3_iid_equal(const std::uint8_t* a, const v3_tuid b) { return a != nullptr && v3_tuid_match(a, b); }
+inline bool vst3_iid_equal(const std::uint8_t* a, const v3_tuid b) {
+    return a != nullptr && v3_tuid_match(a, b);
+}
 
 }  // namespace varek

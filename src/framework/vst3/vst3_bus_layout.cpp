@@ -10,7 +10,9 @@ v3_speaker_arrangement speaker_arrangement_for(std::uint32_t channels) {
     return (v3_speaker_arrangement(1) << channels) - 1;  // stereo: left and right
 }
 
-std::uint32_t speaker_count(v3_speaker_arrangement arrangement) { return std::uint32_t(std::popcount(arrangement)); }
+std::uint32_t speaker_count(v3_speaker_arrangement arrangement) {
+    return std::uint32_t(std::popcount(arrangement));
+}
 
 namespace {
 
@@ -19,7 +21,8 @@ bool ports_match(const AudioLayout& layout, bool is_input, std::span<const v3_sp
     if (buses.size() != count) return false;
     for (std::size_t i = 0; i < count; ++i) {
         AudioPortInfo port;
-        if (!audio_port_info(layout, is_input, i, port) || speaker_count(buses[i]) != port.channels) return false;
+        if (!audio_port_info(layout, is_input, i, port) || speaker_count(buses[i]) != port.channels)
+            return false;
     }
     return true;
 }

@@ -45,7 +45,9 @@ std::optional<double> number_from_text(const std::string& text) {
     return value;
 }
 
-double clamp_unit(double value) { return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
+double clamp_unit(double value) {
+    return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+}
 
 }  // namespace
 
@@ -85,7 +87,8 @@ v3_result Vst3Instance::parameter_info(std::int32_t index, v3_param_info* info) 
     return V3_OK;
 }
 
-v3_result Vst3Instance::parameter_string_for_value(v3_param_id id, double normalized, std::int16_t* out) const {
+v3_result Vst3Instance::parameter_string_for_value(v3_param_id id, double normalized,
+                                                   std::int16_t* out) const {
     if (out == nullptr) return V3_INVALID_ARG;
     if (const HostParamRecord* record = instance_->params().find(id)) {
         copy_vst3_text(record->ref.param->text_for_normalized(float(clamp_unit(normalized))), out,
@@ -120,7 +123,8 @@ v3_result Vst3Instance::parameter_value_for_string(v3_param_id id, const std::in
 
 double Vst3Instance::normalized_to_plain(v3_param_id id, double normalized) const {
     const HostParamRecord* record = instance_->params().find(id);
-    return record != nullptr ? record->ref.param->plain_for_normalized(float(clamp_unit(normalized))) : normalized;
+    return record != nullptr ? record->ref.param->plain_for_normalized(float(clamp_unit(normalized)))
+                             : normalized;
 }
 
 double Vst3Instance::plain_to_normalized(v3_param_id id, double plain) const {
@@ -129,8 +133,10 @@ double Vst3Instance::plain_to_normalized(v3_param_id id, double plain) const {
 }
 
 double Vst3Instance::parameter_normalized(v3_param_id id) const {
-    if (const HostParamRecord* record = instance_->params().find(id)) return record->ref.param->normalized_value();
-    if (const auto slot = midi_controller_for_param_id(id)) return controller_values_.get(midi_controller_index(*slot));
+    if (const HostParamRecord* record = instance_->params().find(id))
+        return record->ref.param->normalized_value();
+    if (const auto slot = midi_controller_for_param_id(id))
+        return controller_values_.get(midi_controller_index(*slot));
     return 0.0;
 }
 
@@ -159,11 +165,11 @@ v3_result Vst3Instance::set_component_handler(v3_component_handler** handler) {
 
 // ---- IMidiMapping ----
 
-v3_result Vst3Instance::midi_controller_assignment(std::int32_t bus, std::int16_t channel, std::int16_t controller,
-                                                   v3_param_id* id) const {
+v3_result Vst3Instance::midi_controller_assignment(std::int32_t bus, std::int16_t channel,
+                                                   std::int16_t controller, v3_param_id* id) const {
     if (id == nullptr) return V3_INVALID_ARG;
-    if (!note_input_ || bus != 0 || channel < 0 || channel >= std::int16_t(MIDI_CONTROLLER_CHANNELS) || controller < 0 ||
-        controller >= std::int16_t(MIDI_CONTROLLERS_PER_CHANNEL)) {
+    if (!note_input_ || bus != 0 || channel < 0 || channel >= std::int16_t(MIDI_CONTROLLER_CHANNELS) ||
+        controller < 0 || controller >= std::int16_t(MIDI_CONTROLLERS_PER_CHANNEL)) {
         return V3_FALSE;
     }
     *id = midi_controller_param_id({std::uint8_t(channel), std::uint8_t(controller)});
@@ -187,8 +193,9 @@ v3_result Vst3Instance::note_expression_info(std::int32_t bus, std::int16_t chan
     return V3_OK;
 }
 
-v3_result Vst3Instance::note_expression_string(std::int32_t bus, std::int16_t channel, v3_note_expression_type_id id,
-                                               double normalized, std::int16_t* out) const {
+v3_result Vst3Instance::note_expression_string(std::int32_t bus, std::int16_t channel,
+                                               v3_note_expression_type_id id, double normalized,
+                                               std::int16_t* out) const {
     if (out == nullptr || !is_note_bus(bus, channel) || find_vst3_note_expression(id) == nullptr) {
         return V3_INVALID_ARG;
     }
@@ -196,10 +203,12 @@ v3_result Vst3Instance::note_expression_string(std::int32_t bus, std::int16_t ch
     return V3_OK;
 }
 
-v3_result Vst3Instance::note_expression_value(std::int32_t bus, std::int16_t channel, v3_note_expression_type_id id,
-                                              const std::int16_t* text, double* normalized) const {
+v3_result Vst3Instance::note_expression_value(std::int32_t bus, std::int16_t channel,
+                                              v3_note_expression_type_id id, const std::int16_t* text,
+                                              double* normalized) const {
     const auto utf8 = utf8_from_vst3_text(text);
-    if (!utf8 || normalized == nullptr || !is_note_bus(bus, channel) || find_vst3_note_expression(id) == nullptr) {
+    if (!utf8 || normalized == nullptr || !is_note_bus(bus, channel) ||
+        find_vst3_note_expression(id) == nullptr) {
         return V3_INVALID_ARG;
     }
     const auto value = number_from_text(*utf8);

@@ -18,7 +18,9 @@ VAREK_VST3_EXPORT bool ModuleEntry(void*) {
 
 // The host's thread that unloads the library. Nothing to undo: every
 // instance has ended and joined its threads by then.
-VAREK_VST3_EXPORT bool ModuleExit() { return true; }
+VAREK_VST3_EXPORT bool ModuleExit() {
+    return true;
+}
 
 // Any host thread. A new factory with one reference, owned by the caller;
 // null only when not even that could be built.

@@ -6,8 +6,12 @@ namespace varek {
 
 namespace {
 
-float clamp_unit(double value) { return float(value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value)); }
-std::uint32_t sample_offset(std::int32_t offset) { return offset < 0 ? 0u : std::uint32_t(offset); }
+float clamp_unit(double value) {
+    return float(value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value));
+}
+std::uint32_t sample_offset(std::int32_t offset) {
+    return offset < 0 ? 0u : std::uint32_t(offset);
+}
 
 }  // namespace
 
@@ -20,7 +24,8 @@ Transport transport_from_vst3(const v3_process_context* context, double setup_sa
         out.pos_beats = context->project_time_quarters;
     } else if (out.tempo) {
         const double rate = context->sample_rate > 0.0 ? context->sample_rate : setup_sample_rate;
-        if (rate > 0.0) out.pos_beats = beats_from_samples(context->project_time_in_samples, rate, *out.tempo);
+        if (rate > 0.0)
+            out.pos_beats = beats_from_samples(context->project_time_in_samples, rate, *out.tempo);
     }
     return out;
 }
@@ -45,8 +50,9 @@ NoteEvent controller_event(MidiControllerSlot slot, std::uint32_t timing, float 
 
 }  // namespace
 
-void read_vst3_param_changes(v3_param_changes** queues, const HostParamTable& table, HostParamChangeList& changes,
-                             NoteEventList& notes, Vst3ControllerValues& controller_values) {
+void read_vst3_param_changes(v3_param_changes** queues, const HostParamTable& table,
+                             HostParamChangeList& changes, NoteEventList& notes,
+                             Vst3ControllerValues& controller_values) {
     if (queues == nullptr) return;
     auto* list = v3_cpp_obj(queues);
     const std::int32_t queue_count = list->get_param_count(queues);

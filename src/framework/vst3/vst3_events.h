@@ -28,8 +28,9 @@ Transport transport_from_vst3(const v3_process_context* context, double setup_sa
 // `notes` (and into `controller_values`). Unknown ids are skipped; of two
 // points of one queue at the same sample, the later wins. The lists are in
 // queue order, not yet in time order (see sort_block_lists).
-void read_vst3_param_changes(v3_param_changes** queues, const HostParamTable& table, HostParamChangeList& changes,
-                             NoteEventList& notes, Vst3ControllerValues& controller_values);
+void read_vst3_param_changes(v3_param_changes** queues, const HostParamTable& table,
+                             HostParamChangeList& changes, NoteEventList& notes,
+                             Vst3ControllerValues& controller_values);
 
 // Audio thread. Appends the host's note-on and note-off events; other kinds
 // (note expressions, data, pressure) are skipped.

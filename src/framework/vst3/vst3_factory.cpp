@@ -11,7 +11,9 @@ namespace varek {
 
 namespace {
 
-Vst3Factory& self(void* view) { return Vst3View<Vst3Factory>::of(view); }
+Vst3Factory& self(void* view) {
+    return Vst3View<Vst3Factory>::of(view);
+}
 
 const v3_plugin_factory_cpp FACTORY_VTABLE = {
     {
@@ -31,14 +33,18 @@ const v3_plugin_factory_cpp FACTORY_VTABLE = {
         [](void* s, std::int32_t index, v3_class_info_2* info) { return self(s).class_info_2(index, info); },
     },
     {
-        [](void* s, std::int32_t index, v3_class_info_3* info) { return self(s).class_info_unicode(index, info); },
+        [](void* s, std::int32_t index, v3_class_info_3* info) {
+            return self(s).class_info_unicode(index, info);
+        },
         [](void* s, v3_funknown** context) { return self(s).set_host_context(context); },
     },
 };
 
 }  // namespace
 
-Vst3Factory* Vst3Factory::create(const PluginDefinition& definition) { return new Vst3Factory(definition); }
+Vst3Factory* Vst3Factory::create(const PluginDefinition& definition) {
+    return new Vst3Factory(definition);
+}
 
 Vst3Factory::Vst3Factory(const PluginDefinition& definition)
     : definition_(definition),
@@ -50,7 +56,8 @@ Vst3Factory::Vst3Factory(const PluginDefinition& definition)
 
 v3_result Vst3Factory::query_interface(const std::uint8_t* iid, void** obj) {
     if (obj == nullptr) return V3_INVALID_ARG;
-    for (const auto* known : {v3_funknown_iid, v3_plugin_factory_iid, v3_plugin_factory_2_iid, v3_plugin_factory_3_iid}) {
+    for (const auto* known :
+         {v3_funknown_iid, v3_plugin_factory_iid, v3_plugin_factory_2_iid, v3_plugin_factory_3_iid}) {
         if (vst3_iid_equal(iid, known)) {
             add_ref();
             *obj = &view_;
@@ -61,7 +68,9 @@ v3_result Vst3Factory::query_interface(const std::uint8_t* iid, void** obj) {
     return V3_NO_INTERFACE;
 }
 
-std::uint32_t Vst3Factory::add_ref() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+std::uint32_t Vst3Factory::add_ref() {
+    return refs_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 std::uint32_t Vst3Factory::release() {
     const std::uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -115,12 +124,15 @@ v3_result Vst3Factory::class_info_unicode(std::int32_t index, v3_class_info_3* i
     return V3_OK;
 }
 
-v3_result Vst3Factory::set_host_context(v3_funknown**) { return V3_OK; }
+v3_result Vst3Factory::set_host_context(v3_funknown**) {
+    return V3_OK;
+}
 
 v3_result Vst3Factory::create_instance(const std::uint8_t* class_id, const std::uint8_t* iid, void** obj) {
     if (obj == nullptr) return V3_INVALID_ARG;
     *obj = nullptr;
-    if (class_id == nullptr || iid == nullptr || std::memcmp(class_id, class_id_.data(), class_id_.size()) != 0) {
+    if (class_id == nullptr || iid == nullptr ||
+        std::memcmp(class_id, class_id_.data(), class_id_.size()) != 0) {
         return V3_INVALID_ARG;
     }
     Vst3Instance* instance = nullptr;

@@ -15,15 +15,19 @@ namespace {
 
 ProcessMode process_mode_from_vst3(std::int32_t mode) {
     switch (mode) {
-        case V3_PREFETCH: return ProcessMode::Buffered;
-        case V3_OFFLINE: return ProcessMode::Offline;
-        default: return ProcessMode::Realtime;
+        case V3_PREFETCH:
+            return ProcessMode::Buffered;
+        case V3_OFFLINE:
+            return ProcessMode::Offline;
+        default:
+            return ProcessMode::Realtime;
     }
 }
 
 }  // namespace
 
-Vst3Instance* Vst3Instance::create(const PluginDefinition& definition, std::unique_ptr<PluginInstance> instance) {
+Vst3Instance* Vst3Instance::create(const PluginDefinition& definition,
+                                   std::unique_ptr<PluginInstance> instance) {
     return new Vst3Instance(definition, std::move(instance));
 }
 
@@ -73,7 +77,9 @@ v3_result Vst3Instance::query_interface(const std::uint8_t* iid, void** obj) {
     return V3_NO_INTERFACE;
 }
 
-std::uint32_t Vst3Instance::add_ref() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+std::uint32_t Vst3Instance::add_ref() {
+    return refs_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 std::uint32_t Vst3Instance::release() {
     const std::uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -84,7 +90,9 @@ std::uint32_t Vst3Instance::release() {
 // ---- IPluginBase ----
 
 // The host initialises the component and the controller, both this object.
-v3_result Vst3Instance::initialize(v3_funknown**) { return V3_OK; }
+v3_result Vst3Instance::initialize(v3_funknown**) {
+    return V3_OK;
+}
 
 v3_result Vst3Instance::terminate() {
     if (handler_ != nullptr) {
@@ -99,9 +107,13 @@ v3_result Vst3Instance::terminate() {
 
 // No controller class of its own: the host asks this object for its
 // IEditController.
-v3_result Vst3Instance::get_controller_class_id(std::uint8_t*) { return V3_FALSE; }
+v3_result Vst3Instance::get_controller_class_id(std::uint8_t*) {
+    return V3_FALSE;
+}
 
-v3_result Vst3Instance::set_io_mode(std::int32_t) { return V3_OK; }
+v3_result Vst3Instance::set_io_mode(std::int32_t) {
+    return V3_OK;
+}
 
 std::int32_t Vst3Instance::bus_count(std::int32_t media_type, std::int32_t direction) const {
     const bool input = direction == V3_INPUT;
@@ -123,7 +135,8 @@ v3_result Vst3Instance::bus_info(std::int32_t media_type, std::int32_t direction
     info->flags = V3_DEFAULT_ACTIVE;
     if (media_type == V3_EVENT) {
         info->channel_count = VST3_NOTE_BUS_CHANNELS;
-        copy_vst3_text(input ? VST3_NOTE_INPUT_NAME : VST3_NOTE_OUTPUT_NAME, info->bus_name, VST3_STRING128_UNITS);
+        copy_vst3_text(input ? VST3_NOTE_INPUT_NAME : VST3_NOTE_OUTPUT_NAME, info->bus_name,
+                       VST3_STRING128_UNITS);
         info->bus_type = V3_MAIN;
         return V3_OK;
     }
@@ -135,9 +148,12 @@ v3_result Vst3Instance::bus_info(std::int32_t media_type, std::int32_t direction
     return V3_OK;
 }
 
-v3_result Vst3Instance::routing_info(v3_routing_info*, v3_routing_info*) { return V3_FALSE; }
+v3_result Vst3Instance::routing_info(v3_routing_info*, v3_routing_info*) {
+    return V3_FALSE;
+}
 
-v3_result Vst3Instance::activate_bus(std::int32_t media_type, std::int32_t direction, std::int32_t index, bool) {
+v3_result Vst3Instance::activate_bus(std::int32_t media_type, std::int32_t direction, std::int32_t index,
+                                     bool) {
     // Every bus plays whether the host listens to it or not.
     return index >= 0 && index < bus_count(media_type, direction) ? V3_OK : V3_INVALID_ARG;
 }
@@ -179,13 +195,15 @@ v3_result Vst3Instance::get_state(v3_bstream** stream) {
 // ---- IAudioProcessor (main thread) ----
 
 v3_result Vst3Instance::set_bus_arrangements(const v3_speaker_arrangement* inputs, std::int32_t input_count,
-                                             const v3_speaker_arrangement* outputs, std::int32_t output_count) {
+                                             const v3_speaker_arrangement* outputs,
+                                             std::int32_t output_count) {
     if (input_count < 0 || output_count < 0) return V3_INVALID_ARG;
     // A side without buses may come without its array.
-    if ((inputs == nullptr && input_count > 0) || (outputs == nullptr && output_count > 0)) return V3_INVALID_ARG;
-    const auto index =
-        layout_for_arrangements(instance_->layouts(), std::span(inputs, inputs ? std::size_t(input_count) : 0),
-                                std::span(outputs, outputs ? std::size_t(output_count) : 0));
+    if ((inputs == nullptr && input_count > 0) || (outputs == nullptr && output_count > 0))
+        return V3_INVALID_ARG;
+    const auto index = layout_for_arrangements(instance_->layouts(),
+                                               std::span(inputs, inputs ? std::size_t(input_count) : 0),
+                                               std::span(outputs, outputs ? std::size_t(output_count) : 0));
     if (!index || !instance_->select_layout(*index)) return V3_FALSE;
     return V3_OK;
 }
@@ -206,7 +224,8 @@ v3_result Vst3Instance::can_process_sample_size(std::int32_t symbolic_sample_siz
 }
 
 v3_result Vst3Instance::setup_processing(const v3_process_setup* setup) {
-    if (setup == nullptr || !std::isfinite(setup->sample_rate) || setup->sample_rate <= 0.0) return V3_INVALID_ARG;
+    if (setup == nullptr || !std::isfinite(setup->sample_rate) || setup->sample_rate <= 0.0)
+        return V3_INVALID_ARG;
     BufferConfig config;
     config.sample_rate = float(setup->sample_rate);
     config.max_block_size = setup->max_block_size > 0 ? std::uint32_t(setup->max_block_size) : 0;

@@ -59,7 +59,8 @@ public:
     v3_result get_controller_class_id(std::uint8_t* class_id);
     v3_result set_io_mode(std::int32_t mode);
     std::int32_t bus_count(std::int32_t media_type, std::int32_t direction) const;
-    v3_result bus_info(std::int32_t media_type, std::int32_t direction, std::int32_t index, v3_bus_info* info) const;
+    v3_result bus_info(std::int32_t media_type, std::int32_t direction, std::int32_t index,
+                       v3_bus_info* info) const;
     v3_result routing_info(v3_routing_info* input, v3_routing_info* output);
     v3_result activate_bus(std::int32_t media_type, std::int32_t direction, std::int32_t index, bool state);
     // True: initialises the plug-in with the configuration that
@@ -71,7 +72,8 @@ public:
     // ---- IAudioProcessor ----
     v3_result set_bus_arrangements(const v3_speaker_arrangement* inputs, std::int32_t input_count,
                                    const v3_speaker_arrangement* outputs, std::int32_t output_count);
-    v3_result get_bus_arrangement(std::int32_t direction, std::int32_t index, v3_speaker_arrangement* arrangement);
+    v3_result get_bus_arrangement(std::int32_t direction, std::int32_t index,
+                                  v3_speaker_arrangement* arrangement);
     v3_result can_process_sample_size(std::int32_t symbolic_sample_size) const;
     v3_result setup_processing(const v3_process_setup* setup);
     v3_result set_processing(bool state);
@@ -110,8 +112,8 @@ public:
     v3_result unit_info(std::int32_t index, v3_unit_info* info) const;
     std::int32_t selected_unit() const { return selected_unit_.load(std::memory_order_relaxed); }
     v3_result select_unit(std::int32_t id);
-    v3_result unit_by_bus(std::int32_t media_type, std::int32_t direction, std::int32_t index, std::int32_t channel,
-                          std::int32_t* unit_id) const;
+    v3_result unit_by_bus(std::int32_t media_type, std::int32_t direction, std::int32_t index,
+                          std::int32_t channel, std::int32_t* unit_id) const;
 
     // Main thread. Hands the audio thread's log lines to the log and frees
     // states the audio thread restored.

@@ -6,20 +6,28 @@ namespace varek {
 
 namespace {
 
-Vst3Instance& self(void* view) { return Vst3View<Vst3Instance>::of(view); }
+Vst3Instance& self(void* view) {
+    return Vst3View<Vst3Instance>::of(view);
+}
 
 // ---- FUnknown and IPluginBase, shared by every table ----
 
 v3_result query_interface(void* s, const v3_tuid iid, void** obj) {
-    return guarded_host_call("queryInterface", v3_result(V3_INTERNAL_ERR), [&] { return self(s).query_interface(iid, obj); });
+    return guarded_host_call("queryInterface", v3_result(V3_INTERNAL_ERR),
+                             [&] { return self(s).query_interface(iid, obj); });
 }
-std::uint32_t add_ref(void* s) { return self(s).add_ref(); }
-std::uint32_t release(void* s) { return self(s).release(); }
+std::uint32_t add_ref(void* s) {
+    return self(s).add_ref();
+}
+std::uint32_t release(void* s) {
+    return self(s).release();
+}
 
 constexpr v3_funknown UNKNOWN = {query_interface, add_ref, release};
 
 v3_result initialize(void* s, v3_funknown** context) {
-    return guarded_host_call("initialize", v3_result(V3_INTERNAL_ERR), [&] { return self(s).initialize(context); });
+    return guarded_host_call("initialize", v3_result(V3_INTERNAL_ERR),
+                             [&] { return self(s).initialize(context); });
 }
 v3_result terminate(void* s) {
     return guarded_host_call("terminate", v3_result(V3_INTERNAL_ERR), [&] { return self(s).terminate(); });
@@ -44,13 +52,21 @@ const v3_component_cpp VST3_COMPONENT_VTABLE = {
         [](void* s, std::int32_t type, std::int32_t direction, std::int32_t index, v3_bus_info* info) {
             return guarded("getBusInfo", [&] { return self(s).bus_info(type, direction, index, info); });
         },
-        [](void* s, v3_routing_info* input, v3_routing_info* output) { return self(s).routing_info(input, output); },
+        [](void* s, v3_routing_info* input, v3_routing_info* output) {
+            return self(s).routing_info(input, output);
+        },
         [](void* s, std::int32_t type, std::int32_t direction, std::int32_t index, v3_bool state) {
             return self(s).activate_bus(type, direction, index, state != 0);
         },
-        [](void* s, v3_bool state) { return guarded("setActive", [&] { return self(s).set_active(state != 0); }); },
-        [](void* s, v3_bstream** stream) { return guarded("setState", [&] { return self(s).set_state(stream); }); },
-        [](void* s, v3_bstream** stream) { return guarded("getState", [&] { return self(s).get_state(stream); }); },
+        [](void* s, v3_bool state) {
+            return guarded("setActive", [&] { return self(s).set_active(state != 0); });
+        },
+        [](void* s, v3_bstream** stream) {
+            return guarded("setState", [&] { return self(s).set_state(stream); });
+        },
+        [](void* s, v3_bstream** stream) {
+            return guarded("getState", [&] { return self(s).get_state(stream); });
+        },
     },
 };
 
@@ -59,8 +75,9 @@ const v3_audio_processor_cpp VST3_PROCESSOR_VTABLE = {
     {
         [](void* s, v3_speaker_arrangement* inputs, std::int32_t input_count, v3_speaker_arrangement* outputs,
            std::int32_t output_count) {
-            return guarded("setBusArrangements",
-                           [&] { return self(s).set_bus_arrangements(inputs, input_count, outputs, output_count); });
+            return guarded("setBusArrangements", [&] {
+                return self(s).set_bus_arrangements(inputs, input_count, outputs, output_count);
+            });
         },
         [](void* s, std::int32_t direction, std::int32_t index, v3_speaker_arrangement* arrangement) {
             return self(s).get_bus_arrangement(direction, index, arrangement);
@@ -100,10 +117,14 @@ const v3_edit_controller_cpp VST3_CONTROLLER_VTABLE = {
             return guarded("getParamValueByString",
                            [&] { return self(s).parameter_value_for_string(id, text, normalized); });
         },
-        [](void* s, v3_param_id id, double normalized) { return self(s).normalized_to_plain(id, normalized); },
+        [](void* s, v3_param_id id, double normalized) {
+            return self(s).normalized_to_plain(id, normalized);
+        },
         [](void* s, v3_param_id id, double plain) { return self(s).plain_to_normalized(id, plain); },
         [](void* s, v3_param_id id) { return self(s).parameter_normalized(id); },
-        [](void* s, v3_param_id id, double normalized) { return self(s).set_parameter_normalized(id, normalized); },
+        [](void* s, v3_param_id id, double normalized) {
+            return self(s).set_parameter_normalized(id, normalized);
+        },
         [](void* s, v3_component_handler** handler) {
             return guarded("setComponentHandler", [&] { return self(s).set_component_handler(handler); });
         },
@@ -124,8 +145,11 @@ const v3_midi_mapping_cpp VST3_MIDI_MAPPING_VTABLE = {
 const v3_note_expression_controller_cpp VST3_NOTE_EXPRESSION_VTABLE = {
     UNKNOWN,
     {
-        [](void* s, std::int32_t bus, std::int16_t channel) { return self(s).note_expression_count(bus, channel); },
-        [](void* s, std::int32_t bus, std::int16_t channel, std::int32_t index, v3_note_expression_type_info* info) {
+        [](void* s, std::int32_t bus, std::int16_t channel) {
+            return self(s).note_expression_count(bus, channel);
+        },
+        [](void* s, std::int32_t bus, std::int16_t channel, std::int32_t index,
+           v3_note_expression_type_info* info) {
             return guarded("getNoteExpressionInfo",
                            [&] { return self(s).note_expression_info(bus, channel, index, info); });
         },
@@ -134,8 +158,8 @@ const v3_note_expression_controller_cpp VST3_NOTE_EXPRESSION_VTABLE = {
             return guarded("getNoteExpressionStringByValue",
                            [&] { return self(s).note_expression_string(bus, channel, id, value, out); });
         },
-        [](void* s, std::int32_t bus, std::int16_t channel, v3_note_expression_type_id id, const std::int16_t* text,
-           double* value) {
+        [](void* s, std::int32_t bus, std::int16_t channel, v3_note_expression_type_id id,
+           const std::int16_t* text, double* value) {
             return guarded("getNoteExpressionValueByString",
                            [&] { return self(s).note_expression_value(bus, channel, id, text, value); });
         },

@@ -17,15 +17,16 @@ namespace varek {
 
 inline constexpr std::uint32_t MIDI_CONTROLLER_CHANNELS = 16;
 inline constexpr std::uint32_t MIDI_CONTROLLERS_PER_CHANNEL = 130;
-inline constexpr std::uint32_t MIDI_CONTROLLER_PARAM_COUNT = MIDI_CONTROLLER_CHANNELS * MIDI_CONTROLLERS_PER_CHANNEL;
+inline constexpr std::uint32_t MIDI_CONTROLLER_PARAM_COUNT =
+    MIDI_CONTROLLER_CHANNELS * MIDI_CONTROLLERS_PER_CHANNEL;
 inline constexpr std::uint32_t MIDI_CONTROLLER_CHANNEL_PRESSURE = 128;
 inline constexpr std::uint32_t MIDI_CONTROLLER_PITCH_BEND = 129;
 
 static_assert(FIRST_RESERVED_HOST_PARAM_ID + MIDI_CONTROLLER_PARAM_COUNT - 1 == 0x7FFFFFFFu);
 
 struct MidiControllerSlot {
-    std::uint8_t channel = 0;      // 0..15
-    std::uint8_t controller = 0;   // 0..129
+    std::uint8_t channel = 0;     // 0..15
+    std::uint8_t controller = 0;  // 0..129
 };
 
 // Any thread. The hidden parameter's position among the 2080 (0 for channel
@@ -50,7 +51,8 @@ constexpr std::optional<MidiControllerSlot> midi_controller_for_param_id(std::ui
 
 // Any thread. The slot at position `index` (0..2079).
 constexpr MidiControllerSlot midi_controller_at(std::uint32_t index) {
-    return {std::uint8_t(index / MIDI_CONTROLLERS_PER_CHANNEL), std::uint8_t(index % MIDI_CONTROLLERS_PER_CHANNEL)};
+    return {std::uint8_t(index / MIDI_CONTROLLERS_PER_CHANNEL),
+            std::uint8_t(index % MIDI_CONTROLLERS_PER_CHANNEL)};
 }
 
 }  // namespace varek

@@ -4,7 +4,8 @@
 
 namespace varek {
 
-void fill_vst3_note_expression_info(const Vst3NoteExpression& expression, v3_note_expression_type_info& info) {
+void fill_vst3_note_expression_info(const Vst3NoteExpression& expression,
+                                    v3_note_expression_type_info& info) {
     info = {};
     info.type_id = expression.type_id;
     copy_vst3_text(expression.title, info.title, VST3_STRING128_UNITS);

@@ -22,9 +22,10 @@ HostAudio Vst3Instance::host_audio(const v3_process_data& data) {
         return list != nullptr && count > 0 ? std::span<const v3_audio_bus_buffers>(list, std::size_t(count))
                                             : std::span<const v3_audio_bus_buffers>();
     };
-    return host_audio_from_buses(instance_->current_layout(), data.nframes > 0 ? std::uint32_t(data.nframes) : 0,
-                                 buses(data.inputs, data.num_input_buses), buses(data.outputs, data.num_output_buses),
-                                 bus_channels, aux_outputs_);
+    return host_audio_from_buses(instance_->current_layout(),
+                                 data.nframes > 0 ? std::uint32_t(data.nframes) : 0,
+                                 buses(data.inputs, data.num_input_buses),
+                                 buses(data.outputs, data.num_output_buses), bus_channels, aux_outputs_);
 }
 
 v3_result Vst3Instance::process(v3_process_data* data) {
@@ -39,7 +40,8 @@ v3_result Vst3Instance::process(v3_process_data* data) {
     if (note_input_) read_vst3_events(data->input_events, notes);
     sort_block_lists(changes, notes);
 
-    const Transport transport = transport_from_vst3(data->ctx, setup_sample_rate_.load(std::memory_order_relaxed));
+    const Transport transport =
+        transport_from_vst3(data->ctx, setup_sample_rate_.load(std::memory_order_relaxed));
     const ProcessStatus status = instance_->process(host_audio(*data), transport);
     if (data->outputs != nullptr) {
         for (std::int32_t i = 0; i < data->num_output_buses; ++i) data->outputs[i].channel_silence_bitset = 0;

@@ -16,10 +16,12 @@ void copy_vst3_text(std::string_view text, char* out, std::size_t max_bytes) {
 }
 
 void copy_vst3_text(std::string_view text, std::int16_t* out, std::size_t max_units) {
-    const icu::UnicodeString wide = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), std::int32_t(text.size())));
+    const icu::UnicodeString wide =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), std::int32_t(text.size())));
     std::size_t units = std::min(std::size_t(wide.length()), max_units);
     // A surrogate pair stays whole or goes whole.
-    if (units > 0 && units < std::size_t(wide.length()) && U16_IS_LEAD(wide.charAt(std::int32_t(units - 1)))) --units;
+    if (units > 0 && units < std::size_t(wide.length()) && U16_IS_LEAD(wide.charAt(std::int32_t(units - 1))))
+        --units;
     for (std::size_t i = 0; i < units; ++i) out[i] = std::int16_t(wide.charAt(std::int32_t(i)));
     out[units] = 0;
 }

@@ -21,11 +21,11 @@ struct ServerInfo {
 };
 
 struct BridgeStatus {
-    std::optional<ServerInfo> server;      // present while a server runs
-    std::optional<std::string> launch_url; // opens the page for the current channel
-    std::optional<std::string> error;      // the last failure, for the editor to show
-    std::uint64_t channel = 0;             // 0..7
-    bool visible = false;                  // the Draw Routing panel replaces the channel editor
+    std::optional<ServerInfo> server;       // present while a server runs
+    std::optional<std::string> launch_url;  // opens the page for the current channel
+    std::optional<std::string> error;       // the last failure, for the editor to show
+    std::uint64_t channel = 0;              // 0..7
+    bool visible = false;                   // the Draw Routing panel replaces the channel editor
     BridgeMode mode = BridgeMode::WebView;
     bool operator==(const BridgeStatus&) const = default;
 };

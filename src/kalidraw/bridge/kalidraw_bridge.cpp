@@ -17,8 +17,8 @@ struct BridgeInbox {
     std::condition_variable wake;
     std::deque<BridgeRequest> requests;
     std::size_t hide_signals = 0;
-    bool editor_gone = false;     // the handle's sending end is gone
-    bool receiver_gone = false;   // the bridge thread no longer listens
+    bool editor_gone = false;    // the handle's sending end is gone
+    bool receiver_gone = false;  // the bridge thread no longer listens
 
     bool push_request(BridgeRequest request) {
         {
@@ -151,8 +151,8 @@ private:
 
 std::optional<std::string> ensure_server(const ServerConfig& config,
                                          const std::shared_ptr<KalidrawMetrics>& metrics,
-                                         const HideSender& hide_sender,
-                                         std::unique_ptr<ServerHandle>& server, BridgeStatus& status) {
+                                         const HideSender& hide_sender, std::unique_ptr<ServerHandle>& server,
+                                         BridgeStatus& status) {
     if (!config.enabled) {
         status.mode = BridgeMode::Disabled;
         status.server.reset();
@@ -184,8 +184,8 @@ std::optional<std::string> ensure_server(const ServerConfig& config,
 }
 
 KalidrawBridgeHandle::KalidrawBridgeHandle(std::shared_ptr<BridgeInbox> inbox,
-                                           std::shared_ptr<BridgeStatusSlot> status,
-                                           BridgeStatus initial, std::optional<std::thread> thread)
+                                           std::shared_ptr<BridgeStatusSlot> status, BridgeStatus initial,
+                                           std::optional<std::thread> thread)
     : inbox_(std::move(inbox)),
       status_(std::move(status)),
       latest_(std::move(initial)),

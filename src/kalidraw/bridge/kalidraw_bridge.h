@@ -59,7 +59,7 @@ class ServerHandle;
 // status channel, or nothing when no server could run.
 std::optional<std::string> ensure_server(const ServerConfig& config,
                                          const std::shared_ptr<KalidrawMetrics>& metrics,
-                                         const HideSender& hide_sender,
-                                         std::unique_ptr<ServerHandle>& server, BridgeStatus& status);
+                                         const HideSender& hide_sender, std::unique_ptr<ServerHandle>& server,
+                                         BridgeStatus& status);
 
 }  // namespace varek

@@ -30,8 +30,7 @@ std::vector<pid_t> launchers;
 
 }  // namespace
 
-std::string build_launch_url(const ServerConfig& config, const ServerInfo& server,
-                             std::uint64_t channel) {
+std::string build_launch_url(const ServerConfig& config, const ServerInfo& server, std::uint64_t channel) {
     if (!config.dev_url) return default_launch_url(server, channel);
     const std::string& base = *config.dev_url;
     const char separator = base.find('?') != std::string::npos ? '&' : '?';

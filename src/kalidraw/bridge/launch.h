@@ -12,8 +12,7 @@ namespace varek {
 
 // "{dev_url}{? or &}varek_host=..&varek_port=..&varek_token=..&varek_channel=.."
 // with a development URL, else default_launch_url. Any thread.
-std::string build_launch_url(const ServerConfig& config, const ServerInfo& server,
-                             std::uint64_t channel);
+std::string build_launch_url(const ServerConfig& config, const ServerInfo& server, std::uint64_t channel);
 // "http://{ip}:{port}?varek_host=..&varek_port=..&varek_token=..&varek_channel=..". Any thread.
 std::string default_launch_url(const ServerInfo& server, std::uint64_t channel);
 

@@ -34,8 +34,8 @@ ServerConfig ServerConfig::from_env() {
     config.dev_url = env_non_blank("KALIDRAW_DEV_URL");
     if (auto dist = env_non_blank("KALIDRAW_DIST_PATH")) config.dist_path = std::move(*dist);
     config.enabled = true;
-    config.webview_allowed = !(env_flag("VAREK_KALIDRAW_DISABLE_EMBEDDED") ||
-                               env_flag("VAREK_KALIDRAW_DISABLE_WEBVIEW"));
+    config.webview_allowed =
+        !(env_flag("VAREK_KALIDRAW_DISABLE_EMBEDDED") || env_flag("VAREK_KALIDRAW_DISABLE_WEBVIEW"));
     return config;
 }
 

@@ -12,8 +12,8 @@
 namespace varek {
 
 struct ServerConfig {
-    std::optional<std::string> dev_url;             // KALIDRAW_DEV_URL
-    std::optional<std::filesystem::path> dist_path; // KALIDRAW_DIST_PATH, served before the built-in files
+    std::optional<std::string> dev_url;              // KALIDRAW_DEV_URL
+    std::optional<std::filesystem::path> dist_path;  // KALIDRAW_DIST_PATH, served before the built-in files
     bool enabled = true;
     bool webview_allowed = true;
 

@@ -12,10 +12,14 @@ enum class BridgeMode : std::uint8_t { WebView, Browser, DevServer, Disabled };
 // Wire tag: "web_view", "browser", "dev_server" or "disabled". Any thread.
 constexpr std::string_view bridge_mode_tag(BridgeMode mode) {
     switch (mode) {
-        case BridgeMode::WebView: return "web_view";
-        case BridgeMode::Browser: return "browser";
-        case BridgeMode::DevServer: return "dev_server";
-        case BridgeMode::Disabled: return "disabled";
+        case BridgeMode::WebView:
+            return "web_view";
+        case BridgeMode::Browser:
+            return "browser";
+        case BridgeMode::DevServer:
+            return "dev_server";
+        case BridgeMode::Disabled:
+            return "disabled";
     }
     return "disabled";
 }

@@ -140,8 +140,9 @@ Result<KalidrawCommand> CommandEvents::finish() const {
     if (type_count_ == 0) return refuse("missing field `type`");
     if (type_count_ > 1) return refuse("duplicate field `type`");
     if (!type_is_known_string_) {
-        return refuse("unknown variant, expected one of `open`, `select_channel`, "
-                      "`navigate_back`, `close`, `ping`");
+        return refuse(
+            "unknown variant, expected one of `open`, `select_channel`, "
+            "`navigate_back`, `close`, `ping`");
     }
     const Tag tag = *type_;
     const bool needs_number = tag == Tag::Open || tag == Tag::SelectChannel || tag == Tag::Ping;
@@ -152,9 +153,7 @@ Result<KalidrawCommand> CommandEvents::finish() const {
     }
     std::uint64_t number = 0;
     if (needs_number) {
-        const Slot& slot = root_ == Container::Array ? element_
-                           : tag == Tag::Ping       ? id_
-                                                    : channel_;
+        const Slot& slot = root_ == Container::Array ? element_ : tag == Tag::Ping ? id_ : channel_;
         const char* name = tag == Tag::Ping ? "id" : "channel";
         if (slot.count == 0) return refuse(std::string("missing field `") + name + "`");
         if (slot.count > 1) return refuse(std::string("duplicate field `") + name + "`");
@@ -162,11 +161,16 @@ Result<KalidrawCommand> CommandEvents::finish() const {
         number = *slot.number;
     }
     switch (tag) {
-        case Tag::Open: return KalidrawCommand{OpenCommand{number}};
-        case Tag::SelectChannel: return KalidrawCommand{SelectChannelCommand{number}};
-        case Tag::NavigateBack: return KalidrawCommand{NavigateBackCommand{}};
-        case Tag::Close: return KalidrawCommand{CloseCommand{}};
-        case Tag::Ping: return KalidrawCommand{PingCommand{number}};
+        case Tag::Open:
+            return KalidrawCommand{OpenCommand{number}};
+        case Tag::SelectChannel:
+            return KalidrawCommand{SelectChannelCommand{number}};
+        case Tag::NavigateBack:
+            return KalidrawCommand{NavigateBackCommand{}};
+        case Tag::Close:
+            return KalidrawCommand{CloseCommand{}};
+        case Tag::Ping:
+            return KalidrawCommand{PingCommand{number}};
     }
     return refuse("unknown command");
 }
@@ -177,8 +181,8 @@ Result<KalidrawCommand> parse_kalidraw_command(std::string_view text) {
     // The JSON reader would skip a byte-order mark; a command may not start with one.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return refuse("expected value at line 1 column 1");
     CommandEvents events;
-    const bool parsed = Json::sax_parse(text.begin(), text.end(), &events,
-                                        Json::input_format_t::json, /*strict=*/true);
+    const bool parsed =
+        Json::sax_parse(text.begin(), text.end(), &events, Json::input_format_t::json, /*strict=*/true);
     if (!parsed) return refuse(events.error().empty() ? "invalid JSON" : events.error());
     return events.finish();
 }

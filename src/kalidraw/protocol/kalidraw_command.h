@@ -34,7 +34,6 @@ struct PingCommand {
 using KalidrawCommand =
     std::variant<OpenCommand, SelectChannelCommand, NavigateBackCommand, CloseCommand, PingCommand>;
 
-
 // Arrays and objects may nest at most this deep, the command itself counting
 // as the first level.
 inline constexpr int MAX_COMMAND_NESTING = 127;

@@ -1,7 +1,7 @@
 #include "kalidraw/protocol/server_message.h"
 
-#include "models/json/number_text.h"
 #include "models/json/json_writer.h"
+#include "models/json/number_text.h"
 
 namespace varek {
 namespace {
@@ -24,9 +24,7 @@ public:
         out_ += ':';
         return out_;
     }
-    void string(std::string_view name, std::string_view value) {
-        append_json_string(member(name), value);
-    }
+    void string(std::string_view name, std::string_view value) { append_json_string(member(name), value); }
     void uint(std::string_view name, std::uint64_t value) { append_u64(member(name), value); }
     void f32(std::string_view name, float value) { append_f32(member(name), value); }
     void boolean(std::string_view name, bool value) { member(name) += value ? "true" : "false"; }

@@ -51,8 +51,8 @@ struct DrawConfigMessage {
 struct FocusWindowMessage {};
 
 using ServerMessage =
-    std::variant<HelloMessage, CapabilitiesMessage, MetricsFrameMessage, BridgeStatusMessage,
-                 PongMessage, ErrorMessage, DrawConfigMessage, FocusWindowMessage>;
+    std::variant<HelloMessage, CapabilitiesMessage, MetricsFrameMessage, BridgeStatusMessage, PongMessage,
+                 ErrorMessage, DrawConfigMessage, FocusWindowMessage>;
 
 // Sent in place of a message that could not be written.
 inline constexpr std::string_view SERIALIZATION_FAILED_TEXT =

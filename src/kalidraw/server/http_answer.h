@@ -13,7 +13,7 @@ struct HttpAnswer {
     unsigned status = 200;
     std::optional<std::string> content_type;  // no Content-Type when absent
     std::string body;
-    std::optional<std::string> allow;         // the Allow header of a 405
+    std::optional<std::string> allow;  // the Allow header of a 405
     std::optional<std::filesystem::path> file;
 
     static HttpAnswer empty(unsigned status) {

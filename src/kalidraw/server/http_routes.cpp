@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "models/json/number_text.h"
 #include "models/json/json_writer.h"
+#include "models/json/number_text.h"
 
 namespace varek {
 namespace {
@@ -26,7 +26,8 @@ std::string form_decode(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+                   hex_value(text[i + 2]) >= 0) {
             out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
             i += 2;
         } else {
@@ -111,8 +112,8 @@ TokenQuery read_token_query(std::string_view query) {
                     result.failure = "duplicate field `token`";
                     return result;
                 }
-                result.token = eq == std::string_view::npos ? std::string()
-                                                            : form_decode(pair.substr(eq + 1));
+                result.token =
+                    eq == std::string_view::npos ? std::string() : form_decode(pair.substr(eq + 1));
             }
         }
         if (amp == std::string_view::npos) break;
@@ -219,8 +220,8 @@ std::variant<HttpAnswer, AdmitWebSocket> judge_websocket_request(const ServerSta
     }
     if (!request.websocket_key) return HttpAnswer::text(400, "`Sec-WebSocket-Key` header missing");
     if (request.http_version < 11) {
-        return HttpAnswer::text(
-            426, "WebSocket request couldn't be upgraded since no upgrade state was present");
+        return HttpAnswer::text(426,
+                                "WebSocket request couldn't be upgraded since no upgrade state was present");
     }
     const TokenQuery read = read_token_query(request.query);
     if (read.failure) return HttpAnswer::text(400, "Failed to deserialize query string: " + *read.failure);

@@ -38,8 +38,7 @@ TokenQuery read_token_query(std::string_view query);
 // 405 with Allow: GET,HEAD and no body. Server thread.
 HttpAnswer method_not_allowed();
 // GET /: the dist index.html, else the embedded one, else the built-in page. Server thread.
-HttpAnswer serve_index_page(const ServerState& state,
-                            const EmbeddedEntry& root = embedded_web_root());
+HttpAnswer serve_index_page(const ServerState& state, const EmbeddedEntry& root = embedded_web_root());
 // GET /config: where and how a page connects, for the right token only. Server thread.
 HttpAnswer serve_bridge_config(const ServerState& state, std::string_view query);
 // Every other GET path: dist files, then embedded files, extension-less

@@ -23,8 +23,7 @@ constexpr std::uint64_t LAST_CHANNEL = KALIDRAW_CHANNELS - 1;
 // its end; a page that never does is cut off after this long.
 constexpr auto CLOSING_LIMIT = std::chrono::seconds(1);
 
-class PageConnection : public PageConnectionControl,
-                       public std::enable_shared_from_this<PageConnection> {
+class PageConnection : public PageConnectionControl, public std::enable_shared_from_this<PageConnection> {
 public:
     PageConnection(tcp::socket socket, std::shared_ptr<ServerState> state)
         : ws_(std::move(socket)),
@@ -113,17 +112,16 @@ private:
         sending_ = true;
         outgoing_ = std::move(text);
         ws_.text(true);
-        ws_.async_write(asio::buffer(outgoing_),
-                        [self = shared_from_this(), then = std::move(then)](beast::error_code ec,
-                                                                             std::size_t) {
-                            self->sending_ = false;
-                            if (self->ended_) return;
-                            if (ec) {
-                                self->end();
-                                return;
-                            }
-                            then();
-                        });
+        ws_.async_write(asio::buffer(outgoing_), [self = shared_from_this(), then = std::move(then)](
+                                                     beast::error_code ec, std::size_t) {
+            self->sending_ = false;
+            if (self->ended_) return;
+            if (ec) {
+                self->end();
+                return;
+            }
+            then();
+        });
     }
 
     void read_next() {
@@ -153,10 +151,14 @@ private:
             const unsigned source = (start + k) % 4;
             if (!ready[source]) continue;
             switch (source) {
-                case 0: return send_metrics();
-                case 1: return send_draw_config();
-                case 2: return send_focus();
-                default: return handle_received();
+                case 0:
+                    return send_metrics();
+                case 1:
+                    return send_draw_config();
+                case 2:
+                    return send_focus();
+                default:
+                    return handle_received();
             }
         }
         arm_timer();

@@ -2,8 +2,8 @@
 // socket, serves HTTP requests by the routes, hands admitted WebSocket
 // requests to page connections, and stops gracefully within a bounded time.
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include <vector>
 
@@ -178,11 +178,16 @@ void HttpSession::handle(Request request) {
     version_ = request.version();
 
     switch (route_for(method, parts.path)) {
-        case Route::MethodNotAllowed: return respond(method_not_allowed());
-        case Route::Index: return respond(serve_index_page(*state_));
-        case Route::Config: return respond(serve_bridge_config(*state_, parts.query));
-        case Route::Fallback: return respond(serve_asset_fallback(*state_, parts.path));
-        case Route::WebSocket: break;
+        case Route::MethodNotAllowed:
+            return respond(method_not_allowed());
+        case Route::Index:
+            return respond(serve_index_page(*state_));
+        case Route::Config:
+            return respond(serve_bridge_config(*state_, parts.query));
+        case Route::Fallback:
+            return respond(serve_asset_fallback(*state_, parts.path));
+        case Route::WebSocket:
+            break;
     }
     WebSocketRequest ws;
     ws.method = method;
@@ -216,8 +221,7 @@ void HttpSession::respond(HttpAnswer answer) {
         response->content_length(length);
     }
     http::async_write(socket_, *response,
-                      [self = shared_from_this(), response, close_after](beast::error_code ec,
-                                                                         std::size_t) {
+                      [self = shared_from_this(), response, close_after](beast::error_code ec, std::size_t) {
                           if (self->phase_ == Phase::Closed) return;
                           if (ec || close_after || self->finish_requested_) {
                               beast::error_code ignored;
@@ -233,11 +237,11 @@ void HttpSession::read_file_then_respond(std::filesystem::path path) {
     asio::post(files_, [self = shared_from_this(), path = std::move(path)]() mutable {
         auto bytes = read_whole_file(path);
         auto loop = self->socket_.get_executor();
-        asio::post(loop, [self = std::move(self), path = std::move(path),
-                          bytes = std::move(bytes)]() mutable {
-            if (self->phase_ == Phase::Closed) return;
-            self->respond(file_answer(path, std::move(bytes)));
-        });
+        asio::post(loop,
+                   [self = std::move(self), path = std::move(path), bytes = std::move(bytes)]() mutable {
+                       if (self->phase_ == Phase::Closed) return;
+                       self->respond(file_answer(path, std::move(bytes)));
+                   });
     });
 }
 
@@ -254,8 +258,7 @@ void HttpSession::done() {
 }  // namespace
 }  // namespace kalidraw_net
 
-void server_thread_main(int listen_fd, std::shared_ptr<ServerState> state,
-                        std::shared_ptr<StopSignal> stop) {
+void server_thread_main(int listen_fd, std::shared_ptr<ServerState> state, std::shared_ptr<StopSignal> stop) {
     using namespace kalidraw_net;
     asio::io_context io(1);
     asio::thread_pool files(1);

@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::size_t TOKEN_BYTES = 16;
 
-std::string system_message(int error) { return std::generic_category().message(error); }
+std::string system_message(int error) {
+    return std::generic_category().message(error);
+}
 
 // Closes the descriptor unless released.
 class FdGuard {
@@ -45,11 +47,21 @@ std::string SocketAddress::to_string() const {
 std::string ServerStartError::to_string() const {
     const char* prefix = "";
     switch (kind) {
-        case Kind::Bind: prefix = "failed to bind Kalidraw server: "; break;
-        case Kind::Configure: prefix = "failed to configure Kalidraw listener: "; break;
-        case Kind::LocalAddr: prefix = "failed to read Kalidraw server address: "; break;
-        case Kind::Token: prefix = "failed to draw Kalidraw server token: "; break;
-        case Kind::Spawn: prefix = "failed to spawn Kalidraw server thread: "; break;
+        case Kind::Bind:
+            prefix = "failed to bind Kalidraw server: ";
+            break;
+        case Kind::Configure:
+            prefix = "failed to configure Kalidraw listener: ";
+            break;
+        case Kind::LocalAddr:
+            prefix = "failed to read Kalidraw server address: ";
+            break;
+        case Kind::Token:
+            prefix = "failed to draw Kalidraw server token: ";
+            break;
+        case Kind::Spawn:
+            prefix = "failed to spawn Kalidraw server thread: ";
+            break;
     }
     return prefix + system_message;
 }
@@ -133,15 +145,13 @@ ServerStartResult start_server(ServerConfig config, std::shared_ptr<KalidrawMetr
     }
     listener.release();  // the server thread owns it now
     return std::make_unique<ServerHandle>(std::move(address), *token, std::move(state),
-                                          std::move(draw_writer), std::move(focus_writer),
-                                          std::move(stop), std::move(thread));
+                                          std::move(draw_writer), std::move(focus_writer), std::move(stop),
+                                          std::move(thread));
 }
 
-ServerHandle::ServerHandle(SocketAddress address, std::string token,
-                           std::shared_ptr<ServerState> state,
-                           DrawConfigChannel::Writer draw_config_sender,
-                           FocusChannel::Writer focus_sender, std::shared_ptr<StopSignal> stop,
-                           std::thread server_thread)
+ServerHandle::ServerHandle(SocketAddress address, std::string token, std::shared_ptr<ServerState> state,
+                           DrawConfigChannel::Writer draw_config_sender, FocusChannel::Writer focus_sender,
+                           std::shared_ptr<StopSignal> stop, std::thread server_thread)
     : address_(std::move(address)),
       token_(std::move(token)),
       state_(std::move(state)),

@@ -161,7 +161,6 @@ std::optional<std::string> draw_server_token();
 
 // The server thread's body: runs the event loop on the listening socket
 // until the stop signal; closes `listen_fd` in every case. Server thread.
-void server_thread_main(int listen_fd, std::shared_ptr<ServerState> state,
-                        std::shared_ptr<StopSignal> stop);
+void server_thread_main(int listen_fd, std::shared_ptr<ServerState> state, std::shared_ptr<StopSignal> stop);
 
 }  // namespace varek

@@ -22,7 +22,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> CONTENT_
     {"wasm", "application/wasm"},
 }};
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // The last non-empty component of a path split at either separator.
 std::string_view last_component(std::string_view path) {
@@ -43,7 +45,9 @@ std::vector<std::string_view> split_components(std::string_view path) {
     return parts;
 }
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 EmbeddedEntry* child_directory(EmbeddedEntry& parent, const std::string& path) {
     for (auto& child : parent.children) {

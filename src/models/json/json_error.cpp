@@ -16,29 +16,50 @@ std::string JsonError::text() const {
 
 std::string_view json_syntax_text(JsonSyntax code) {
     switch (code) {
-        case JsonSyntax::EofWhileParsingList: return "EOF while parsing a list";
-        case JsonSyntax::EofWhileParsingObject: return "EOF while parsing an object";
-        case JsonSyntax::EofWhileParsingString: return "EOF while parsing a string";
-        case JsonSyntax::EofWhileParsingValue: return "EOF while parsing a value";
-        case JsonSyntax::ExpectedColon: return "expected `:`";
-        case JsonSyntax::ExpectedListCommaOrEnd: return "expected `,` or `]`";
-        case JsonSyntax::ExpectedObjectCommaOrEnd: return "expected `,` or `}`";
-        case JsonSyntax::ExpectedSomeIdent: return "expected ident";
-        case JsonSyntax::ExpectedSomeValue: return "expected value";
-        case JsonSyntax::ExpectedDoubleQuote: return "expected `\"`";
-        case JsonSyntax::InvalidEscape: return "invalid escape";
-        case JsonSyntax::InvalidNumber: return "invalid number";
-        case JsonSyntax::NumberOutOfRange: return "number out of range";
-        case JsonSyntax::InvalidUnicodeCodePoint: return "invalid unicode code point";
+        case JsonSyntax::EofWhileParsingList:
+            return "EOF while parsing a list";
+        case JsonSyntax::EofWhileParsingObject:
+            return "EOF while parsing an object";
+        case JsonSyntax::EofWhileParsingString:
+            return "EOF while parsing a string";
+        case JsonSyntax::EofWhileParsingValue:
+            return "EOF while parsing a value";
+        case JsonSyntax::ExpectedColon:
+            return "expected `:`";
+        case JsonSyntax::ExpectedListCommaOrEnd:
+            return "expected `,` or `]`";
+        case JsonSyntax::ExpectedObjectCommaOrEnd:
+            return "expected `,` or `}`";
+        case JsonSyntax::ExpectedSomeIdent:
+            return "expected ident";
+        case JsonSyntax::ExpectedSomeValue:
+            return "expected value";
+        case JsonSyntax::ExpectedDoubleQuote:
+            return "expected `\"`";
+        case JsonSyntax::InvalidEscape:
+            return "invalid escape";
+        case JsonSyntax::InvalidNumber:
+            return "invalid number";
+        case JsonSyntax::NumberOutOfRange:
+            return "number out of range";
+        case JsonSyntax::InvalidUnicodeCodePoint:
+            return "invalid unicode code point";
         case JsonSyntax::ControlCharacterWhileParsingString:
             return "control character (\\u0000-\\u001F) found while parsing a string";
-        case JsonSyntax::KeyMustBeAString: return "key must be a string";
-        case JsonSyntax::ExpectedNumericKey: return "invalid value: expected key to be a number in quotes";
-        case JsonSyntax::LoneLeadingSurrogateInHexEscape: return "lone leading surrogate in hex escape";
-        case JsonSyntax::TrailingComma: return "trailing comma";
-        case JsonSyntax::TrailingCharacters: return "trailing characters";
-        case JsonSyntax::UnexpectedEndOfHexEscape: return "unexpected end of hex escape";
-        case JsonSyntax::RecursionLimitExceeded: return "recursion limit exceeded";
+        case JsonSyntax::KeyMustBeAString:
+            return "key must be a string";
+        case JsonSyntax::ExpectedNumericKey:
+            return "invalid value: expected key to be a number in quotes";
+        case JsonSyntax::LoneLeadingSurrogateInHexEscape:
+            return "lone leading surrogate in hex escape";
+        case JsonSyntax::TrailingComma:
+            return "trailing comma";
+        case JsonSyntax::TrailingCharacters:
+            return "trailing characters";
+        case JsonSyntax::UnexpectedEndOfHexEscape:
+            return "unexpected end of hex escape";
+        case JsonSyntax::RecursionLimitExceeded:
+            return "recursion limit exceeded";
     }
     return "invalid JSON";
 }
@@ -64,19 +85,33 @@ std::string found_float(double value) {
     return t;
 }
 
-std::string found_bool(bool value) { return value ? "boolean `true`" : "boolean `false`"; }
+std::string found_bool(bool value) {
+    return value ? "boolean `true`" : "boolean `false`";
+}
 
 std::string found_string(std::string_view value) {
     std::string t = "string \"";
     for (const char ch : value) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': t += "\\\""; break;
-            case '\\': t += "\\\\"; break;
-            case '\n': t += "\\n"; break;
-            case '\r': t += "\\r"; break;
-            case '\t': t += "\\t"; break;
-            case 0: t += "\\0"; break;
+            case '"':
+                t += "\\\"";
+                break;
+            case '\\':
+                t += "\\\\";
+                break;
+            case '\n':
+                t += "\\n";
+                break;
+            case '\r':
+                t += "\\r";
+                break;
+            case '\t':
+                t += "\\t";
+                break;
+            case 0:
+                t += "\\0";
+                break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     constexpr char HEX[] = "0123456789abcdef";

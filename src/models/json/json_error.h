@@ -57,11 +57,11 @@ std::string_view json_syntax_text(JsonSyntax code);
 
 // Any thread. Descriptions of a value that a reader found where it expected
 // something else, as the type and value errors quote them.
-std::string found_unsigned(std::uint64_t value);  // integer `5`
-std::string found_signed(std::int64_t value);     // integer `-1`
-std::string found_float(double value);            // floating point `2.0`
-std::string found_bool(bool value);               // boolean `true`
-std::string found_string(std::string_view value); // string "abc"
+std::string found_unsigned(std::uint64_t value);   // integer `5`
+std::string found_signed(std::int64_t value);      // integer `-1`
+std::string found_float(double value);             // floating point `2.0`
+std::string found_bool(bool value);                // boolean `true`
+std::string found_string(std::string_view value);  // string "abc"
 inline constexpr std::string_view FOUND_NULL = "null";
 inline constexpr std::string_view FOUND_UNIT_VARIANT = "unit variant";
 inline constexpr std::string_view FOUND_SEQUENCE = "sequence";

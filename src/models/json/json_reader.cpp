@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::uint64_t U64_MAX = std::numeric_limits<std::uint64_t>::max();
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
 
 // Exact powers of ten: a significand below 2^53 multiplied or divided by one
 // of them is rounded once, so the result is the correctly rounded double.
@@ -146,16 +148,26 @@ bool JsonReader::fail_invalid_type_at_peek(std::string_view expected) {
             found = found_string(s);
             break;
         }
-        case '[': found = FOUND_SEQUENCE; break;
-        case '{': found = FOUND_MAP; break;
+        case '[':
+            found = FOUND_SEQUENCE;
+            break;
+        case '{':
+            found = FOUND_MAP;
+            break;
         default: {
             if (c != '-' && !is_digit(c)) return fail_syntax_at_peek(JsonSyntax::ExpectedSomeValue);
             JsonNumber n;
             if (!parse_number(n)) return false;
             switch (n.kind) {
-                case JsonNumber::Kind::Unsigned: found = found_unsigned(n.u); break;
-                case JsonNumber::Kind::Signed: found = found_signed(n.i); break;
-                case JsonNumber::Kind::Float: found = found_float(n.f); break;
+                case JsonNumber::Kind::Unsigned:
+                    found = found_unsigned(n.u);
+                    break;
+                case JsonNumber::Kind::Signed:
+                    found = found_signed(n.i);
+                    break;
+                case JsonNumber::Kind::Float:
+                    found = found_float(n.f);
+                    break;
             }
         }
     }
@@ -248,7 +260,7 @@ bool JsonReader::parse_number(JsonNumber& out) {
         if (significand != 0 && significand <= std::uint64_t(1) << 63) {
             out.kind = JsonNumber::Kind::Signed;
             out.i = significand == std::uint64_t(1) << 63 ? std::numeric_limits<std::int64_t>::min()
-                                                           : -std::int64_t(significand);
+                                                          : -std::int64_t(significand);
             return true;
         }
         out.kind = JsonNumber::Kind::Float;
@@ -311,9 +323,15 @@ bool JsonReader::read_f64(double& out) {
     JsonNumber n;
     if (!read_number(n, "f64")) return false;
     switch (n.kind) {
-        case JsonNumber::Kind::Unsigned: out = double(n.u); break;
-        case JsonNumber::Kind::Signed: out = double(n.i); break;
-        case JsonNumber::Kind::Float: out = n.f; break;
+        case JsonNumber::Kind::Unsigned:
+            out = double(n.u);
+            break;
+        case JsonNumber::Kind::Signed:
+            out = double(n.i);
+            break;
+        case JsonNumber::Kind::Float:
+            out = n.f;
+            break;
     }
     return true;
 }
@@ -322,9 +340,15 @@ bool JsonReader::read_f32(float& out) {
     JsonNumber n;
     if (!read_number(n, "f32")) return false;
     switch (n.kind) {
-        case JsonNumber::Kind::Unsigned: out = float(n.u); break;
-        case JsonNumber::Kind::Signed: out = float(n.i); break;
-        case JsonNumber::Kind::Float: out = to_nearest_f32(n.f); break;
+        case JsonNumber::Kind::Unsigned:
+            out = float(n.u);
+            break;
+        case JsonNumber::Kind::Signed:
+            out = float(n.i);
+            break;
+        case JsonNumber::Kind::Float:
+            out = to_nearest_f32(n.f);
+            break;
     }
     return true;
 }
@@ -340,8 +364,12 @@ bool JsonReader::read_unsigned(std::uint64_t& out, std::uint64_t max, std::strin
             }
             fail_invalid_value(found_unsigned(n.u), type_name);
             break;
-        case JsonNumber::Kind::Signed: fail_invalid_value(found_signed(n.i), type_name); break;
-        case JsonNumber::Kind::Float: fail_invalid_type(found_float(n.f), type_name); break;
+        case JsonNumber::Kind::Signed:
+            fail_invalid_value(found_signed(n.i), type_name);
+            break;
+        case JsonNumber::Kind::Float:
+            fail_invalid_type(found_float(n.f), type_name);
+            break;
     }
     return fix_position();
 }
@@ -360,8 +388,12 @@ bool JsonReader::read_u32(std::uint32_t& out) {
     return true;
 }
 
-bool JsonReader::read_u64(std::uint64_t& out) { return read_unsigned(out, U64_MAX, "u64"); }
-bool JsonReader::read_usize(std::uint64_t& out) { return read_unsigned(out, U64_MAX, "usize"); }
+bool JsonReader::read_u64(std::uint64_t& out) {
+    return read_unsigned(out, U64_MAX, "u64");
+}
+bool JsonReader::read_usize(std::uint64_t& out) {
+    return read_unsigned(out, U64_MAX, "usize");
+}
 
 bool JsonReader::read_str(std::string_view& out, std::string_view expected) {
     const int c = parse_whitespace();
@@ -497,23 +529,43 @@ bool JsonReader::parse_hex4(std::uint32_t& out) {
 bool JsonReader::parse_escape(std::string& out) {
     const int c = next_char();
     switch (c) {
-        case END: return fail_syntax(JsonSyntax::EofWhileParsingString);
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: return fail_syntax(JsonSyntax::InvalidEscape);
+        case END:
+            return fail_syntax(JsonSyntax::EofWhileParsingString);
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return fail_syntax(JsonSyntax::InvalidEscape);
     }
     std::uint32_t cp = 0;
     if (!parse_hex4(cp)) return false;
     if (cp >= 0xDC00 && cp <= 0xDFFF) return fail_syntax(JsonSyntax::InvalidUnicodeCodePoint);
     if (cp >= 0xD800 && cp <= 0xDBFF) {
-        if (next_char() != '\\' || next_char() != 'u') return fail_syntax(JsonSyntax::UnexpectedEndOfHexEscape);
+        if (next_char() != '\\' || next_char() != 'u')
+            return fail_syntax(JsonSyntax::UnexpectedEndOfHexEscape);
         std::uint32_t low = 0;
         if (!parse_hex4(low)) return false;
         if (low < 0xDC00 || low > 0xDFFF) return fail_syntax(JsonSyntax::LoneLeadingSurrogateInHexEscape);
@@ -642,7 +694,9 @@ bool JsonReader::read_key_u64(std::uint64_t& out) {
     JsonNumber n;
     if (!parse_number(n)) return false;
     switch (n.kind) {
-        case JsonNumber::Kind::Unsigned: out = n.u; break;
+        case JsonNumber::Kind::Unsigned:
+            out = n.u;
+            break;
         case JsonNumber::Kind::Signed:
             fail_invalid_value(found_signed(n.i), "u64");
             return fix_position();

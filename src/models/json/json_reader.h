@@ -353,7 +353,8 @@ bool JsonReader::read_struct(std::string_view expected, OnObject&& on_object, On
 }
 
 template <class OnBare, class OnContent>
-bool JsonReader::read_enum(std::span<const std::string_view> names, OnBare&& on_bare, OnContent&& on_content) {
+bool JsonReader::read_enum(std::span<const std::string_view> names, OnBare&& on_bare,
+                           OnContent&& on_content) {
     int c = parse_whitespace();
     if (c == '{') {
         if (!enter_container()) return false;

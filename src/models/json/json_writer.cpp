@@ -122,13 +122,27 @@ void escape_into(Sink& out, std::string_view value) {
         out.append(value.data() + run, i - run);
         run = i + 1;
         switch (c) {
-            case '"': out.append("\\\"", 2); break;
-            case '\\': out.append("\\\\", 2); break;
-            case '\b': out.append("\\b", 2); break;
-            case '\t': out.append("\\t", 2); break;
-            case '\n': out.append("\\n", 2); break;
-            case '\f': out.append("\\f", 2); break;
-            case '\r': out.append("\\r", 2); break;
+            case '"':
+                out.append("\\\"", 2);
+                break;
+            case '\\':
+                out.append("\\\\", 2);
+                break;
+            case '\b':
+                out.append("\\b", 2);
+                break;
+            case '\t':
+                out.append("\\t", 2);
+                break;
+            case '\n':
+                out.append("\\n", 2);
+                break;
+            case '\f':
+                out.append("\\f", 2);
+                break;
+            case '\r':
+                out.append("\\r", 2);
+                break;
             default: {
                 constexpr char HEX[] = "0123456789abcdef";
                 const char escaped[6] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 15]};
@@ -140,7 +154,9 @@ void escape_into(Sink& out, std::string_view value) {
     out.push_back('"');
 }
 
-void put_null(Piece& p) { p.append("null", 4); }
+void put_null(Piece& p) {
+    p.append("null", 4);
+}
 
 void put_bool(Piece& p, bool value) {
     if (value) {
@@ -156,7 +172,9 @@ void put_integer(Piece& p, Int value) {
     p.commit(std::size_t(std::to_chars(at, at + NUMBER_TEXT_CAPACITY, value).ptr - at));
 }
 
-void put_f32(Piece& p, float value) { p.commit(format_f32(value, p.reserve(NUMBER_TEXT_CAPACITY))); }
+void put_f32(Piece& p, float value) {
+    p.commit(format_f32(value, p.reserve(NUMBER_TEXT_CAPACITY)));
+}
 
 void put_optional_f32(Piece& p, const std::optional<float>& value) {
     if (value) {
@@ -168,7 +186,9 @@ void put_optional_f32(Piece& p, const std::optional<float>& value) {
 
 }  // namespace
 
-JsonWriter::JsonWriter(std::string& out, JsonStyle style) : out_(out), style_(style) { filled_.reserve(16); }
+JsonWriter::JsonWriter(std::string& out, JsonStyle style) : out_(out), style_(style) {
+    filled_.reserve(16);
+}
 
 template <class P>
 void JsonWriter::element_prefix(P& piece) {
@@ -210,10 +230,18 @@ void JsonWriter::close(char bracket) {
     piece.push_back(bracket);
 }
 
-void JsonWriter::begin_object() { open('{'); }
-void JsonWriter::end_object() { close('}'); }
-void JsonWriter::begin_array() { open('['); }
-void JsonWriter::end_array() { close(']'); }
+void JsonWriter::begin_object() {
+    open('{');
+}
+void JsonWriter::end_object() {
+    close('}');
+}
+void JsonWriter::begin_array() {
+    open('[');
+}
+void JsonWriter::end_array() {
+    close(']');
+}
 
 template <class P>
 void JsonWriter::key_into(P& piece, JsonName name) {
@@ -330,6 +358,8 @@ void JsonWriter::member_string(JsonName name, std::string_view value) {
     escape_into(piece, value);
 }
 
-void append_json_string(std::string& out, std::string_view value) { escape_into(out, value); }
+void append_json_string(std::string& out, std::string_view value) {
+    escape_into(out, value);
+}
 
 }  // namespace varek

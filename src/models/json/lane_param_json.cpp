@@ -9,6 +9,8 @@ bool read_lane_param(JsonReader& reader, LaneParam& out) {
     return true;
 }
 
-void write_lane_param_key(JsonWriter& writer, LaneParam param) { writer.key(lane_param_name(param)); }
+void write_lane_param_key(JsonWriter& writer, LaneParam param) {
+    writer.key(lane_param_name(param));
+}
 
 }  // namespace varek

@@ -83,8 +83,12 @@ std::size_t format_float(F value, int lowest_plain, int highest_plain, char* out
 
 }  // namespace
 
-std::size_t format_f32(float value, char* out) { return format_float(value, -6, 12, out); }
-std::size_t format_f64(double value, char* out) { return format_float(value, -5, 15, out); }
+std::size_t format_f32(float value, char* out) {
+    return format_float(value, -6, 12, out);
+}
+std::size_t format_f64(double value, char* out) {
+    return format_float(value, -5, 15, out);
+}
 
 std::string f32_text(float value) {
     char buf[NUMBER_TEXT_CAPACITY];

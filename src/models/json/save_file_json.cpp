@@ -12,13 +12,26 @@ namespace varek {
 namespace {
 
 constexpr std::array<std::string_view, 14> SAVE_FILE_MEMBERS = {
-    "version",   "tempo",     "swing",        "groove_template", "groove_amount",
-    "song_chain", "pattern_chain", "song",    "patches_a",       "patches_b",
-    "sample_paths", "patterns", "slice_markers", "channel_names"};
+    "version",      "tempo",         "swing",         "groove_template", "groove_amount",
+    "song_chain",   "pattern_chain", "song",          "patches_a",       "patches_b",
+    "sample_paths", "patterns",      "slice_markers", "channel_names"};
 
 enum Member : int {
-    VERSION, TEMPO, SWING, GROOVE_TEMPLATE, GROOVE_AMOUNT, SONG_CHAIN, PATTERN_CHAIN, SONG, PATCHES_A, PATCHES_B,
-    SAMPLE_PATHS, PATTERNS, SLICE_MARKERS, CHANNEL_NAMES, MEMBER_COUNT,
+    VERSION,
+    TEMPO,
+    SWING,
+    GROOVE_TEMPLATE,
+    GROOVE_AMOUNT,
+    SONG_CHAIN,
+    PATTERN_CHAIN,
+    SONG,
+    PATCHES_A,
+    PATCHES_B,
+    SAMPLE_PATHS,
+    PATTERNS,
+    SLICE_MARKERS,
+    CHANNEL_NAMES,
+    MEMBER_COUNT,
 };
 
 constexpr bool is_required(int member) {
@@ -29,27 +42,41 @@ constexpr bool is_required(int member) {
 constexpr std::string_view SAVE_FILE_ARRAY_EXPECTED = "struct VarekSaveFile with 14 elements";
 const VarekSaveFile DEFAULTS{};
 
-bool read_patches(JsonReader& r, std::vector<ParsedPatch>& out) { return read_list(r, out, read_parsed_patch); }
+bool read_patches(JsonReader& r, std::vector<ParsedPatch>& out) {
+    return read_list(r, out, read_parsed_patch);
+}
 
 bool read_member(JsonReader& r, VarekSaveFile& f, int member) {
     switch (member) {
-        case VERSION: return r.read_u32(f.version);
-        case TEMPO: return r.read_f32(f.tempo);
-        case SWING: return r.read_f32(f.swing);
-        case GROOVE_TEMPLATE: return r.read_u8(f.groove_template);
-        case GROOVE_AMOUNT: return r.read_f32(f.groove_amount);
-        case SONG_CHAIN: return read_u64_list(r, f.song_chain);
-        case PATTERN_CHAIN: return read_u64_list(r, f.pattern_chain);
-        case SONG: return read_song(r, f.song);
-        case PATCHES_A: return read_patches(r, f.patches_a);
-        case PATCHES_B: return read_patches(r, f.patches_b);
-        case SAMPLE_PATHS: return read_optional_string_list(r, f.sample_paths);
-        case PATTERNS: return read_pattern_list(r, f.patterns);
-        case SLICE_MARKERS: return read_list(r, f.slice_markers, read_f32_list);
+        case VERSION:
+            return r.read_u32(f.version);
+        case TEMPO:
+            return r.read_f32(f.tempo);
+        case SWING:
+            return r.read_f32(f.swing);
+        case GROOVE_TEMPLATE:
+            return r.read_u8(f.groove_template);
+        case GROOVE_AMOUNT:
+            return r.read_f32(f.groove_amount);
+        case SONG_CHAIN:
+            return read_u64_list(r, f.song_chain);
+        case PATTERN_CHAIN:
+            return read_u64_list(r, f.pattern_chain);
+        case SONG:
+            return read_song(r, f.song);
+        case PATCHES_A:
+            return read_patches(r, f.patches_a);
+        case PATCHES_B:
+            return read_patches(r, f.patches_b);
+        case SAMPLE_PATHS:
+            return read_optional_string_list(r, f.sample_paths);
+        case PATTERNS:
+            return read_pattern_list(r, f.patterns);
+        case SLICE_MARKERS:
+            return read_list(r, f.slice_markers, read_f32_list);
         default:
-            return read_list(r, f.channel_names, [](JsonReader& reader, std::string& name) {
-                return reader.read_string(name);
-            });
+            return read_list(r, f.channel_names,
+                             [](JsonReader& reader, std::string& name) { return reader.read_string(name); });
     }
 }
 
@@ -123,7 +150,8 @@ bool read_save_file(JsonReader& r, VarekSaveFile& out) {
         "struct VarekSaveFile",
         [&](JsonMap& map) {
             MemberSet members(SAVE_FILE_MEMBERS);
-            if (!read_members(map, members, [&](int member) { return read_member(r, file, member); })) return false;
+            if (!read_members(map, members, [&](int member) { return read_member(r, file, member); }))
+                return false;
             for (int member = 0; member < MEMBER_COUNT; ++member) {
                 if (is_required(member) && !members.require(r, member)) return false;
             }
@@ -138,7 +166,8 @@ bool read_save_file(JsonReader& r, VarekSaveFile& out) {
                     ended = !has;
                 }
                 if (ended) {
-                    if (is_required(member)) return r.fail_invalid_length(std::size_t(member), SAVE_FILE_ARRAY_EXPECTED);
+                    if (is_required(member))
+                        return r.fail_invalid_length(std::size_t(member), SAVE_FILE_ARRAY_EXPECTED);
                     continue;
                 }
                 if (!read_member(r, file, member)) return false;
@@ -150,7 +179,8 @@ bool read_save_file(JsonReader& r, VarekSaveFile& out) {
 }
 
 Result<VarekSaveFile> read_save_file(std::string_view text) {
-    return read_json_text<VarekSaveFile>(text, [](JsonReader& r, VarekSaveFile& out) { return read_save_file(r, out); });
+    return read_json_text<VarekSaveFile>(
+        text, [](JsonReader& r, VarekSaveFile& out) { return read_save_file(r, out); });
 }
 
 }  // namespace varek

@@ -4,28 +4,63 @@ namespace varek {
 
 namespace {
 
-constexpr std::array<std::string_view, 29> STEP_MEMBERS = {
-    "trigger",     "accent",     "probability",     "reverse",
-    "volume",      "pan",        "pitch_offset",    "micro_offset",
-    "ratchet_count", "gate",     "mutation",        "morph",
-    "trig_condition", "slice_index", "sample_start_override", "sample_end_override",
-    "rnd_trigger", "rnd_accent", "rnd_probability", "rnd_reverse",
-    "rnd_volume",  "rnd_pan",    "rnd_pitch",       "rnd_micro",
-    "rnd_ratchet", "rnd_gate",   "rnd_mutation",    "rnd_slice",
-    "rnd_morph"};
+constexpr std::array<std::string_view, 29> STEP_MEMBERS = {"trigger",
+                                                           "accent",
+                                                           "probability",
+                                                           "reverse",
+                                                           "volume",
+                                                           "pan",
+                                                           "pitch_offset",
+                                                           "micro_offset",
+                                                           "ratchet_count",
+                                                           "gate",
+                                                           "mutation",
+                                                           "morph",
+                                                           "trig_condition",
+                                                           "slice_index",
+                                                           "sample_start_override",
+                                                           "sample_end_override",
+                                                           "rnd_trigger",
+                                                           "rnd_accent",
+                                                           "rnd_probability",
+                                                           "rnd_reverse",
+                                                           "rnd_volume",
+                                                           "rnd_pan",
+                                                           "rnd_pitch",
+                                                           "rnd_micro",
+                                                           "rnd_ratchet",
+                                                           "rnd_gate",
+                                                           "rnd_mutation",
+                                                           "rnd_slice",
+                                                           "rnd_morph"};
 
 enum Member : int {
-    TRIGGER, ACCENT, PROBABILITY, REVERSE, VOLUME, PAN, PITCH_OFFSET, MICRO_OFFSET, RATCHET_COUNT, GATE,
-    MUTATION, MORPH, TRIG_CONDITION, SLICE_INDEX, SAMPLE_START_OVERRIDE, SAMPLE_END_OVERRIDE, FIRST_RND_FLAG,
+    TRIGGER,
+    ACCENT,
+    PROBABILITY,
+    REVERSE,
+    VOLUME,
+    PAN,
+    PITCH_OFFSET,
+    MICRO_OFFSET,
+    RATCHET_COUNT,
+    GATE,
+    MUTATION,
+    MORPH,
+    TRIG_CONDITION,
+    SLICE_INDEX,
+    SAMPLE_START_OVERRIDE,
+    SAMPLE_END_OVERRIDE,
+    FIRST_RND_FLAG,
 };
 
 constexpr bool Step::*RND_FLAGS[13] = {
-    &Step::rnd_trigger, &Step::rnd_accent, &Step::rnd_probability, &Step::rnd_reverse, &Step::rnd_volume,
-    &Step::rnd_pan,     &Step::rnd_pitch,  &Step::rnd_micro,       &Step::rnd_ratchet, &Step::rnd_gate,
-    &Step::rnd_mutation, &Step::rnd_slice, &Step::rnd_morph};
+    &Step::rnd_trigger,  &Step::rnd_accent, &Step::rnd_probability, &Step::rnd_reverse, &Step::rnd_volume,
+    &Step::rnd_pan,      &Step::rnd_pitch,  &Step::rnd_micro,       &Step::rnd_ratchet, &Step::rnd_gate,
+    &Step::rnd_mutation, &Step::rnd_slice,  &Step::rnd_morph};
 
 // Members that the object form requires, in declared order (gate is optional there).
-constexpr int REQUIRED_IN_OBJECT[] = {TRIGGER, ACCENT,       PROBABILITY,   REVERSE, VOLUME,
+constexpr int REQUIRED_IN_OBJECT[] = {TRIGGER, ACCENT,       PROBABILITY,  REVERSE,       VOLUME,
                                       PAN,     PITCH_OFFSET, MICRO_OFFSET, RATCHET_COUNT, MUTATION};
 // The array form requires every element up to mutation, gate included.
 constexpr int REQUIRED_IN_ARRAY = MUTATION + 1;
@@ -35,23 +70,40 @@ constexpr std::string_view STEP_ARRAY_EXPECTED = "struct Step with 29 elements";
 
 bool read_member(JsonReader& r, Step& s, int member) {
     switch (member) {
-        case TRIGGER: return r.read_bool(s.trigger);
-        case ACCENT: return r.read_bool(s.accent);
-        case PROBABILITY: return r.read_f32(s.probability);
-        case REVERSE: return r.read_bool(s.reverse);
-        case VOLUME: return r.read_f32(s.volume);
-        case PAN: return r.read_f32(s.pan);
-        case PITCH_OFFSET: return r.read_f32(s.pitch_offset);
-        case MICRO_OFFSET: return r.read_f32(s.micro_offset);
-        case RATCHET_COUNT: return r.read_u8(s.ratchet_count);
-        case GATE: return r.read_optional_f32(s.gate);
-        case MUTATION: return r.read_f32(s.mutation);
-        case MORPH: return r.read_optional_f32(s.morph);
-        case TRIG_CONDITION: return read_trig_condition(r, s.trig_condition);
-        case SLICE_INDEX: return r.read_u8(s.slice_index);
-        case SAMPLE_START_OVERRIDE: return r.read_optional_f32(s.sample_start_override);
-        case SAMPLE_END_OVERRIDE: return r.read_optional_f32(s.sample_end_override);
-        default: return r.read_bool(s.*RND_FLAGS[member - FIRST_RND_FLAG]);
+        case TRIGGER:
+            return r.read_bool(s.trigger);
+        case ACCENT:
+            return r.read_bool(s.accent);
+        case PROBABILITY:
+            return r.read_f32(s.probability);
+        case REVERSE:
+            return r.read_bool(s.reverse);
+        case VOLUME:
+            return r.read_f32(s.volume);
+        case PAN:
+            return r.read_f32(s.pan);
+        case PITCH_OFFSET:
+            return r.read_f32(s.pitch_offset);
+        case MICRO_OFFSET:
+            return r.read_f32(s.micro_offset);
+        case RATCHET_COUNT:
+            return r.read_u8(s.ratchet_count);
+        case GATE:
+            return r.read_optional_f32(s.gate);
+        case MUTATION:
+            return r.read_f32(s.mutation);
+        case MORPH:
+            return r.read_optional_f32(s.morph);
+        case TRIG_CONDITION:
+            return read_trig_condition(r, s.trig_condition);
+        case SLICE_INDEX:
+            return r.read_u8(s.slice_index);
+        case SAMPLE_START_OVERRIDE:
+            return r.read_optional_f32(s.sample_start_override);
+        case SAMPLE_END_OVERRIDE:
+            return r.read_optional_f32(s.sample_end_override);
+        default:
+            return r.read_bool(s.*RND_FLAGS[member - FIRST_RND_FLAG]);
     }
 }
 
@@ -79,8 +131,10 @@ bool read_step_array(JsonReader& r, JsonSeq& seq, Step& s) {
     for (int member = 0; member < int(STEP_MEMBERS.size()); ++member) {
         bool has = false;
         if (!seq.next(has)) return false;
-        if (!has) return member < REQUIRED_IN_ARRAY ? r.fail_invalid_length(std::size_t(member), STEP_ARRAY_EXPECTED)
-                                                   : true;
+        if (!has)
+            return member < REQUIRED_IN_ARRAY
+                       ? r.fail_invalid_length(std::size_t(member), STEP_ARRAY_EXPECTED)
+                       : true;
         if (!read_member(r, s, member)) return false;
     }
     return true;
@@ -121,7 +175,9 @@ void write_trig_condition(JsonWriter& w, const TrigCondition& c) {
             return;
         case TrigConditionKind::None:
         case TrigConditionKind::First:
-        case TrigConditionKind::NotFirst: w.write_string(TRIG_CONDITION_NAMES[std::size_t(c.kind)]); return;
+        case TrigConditionKind::NotFirst:
+            w.write_string(TRIG_CONDITION_NAMES[std::size_t(c.kind)]);
+            return;
     }
 }
 
@@ -170,7 +226,9 @@ bool read_step(JsonReader& r, Step& out) {
     return ok;
 }
 
-bool read_steps(JsonReader& r, std::vector<Step>& out) { return read_list(r, out, read_step); }
+bool read_steps(JsonReader& r, std::vector<Step>& out) {
+    return read_list(r, out, read_step);
+}
 
 bool read_trig_condition_name(JsonReader& r, std::size_t& index) {
     return r.read_variant_name(TRIG_CONDITION_NAMES, index);

@@ -14,8 +14,8 @@
 
 namespace varek {
 
-inline constexpr std::array<std::string_view, 5> TRIG_CONDITION_NAMES = {"none", "ratio", "not_ratio", "first",
-                                                                          "not_first"};
+inline constexpr std::array<std::string_view, 5> TRIG_CONDITION_NAMES = {"none", "ratio", "not_ratio",
+                                                                         "first", "not_first"};
 
 // Any thread. One step object at the writer's position. A required number
 // that is not finite is written as a finite number (its default for NaN, the

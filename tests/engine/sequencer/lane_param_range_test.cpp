@@ -14,21 +14,34 @@ TEST(LaneParamRange, RangesByIdentifier) {
         float max;
     };
     const Case cases[] = {
-        {LaneParam::None, 0.f, 1.f},           {LaneParam::Pan, 0.f, 1.f},
-        {LaneParam::TransSustain, 0.f, 1.f},   {LaneParam::Pitch, 20.f, 20000.f},
-        {LaneParam::Filter, 20.f, 20000.f},    {LaneParam::FmRatio, 0.5f, 8.f},
-        {LaneParam::OscAttack, 0.01f, 500.f},  {LaneParam::OscDecay, 5.f, 10000.f},
-        {LaneParam::Decay, 5.f, 10000.f},      {LaneParam::NoiseFilterQ, 0.1f, 10.f},
-        {LaneParam::SamplePitch, -24.f, 24.f}, {LaneParam::FilterRes, 0.f, 100.f},
-        {LaneParam::FilterModel, 0.f, 11.f},   {LaneParam::FreqShift, -1000.f, 1000.f},
-        {LaneParam::EqMidGain, -12.f, 12.f},   {LaneParam::EqMidFreq, 200.f, 8000.f},
-        {LaneParam::RingModFreq, 0.1f, 2000.f}, {LaneParam::DelayTime, 0.f, 1000.f},
-        {LaneParam::PitchModRate, 0.1f, 20.f}, {LaneParam::PitchHold, 0.f, 50.f},
-        {LaneParam::Osc2FmDecay, 1.f, 500.f},  {LaneParam::Noise2SampleLength, 0.f, 100.f},
-        {LaneParam::BraidsWave, 0.f, 24.f},    {LaneParam::Morph, 0.f, 1.f},
+        {LaneParam::None, 0.f, 1.f},
+        {LaneParam::Pan, 0.f, 1.f},
+        {LaneParam::TransSustain, 0.f, 1.f},
+        {LaneParam::Pitch, 20.f, 20000.f},
+        {LaneParam::Filter, 20.f, 20000.f},
+        {LaneParam::FmRatio, 0.5f, 8.f},
+        {LaneParam::OscAttack, 0.01f, 500.f},
+        {LaneParam::OscDecay, 5.f, 10000.f},
+        {LaneParam::Decay, 5.f, 10000.f},
+        {LaneParam::NoiseFilterQ, 0.1f, 10.f},
+        {LaneParam::SamplePitch, -24.f, 24.f},
+        {LaneParam::FilterRes, 0.f, 100.f},
+        {LaneParam::FilterModel, 0.f, 11.f},
+        {LaneParam::FreqShift, -1000.f, 1000.f},
+        {LaneParam::EqMidGain, -12.f, 12.f},
+        {LaneParam::EqMidFreq, 200.f, 8000.f},
+        {LaneParam::RingModFreq, 0.1f, 2000.f},
+        {LaneParam::DelayTime, 0.f, 1000.f},
+        {LaneParam::PitchModRate, 0.1f, 20.f},
+        {LaneParam::PitchHold, 0.f, 50.f},
+        {LaneParam::Osc2FmDecay, 1.f, 500.f},
+        {LaneParam::Noise2SampleLength, 0.f, 100.f},
+        {LaneParam::BraidsWave, 0.f, 24.f},
+        {LaneParam::Morph, 0.f, 1.f},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(lane_param_range(lane_param_id(c.param)), (LaneParamRange{c.min, c.max})) << lane_param_name(c.param);
+        EXPECT_EQ(lane_param_range(lane_param_id(c.param)), (LaneParamRange{c.min, c.max}))
+            << lane_param_name(c.param);
     }
     EXPECT_EQ(lane_param_range(LANE_PARAM_NONE_ID), (LaneParamRange{0.f, 1.f}));
     EXPECT_EQ(lane_param_range(255), (LaneParamRange{0.f, 1.f}));

@@ -13,7 +13,9 @@ namespace {
 constexpr float SIXTEENTH_AT_120 = 0.125f;
 
 // A pattern with every channel silent (length 16, no step on).
-Pattern silent_pattern() { return default_pattern(); }
+Pattern silent_pattern() {
+    return default_pattern();
+}
 
 Step on_step() {
     Step step;
@@ -38,10 +40,12 @@ struct Ticker {
     FixedCapacityList<TriggerEvent> events{MAX_TICK_EVENTS};
     TickRandom random{42};
 
-    const FixedCapacityList<TriggerEvent>& run(const Pattern& pattern, std::uint64_t tick, float tempo = 120.f,
-                                               float swing = 0.f, GrooveTemplate groove = GrooveTemplate::None,
+    const FixedCapacityList<TriggerEvent>& run(const Pattern& pattern, std::uint64_t tick,
+                                               float tempo = 120.f, float swing = 0.f,
+                                               GrooveTemplate groove = GrooveTemplate::None,
                                                float groove_amount = 0.f, std::uint64_t loop_count = 0) {
-        sequence_tick(TickContext{pattern, tick, loop_count, tempo, swing, groove_amount, groove}, events, random);
+        sequence_tick(TickContext{pattern, tick, loop_count, tempo, swing, groove_amount, groove}, events,
+                      random);
         return events;
     }
 };
@@ -146,7 +150,8 @@ TEST(SequenceTick, StepRatesPickTheirTicksAndPositions) {
     // Every step on, with its index in pitch_offset, so an event tells which
     // step played.
     Pattern pattern = silent_pattern();
-    const StepRate rates[] = {StepRate::s32, StepRate::s16, StepRate::s8, StepRate::s4, StepRate::s2, StepRate::s1};
+    const StepRate rates[] = {StepRate::s32, StepRate::s16, StepRate::s8,
+                              StepRate::s4,  StepRate::s2,  StepRate::s1};
     for (std::size_t c = 0; c < 6; ++c) {
         auto& channel = pattern.channels[c];
         channel.step_rate = rates[c];
@@ -234,11 +239,11 @@ TEST(SequenceTick, GrooveTemplatesMoveTheTickByTheirTableTimesTheAmount) {
         float fraction;  // of a sixteenth at amount 1
     };
     const Case cases[] = {
-        {GrooveTemplate::None, 1, 0.f},        {GrooveTemplate::LaidBack, 1, 0.12f},
-        {GrooveTemplate::LaidBack, 19, 0.08f}, {GrooveTemplate::Push, 1, -0.08f},
-        {GrooveTemplate::Push, 3, -0.12f},     {GrooveTemplate::Push, 0, 0.f},
-        {GrooveTemplate::Shuffle, 5, 0.22f},   {GrooveTemplate::Shuffle, 6, 0.f},
-        {GrooveTemplate::BossaNova, 3, 0.1f},  {GrooveTemplate::BossaNova, 7, -0.08f},
+        {GrooveTemplate::None, 1, 0.f},         {GrooveTemplate::LaidBack, 1, 0.12f},
+        {GrooveTemplate::LaidBack, 19, 0.08f},  {GrooveTemplate::Push, 1, -0.08f},
+        {GrooveTemplate::Push, 3, -0.12f},      {GrooveTemplate::Push, 0, 0.f},
+        {GrooveTemplate::Shuffle, 5, 0.22f},    {GrooveTemplate::Shuffle, 6, 0.f},
+        {GrooveTemplate::BossaNova, 3, 0.1f},   {GrooveTemplate::BossaNova, 7, -0.08f},
         {GrooveTemplate::FunkHeavy, 0, -0.06f}, {GrooveTemplate::FunkHeavy, 12, -0.06f},
         {GrooveTemplate::FunkHeavy, 13, 0.16f},
     };
@@ -452,7 +457,10 @@ TEST(SequenceTick, OutOfRangeTimingValuesAreHeldToTheirBounds) {
         float amount;
         float expected;  // sixteenths at tick 1 with Shuffle (0.22)
     };
-    const Shift shifts[] = {{500.f, 0.f, 0.33f}, {-50.f, 0.f, 0.f}, {0.f, 3.f, 0.22f}, {0.f, -1.f, 0.f},
+    const Shift shifts[] = {{500.f, 0.f, 0.33f},
+                            {-50.f, 0.f, 0.f},
+                            {0.f, 3.f, 0.22f},
+                            {0.f, -1.f, 0.f},
                             {std::nanf(""), std::nanf(""), 0.f}};
     for (const Shift& c : shifts) {
         const auto& events = ticker.run(pattern, 1, 120.f, c.swing, GrooveTemplate::Shuffle, c.amount);

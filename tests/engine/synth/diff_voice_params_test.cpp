@@ -10,9 +10,13 @@
 namespace varek {
 namespace {
 
-std::vector<ParamDiffEntry> entries(const VoiceParamDiff& diff) { return {diff.begin(), diff.end()}; }
+std::vector<ParamDiffEntry> entries(const VoiceParamDiff& diff) {
+    return {diff.begin(), diff.end()};
+}
 
-ParamDiffEntry entry(LaneParam param, float value) { return {lane_param_id(param), value}; }
+ParamDiffEntry entry(LaneParam param, float value) {
+    return {lane_param_id(param), value};
+}
 
 TEST(DiffVoiceParams, OnlyChangesAboveTheThresholdAreReported) {
     VoiceParams old_params;

@@ -179,7 +179,7 @@ TEST(EngineBlock, APublishKeepsTheStepsTheEngineRandomizesWhilePlaying) {
     h.publish(set);
     h.play(256);
     ChannelPattern& engine_copy = h.engine().patterns[2].channels[3];
-    engine_copy.steps[0].volume = 0.125f;           // as a randomization pass would
+    engine_copy.steps[0].volume = 0.125f;  // as a randomization pass would
     engine_copy.param_lanes[LaneParam::Filter][0] = 0.75f;
 
     set.patterns[2].channels[3].steps[1].trigger = true;

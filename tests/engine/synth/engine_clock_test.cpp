@@ -174,14 +174,16 @@ TEST(EngineClock, AfterAStopTheFirstStepPlaysAtOnceFromBeatZero) {
     h.play(3 * SIXTEENTH + 100);
     h.play(512, false);
     const std::uint64_t restart = h.now;
-    Played played = h.block(256, TransportInput{.playing = true, .tempo = 120.f, .position_valid = true, .beats = 0.0});
+    Played played =
+        h.block(256, TransportInput{.playing = true, .tempo = 120.f, .position_valid = true, .beats = 0.0});
     ASSERT_FALSE(played.note_on.empty());
     EXPECT_EQ(played.note_on.front().sample, restart);
 
     // A count-in before beat 0 plays nothing until the bar starts.
     h.play(512, false);
     const std::uint64_t count_in = h.now;
-    played = h.block(256, TransportInput{.playing = true, .tempo = 120.f, .position_valid = true, .beats = -0.5});
+    played =
+        h.block(256, TransportInput{.playing = true, .tempo = 120.f, .position_valid = true, .beats = -0.5});
     EXPECT_TRUE(played.note_on.empty());
     played = h.play(2 * SIXTEENTH);
     ASSERT_FALSE(played.note_on.empty());
@@ -192,7 +194,7 @@ TEST(EngineClock, GatesEndWithANoteOffAndAStopEndsTheRunningOnes) {
     EngineHarness h;
     PatternSet set;
     set.patterns[0].channels[0].steps[0].trigger = true;
-    set.patterns[0].channels[0].steps[0].gate = 50.f;   // 3,000 samples
+    set.patterns[0].channels[0].steps[0].gate = 50.f;  // 3,000 samples
     set.patterns[0].channels[0].steps[1].trigger = true;
     set.patterns[0].channels[0].steps[1].gate = 100.f;  // 6,000 samples
     h.publish(set);

@@ -24,7 +24,8 @@ std::vector<float> mono_block(EngineHarness& h, std::size_t frames,
         pointers.emplace_back();
         for (auto& channel : bus) pointers.back().push_back(channel.data());
     }
-    for (std::size_t k = 0; k < aux.size(); ++k) buses.push_back(AudioBus{pointers[k], aux[k].front().size()});
+    for (std::size_t k = 0; k < aux.size(); ++k)
+        buses.push_back(AudioBus{pointers[k], aux[k].front().size()});
     for (std::size_t c = 0; c < 8; ++c) h.engine().voices[c].apply_params(h.params[c]);
     h.engine().process(AudioBus{main_pointer, frames}, buses, TransportInput{}, {});
     return main;
@@ -137,7 +138,8 @@ TEST(EngineMix, TheBlockReportsPeakAndMidRmsPerChannel) {
 
     const Voice& voice = h.engine().voices[4];
     EXPECT_EQ(h.meters->lfo1[4].load(), voice.lfo1.phase());
-    EXPECT_EQ(h.meters->mod_env1[4].load(), pack_mod_env(voice.mod_env1.level, std::uint8_t(voice.mod_env1.stage)));
+    EXPECT_EQ(h.meters->mod_env1[4].load(),
+              pack_mod_env(voice.mod_env1.level, std::uint8_t(voice.mod_env1.stage)));
     const auto words = pack_spectrum(voice.spectral_l.band_levels());
     EXPECT_NE(words, (std::array<std::uint32_t, 4>{}));
     for (std::size_t w = 0; w < 4; ++w) EXPECT_EQ(h.meters->spectrum[4][w].load(), words[w]);

@@ -120,7 +120,8 @@ TEST(EngineRealtime, AMinuteOfABusySetMakesNoHeapCall) {
         if (b % 200 == 50) (*h.queued_enable)[b % 8].store(std::uint8_t(1 + b % 2));
         if (b % 300 == 0) h.commands->enqueue(AudioCommand{nullptr, b % 8, 0, RATE, true});
         if (b % 500 == 100)
-            h.commands->enqueue(AudioCommand{std::make_shared<const SampleData>(4800, 0.2f), 5, b % 2, RATE, false});
+            h.commands->enqueue(
+                AudioCommand{std::make_shared<const SampleData>(4800, 0.2f), 5, b % 2, RATE, false});
         if (b % 40 == 0) engine.collect_garbage();
         const bool playing = second % 20 != 19;  // a stop now and then
 
@@ -131,7 +132,8 @@ TEST(EngineRealtime, AMinuteOfABusySetMakesNoHeapCall) {
             engine.handle_note_on(std::uint8_t(48 + b % 8), 1.f, playing);
             engine.handle_note_off(std::uint8_t(48 + (b + 4) % 8));
             engine.process(AudioBus{main_pointers, BLOCK}, buses,
-                           TransportInput{.playing = playing, .tempo = 90.f + float(second % 5) * 20.f}, changes);
+                           TransportInput{.playing = playing, .tempo = 90.f + float(second % 5) * 20.f},
+                           changes);
             // The first block takes its whole copy of the set, lanes and all.
             if (b > 0) {
                 allocations += count.count();

@@ -24,7 +24,9 @@ PatternSet numbered_steps(StepRate rate, std::uint64_t length = 16) {
     return set;
 }
 
-float played_pitch(const Voice& voice) { return 12.f * std::log2(voice.pitch_ratio); }
+float played_pitch(const Voice& voice) {
+    return 12.f * std::log2(voice.pitch_ratio);
+}
 
 TEST(EngineNotes, APlayedNoteUsesAndRecordsTheStepTheSequencerIsOn) {
     struct Case {

@@ -54,10 +54,13 @@ TEST(SongWorker, EditsFromTheAudioThreadReachTheStoreAndTheAudioSideSnapshot) {
         // The engine keeps the mute set at this position by the editor.
         stores.song->lock()->set_channel_automation(32, 5, true, std::nullopt, LANE_PARAM_NONE_ID, 0.f);
 
-        std::thread audio([&sender] { EXPECT_TRUE(sender.try_send(SongEdit::SetParam{32, 5, 50.5f, FILTER_RES})); });
+        std::thread audio([&sender] {
+            EXPECT_TRUE(sender.try_send(SongEdit::SetParam{32, 5, 50.5f, FILTER_RES}));
+        });
         audio.join();
 
-        ASSERT_TRUE(stores.wait_for_snapshot([](const SongSnapshot& s) { return recorded(s.song, 32, 5) == 50.5f; }));
+        ASSERT_TRUE(
+            stores.wait_for_snapshot([](const SongSnapshot& s) { return recorded(s.song, 32, 5) == 50.5f; }));
         const SongSnapshot& snapshot = stores.output->output_buffer();
         EXPECT_EQ(snapshot.song.automation.at(32).channels[5]->mute, true);
         EXPECT_EQ(snapshot.pattern_chain, (PatternChain{3, 1, 4}));
@@ -93,7 +96,8 @@ TEST(SongWorker, EverythingSentBeforeTheEngineIsDroppedIsAppliedAndPublished) {
     const Song song = *stores.song->lock();
     ASSERT_EQ(song.automation.size(), BLOCKS);
     for (std::uint64_t block = 0; block < BLOCKS; ++block) {
-        for (std::size_t c = 0; c < 8; ++c) EXPECT_EQ(recorded(song, block, c), float(CHANGES_PER_BLOCK - 8 + c));
+        for (std::size_t c = 0; c < 8; ++c)
+            EXPECT_EQ(recorded(song, block, c), float(CHANGES_PER_BLOCK - 8 + c));
     }
     stores.output->update();
     EXPECT_EQ(stores.output->output_buffer().song, song);

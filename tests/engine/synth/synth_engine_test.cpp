@@ -36,26 +36,26 @@ struct EngineOwner {
         auto [song_input, song_out] = make_song_buffer();
         patterns_in = pattern_in;
         song_in = song_input;
-        engine = std::make_unique<SynthEngine>(
-            sample_rate, SynthEngineHandles{
-                             .pattern_input = std::move(pattern_out),
-                             .command_rx = commands,
-                             .current_pattern = current_pattern,
-                             .queued_pattern = new_shared_index(4),
-                             .song_input = std::move(song_out),
-                             .song_mode = new_shared_flag(),
-                             .record_switch = record_switch,
-                             .song_edit_tx = start_song_worker({song, chain, song_in}),
-                             .song_index = new_shared_index(),
-                             .current_step = new_shared_index(),
-                             .mute = mute,
-                             .solo = new_channel_flags(),
-                             .enable = enable,
-                             .queued_enable = new_channel_enable_requests(),
-                             .fill = new_shared_flag(),
-                             .channel_meters = meters,
-                             .metrics = metrics,
-                         });
+        engine = std::make_unique<SynthEngine>(sample_rate,
+                                               SynthEngineHandles{
+                                                   .pattern_input = std::move(pattern_out),
+                                                   .command_rx = commands,
+                                                   .current_pattern = current_pattern,
+                                                   .queued_pattern = new_shared_index(4),
+                                                   .song_input = std::move(song_out),
+                                                   .song_mode = new_shared_flag(),
+                                                   .record_switch = record_switch,
+                                                   .song_edit_tx = start_song_worker({song, chain, song_in}),
+                                                   .song_index = new_shared_index(),
+                                                   .current_step = new_shared_index(),
+                                                   .mute = mute,
+                                                   .solo = new_channel_flags(),
+                                                   .enable = enable,
+                                                   .queued_enable = new_channel_enable_requests(),
+                                                   .fill = new_shared_flag(),
+                                                   .channel_meters = meters,
+                                                   .metrics = metrics,
+                                               });
     }
 };
 
@@ -87,7 +87,8 @@ TEST(SynthEngine, ANewEngineIsStoppedWithTheMasterDefaults) {
 
     // Transport at rest, nothing queued, a full pattern copy still to come.
     EXPECT_EQ(e.beat_position, 0.0);
-    EXPECT_EQ(e.step_counter + e.entry_tick + e.record_tick + e.song_tick + e.last_tick + e.chain_position, 0u);
+    EXPECT_EQ(e.step_counter + e.entry_tick + e.record_tick + e.song_tick + e.last_tick + e.chain_position,
+              0u);
     EXPECT_EQ(e.loop_counts, (std::array<std::uint64_t, 13>{}));
     EXPECT_EQ(e.last_rand_step, UINT64_MAX);
     EXPECT_FALSE(e.patterns_synced);
@@ -143,7 +144,8 @@ TEST(SynthEngine, TheReservesHoldTheBusiestPatternAtTheLatestTiming) {
         std::vector<std::pair<std::uint64_t, int>> gated;
         std::vector<std::uint64_t> fired;
         for (std::uint64_t tick = 0; tick < 24; ++tick) {
-            sequence_tick(TickContext{pattern, tick, 0, tempo, 100.f, 1.f, GrooveTemplate::Shuffle}, events, random);
+            sequence_tick(TickContext{pattern, tick, 0, tempo, 100.f, 1.f, GrooveTemplate::Shuffle}, events,
+                          random);
             ASSERT_EQ(events.size(), MAX_TICK_EVENTS);
             const auto at = std::uint64_t(std::ceil(double(tick) * tick_samples));
             for (const TriggerEvent& e : events) {
@@ -226,9 +228,9 @@ TEST(SynthEngine, RecordedEditsReachTheSongAndTheWorkerEndsWithTheEngine) {
 TEST(ChannelMeters, BandsAndEnvelopesPackAsTheDisplaysReadThem) {
     std::array<float, 16> levels{};
     for (std::size_t band = 0; band < 16; ++band) levels[band] = float(band) / 15.f;
-    levels[3] = 2.f;              // above full scale
-    levels[6] = -0.5f;            // negative
-    levels[9] = std::nanf("");    // broken
+    levels[3] = 2.f;            // above full scale
+    levels[6] = -0.5f;          // negative
+    levels[9] = std::nanf("");  // broken
     const auto words = pack_spectrum(levels);
     // Band 4k + b sits in bits 8b..8b+7 of word k.
     EXPECT_EQ(words[0], 0xFF'22'11'00u);  // bands 0..3: 0, 17, 34, 255

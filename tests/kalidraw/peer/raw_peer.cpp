@@ -142,7 +142,9 @@ RawWebSocket::RawWebSocket(std::uint16_t port, std::string_view, std::string_vie
     }
 }
 
-RawWebSocket::~RawWebSocket() { close_now(); }
+RawWebSocket::~RawWebSocket() {
+    close_now();
+}
 
 void RawWebSocket::close_now() {
     if (fd_ >= 0) ::close(fd_);
@@ -183,7 +185,8 @@ std::optional<std::string> RawWebSocket::read_text(std::chrono::milliseconds lim
     const auto deadline = Clock::now() + limit;
     std::string message;
     while (Clock::now() < deadline) {
-        auto frame = read_frame(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+        auto frame =
+            read_frame(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
         if (!frame) return std::nullopt;
         if (frame->opcode == 1 || frame->opcode == 0) {
             message += frame->payload;
@@ -194,8 +197,7 @@ std::optional<std::string> RawWebSocket::read_text(std::chrono::milliseconds lim
     return std::nullopt;
 }
 
-std::optional<std::string> RawWebSocket::read_type(std::string_view type,
-                                                   std::chrono::milliseconds limit) {
+std::optional<std::string> RawWebSocket::read_type(std::string_view type, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
         auto text = read_text(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
@@ -216,7 +218,8 @@ bool RawWebSocket::send_frame(int opcode, std::string_view payload) {
         frame += static_cast<char>(payload.size() & 0xff);
     } else {
         frame += static_cast<char>(0x80 | 127);
-        for (int shift = 56; shift >= 0; shift -= 8) frame += static_cast<char>((payload.size() >> shift) & 0xff);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame += static_cast<char>((payload.size() >> shift) & 0xff);
     }
     static thread_local std::mt19937 random(12345);
     char mask[4];
@@ -226,7 +229,9 @@ bool RawWebSocket::send_frame(int opcode, std::string_view payload) {
     return send_raw(frame);
 }
 
-bool RawWebSocket::send_raw(std::string_view bytes) { return fd_ >= 0 && send_all(fd_, bytes); }
+bool RawWebSocket::send_raw(std::string_view bytes) {
+    return fd_ >= 0 && send_all(fd_, bytes);
+}
 
 bool RawWebSocket::wait_closed(std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;

@@ -16,15 +16,14 @@ namespace varek::test {
 using namespace std::chrono_literals;
 
 struct HttpReply {
-    int status = 0;  // 0 when nothing (or no valid status line) came back
+    int status = 0;                              // 0 when nothing (or no valid status line) came back
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
     bool has(const std::string& name) const { return headers.count(name) > 0; }
 };
 
 // Sends `raw` to 127.0.0.1:port and reads until the server closes.
-HttpReply http_exchange(std::uint16_t port, std::string_view raw,
-                        std::chrono::milliseconds limit = 5000ms);
+HttpReply http_exchange(std::uint16_t port, std::string_view raw, std::chrono::milliseconds limit = 5000ms);
 // A request with Connection: close.
 HttpReply http_request(std::uint16_t port, std::string_view method, std::string_view target);
 
@@ -52,8 +51,7 @@ public:
     // The next text message (other frames are skipped), or nothing.
     std::optional<std::string> read_text(std::chrono::milliseconds limit = 3000ms);
     // The next text message whose "type" is `type`, skipping others.
-    std::optional<std::string> read_type(std::string_view type,
-                                         std::chrono::milliseconds limit = 3000ms);
+    std::optional<std::string> read_type(std::string_view type, std::chrono::milliseconds limit = 3000ms);
     // A masked frame with FIN set.
     bool send_frame(int opcode, std::string_view payload);
     bool send_text(std::string_view payload) { return send_frame(1, payload); }

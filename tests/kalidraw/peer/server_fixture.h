@@ -7,8 +7,8 @@
 #include <atomic>
 #include <memory>
 
-#include "kalidraw/server/server_state.h"
 #include "kalidraw/peer/raw_peer.h"
+#include "kalidraw/server/server_state.h"
 
 namespace varek::test {
 

@@ -27,10 +27,18 @@ TEST(JsonReader, NumbersReadInDoublePrecisionThenRoundedToF32) {
         float value;
     };
     const float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {{"1", 1.f},         {"-3", -3.f},      {"0.1", 0.1f},       {" 2.5e-3 ", 0.0025f},
-                          {"1E2", 100.f},     {"1e39", inf},     {"-1e39", -inf},     {"1e-50", 0.f},
-                          {"-0.0", -0.f},     {"3.4028235e38", std::numeric_limits<float>::max()},
-                          {"123456789012345678901234567890", static_cast<float>(123456789012345678901234567890.0)}};
+    const Case cases[] = {
+        {"1", 1.f},
+        {"-3", -3.f},
+        {"0.1", 0.1f},
+        {" 2.5e-3 ", 0.0025f},
+        {"1E2", 100.f},
+        {"1e39", inf},
+        {"-1e39", -inf},
+        {"1e-50", 0.f},
+        {"-0.0", -0.f},
+        {"3.4028235e38", std::numeric_limits<float>::max()},
+        {"123456789012345678901234567890", static_cast<float>(123456789012345678901234567890.0)}};
     for (const auto& c : cases) {
         auto r = read_json_text<float>(c.text, read_f32);
         ASSERT_TRUE(r) << c.text << ": " << r.error();
@@ -65,7 +73,8 @@ TEST(JsonReader, ValueErrorsNameWhatWasFoundAndWhere) {
     };
     for (const auto& c : u8_cases) EXPECT_EQ(error_of<std::uint8_t>(c.text, read_u8), c.error) << c.text;
 
-    EXPECT_EQ(error_of<bool>("1", read_bool), "invalid type: integer `1`, expected a boolean at line 1 column 1");
+    EXPECT_EQ(error_of<bool>("1", read_bool),
+              "invalid type: integer `1`, expected a boolean at line 1 column 1");
     EXPECT_EQ(error_of<bool>("tru", read_bool), "EOF while parsing a value at line 1 column 3");
     EXPECT_EQ(error_of<bool>("trux", read_bool), "expected ident at line 1 column 4");
     EXPECT_EQ(error_of<float>("null", read_f32), "invalid type: null, expected f32 at line 1 column 4");
@@ -88,7 +97,8 @@ TEST(JsonReader, ArraySyntaxErrorsAndLinePositions) {
         {"[\n  1,\n  true\n]", "invalid type: boolean `true`, expected f32 at line 3 column 6"},
         {"[\n  null\n]", "invalid type: null, expected f32 at line 2 column 6"},
     };
-    for (const auto& c : cases) EXPECT_EQ(error_of<std::vector<float>>(c.text, read_f32_list), c.error) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(error_of<std::vector<float>>(c.text, read_f32_list), c.error) << c.text;
 
     auto ok = read_json_text<std::vector<float>>(" [ 1 , 0.5 ]\n", read_f32_list);
     ASSERT_TRUE(ok);
@@ -119,7 +129,8 @@ TEST(JsonReader, NestingOf127LevelsReadsAnd128Fail) {
     auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
     auto read = [](JsonReader& r, int&) { return read_nested(r); };
     EXPECT_TRUE(read_json_text<int>(nested(127), read));
-    EXPECT_EQ(read_json_text<int>(nested(128), read).error(), "recursion limit exceeded at line 1 column 128");
+    EXPECT_EQ(read_json_text<int>(nested(128), read).error(),
+              "recursion limit exceeded at line 1 column 128");
 
     // A skipped value counts its levels too: the object is level 1.
     auto skip_all = [](JsonReader& r, int&) {
@@ -135,7 +146,8 @@ TEST(JsonReader, NestingOf127LevelsReadsAnd128Fail) {
     };
     auto object = [&](int inner) { return "{\"x\":" + nested(inner) + ",\"y\":{\"z\":[1,\"s\",null]}}"; };
     EXPECT_TRUE(read_json_text<int>(object(126), skip_all));
-    EXPECT_EQ(read_json_text<int>(object(127), skip_all).error(), "recursion limit exceeded at line 1 column 132");
+    EXPECT_EQ(read_json_text<int>(object(127), skip_all).error(),
+              "recursion limit exceeded at line 1 column 132");
 }
 
 // A two-member record: `a` (u8) required, `b` (f32) defaulting to 0.5.
@@ -180,12 +192,10 @@ TEST(JsonReader, RecordsReadInEitherFormWithTheirErrorsPlaced) {
         int a;
         float b;
     };
-    const Good good[] = {{R"({"b":1,"a":2})", 2, 1.f},
-                         {R"({"a":1,"x":{"y":[1,{"z":null}],"w":"}"},"b":2})", 1, 2.f},
-                         {R"({"a":3})", 3, 0.5f},
-                         {"[3]", 3, 0.5f},
-                         {"[3, 4]", 3, 4.f},
-                         {R"({"\u0061":9})", 9, 0.5f}};
+    const Good good[] = {
+        {R"({"b":1,"a":2})", 2, 1.f}, {R"({"a":1,"x":{"y":[1,{"z":null}],"w":"}"},"b":2})", 1, 2.f},
+        {R"({"a":3})", 3, 0.5f},      {"[3]", 3, 0.5f},
+        {"[3, 4]", 3, 4.f},           {R"({"\u0061":9})", 9, 0.5f}};
     for (const auto& c : good) {
         auto r = read_json_text<Fixture>(c.text, read_fixture);
         ASSERT_TRUE(r) << c.text << ": " << r.error();

@@ -10,8 +10,8 @@ auto write_f32 = [](JsonWriter& w, float v) { w.write_f32(v); };
 auto read_map = [](JsonReader& r, LaneParamMap<float>& m) { return read_lane_param_map(r, m, read_f32); };
 
 TEST(LaneParamJson, KeysReadByExactName) {
-    auto m = read_json_text<LaneParamMap<float>>(R"({"Morph": 1, "Level": 0.5, "None": 0, "Pan": 1, "Pan": 2})",
-                                                 read_map);
+    auto m = read_json_text<LaneParamMap<float>>(
+        R"({"Morph": 1, "Level": 0.5, "None": 0, "Pan": 1, "Pan": 2})", read_map);
     ASSERT_TRUE(m) << m.error();
     const LaneParamMap<float> expected = {
         {LaneParam::None, 0.f}, {LaneParam::Level, 0.5f}, {LaneParam::Pan, 2.f}, {LaneParam::Morph, 1.f}};
@@ -31,7 +31,8 @@ TEST(LaneParamJson, UnknownOrNonStringTargetsFail) {
     auto read_one = [](JsonReader& r, LaneParam& p) { return read_lane_param(r, p); };
     EXPECT_EQ(read_json_text<LaneParam>(" 5", read_one).error(),
               "invalid type: integer `5`, expected variant identifier at line 1 column 2");
-    EXPECT_EQ(read_json_text<LaneParam>(" ", read_one).error(), "EOF while parsing a value at line 1 column 1");
+    EXPECT_EQ(read_json_text<LaneParam>(" ", read_one).error(),
+              "EOF while parsing a value at line 1 column 1");
     EXPECT_EQ(*read_json_text<LaneParam>("\"Noise2SampleLength\"", read_one), LaneParam::Noise2SampleLength);
 }
 

@@ -25,7 +25,9 @@ std::string write(const Step& s, JsonStyle style) {
     return out;
 }
 
-Result<Step> read(std::string_view text) { return read_json_text<Step>(text, read_step); }
+Result<Step> read(std::string_view text) {
+    return read_json_text<Step>(text, read_step);
+}
 
 std::string error_of(std::string_view text) {
     auto r = read(text);
@@ -51,7 +53,8 @@ TEST(StepJson, PrettyTextHasOneMemberPerLineAndNestsTheRatio) {
     Step s;
     s.trig_condition = TrigCondition::ratio(1, 4);
     const std::string text = write(s, JsonStyle::Pretty);
-    EXPECT_TRUE(text.starts_with("{\n  \"trigger\": false,\n  \"accent\": false,\n  \"probability\": 1.0,\n"));
+    EXPECT_TRUE(
+        text.starts_with("{\n  \"trigger\": false,\n  \"accent\": false,\n  \"probability\": 1.0,\n"));
     EXPECT_NE(text.find("  \"trig_condition\": {\n"
                         "    \"ratio\": [\n"
                         "      1,\n"
@@ -143,7 +146,8 @@ TEST(StepJson, ReaderErrorsNameTheMemberAndThePlace) {
     EXPECT_EQ(error_of(fraction),
               at_column("invalid type: floating point `2.0`, expected u8", fraction.find("2.0") + 3));
 
-    const std::string null_probability = replaced(DEFAULT_COMPACT, R"("probability":1.0)", R"("probability":null)");
+    const std::string null_probability =
+        replaced(DEFAULT_COMPACT, R"("probability":1.0)", R"("probability":null)");
     EXPECT_EQ(error_of(null_probability),
               at_column("invalid type: null, expected f32", null_probability.find("null") + 4));
 
@@ -172,7 +176,8 @@ TEST(StepJson, ArrayFormNeedsElevenValuesAndAtMost29) {
     EXPECT_EQ(*s, expected);
 
     const std::string ten = R"([true,false,0.5,false,1,0,0,0,2,null])";
-    EXPECT_EQ(error_of(ten), at_column("invalid length 10, expected struct Step with 29 elements", ten.size()));
+    EXPECT_EQ(error_of(ten),
+              at_column("invalid length 10, expected struct Step with 29 elements", ten.size()));
     EXPECT_EQ(error_of("[]"), "invalid length 0, expected struct Step with 29 elements at line 1 column 2");
 
     std::string all = R"([false,false,1.0,false,1.0,0.0,0.0,0.0,1,null,0.0,null,{"ratio":[2,4]},3,null,7.5)";
@@ -190,7 +195,8 @@ TEST(StepJson, ArrayFormNeedsElevenValuesAndAtMost29) {
 
 TEST(StepJson, TrigConditionFormsAndErrors) {
     auto with = [](std::string_view condition) {
-        return replaced(DEFAULT_COMPACT, R"("trig_condition":"none")", "\"trig_condition\":" + std::string(condition));
+        return replaced(DEFAULT_COMPACT, R"("trig_condition":"none")",
+                        "\"trig_condition\":" + std::string(condition));
     };
     struct Good {
         const char* form;
@@ -218,9 +224,10 @@ TEST(StepJson, TrigConditionFormsAndErrors) {
     };
     const Bad bad[] = {
         {R"("ratio")", "invalid type: unit variant, expected tuple variant", R"("ratio")"},
-        {R"({"ratio":[1]})", "invalid length 1, expected tuple variant TrigCondition::Ratio with 2 elements", "[1]"},
-        {R"({"not_ratio":[]})", "invalid length 0, expected tuple variant TrigCondition::NotRatio with 2 elements",
-         "[]"},
+        {R"({"ratio":[1]})", "invalid length 1, expected tuple variant TrigCondition::Ratio with 2 elements",
+         "[1]"},
+        {R"({"not_ratio":[]})",
+         "invalid length 0, expected tuple variant TrigCondition::NotRatio with 2 elements", "[]"},
         {R"({"ratio":[1,2,3]})", "trailing characters", ",3"},
         {R"({"ratio":5})", "invalid type: integer `5`, expected tuple variant TrigCondition::Ratio", ":5"},
         {R"({"ratio":[1,300]})", "invalid value: integer `300`, expected u8", "300"},
@@ -242,8 +249,8 @@ TEST(StepJson, TrigConditionFormsAndErrors) {
 
 TEST(StepJson, NestingBeyond127LevelsFailsEvenInSkippedMembers) {
     auto with_member = [](int levels) {
-        return "{\"x\":" + std::string(std::size_t(levels), '[') + std::string(std::size_t(levels), ']') + "," +
-               DEFAULT_COMPACT.substr(1);
+        return "{\"x\":" + std::string(std::size_t(levels), '[') + std::string(std::size_t(levels), ']') +
+               "," + DEFAULT_COMPACT.substr(1);
     };
     // The step object is the first level.
     EXPECT_TRUE(read(with_member(126)));

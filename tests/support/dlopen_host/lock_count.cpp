@@ -65,8 +65,12 @@ LockCount::LockCount() {
     counting = true;
 }
 
-LockCount::~LockCount() { counting = false; }
+LockCount::~LockCount() {
+    counting = false;
+}
 
-std::size_t LockCount::count() const { return waits; }
+std::size_t LockCount::count() const {
+    return waits;
+}
 
 }  // namespace varek::test
