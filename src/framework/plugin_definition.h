@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "framework/audio_layout.h"
+#include "framework/gui/plugin_editor.h"
 #include "framework/plugin.h"
 #include "util/result.h"
 
@@ -43,6 +44,10 @@ struct PluginDefinition {
     // Main thread. Builds a body, or the reason it could not. May throw;
     // the wrappers catch, log and refuse the instance.
     std::function<Result<std::unique_ptr<Plugin>>()> construct;
+    // Main thread, right after `construct` and the host parameter map, once
+    // per instance. The instance's editor, kept for the instance's whole life;
+    // empty (or returning null) for an instrument without one. Never throws.
+    std::function<std::unique_ptr<PluginEditor>(Plugin&)> build_editor;
 };
 
 }  // namespace varek

@@ -1,0 +1,90 @@
+#pragma once
+// What a plug-in's editor gives the framework, and what the framework's window
+// shell gives the editor on each frame. The framework sits below the
+// instrument and never sees its editor's types: a wrapper asks the plug-in
+// definition for one `PluginEditor` per instance, right after the instance is
+// built, keeps it for the instance's whole life, and drives it from the
+// window shell whenever the host shows a window.
+//
+// Threads: every call here runs on the host's GUI thread (the main thread for
+// the standalone program) unless its comment says otherwise.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "framework/editor_window_state.h"
+#include "framework/params/param_setter.h"
+
+namespace varek {
+
+// A key as the shell hands it to the editor's shortcut handler before ImGui
+// sees it. `key` is an ImGuiKey-compatible code of the shell's key table
+// (letters and digits as their ASCII upper-case code), `text` the UTF-8 the
+// key types (may be empty).
+struct EditorKeyEvent {
+    int key = 0;
+    bool pressed = true;  // false: released
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    bool repeat = false;
+    std::string_view text;
+};
+
+// The window shell's services for one frame. Implemented by the real X11/GLX
+// shell and by the headless test harness.
+class EditorFrameContext {
+public:
+    virtual ~EditorFrameContext() = default;
+
+    // The window's logical size (points) and the zoom that multiplies it into
+    // framebuffer pixels.
+    virtual float logical_width() const = 0;
+    virtual float logical_height() const = 0;
+    virtual float zoom() const = 0;
+
+    // Draw another frame soon even without input (something animates, or the
+    // state changed from outside the window).
+    virtual void request_repaint() = 0;
+    // Ask the host to resize the window to this logical size; the host may
+    // refuse. Returns whether the request was passed on.
+    virtual bool request_resize(std::uint32_t logical_width, std::uint32_t logical_height) = 0;
+    // Change the zoom; fonts are rebuilt between frames.
+    virtual void set_zoom(float zoom) = 0;
+
+    // A texture the shell has loaded by name ("filmstrip", "logo", ...), as
+    // an ImTextureID value, or 0 when the name is unknown.
+    virtual std::uintptr_t texture(std::string_view name) = 0;
+};
+
+class PluginEditor {
+public:
+    virtual ~PluginEditor() = default;
+
+    // Any thread. The window's logical size and open flag, shared with the
+    // parameter tree.
+    virtual EditorWindowState& window_state() = 0;
+    // The scale factor the window opens with, when the editor asks for one.
+    virtual std::optional<float> initial_scale() const { return std::nullopt; }
+
+    // Each time a window opens, after the shell made the editor's ImGui
+    // context current.
+    virtual void open(EditorFrameContext& frame) = 0;
+    // Each frame of an open window, between ImGui::NewFrame and ImGui::Render,
+    // with the editor's ImGui context current. `setter` reports every
+    // parameter edit to the host.
+    virtual void update(EditorFrameContext& frame, ParamSetter& setter) = 0;
+    // The window closed. The editor and its state live on.
+    virtual void closed() {}
+
+    // A key, before ImGui sees it. True consumes it (ImGui never sees it).
+    virtual bool key_event(const EditorKeyEvent& event) {
+        (void)event;
+        return false;
+    }
+    // Whether something on screen moves, so the shell keeps drawing frames.
+    virtual bool animating() const { return false; }
+};
+
+}  // namespace varek
