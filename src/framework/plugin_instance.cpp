@@ -18,6 +18,13 @@ Result<std::unique_ptr<PluginInstance>> PluginInstance::create(const PluginDefin
     if (!(*body)->params()) return R::failure("the plug-in has no parameter object");
     std::unique_ptr<PluginInstance> instance(new PluginInstance(definition, std::move(*body)));
     if (const auto& problem = instance->table_->id_problem()) return R::failure(*problem);
+    if (definition.build_editor) {
+        // Built once, with the body's lock held, right after the parameter
+        // map: from here on the editor's state exists whether or not a
+        // window ever opens.
+        std::lock_guard lock(instance->plugin_mutex_);
+        instance->editor_ = definition.build_editor(*instance->plugin_);
+    }
     return instance;
 }
 
@@ -35,7 +42,10 @@ PluginInstance::PluginInstance(const PluginDefinition& definition, std::unique_p
 PluginInstance::~PluginInstance() {
     delete pending_state_.exchange(nullptr);
     delete restored_state_.exchange(nullptr);
-    // The body goes first: it may own threads that read the parameters.
+    // The editor holds handles on the body's objects and may own threads
+    // (joined in its destructor); it goes before the body, which goes before
+    // the parameters: the body may own threads that read them.
+    editor_.reset();
     plugin_.reset();
 }
 

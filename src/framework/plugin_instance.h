@@ -131,6 +131,11 @@ public:
         return f(*plugin_);
     }
 
+    // Main thread. The editor the definition built for this instance right
+    // after the body, or null for a plug-in without one. It lives as long as
+    // the instance and goes before the body.
+    PluginEditor* editor() { return editor_.get(); }
+
     AudioLog& audio_log() { return audio_log_; }
     // Audio thread. Blocks played as silence because the instance lock was busy.
     std::uint64_t skipped_blocks() const { return skipped_blocks_.load(std::memory_order_relaxed); }
@@ -147,6 +152,7 @@ private:
     std::unique_ptr<Plugin> plugin_;  // guarded by plugin_mutex_, except its lock-free garbage calls
     std::shared_ptr<ParamsObject> params_;
     std::unique_ptr<HostParamTable> table_;
+    std::unique_ptr<PluginEditor> editor_;
 
     std::atomic<std::size_t> layout_index_{0};
     std::atomic<ProcessMode> process_mode_{ProcessMode::Realtime};

@@ -307,5 +307,58 @@ TEST(PluginInstance, ConstructionFailuresAreReportedNotThrown) {
     EXPECT_FALSE(PluginInstance::create(definition));
 }
 
+// An editor that remembers the body it was built for and touches it when it
+// goes, so that a body freed first shows under AddressSanitizer.
+class BodyWatchingEditor final : public PluginEditor {
+public:
+    BodyWatchingEditor(Plugin& body, int& destroyed) : body_(body), destroyed_(destroyed) {}
+    ~BodyWatchingEditor() override {
+        (void)body_.has_garbage();
+        ++destroyed_;
+    }
+    EditorWindowState& window_state() override { return window_; }
+    void open(EditorFrameContext&) override {}
+    void update(EditorFrameContext&, ParamSetter&) override {}
+
+private:
+    Plugin& body_;
+    int& destroyed_;
+    EditorWindowState window_;
+};
+
+TEST(PluginInstance, BuildsOneEditorPerInstanceForItsBodyAndDropsItBeforeTheBody) {
+    auto calls = std::make_shared<FakeCalls>();
+    PluginDefinition definition = test::fake_definition(calls);
+    std::vector<Plugin*> built_for;
+    int destroyed = 0;
+    definition.build_editor = [&](Plugin& body) -> std::unique_ptr<PluginEditor> {
+        built_for.push_back(&body);
+        return std::make_unique<BodyWatchingEditor>(body, destroyed);
+    };
+    {
+        auto first = PluginInstance::create(definition);
+        auto second = PluginInstance::create(definition);
+        ASSERT_TRUE(first && second);
+        ASSERT_EQ(built_for.size(), 2u);
+        EXPECT_NE(built_for[0], built_for[1]);
+        EXPECT_NE((*first)->editor(), nullptr);
+        EXPECT_NE((*first)->editor(), (*second)->editor());
+        // Activation does not build another.
+        ASSERT_TRUE((*first)->activate({48000.f, 32, 512, ProcessMode::Realtime}));
+        EXPECT_EQ(built_for.size(), 2u);
+    }
+    EXPECT_EQ(destroyed, 2);
+
+    // Without a factory, or with one that returns nothing, there is no editor.
+    definition.build_editor = nullptr;
+    auto plain = PluginInstance::create(definition);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ((*plain)->editor(), nullptr);
+    definition.build_editor = [](Plugin&) { return std::unique_ptr<PluginEditor>(); };
+    auto empty = PluginInstance::create(definition);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ((*empty)->editor(), nullptr);
+}
+
 }  // namespace
 }  // namespace varek
