@@ -16,7 +16,9 @@
 #include "engine/sequencer/chain_length.h"
 #include "io/wav_writer.h"
 #include "io_test_tools.h"
+#include "models/project.h"
 #include "plugin/drum_plugin.h"
+#include "support/dsp_probe.h"
 #include "support/temp_dir.h"
 
 namespace varek {
@@ -238,6 +240,69 @@ void abandon(Guarded<T>& guarded) {
         auto lock = guarded.lock();
         throw std::runtime_error("a holder failed");
     } catch (const std::runtime_error&) {
+    }
+}
+
+// The float samples of an exported file.
+std::vector<float> float_frames(const std::string& file) {
+    const auto data = file.find("data");
+    if (data == std::string::npos) return {};
+    std::vector<float> out((file.size() - data - 8) / 4);
+    std::memcpy(out.data(), file.data() + data + 8, out.size() * 4);
+    return out;
+}
+
+TEST(WavExport, ProjectFilesWithOverflowingStepValuesExportFiniteAudio) {
+    // The files are written as a save would write them, with one marker
+    // value then replaced by the text under test (1e39 reads as infinity).
+    struct Case {
+        const char* field;
+        const char* text;
+        bool sounds;  // a volume below 0 plays as 0
+    };
+    const Case cases[] = {{"mutation", "3e38", true},
+                          {"mutation", "1e39", true},
+                          {"volume", "3e38", true},
+                          {"volume", "-3e38", false}};
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        auto [input, output] = make_pattern_buffer();
+        ProjectHandles project = default_project_handles(std::move(input));
+        std::size_t steps = 0;
+        {
+            auto set = project.params->patterns->lock();
+            for (ChannelPattern& channel : set->patterns[0].channels) {
+                channel.length = 4;  // a short song: half a second and the tail
+                for (Step& step : channel.steps) {
+                    step.trigger = true;
+                    ++steps;
+                    (std::string(c.field) == "volume" ? step.volume : step.mutation) = 0.375f;
+                }
+            }
+        }
+        project.song->lock()->patterns = {0};
+        std::string text = serialize_project(project).value();
+        const std::string marker = std::string("\"") + c.field + "\": 0.375";
+        std::size_t replaced = 0;
+        for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at), ++replaced)
+            text.replace(at, marker.size(), std::string("\"") + c.field + "\": " + c.text);
+        ASSERT_EQ(replaced, steps) << c.field;
+
+        auto [fresh_input, fresh_output] = make_pattern_buffer();
+        ProjectHandles loaded = default_project_handles(std::move(fresh_input));
+        DirectParamSetter setter;
+        ASSERT_TRUE(load_project(loaded, setter, text)) << c.field << " " << c.text;
+        for (const std::uint32_t rate : {32000u, 48000u}) {
+            ExportOptions options;
+            options.format = EXPORT_FORMAT_FLOAT32;
+            options.sample_rate = rate;
+            const fs::path path = dir / "out.wav";
+            ASSERT_TRUE(export_wav(loaded.params, loaded.params->patterns, loaded.song, path, options));
+            const std::vector<float> frames = float_frames(test::read_bytes(path));
+            ASSERT_GT(frames.size(), 2u * rate);
+            EXPECT_TRUE(test::all_finite(frames)) << c.field << " " << c.text << " at " << rate;
+            EXPECT_EQ(test::peak(frames) > 0.01f, c.sounds) << c.field << " " << c.text << " at " << rate;
+        }
     }
 }
 

@@ -19,8 +19,10 @@ struct TickTiming {
     std::uint64_t loop_count = 0;
 };
 
-float bounded_micro(float percent) {
-    return std::isnan(percent) ? 0.f : bounded(percent, -MICRO_OFFSET_LIMIT, MICRO_OFFSET_LIMIT);
+// A present value held to [lo, hi]; a non-finite one counts as absent.
+std::optional<float> bounded_optional(const std::optional<float>& value, float lo, float hi) {
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return std::clamp(*value, lo, hi);
 }
 
 std::optional<float> draw_gate(const Step& step, TickRandom& random) {
@@ -28,15 +30,14 @@ std::optional<float> draw_gate(const Step& step, TickRandom& random) {
         if (!random.coin()) return std::nullopt;
         return random.range(1.f, GATE_LIMIT);
     }
-    if (!step.gate || std::isnan(*step.gate)) return std::nullopt;
-    return bounded(*step.gate, 0.f, GATE_LIMIT);
+    return bounded_optional(step.gate, 0.f, GATE_LIMIT);
 }
 
 void draw_sample_window(const Step& step, const ChannelPattern& channel, TriggerEvent& event,
                         TickRandom& random) {
     if (!step.rnd_slice) {
-        event.sample_start = step.sample_start_override;
-        event.sample_end = step.sample_end_override;
+        event.sample_start = bounded_optional(step.sample_start_override, 0.f, SAMPLE_WINDOW_LIMIT);
+        event.sample_end = bounded_optional(step.sample_end_override, 0.f, SAMPLE_WINDOW_LIMIT);
         return;
     }
     // Slice numbers are one byte: 0 plays the whole sample, k plays slice k - 1.
@@ -57,21 +58,24 @@ void play_step(const Step& step, const ChannelPattern& channel, std::uint64_t in
     if (probability < 1.f && random.unit() > probability) return;
     if (!step.trig_condition.plays(timing.loop_count)) return;
 
-    const float micro = step.rnd_micro ? random.range(-MICRO_OFFSET_LIMIT, MICRO_OFFSET_LIMIT)
-                                       : bounded_micro(step.micro_offset);
+    const float micro = step.rnd_micro
+                            ? random.range(-MICRO_OFFSET_LIMIT, MICRO_OFFSET_LIMIT)
+                            : bounded_or(step.micro_offset, -MICRO_OFFSET_LIMIT, MICRO_OFFSET_LIMIT, 0.f);
     const unsigned ratchets =
         step.rnd_ratchet ? 1 + random.integer(3) : std::max<unsigned>(step.ratchet_count, 1);
     const std::optional<float> gate = draw_gate(step, random);
 
     TriggerEvent event;
     event.channel = index;
-    event.velocity = step.rnd_volume ? random.unit() : step.volume;
-    event.pan = step.rnd_pan ? random.range(-1.f, 1.f) : step.pan;
-    event.pitch = step.rnd_pitch ? random.range(-24.f, 24.f) : step.pitch_offset;
+    event.velocity = step.rnd_volume ? random.unit() : bounded_or(step.volume, 0.f, 1.f, 1.f);
+    event.pan = step.rnd_pan ? random.range(-1.f, 1.f) : bounded_or(step.pan, -1.f, 1.f, 0.f);
+    event.pitch = step.rnd_pitch ? random.range(-PITCH_LIMIT, PITCH_LIMIT)
+                                 : bounded_or(step.pitch_offset, -PITCH_LIMIT, PITCH_LIMIT, 0.f);
     event.accent = step.rnd_accent ? random.coin() : step.accent;
     event.reverse = step.rnd_reverse ? random.coin() : step.reverse;
-    event.mutation = step.rnd_mutation ? random.unit() : step.mutation;
-    event.morph = step.rnd_morph ? std::optional<float>(random.unit()) : step.morph;
+    event.mutation = step.rnd_mutation ? random.unit() : bounded_or(step.mutation, 0.f, 1.f, 0.f);
+    event.morph =
+        step.rnd_morph ? std::optional<float>(random.unit()) : bounded_optional(step.morph, 0.f, 1.f);
     if (gate) {
         event.gate_seconds = timing.sixteenth * *gate / 100.f;
         event.gate_fraction = *gate / 100.f;

@@ -33,6 +33,13 @@ inline constexpr std::size_t MAX_TICK_EVENTS = CHANNEL_COUNT * 2 * MAX_RATCHETS;
 inline constexpr float MICRO_OFFSET_LIMIT = 100.f;  // -100..100
 inline constexpr float GATE_LIMIT = 100.f;          // 0..100
 inline constexpr float SWING_LIMIT = 100.f;         // 0..100
+// The step's sound values are held to their ranges in the same way: volume
+// and mutation 0..1, pan and morph as their ranges say, pitch to these
+// semitones and the sample window to 0..100 %. A value that is not finite
+// counts as the field's default (volume 1, the others 0 or absent), so a
+// file cannot drive a voice into overflow.
+inline constexpr float PITCH_LIMIT = 24.f;           // -24..24
+inline constexpr float SAMPLE_WINDOW_LIMIT = 100.f;  // 0..100
 // Ticks whose hits can be waiting at one time.
 inline constexpr std::size_t TICKS_IN_FLIGHT = 4;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/sequencer/groove.h"
@@ -466,6 +468,47 @@ TEST(SequenceTick, OutOfRangeTimingValuesAreHeldToTheirBounds) {
         const auto& events = ticker.run(pattern, 1, 120.f, c.swing, GrooveTemplate::Shuffle, c.amount);
         ASSERT_EQ(events.size(), 1u);
         EXPECT_FLOAT_EQ(events[0].time_offset, c.expected * SIXTEENTH_AT_120) << c.swing << " " << c.amount;
+    }
+}
+
+TEST(SequenceTick, SoundValuesAreHeldToTheirRangesAndNonFiniteOnesCountAsDefaults) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        float velocity, pan, pitch, mutation;
+        std::optional<float> morph, window;
+    };
+    const Case cases[] = {
+        {3e38f, 1.f, 1.f, 24.f, 1.f, 1.f, 100.f},
+        {-3e38f, 0.f, -1.f, -24.f, 0.f, 0.f, 0.f},
+        {inf, 1.f, 0.f, 0.f, 0.f, std::nullopt, std::nullopt},
+        {-inf, 1.f, 0.f, 0.f, 0.f, std::nullopt, std::nullopt},
+        {std::nanf(""), 1.f, 0.f, 0.f, 0.f, std::nullopt, std::nullopt},
+        {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+    };
+    Ticker ticker;
+    for (const Case& c : cases) {
+        Pattern pattern = silent_pattern();
+        Step step = on_step();
+        step.volume = step.pan = step.pitch_offset = step.mutation = c.value;
+        step.micro_offset = c.value;
+        step.morph = step.sample_start_override = step.sample_end_override = step.gate = c.value;
+        pattern.channels[0].steps[0] = step;
+        const auto& events = ticker.run(pattern, 0);
+        ASSERT_EQ(events.size(), 1u) << c.value;
+        const TriggerEvent& e = events[0];
+        EXPECT_EQ(e.velocity, c.velocity) << c.value;
+        EXPECT_EQ(e.pan, c.pan) << c.value;
+        EXPECT_EQ(e.pitch, c.pitch) << c.value;
+        EXPECT_EQ(e.mutation, c.mutation) << c.value;
+        EXPECT_EQ(e.morph, c.morph) << c.value;
+        EXPECT_EQ(e.sample_start, c.window) << c.value;
+        EXPECT_EQ(e.sample_end, c.window) << c.value;
+        EXPECT_TRUE(std::isfinite(e.time_offset)) << c.value;
+        if (!std::isfinite(c.value)) {
+            EXPECT_EQ(e.time_offset, 0.f) << "a non-finite micro offset counts as none";
+            EXPECT_FALSE(e.gate_fraction) << "a non-finite gate counts as none";
+        }
     }
 }
 
