@@ -9,8 +9,9 @@
 // Both exports are pure: they read only their arguments and return the
 // file's bytes. The editor calls them on the GUI thread while it holds the
 // PatternSet lock and writes the bytes on a worker thread afterwards. They
-// fail only when the sequence leaves what a MIDI file can hold (see
-// midi_note_track.h), which patterns made in the editor never do.
+// fail only when the sequence leaves what a MIDI file can hold or holds more
+// than MIDI_MAX_NOTES notes (see midi_note_track.h), which patterns made in
+// the editor never do; both are found before any note is collected.
 
 #include <cstddef>
 #include <cstdint>

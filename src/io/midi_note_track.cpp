@@ -41,9 +41,14 @@ void append_midi_vlq(std::string& out, std::uint32_t value) {
     out += static_cast<char>(value & 0x7F);
 }
 
+void MidiNoteTrack::reserve(std::uint64_t notes) {
+    events_.reserve(2 * static_cast<std::size_t>(std::min(notes, MIDI_MAX_NOTES)));
+}
+
 bool MidiNoteTrack::add_note(std::uint64_t tick, std::uint8_t note, std::uint8_t velocity,
                              std::uint32_t length) {
     if (tick > MIDI_MAX_TICK || length > MIDI_MAX_TICK - tick) return false;
+    if (events_.size() >= 2 * MIDI_MAX_NOTES) return false;
     events_.push_back({static_cast<std::uint32_t>(tick), note, velocity, true});
     events_.push_back({static_cast<std::uint32_t>(tick + length), note, NOTE_OFF_VELOCITY, false});
     return true;

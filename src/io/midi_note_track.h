@@ -23,8 +23,17 @@ inline constexpr std::uint32_t MIDI_MAX_DELTA = 0x0FFFFFFF;
 // The last tick a note may reach.
 inline constexpr std::uint64_t MIDI_MAX_TICK = 0xFFFFFFFF;
 
+// The most notes one file takes. A whole song of long patterns with every
+// step of every channel on stays far below it; beyond it a file would run to
+// tens of megabytes that no sequencer opens usefully, and collecting the
+// notes would take seconds and hundreds of megabytes, so the exports count
+// first and refuse.
+inline constexpr std::uint64_t MIDI_MAX_NOTES = 2'000'000;
+
 inline constexpr std::string_view MIDI_TOO_LONG_ERROR = "the sequence is too long for a MIDI file";
 inline constexpr std::string_view MIDI_GAP_ERROR = "two notes lie too far apart for a MIDI file";
+inline constexpr std::string_view MIDI_TOO_MANY_NOTES_ERROR =
+    "the sequence holds more than 2,000,000 notes, too many for a MIDI file";
 
 // Any thread. Microseconds per quarter note for a tempo in beats per minute:
 // 60,000,000 / max(bpm, 1), a NaN tempo counting as 1, limited to the 24 bits
@@ -40,8 +49,11 @@ void append_midi_vlq(std::string& out, std::uint32_t value);
 // Notes collected in any order and written sorted. Any thread; one owner.
 class MidiNoteTrack {
 public:
+    // Room for `notes` notes, so that collecting them allocates once.
+    void reserve(std::uint64_t notes);
     // A note on at `tick` and its note off `length` ticks later. False (and
-    // nothing added) when the note off would fall past MIDI_MAX_TICK.
+    // nothing added) when the note off would fall past MIDI_MAX_TICK or the
+    // track already holds MIDI_MAX_NOTES notes.
     bool add_note(std::uint64_t tick, std::uint8_t note, std::uint8_t velocity, std::uint32_t length);
 
     // The whole file: events sorted by tick, note offs before note ons at the

@@ -261,6 +261,34 @@ TEST(MidiExport, SequencesPastWhatAFileHoldsStopWithAnErrorInsteadOfWrapping) {
               (std::vector<Event>{{0, 0x99, 36, 100}, {MIDI_MAX_DELTA, 0x89, 36, 64}}));
 }
 
+TEST(MidiExport, MoreNotesThanTheLimitAreRefusedBeforeAnyIsCollected) {
+    // Every step of every channel on, at lengths a file can carry.
+    auto patterns = thirteen_silent();
+    for (auto& channel : patterns[0].channels)
+        for (Step& step : channel.steps) step = hit();
+    for (const std::uint64_t length : {std::uint64_t(1'000'000), MIDI_MAX_TICK / MIDI_TICKS_PER_STEP}) {
+        for (auto& channel : patterns[0].channels) channel.length = length;
+        auto refused = export_song_midi(std::vector<std::uint64_t>{0}, patterns, 120.f);
+        ASSERT_FALSE(refused) << length;
+        EXPECT_EQ(refused.error(), MIDI_TOO_MANY_NOTES_ERROR) << length;
+    }
+
+    // Exactly the limit is written; one note more is refused, also when the
+    // notes come from repeating a pattern in the chain.
+    patterns[1] = silent_pattern(16);
+    for (Step& step : patterns[1].channels[3].steps) step = hit();
+    patterns[2] = silent_pattern(16);
+    patterns[2].channels[0].steps[5] = hit();
+    std::vector<std::uint64_t> chain(MIDI_MAX_NOTES / 16, 1);
+    const auto full = export_song_midi(chain, patterns, 120.f);
+    ASSERT_TRUE(full) << full.error();
+    EXPECT_EQ(full->size(), 22u + 7u + 4u + 2u * 4u * MIDI_MAX_NOTES);  // every delta fits one byte
+    chain.push_back(2);
+    const auto over = export_song_midi(chain, patterns, 120.f);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), MIDI_TOO_MANY_NOTES_ERROR);
+}
+
 TEST(MidiExport, MidoReadsTheExportedFiles) {
     test::TempDir dir;
     auto patterns = thirteen_silent();
