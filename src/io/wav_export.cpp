@@ -85,7 +85,7 @@ Result<void> run_export(const std::shared_ptr<PluginParams>& params, const Share
     if (auto header = writer.write_header(); !header) return header;
     if (auto rendered = render(renderer, writer, frames, progress); !rendered) return rendered;
     if (auto finalized = writer.finalize(); !finalized) return finalized;
-    if (auto committed = file->commit(path); !committed) return committed;
+    if (auto committed = file->commit(); !committed) return committed;
     progress.store(EXPORT_PROGRESS_DONE, std::memory_order_relaxed);
     return {};
 }

@@ -52,7 +52,7 @@ std::optional<std::string> replace_whole_file(const std::filesystem::path& path,
     if (auto failure = write_all(file->fd(), bytes)) {
         return failure;
     }
-    if (auto committed = file->commit(path); !committed) {
+    if (auto committed = file->commit(); !committed) {
         return committed.error();
     }
     return std::nullopt;

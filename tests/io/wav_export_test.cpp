@@ -306,6 +306,50 @@ TEST(WavExport, ProjectFilesWithOverflowingStepValuesExportFiniteAudio) {
     }
 }
 
+TEST(WavExport, LongNamesLinksAndPrivateFilesAreWrittenAsTheUserLeftThem) {
+    test::TempDir dir;
+    Instrument live;
+    live.plugin.song_store->lock()->patterns.clear();  // the shortest export: two seconds
+    const auto is_wav = [](const fs::path& p) { return test::read_bytes(p).substr(0, 4) == "RIFF"; };
+
+    // Names up to the 255 bytes a folder allows, multi-byte ones too.
+    std::string accents;
+    for (int i = 0; i < 125; ++i) accents += "\xc3\xa9";  // "é"
+    for (const std::string& name :
+         {std::string(251, 'n') + ".wav", std::string(233, 'n') + ".wav", accents + ".wav"}) {
+        const Result<void> done = live.export_to(dir / name);
+        EXPECT_TRUE(done) << name.size() << ": " << done.error();
+        EXPECT_TRUE(is_wav(dir / name)) << name.size();
+    }
+
+    // A link is written through: the file it leads to changes, the link stays.
+    fs::create_directory(dir / "real");
+    test::write_bytes(dir / "real" / "song.wav", "old");
+    fs::create_symlink("real/song.wav", dir / "link.wav");
+    fs::create_symlink("link.wav", dir / "link-to-link.wav");
+    fs::create_symlink("real/new.wav", dir / "dangling.wav");
+    for (const char* link : {"link.wav", "link-to-link.wav", "dangling.wav"}) {
+        EXPECT_TRUE(live.export_to(dir / link)) << link;
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+    }
+    EXPECT_TRUE(is_wav(dir / "real" / "song.wav"));
+    EXPECT_TRUE(is_wav(dir / "real" / "new.wav"));
+
+    // The old file's permission bits carry over to its replacement.
+    const fs::path own = dir / "private.wav";
+    for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        test::write_bytes(own, "old");
+        fs::permissions(own, mode);
+        EXPECT_TRUE(live.export_to(own));
+        EXPECT_EQ(fs::status(own).permissions(), mode);
+        EXPECT_TRUE(is_wav(own));
+    }
+    // No temporary file is left anywhere.
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+}
+
 TEST(WavExport, FailuresReportTheirTextAndLeaveTheOldFile) {
     test::TempDir dir;
     const fs::path target = dir / "old.wav";

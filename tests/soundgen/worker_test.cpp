@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <csignal>
+
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -176,6 +179,43 @@ TEST(SoundGenerationWorker, EachFailingStepReportsItsText) {
         EXPECT_FALSE(r.success) << c.what;
         EXPECT_TRUE(r.text.starts_with(c.text_start)) << c.what << ": " << r.text;
     }
+    EXPECT_TRUE(f.sent_commands().empty());
+}
+
+// Writes past `bytes` fail as on a full disk while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_limit_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_limit_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_limit_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+TEST(SoundGenerationWorker, AWriteThatFailsHalfwayLeavesNoFileBehind) {
+    JobFixture f;
+    f.server.set_reply(
+        {FakeReply::Mode::Answer, 200, test::make_wav_16(std::vector<short>(4000, 7), 1, 44100), {}});
+    std::filesystem::create_directories(f.dir / "samples");
+    {
+        const FileSizeLimit full(1000);
+        run_sound_generation(f.job());
+    }
+    const WorkerResult r = f.only_result();
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.text, "Cannot write file: File too large");
+    EXPECT_TRUE(std::filesystem::is_empty(f.dir / "samples"));
+    EXPECT_FALSE(f.paths->paths[5]);
     EXPECT_TRUE(f.sent_commands().empty());
 }
 

@@ -91,7 +91,9 @@ void run_sound_generation(GenerationJob job) {
     }
     const std::filesystem::path path =
         folder / generated_file_name(job.prompt, unix_seconds_now(), job.output_format);
-    if (auto failure = write_whole_file(path, *reply.value)) {
+    // Written beside its name and renamed once complete: a full disk leaves no
+    // cut-off sound behind for a later load to pick up.
+    if (auto failure = replace_whole_file(path, *reply.value)) {
         return fail("Cannot write file: " + *failure);
     }
     const std::string path_text = to_valid_utf8(path.string());
