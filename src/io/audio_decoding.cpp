@@ -1,5 +1,6 @@
 #include "io/audio_decoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -188,13 +189,18 @@ bool append_decoded(const AVFrame& frame, std::vector<float>& out) {
 // can claim anything, so the guess is believed only up to 16 frames per byte
 // of file (more than any codec at a usable bit rate yields); growth covers
 // the rest.
-std::size_t expected_frames(const AVStream& stream, off_t file_bytes) {
+std::size_t expected_frames(const AVStream& stream, off_t file_bytes, std::size_t most) {
     if (stream.duration <= 0 || stream.time_base.den <= 0 || stream.time_base.num <= 0) return 0;
     const double seconds = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
     const double frames = seconds * stream.codecpar->sample_rate;
     const double limit = 16.0 * static_cast<double>(file_bytes);
     if (!(frames > 0.0) || frames > limit) return 0;
-    return static_cast<std::size_t>(frames) + 4096;
+    return std::min(static_cast<std::size_t>(frames) + 4096, most);
+}
+
+// The most frames a file at `rate` may decode to.
+std::size_t frame_limit(int rate) {
+    return std::min(MAX_DECODED_SECONDS * static_cast<std::size_t>(rate), MAX_DECODED_FRAMES);
 }
 
 // How one step of the decoding loop ended.
@@ -274,7 +280,8 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
 
     MonoAudio audio;
     audio.sample_rate = static_cast<float>(stream->codecpar->sample_rate);
-    audio.samples.reserve(expected_frames(*stream, st.st_size));
+    const std::size_t most_frames = frame_limit(stream->codecpar->sample_rate);
+    audio.samples.reserve(expected_frames(*stream, st.st_size, most_frames));
     std::string error;
 
     // The end of the file and failed reads end decoding with what was read.
@@ -294,6 +301,10 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
             if (err == AVERROR_EOF || ends_stream(err)) return Step::End;
             if (err < 0) return fail(av_error_text(err));
             if (frame->ch_layout.nb_channels <= 0) return fail("audio track without channels");
+            if (static_cast<std::size_t>(frame->nb_samples) > most_frames - audio.samples.size()) {
+                av_frame_unref(frame.get());
+                return fail(std::string(DECODED_TOO_LONG_TEXT));
+            }
             const bool known = append_decoded(*frame, audio.samples);
             av_frame_unref(frame.get());
             if (!known) return fail("unsupported sample format");

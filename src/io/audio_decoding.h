@@ -4,12 +4,22 @@
 // whatever else the installed libavformat reads); nothing is resampled, the
 // caller keeps the rate with the samples.
 
+#include <cstddef>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "util/result.h"
 
 namespace varek {
+
+// The longest sample decoded: ten minutes at the file's own rate, and never
+// more frames than ten minutes at 192 kHz whatever rate a file claims. A drum
+// sample or loop lasts seconds and a whole song still fits, while a small
+// compressed file of silence can no longer unpack into gigabytes.
+inline constexpr std::size_t MAX_DECODED_SECONDS = 600;
+inline constexpr std::size_t MAX_DECODED_FRAMES = MAX_DECODED_SECONDS * 192000;
+inline constexpr std::string_view DECODED_TOO_LONG_TEXT = "audio longer than 10 minutes";
 
 struct MonoAudio {
     std::vector<float> samples;  // one value per frame: the mean of its channels
@@ -25,7 +35,8 @@ struct MonoAudio {
 // system's text when the file cannot be opened, with FFmpeg's text when the
 // content is not recognised or has no decoder, "not a regular file" for
 // FIFOs, devices and folders, "no supported audio tracks" and "missing sample
-// rate". Holds no state; several threads may call it at once.
+// rate", and DECODED_TOO_LONG_TEXT as soon as the decoded frames pass the
+// limit above. Holds no state; several threads may call it at once.
 Result<MonoAudio> load_audio_mono(const std::filesystem::path& path);
 
 }  // namespace varek

@@ -237,6 +237,32 @@ TEST(LoadAudioMono, FailuresCarryTheirCause) {
     }
 }
 
+TEST(LoadAudioMono, MoreThanTenMinutesAtTheFilesRateIsRefused) {
+    // Silence packs into a few bytes per thousand frames, so a small file
+    // could otherwise unpack into gigabytes.
+    test::TempDir dir;
+    struct Case {
+        int rate;
+        int seconds;
+        bool decodes;
+    };
+    const Case cases[] = {{1000, 599, true}, {1000, 601, false}, {4000, 620, false}};
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.rate) + "-" + std::to_string(c.seconds) + ".flac";
+        const auto file = ffmpeg_file(dir, name,
+                                      {"-f", "lavfi", "-i", "anullsrc=cl=mono:r=" + std::to_string(c.rate),
+                                       "-t", std::to_string(c.seconds), "-c:a", "flac"});
+        ASSERT_LT(std::filesystem::file_size(file), 200u * 1024u) << name;
+        const auto audio = load_audio_mono(file);
+        EXPECT_EQ(bool(audio), c.decodes) << name;
+        if (c.decodes) {
+            EXPECT_EQ(audio->samples.size(), std::size_t(c.rate) * std::size_t(c.seconds)) << name;
+        } else {
+            EXPECT_EQ(audio.error(), DECODED_TOO_LONG_TEXT) << name;
+        }
+    }
+}
+
 TEST(LoadAudioMono, NameWithoutExtensionStillDecodes) {
     test::TempDir dir;
     const auto flac = ffmpeg_file(dir, "tone.flac", stereo_sine(44100, 0.2));
