@@ -97,6 +97,11 @@ TEST(KalidrawServer, ServesDistFilesAndRefusesADirectoryNamedIndexHtml) {
         EXPECT_EQ(css.body, "body{}");
         EXPECT_EQ(css.headers.at("content-type"), "text/css; charset=utf-8");
         EXPECT_EQ(http_request(s.port(), "GET", "/assets/kalidraw.css").status, 200);  // embedded
+        // A link out of the folder is not followed, even to a file the server could read.
+        TempDir outside;
+        std::ofstream(outside / "secret.js") << "secret";
+        std::filesystem::create_symlink(outside / "secret.js", dir / "assets" / "link.js");
+        EXPECT_EQ(http_request(s.port(), "GET", "/assets/link.js").status, 404);
     }
     std::filesystem::remove(dir / "index.html");
     std::filesystem::create_directories(dir / "index.html");

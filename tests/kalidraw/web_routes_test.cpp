@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -223,13 +224,49 @@ TEST(KalidrawRoutes, DistDirectoryIsTriedFirst) {
     EXPECT_EQ(serve_asset_fallback(f.state, "/missing.js", root).status, 404u);
     EXPECT_EQ(serve_asset_fallback(f.state, "/../etc/passwd", root).status, 400u);
 
-    const HttpAnswer read =
-        file_answer(dir / "assets" / "own.js", read_whole_file(dir / "assets" / "own.js"));
-    EXPECT_EQ(read.status, 200u);
-    EXPECT_EQ(read.body, "own");
-    EXPECT_EQ(read.content_type, "text/javascript; charset=utf-8");
-    EXPECT_EQ(file_answer(dir / "assets", read_whole_file(dir / "assets")).status, 404u);
-    EXPECT_EQ(file_answer(dir / "nothing", read_whole_file(dir / "nothing")).status, 404u);
+    auto budget = std::make_shared<BufferBudget>(4);
+    const auto read = [&](const std::filesystem::path& path) {
+        return file_answer(path, read_served_file(dir.path(), path, budget));
+    };
+    HttpAnswer own = read(dir / "assets" / "own.js");
+    EXPECT_EQ(own.status, 200u);
+    EXPECT_EQ(own.body, "own");
+    EXPECT_EQ(own.content_type, "text/javascript; charset=utf-8");
+    EXPECT_EQ(budget->used(), 3u) << "held while the answer lives";
+    EXPECT_EQ(read(dir / "assets" / "own.js").status, 503u) << "the budget cannot take a second copy";
+    own = HttpAnswer{};
+    EXPECT_EQ(budget->used(), 0u);
+    EXPECT_EQ(read(dir / "assets").status, 404u);
+    EXPECT_EQ(read(dir / "nothing").status, 404u);
+}
+
+TEST(KalidrawRoutes, OnlyFilesResolvingInsideTheDistFolderAreRead) {
+    test::TempDir dir;
+    namespace fs = std::filesystem;
+    write_file(dir / "outside.txt", "secret");
+    write_file(dir / "dist" / "index.html", "page");
+    fs::create_directories(dir / "dist" / "assets");
+    fs::create_symlink("../index.html", dir / "dist" / "assets" / "inside.html");
+    fs::create_symlink(dir / "outside.txt", dir / "dist" / "absolute.txt");
+    fs::create_symlink("../outside.txt", dir / "dist" / "relative.txt");
+    fs::create_symlink("..", dir / "dist" / "up");
+    fs::create_symlink(dir.path(), dir / "dist" / "root");
+    ASSERT_EQ(::mkfifo((dir / "dist" / "pipe.js").c_str(), 0600), 0);
+    auto budget = std::make_shared<BufferBudget>(1 << 20);
+    const fs::path dist = dir / "dist";
+    EXPECT_EQ(read_served_file(dist, dist / "assets" / "inside.html", budget).bytes, "page");
+    for (const fs::path& path :
+         {dist / "absolute.txt", dist / "relative.txt", dist / "up" / "outside.txt",
+          dist / "root" / "outside.txt", dist / "pipe.js", dist / ".." / "outside.txt"}) {
+        const ServedFile file = read_served_file(dist, path, budget);
+        EXPECT_EQ(file.outcome, ServedFile::Outcome::Missing) << path;
+        EXPECT_EQ(file.bytes, "") << path;
+    }
+    // A dist folder that is itself a link is followed: it is what the user named.
+    fs::create_symlink("dist", dir / "linked-dist");
+    EXPECT_EQ(read_served_file(dir / "linked-dist", dir / "linked-dist" / "index.html", budget).bytes,
+              "page");
+    EXPECT_EQ(budget->used(), 0u);
 }
 
 TEST(KalidrawRoutes, WebSocketHandshakeIsJudgedBeforeTheToken) {

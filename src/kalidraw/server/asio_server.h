@@ -4,6 +4,7 @@
 
 #include <utility>  // Boost 1.74 uses std::exchange without including it
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -24,14 +25,33 @@ using tcp = asio::ip::tcp;
 using Request = http::request<http::string_body>;
 
 // A TCP socket whose incoming bytes pass a FrameSizeLimit: a frame above the
-// limit fails the read before its payload arrives.
+// limit fails the read before its payload arrives. The payload of data
+// frames is taken from the server's buffer budget as it arrives and given
+// back when the page has handled its message (release) or the socket goes;
+// a read that would pass the budget fails like an oversized frame.
 class FrameLimitedSocket {
 public:
     using executor_type = tcp::socket::executor_type;
     using next_layer_type = tcp::socket;
 
-    explicit FrameLimitedSocket(tcp::socket socket)
-        : socket_(std::move(socket)), limit_(WEBSOCKET_MAX_FRAME_BYTES) {}
+    FrameLimitedSocket(tcp::socket socket, std::shared_ptr<BufferBudget> budget)
+        : socket_(std::move(socket)), limit_(WEBSOCKET_MAX_FRAME_BYTES), budget_(std::move(budget)) {}
+    FrameLimitedSocket(FrameLimitedSocket&& other) noexcept
+        : socket_(std::move(other.socket_)),
+          limit_(other.limit_),
+          budget_(std::move(other.budget_)),
+          held_(std::exchange(other.held_, 0)) {}
+    FrameLimitedSocket& operator=(FrameLimitedSocket&&) = delete;
+    ~FrameLimitedSocket() {
+        if (budget_) budget_->give_back(held_);
+    }
+
+    // Server thread: `bytes` of received payload are no longer buffered.
+    void release(std::uint64_t bytes) {
+        const std::uint64_t back = std::min(bytes, held_);
+        held_ -= back;
+        if (budget_) budget_->give_back(back);
+    }
 
     executor_type get_executor() noexcept { return socket_.get_executor(); }
     next_layer_type& next_layer() noexcept { return socket_; }
@@ -63,6 +83,7 @@ public:
 private:
     template <class Buffers>
     bool scan(const Buffers& buffers, std::size_t n) {
+        const std::uint64_t before = limit_.data_bytes();
         for (auto it = asio::buffer_sequence_begin(buffers);
              it != asio::buffer_sequence_end(buffers) && n > 0; ++it) {
             const asio::const_buffer piece = *it;
@@ -70,11 +91,16 @@ private:
             if (!limit_.feed(static_cast<const unsigned char*>(piece.data()), take)) return false;
             n -= take;
         }
+        const std::uint64_t arrived = limit_.data_bytes() - before;
+        if (budget_ && !budget_->try_take(arrived)) return false;
+        held_ += arrived;
         return true;
     }
 
     tcp::socket socket_;
     FrameSizeLimit limit_;
+    std::shared_ptr<BufferBudget> budget_;
+    std::uint64_t held_ = 0;  // taken from the budget, not yet released
 };
 
 // The WebSocket closing handshake tears down the TCP socket underneath.

@@ -10,6 +10,7 @@ bool FrameSizeLimit::feed(const unsigned char* data, std::size_t size) {
         if (in_payload_) {
             const std::uint64_t skip = std::min<std::uint64_t>(payload_left_, size - i);
             payload_left_ -= skip;
+            if (data_frame_) data_bytes_ += skip;
             i += static_cast<std::size_t>(skip);
             if (payload_left_ == 0) in_payload_ = false;
             continue;
@@ -35,6 +36,7 @@ bool FrameSizeLimit::feed(const unsigned char* data, std::size_t size) {
         }
         header_have_ = 0;
         header_need_ = 2;
+        data_frame_ = (header_[0] & 0x0f) < 8;  // opcodes 8 and above are control frames
         payload_left_ = length;
         in_payload_ = length > 0;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Follows the frame headers in a WebSocket client's byte stream and reports
 // the first frame whose payload is larger than allowed, before its payload
-// is read. Works on bytes as they arrive, in any split.
+// is read. Works on bytes as they arrive, in any split. It also counts the
+// payload bytes of data frames (text, binary, continuation) that have gone
+// by, which is what a reader of the stream ends up buffering.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,9 @@ public:
     // above the limit has been announced (and from then on).
     bool feed(const unsigned char* data, std::size_t size);
 
+    // Server thread: data-frame payload bytes fed so far.
+    std::uint64_t data_bytes() const { return data_bytes_; }
+
 private:
     std::uint64_t max_payload_;
     bool refused_ = false;
@@ -28,6 +33,8 @@ private:
     std::size_t header_have_ = 0;
     std::size_t header_need_ = 2;
     std::uint64_t payload_left_ = 0;
+    bool data_frame_ = false;
+    std::uint64_t data_bytes_ = 0;
 };
 
 }  // namespace varek

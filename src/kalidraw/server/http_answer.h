@@ -4,6 +4,7 @@
 // answer 200 with its bytes (content type from its name) or 404.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,8 @@ struct HttpAnswer {
     std::string body;
     std::optional<std::string> allow;  // the Allow header of a 405
     std::optional<std::filesystem::path> file;
+    // Keeps the server's budget taken for the body until the answer is gone.
+    std::shared_ptr<const void> budget_hold;
 
     static HttpAnswer empty(unsigned status) {
         HttpAnswer answer;

@@ -1,7 +1,10 @@
 #include "kalidraw/server/http_routes.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "models/json/json_writer.h"
 #include "models/json/number_text.h"
@@ -188,21 +191,58 @@ HttpAnswer serve_asset_fallback(const ServerState& state, std::string_view reque
     return HttpAnswer::empty(404);
 }
 
-std::optional<std::string> read_whole_file(const fs::path& path) {
+ServedFile read_served_file(const fs::path& root, const fs::path& path,
+                            const std::shared_ptr<BufferBudget>& budget) {
+    ServedFile out;
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    const fs::path real_root = fs::canonical(root, error);
+    if (error) return out;
+    const fs::path real = fs::canonical(path, error);
+    if (error) return out;
+    const auto inside = std::mismatch(real_root.begin(), real_root.end(), real.begin(), real.end());
+    if (inside.first != real_root.end()) return out;
+
+    // The resolved name is opened without following a link swapped in since,
+    // and without waiting on a FIFO.
+    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return out;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return out;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (!budget->try_take(size)) {
+        ::close(fd);
+        out.outcome = ServedFile::Outcome::OverBudget;
+        return out;
+    }
+    out.lease = std::make_shared<BufferLease>(budget, size);
+    out.bytes.resize(static_cast<std::size_t>(size));
+    std::size_t have = 0;
+    while (have < out.bytes.size()) {
+        const ssize_t got = ::read(fd, out.bytes.data() + have, out.bytes.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            return ServedFile{};
+        }
+        if (got == 0) break;  // shorter than it was a moment ago
+        have += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    out.bytes.resize(have);
+    out.outcome = ServedFile::Outcome::Read;
+    return out;
 }
 
-HttpAnswer file_answer(const fs::path& path, std::optional<std::string> bytes) {
-    if (!bytes) return HttpAnswer::empty(404);
+HttpAnswer file_answer(const fs::path& path, ServedFile file) {
+    if (file.outcome == ServedFile::Outcome::OverBudget) return HttpAnswer::text(503, "Server busy");
+    if (file.outcome != ServedFile::Outcome::Read) return HttpAnswer::empty(404);
     HttpAnswer answer;
     answer.content_type = std::string(content_type_for(path.generic_string()));
-    answer.body = std::move(*bytes);
+    answer.body = std::move(file.bytes);
+    answer.budget_hold = std::move(file.lease);
     return answer;
 }
 

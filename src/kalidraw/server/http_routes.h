@@ -46,11 +46,23 @@ HttpAnswer serve_bridge_config(const ServerState& state, std::string_view query)
 HttpAnswer serve_asset_fallback(const ServerState& state, std::string_view request_path,
                                 const EmbeddedEntry& root = embedded_web_root());
 
-// Reads a whole file; nothing when it is missing, a directory or unreadable.
-// Blocking: a file-reading thread.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
-// 200 with the file's bytes and the type of its name, or 404. Any thread.
-HttpAnswer file_answer(const std::filesystem::path& path, std::optional<std::string> bytes);
+// A file read for an answer.
+struct ServedFile {
+    enum class Outcome { Read, Missing, OverBudget };
+    Outcome outcome = Outcome::Missing;
+    std::string bytes;
+    std::shared_ptr<BufferLease> lease;  // the bytes' share of the budget while they are held
+};
+// Reads `path` whole when it is a regular file whose resolved path lies
+// inside the resolved `root`: a link may point within the folder, never out
+// of it. Missing, outside, not a regular file or unreadable give Missing;
+// a file whose size the budget cannot take gives OverBudget. Blocking: a
+// file-reading thread.
+ServedFile read_served_file(const std::filesystem::path& root, const std::filesystem::path& path,
+                            const std::shared_ptr<BufferBudget>& budget);
+// 200 with the file's bytes and the type of its name, 404 for a missing
+// file, 503 "Server busy" when the budget is spent. Any thread.
+HttpAnswer file_answer(const std::filesystem::path& path, ServedFile file);
 
 // The parts of a GET /ws request that decide its admission.
 struct WebSocketRequest {

@@ -22,14 +22,17 @@ constexpr std::uint64_t LAST_CHANNEL = KALIDRAW_CHANNELS - 1;
 // After a page's close message the socket is torn down once the page closes
 // its end; a page that never does is cut off after this long.
 constexpr auto CLOSING_LIMIT = std::chrono::seconds(1);
+// Capacity a page's receive buffer keeps between messages.
+constexpr std::size_t KEPT_INBOX_BYTES = 64 * 1024;
 
 class PageConnection : public PageConnectionControl, public std::enable_shared_from_this<PageConnection> {
 public:
     PageConnection(tcp::socket socket, std::shared_ptr<ServerState> state)
-        : ws_(std::move(socket)),
+        : ws_(std::move(socket), state->buffers),
           state_(std::move(state)),
           timer_(ws_.get_executor()),
           closing_timer_(ws_.get_executor()),
+          handshake_timer_(ws_.get_executor()),
           random_(std::random_device{}()) {}
 
     void start(Request request) {
@@ -40,7 +43,13 @@ public:
             if (kind != websocket::frame_type::close) return;
             if (auto self = weak.lock()) self->bound_closing();
         });
+        // A peer that does not take the 101 answer is not left holding the connection.
+        handshake_timer_.expires_after(state_->limits.request_time);
+        handshake_timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+            if (auto self = weak.lock(); self && !ec) self->end();
+        });
         ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+            self->handshake_timer_.cancel();
             // A page that left during the upgrade was never counted.
             if (ec || self->ended_) {
                 self->close_socket();
@@ -56,6 +65,7 @@ public:
         streaming_ = false;
         timer_.cancel();
         closing_timer_.cancel();
+        handshake_timer_.cancel();
         focus_updates_.reset();
         draw_updates_.reset();
         counted_.reset();
@@ -66,6 +76,14 @@ private:
     void close_socket() {
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).close(ignored);
+    }
+
+    // The handled message leaves the buffer and the server's budget; a large
+    // one leaves no large buffer behind either.
+    void drop_inbox() {
+        ws_.next_layer().release(inbox_.size());
+        inbox_.consume(inbox_.size());
+        if (inbox_.capacity() > KEPT_INBOX_BYTES) inbox_.shrink_to_fit();
     }
 
     // The page sent its close message: the reply and the teardown wait for
@@ -197,12 +215,12 @@ private:
         received_ = false;
         if (receive_error_) return end();  // close message, error, end of stream, size limit
         if (!received_text_) {
-            inbox_.consume(inbox_.size());
+            drop_inbox();
             read_next();
             return pump();
         }
         const std::string text = beast::buffers_to_string(inbox_.data());
-        inbox_.consume(inbox_.size());
+        drop_inbox();
         const Result<KalidrawCommand> read = parse_kalidraw_command(text);
         std::optional<ServerMessage> reply;
         if (!read) {
@@ -232,6 +250,7 @@ private:
     std::shared_ptr<ServerState> state_;
     asio::steady_timer timer_;
     asio::steady_timer closing_timer_;
+    asio::steady_timer handshake_timer_;
     std::minstd_rand random_;
 
     std::optional<ConnectedPageGuard> counted_;
@@ -246,7 +265,8 @@ private:
     std::string outgoing_;
     bool sending_ = false;
 
-    beast::flat_buffer inbox_;
+    // Never larger than one message may be, so growth stops at the limit.
+    beast::flat_buffer inbox_{WEBSOCKET_MAX_MESSAGE_BYTES};
     bool reading_ = false;
     bool received_ = false;
     bool received_text_ = false;

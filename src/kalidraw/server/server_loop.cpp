@@ -1,8 +1,12 @@
 // The server thread's event loop: accepts connections on the listening
 // socket, serves HTTP requests by the routes, hands admitted WebSocket
 // requests to page connections, and stops gracefully within a bounded time.
+// Connections that do not send a request in time, or do not take their
+// answer, are closed; past the connection cap the oldest one still waiting
+// for its request makes way for a new one (ServerLimits).
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 
 #include <vector>
@@ -26,7 +30,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(tcp::socket socket, std::shared_ptr<ServerState> state, HttpServer& server,
                 asio::thread_pool& files)
-        : socket_(std::move(socket)), state_(std::move(state)), server_(server), files_(files) {}
+        : socket_(std::move(socket)),
+          state_(std::move(state)),
+          server_(server),
+          files_(files),
+          deadline_(socket_.get_executor()) {}
 
     void start() { read_request(); }
 
@@ -42,20 +50,33 @@ public:
         done();
     }
 
+    // Waiting for (the rest of) a request, so nothing of the peer's is in hand.
+    bool is_waiting() const { return phase_ == Phase::Reading; }
+
 private:
     enum class Phase { Reading, Busy, Closed };
 
     void read_request() {
         phase_ = Phase::Reading;
+        arm_deadline(state_->limits.request_time);
         parser_.emplace();
         parser_->body_limit(MAX_REQUEST_BODY_BYTES);
         http::async_read(socket_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
                              if (self->phase_ == Phase::Closed) return;
+                             self->deadline_.cancel();
                              if (ec) return self->done();
                              self->phase_ = Phase::Busy;
                              self->handle(self->parser_->release());
                          });
+    }
+
+    // The connection is closed unless the step in progress ends within `limit`.
+    void arm_deadline(std::chrono::milliseconds limit) {
+        deadline_.expires_after(limit);
+        deadline_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+            if (auto self = weak.lock(); self && !ec) self->force_close();
+        });
     }
 
     void handle(Request request);
@@ -67,6 +88,7 @@ private:
     std::shared_ptr<ServerState> state_;
     HttpServer& server_;
     asio::thread_pool& files_;
+    asio::steady_timer deadline_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     Phase phase_ = Phase::Reading;
@@ -116,12 +138,34 @@ public:
         pages_.push_back(page);
     }
 
+    // Page connections that still exist, from their upgrade on.
+    std::size_t page_count() {
+        std::erase_if(pages_, [](const auto& weak) { return weak.expired(); });
+        return pages_.size();
+    }
+
 private:
+    // Closes the longest-open connection that is still waiting for a request;
+    // false when every connection is busy answering.
+    bool drop_oldest_waiting() {
+        for (auto& weak : sessions_) {
+            auto session = weak.lock();
+            if (session && session->is_waiting()) {
+                session->force_close();
+                return true;
+            }
+        }
+        return false;
+    }
+
     void accept_next() {
         acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
             if (stopping_) return;
             if (ec) {
-                // A failed accept (such as too many open files) does not end serving.
+                // Out of descriptors: a connection that has sent nothing useful gives up its own.
+                const bool no_descriptors = ec == asio::error::no_descriptors || ec.value() == ENFILE;
+                if (no_descriptors && drop_oldest_waiting()) return accept_next();
+                // A failed accept does not end serving.
                 retry_timer_.expires_after(ACCEPT_RETRY_DELAY);
                 retry_timer_.async_wait([this](beast::error_code wait_error) {
                     if (!wait_error && !stopping_) accept_next();
@@ -129,6 +173,11 @@ private:
                 return;
             }
             std::erase_if(sessions_, [](const auto& weak) { return weak.expired(); });
+            if (active_sessions_ >= state_->limits.http_connections && !drop_oldest_waiting()) {
+                beast::error_code ignored;
+                socket.close(ignored);  // every connection is busy answering
+                return accept_next();
+            }
             auto session = std::make_shared<HttpSession>(std::move(socket), state_, *this, files_);
             sessions_.push_back(session);
             ++active_sessions_;
@@ -199,6 +248,9 @@ void HttpSession::handle(Request request) {
     ws.query = parts.query;
     auto verdict = judge_websocket_request(*state_, ws);
     if (auto* refusal = std::get_if<HttpAnswer>(&verdict)) return respond(std::move(*refusal));
+    if (server_.page_count() >= state_->limits.pages) {
+        return respond(HttpAnswer::text(503, "Too many pages are connected"));
+    }
 
     // From here on the connection is a page, no longer an HTTP session.
     server_.adopt_page(start_page_connection(std::move(socket_), std::move(request), state_));
@@ -220,8 +272,11 @@ void HttpSession::respond(HttpAnswer answer) {
         response->body().clear();
         response->content_length(length);
     }
+    arm_deadline(state_->limits.answer_time);
     http::async_write(socket_, *response,
-                      [self = shared_from_this(), response, close_after](beast::error_code ec, std::size_t) {
+                      [self = shared_from_this(), response, close_after,
+                       hold = std::move(answer.budget_hold)](beast::error_code ec, std::size_t) {
+                          self->deadline_.cancel();
                           if (self->phase_ == Phase::Closed) return;
                           if (ec || close_after || self->finish_requested_) {
                               beast::error_code ignored;
@@ -233,15 +288,16 @@ void HttpSession::respond(HttpAnswer answer) {
 }
 
 // Files are read on the file thread so a large one does not hold up the loop.
+// Only the dist folder's files are answered from the disk.
 void HttpSession::read_file_then_respond(std::filesystem::path path) {
+    if (!state_->config.dist_path) return respond(HttpAnswer::empty(404));
     asio::post(files_, [self = shared_from_this(), path = std::move(path)]() mutable {
-        auto bytes = read_whole_file(path);
+        ServedFile file = read_served_file(*self->state_->config.dist_path, path, self->state_->buffers);
         auto loop = self->socket_.get_executor();
-        asio::post(loop,
-                   [self = std::move(self), path = std::move(path), bytes = std::move(bytes)]() mutable {
-                       if (self->phase_ == Phase::Closed) return;
-                       self->respond(file_answer(path, std::move(bytes)));
-                   });
+        asio::post(loop, [self = std::move(self), path = std::move(path), file = std::move(file)]() mutable {
+            if (self->phase_ == Phase::Closed) return;
+            self->respond(file_answer(path, std::move(file)));
+        });
     });
 }
 

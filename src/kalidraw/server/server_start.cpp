@@ -88,7 +88,7 @@ std::optional<std::string> draw_server_token() {
 }
 
 ServerStartResult start_server(ServerConfig config, std::shared_ptr<KalidrawMetrics> metrics,
-                               HideSender hide_sender) {
+                               HideSender hide_sender, ServerLimits limits) {
     using Kind = ServerStartError::Kind;
 
     FdGuard listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -132,6 +132,8 @@ ServerStartResult start_server(ServerConfig config, std::shared_ptr<KalidrawMetr
     state->config = std::move(config);
     state->metrics = std::move(metrics);
     state->hide_sender = std::move(hide_sender);
+    state->limits = limits;
+    state->buffers = std::make_shared<BufferBudget>(limits.buffered_bytes);
 
     auto stop = std::make_shared<StopSignal>();
     std::thread thread;

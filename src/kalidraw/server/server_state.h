@@ -24,6 +24,7 @@
 #include "kalidraw/protocol/bridge_mode.h"
 #include "kalidraw/server/latest_value.h"
 #include "kalidraw/server/loop_mailbox.h"
+#include "kalidraw/server/server_limits.h"
 
 namespace varek {
 
@@ -72,6 +73,9 @@ struct ServerState {
     FocusChannel::Subscriber focus_updates;
     std::atomic<std::uint64_t> selected_channel{0};
     BridgeMode mode = BridgeMode::WebView;
+    ServerLimits limits;
+    // Bytes buffered from peers and for file answers, under limits.buffered_bytes.
+    std::shared_ptr<BufferBudget> buffers = std::make_shared<BufferBudget>(ServerLimits{}.buffered_bytes);
     // Wakes the server's event loop from other threads.
     std::shared_ptr<LoopMailbox> mailbox = std::make_shared<LoopMailbox>();
 
@@ -153,7 +157,7 @@ using ServerStartResult = std::variant<std::unique_ptr<ServerHandle>, ServerStar
 // Bridge thread: binds 127.0.0.1:0, draws the token, builds the shared state
 // and starts the server thread; returns as soon as the thread exists.
 ServerStartResult start_server(ServerConfig config, std::shared_ptr<KalidrawMetrics> metrics,
-                               HideSender hide_sender);
+                               HideSender hide_sender, ServerLimits limits = {});
 
 // 32 lowercase hex digits from 16 bytes of the system's secure random
 // source, or nothing when that source fails. Any thread.

@@ -207,9 +207,9 @@ std::optional<std::string> RawWebSocket::read_type(std::string_view type, std::c
     return std::nullopt;
 }
 
-bool RawWebSocket::send_frame(int opcode, std::string_view payload) {
+bool RawWebSocket::send_frame(int opcode, std::string_view payload, bool fin) {
     std::string frame;
-    frame += static_cast<char>(0x80 | opcode);
+    frame += static_cast<char>((fin ? 0x80 : 0) | opcode);
     if (payload.size() < 126) {
         frame += static_cast<char>(0x80 | payload.size());
     } else if (payload.size() < 65536) {
@@ -243,6 +243,27 @@ bool RawWebSocket::wait_closed(std::chrono::milliseconds limit) {
         if (got < 0) return false;
     }
     return true;
+}
+
+RawConnection::RawConnection(std::uint16_t port) : fd_(connect_loopback(port)) {}
+
+RawConnection::~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool RawConnection::send(std::string_view bytes) {
+    return fd_ >= 0 && send_all(fd_, bytes);
+}
+
+bool RawConnection::wait_closed(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    char buffer[4096];
+    while (fd_ >= 0) {
+        const ssize_t got = read_some(fd_, buffer, sizeof buffer, deadline);
+        if (got == 0) return true;
+        if (got < 0) return false;
+    }
+    return false;
 }
 
 std::string message_type(std::string_view json_text) {

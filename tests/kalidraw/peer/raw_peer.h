@@ -52,8 +52,8 @@ public:
     std::optional<std::string> read_text(std::chrono::milliseconds limit = 3000ms);
     // The next text message whose "type" is `type`, skipping others.
     std::optional<std::string> read_type(std::string_view type, std::chrono::milliseconds limit = 3000ms);
-    // A masked frame with FIN set.
-    bool send_frame(int opcode, std::string_view payload);
+    // A masked frame, the last of its message unless `fin` is false.
+    bool send_frame(int opcode, std::string_view payload, bool fin = true);
     bool send_text(std::string_view payload) { return send_frame(1, payload); }
     bool send_raw(std::string_view bytes);
     // True when the server ends the stream (or resets it) within the limit.
@@ -66,6 +66,24 @@ private:
     bool read_exact(std::size_t count, std::string& out, std::chrono::steady_clock::time_point deadline);
     int fd_ = -1;
     std::string pending_;
+};
+
+// A bare connection that sends exactly what a test writes, nothing else.
+class RawConnection {
+public:
+    explicit RawConnection(std::uint16_t port);
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    bool send(std::string_view bytes);
+    // True when the server ends the stream (or resets it) within the limit;
+    // whatever it sends first is read and dropped.
+    bool wait_closed(std::chrono::milliseconds limit = 3000ms);
+
+private:
+    int fd_ = -1;
 };
 
 // Tags the test reads from a message text: the value of "type".

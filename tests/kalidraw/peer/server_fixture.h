@@ -17,8 +17,9 @@ struct RunningServer {
     std::shared_ptr<std::atomic<int>> hides = std::make_shared<std::atomic<int>>(0);
     std::unique_ptr<ServerHandle> handle;
 
-    explicit RunningServer(ServerConfig config = {}) {
-        auto started = start_server(std::move(config), metrics, [hides = hides] { ++*hides; });
+    explicit RunningServer(ServerConfig config = {}, ServerLimits limits = {}) {
+        auto started = start_server(
+            std::move(config), metrics, [hides = hides] { ++*hides; }, limits);
         if (auto* error = std::get_if<ServerStartError>(&started)) {
             ADD_FAILURE() << error->to_string();
             return;
