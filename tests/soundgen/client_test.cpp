@@ -1,4 +1,5 @@
 #include "editor/soundgen/elevenlabs_client.h"
+#include "editor/soundgen/http_exchange.h"
 #include "fake_http_server.h"
 #include "soundgen_test_support.h"
 
@@ -194,6 +195,57 @@ TEST(ElevenLabsClient, ServerThatNeverAnswersTimesOut) {
     const auto r = client.test_connection();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error.kind, ElevenLabsErrorKind::Network) << r.error.display_text();
+}
+
+TEST(ElevenLabsClient, RepliesAboveTheLimitAreRefusedAnnouncedOrNot) {
+    FakeHttpServer server;
+    // The mechanism at a small limit: the last byte that fits, one more with
+    // and without a length in the head.
+    struct Case {
+        FakeReply::Mode mode;
+        std::size_t bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {FakeReply::Mode::Answer, 1u << 20, true},
+        {FakeReply::Mode::Answer, (1u << 20) + 1, false},
+        {FakeReply::Mode::Unsized, (1u << 20) + 1, false},
+    };
+    for (const Case& c : cases) {
+        server.set_reply({c.mode, 200, std::string(c.bytes, 'a'), {}});
+        HttpRequest request;
+        request.method = "GET";
+        request.url = server.base_url() + "/sound";
+        request.max_reply_bytes = 1u << 20;
+        const HttpOutcome outcome = perform_http(request);
+        EXPECT_EQ(outcome.reply.has_value(), c.taken) << c.bytes;
+        if (outcome.reply) {
+            EXPECT_EQ(outcome.reply->body.size(), c.bytes);
+        } else {
+            EXPECT_EQ(outcome.transport_error, "the reply is larger than 1 MB") << c.bytes;
+        }
+    }
+    // The client's own limit: a generated sound is a few MB, 64 MB is the most taken.
+    EXPECT_EQ(HTTP_MAX_REPLY_BYTES, 64u << 20);
+    server.set_reply({FakeReply::Mode::Answer, 200, std::string((64u << 20) + 1, 'a'), {}});
+    auto client = *ElevenLabsClient::from_settings(settings_for(server.base_url()), quick());
+    const auto r = client.generate_sound("x", 2.f, 0.3f, false, OutputFormat::Mp3_44100_128);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error.display_text(), "Network error: the reply is larger than 64 MB");
+}
+
+TEST(ElevenLabsClient, AReplyThatTricklesInIsGivenUpAfterTheWholeLimit) {
+    FakeHttpServer server;
+    server.set_reply({FakeReply::Mode::Trickle, 200, std::string(200, 'a'), {}});  // 20 bytes a second
+    RequestControl control = quick();
+    control.timeouts.whole = std::chrono::seconds(2);
+    auto client = *ElevenLabsClient::from_settings(settings_for(server.base_url()), control);
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = client.generate_sound("x", 2.f, 0.3f, false, OutputFormat::Mp3_44100_128);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error.display_text(), "Network error: no complete reply within 2 seconds");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2))
+        << "the stall check did not end it: the bytes kept coming";
 }
 
 TEST(ElevenLabsClient, CancelAbandonsARunningRequest) {

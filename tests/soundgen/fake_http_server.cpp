@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <strings.h>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 namespace varek::test {
 
@@ -58,6 +61,17 @@ const char* reason(int status) {
         default:
             return "Status";
     }
+}
+
+bool send_all(int fd, std::string_view bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace
@@ -166,14 +180,19 @@ void FakeHttpServer::handle(int fd) {
     for (const auto& [name, value] : reply.headers) {
         out += name + ": " + value + "\r\n";
     }
-    out +=
-        "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-    for (std::size_t sent = 0; sent < out.size();) {
-        const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            break;
+    if (reply.mode != FakeReply::Mode::Unsized) {
+        out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    }
+    out += "Connection: close\r\n\r\n";
+    if (reply.mode == FakeReply::Mode::Trickle) {
+        // Until the body is out, the client has gone, or the server stops.
+        bool open = send_all(fd, out);
+        for (std::size_t i = 0; open && i < reply.body.size() && !stop_; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            open = send_all(fd, reply.body.substr(i, 1));
         }
-        sent += static_cast<std::size_t>(n);
+    } else if (send_all(fd, out)) {
+        send_all(fd, reply.body);
     }
     ::shutdown(fd, SHUT_WR);
     ::close(fd);

@@ -12,7 +12,10 @@
 namespace varek::test {
 
 struct FakeReply {
-    enum class Mode { Answer, Hang };
+    // Answer: head and body at once. Hang: nothing, the connection stays open.
+    // Unsized: no Content-Length, the body ends when the connection does.
+    // Trickle: the head, then a byte of the body every 50 ms.
+    enum class Mode { Answer, Hang, Unsized, Trickle };
     Mode mode = Mode::Answer;
     int status = 200;
     std::string body;

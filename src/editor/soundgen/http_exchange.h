@@ -2,11 +2,14 @@
 // One blocking HTTP(S) request on libcurl, set up the way a client that
 // carries a secret header must be: certificates checked, redirects never
 // followed (the header would travel to whatever host the reply names), only
-// http and https, no transfer log, and time-outs on connecting and on a
-// stalled transfer so a dead server cannot hold a worker forever.
+// http and https, no transfer log, and time-outs on connecting, on a stalled
+// transfer and on the whole exchange so a dead or trickling server cannot
+// hold a worker forever. A reply larger than a generated sound could be is
+// refused before it fills the memory.
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,7 +24,12 @@ struct HttpTimeouts {
     // generous.
     std::chrono::seconds low_speed_window{90};
     long low_speed_bytes = 1;
+    // The whole exchange, however steadily the bytes come.
+    std::chrono::seconds whole{180};
 };
+
+// The largest reply body taken: a generated sound effect is a few megabytes.
+inline constexpr std::size_t HTTP_MAX_REPLY_BYTES = 64u << 20;
 
 struct HttpRequest {
     std::string method;  // "GET" or "POST"
@@ -29,6 +37,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
     std::optional<std::string> body;
     HttpTimeouts timeouts;
+    std::size_t max_reply_bytes = HTTP_MAX_REPLY_BYTES;
     const std::atomic<bool>* cancel = nullptr;  // set: the transfer is abandoned
 };
 
@@ -43,7 +52,9 @@ struct HttpOutcome {
 };
 
 // Worker thread. Blocks until the reply is complete, a time-out, a cancel or a
-// transport failure.
+// transport failure. A reply body above max_reply_bytes fails with "the reply
+// is larger than 64 MB" (the limit in MB), an exchange past timeouts.whole
+// with "no complete reply within 180 seconds" (its seconds).
 HttpOutcome perform_http(const HttpRequest& request);
 
 }  // namespace varek
