@@ -9,6 +9,7 @@
 #include "patch/capture_layer_patch.h"
 #include "patch/patch_test_support.h"
 #include "support/model_fixtures.h"
+#include "util/utf8_text.h"
 
 namespace varek {
 namespace {
@@ -198,6 +199,32 @@ TEST(ProjectFile, BadTextChangesNothingAndReturnsTheError) {
         EXPECT_EQ(text_of(f.project), before);
         EXPECT_EQ(f.buffer_output->read(), published);
     }
+}
+
+TEST(ProjectFile, IllFormedBytesInAPathLoadAsReplacementCharactersAndSaveAsValidUtf8) {
+    Fixture source;
+    {
+        std::lock_guard lock(source.project.params->sample_paths->mutex);
+        source.project.params->sample_paths->paths[3] = "/samples/marker.wav";
+    }
+    std::string text = text_of(source.project);
+    const auto at = text.find("marker");
+    ASSERT_NE(at, std::string::npos);
+    // A Latin-1 byte and a cut-off sequence, as a hand-made file may hold.
+    text.replace(at, 6, std::string("k\xFF") + "ck\xC3");
+
+    Fixture target;
+    DirectParamSetter setter;
+    ASSERT_TRUE(load_project(target.project, setter, text));
+    const std::string saved = text_of(target.project);
+    EXPECT_TRUE(is_valid_utf8(saved));
+    EXPECT_NE(saved.find("/samples/k\xEF\xBF\xBD"
+                         "ck\xEF\xBF\xBD.wav"),
+              std::string::npos);
+    // What was saved opens again and saves the same.
+    Fixture again;
+    ASSERT_TRUE(load_project(again.project, setter, saved));
+    EXPECT_EQ(text_of(again.project), saved);
 }
 
 TEST(ProjectFile, AnAbandonedLockIsSavedWithItsRealDataAndSkippedWhenLoading) {

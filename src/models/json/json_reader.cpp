@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "util/utf8_text.h"
+
 namespace varek {
 
 namespace {
@@ -578,6 +580,7 @@ bool JsonReader::parse_escape(std::string& out) {
 bool JsonReader::parse_str(std::string_view& out) {
     const std::size_t start = index_;
     bool copied = false;
+    bool beyond_ascii = false;
     std::size_t run = start;
     for (;;) {
         if (index_ >= text_.size()) {
@@ -592,9 +595,17 @@ bool JsonReader::parse_str(std::string_view& out) {
             } else {
                 out = text_.substr(start, index_ - start);
             }
+            // Ill-formed bytes from a hand-made file or host state read as
+            // U+FFFD, so that whatever loads can be saved as valid UTF-8.
+            if (beyond_ascii && !is_valid_utf8(out)) {
+                std::string repaired = to_valid_utf8(out);
+                scratch_ = std::move(repaired);
+                out = scratch_;
+            }
             ++index_;
             return true;
         }
+        beyond_ascii = beyond_ascii || c >= 0x80;
         if (c == '\\') {
             if (!copied) {
                 scratch_.clear();

@@ -116,6 +116,28 @@ TEST(JsonReader, StringsDecodeEscapesAndRejectRawControlCharacters) {
     EXPECT_EQ(error_of<std::string>(R"("\q")", read_string), "invalid escape at line 1 column 3");
 }
 
+TEST(JsonReader, IllFormedUtf8ReadsAsReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string raw;       // between the quotes
+        std::string expected;  // what the reader gives
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},  // well-formed: unchanged
+        {"/samples/\xFF.wav", "/samples/" + fffd + ".wav"},
+        {"a\xC3", "a" + fffd},                         // cut short at the end
+        {"\xF0\x9F\x98z", fffd + "z"},                 // one for the whole cut-short sequence
+        {"\xC0\xAF", fffd + fffd},                     // overlong
+        {"\xED\xA0\x80", fffd + fffd + fffd},          // an encoded surrogate
+        {"\\n\xFF\\u00e9", "\n" + fffd + "\xC3\xA9"},  // among escapes
+    };
+    for (const Case& c : cases) {
+        auto s = read_json_text<std::string>("\"" + c.raw + "\"", read_string);
+        ASSERT_TRUE(s) << s.error();
+        EXPECT_EQ(*s, c.expected) << c.raw;
+    }
+}
+
 // Reads arrays nested in arrays, to the bottom.
 bool read_nested(JsonReader& r) {
     return r.read_seq("a sequence", [&](JsonSeq& seq) {
