@@ -4,6 +4,7 @@
 # the thread sanitizer.
 #
 # tsan_program <build folder> <program name> <label> <source>...
+# Libraries the sources need beyond the test framework go in TSAN_LIBS.
 tsan_program() {
   local out=$1 program=$2 label=$3
   shift 3
@@ -26,7 +27,8 @@ tsan_program() {
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid"; done
-  "${CXX:-c++}" -fsanitize=thread "${objects[@]}" -o "$out/$program" -lgtest_main -lgtest -pthread
+  # shellcheck disable=SC2086 # TSAN_LIBS is a list of linker words
+  "${CXX:-c++}" -fsanitize=thread "${objects[@]}" -o "$out/$program" -lgtest_main -lgtest -pthread ${TSAN_LIBS:-}
 
   echo "tsan: $label"
   TSAN_OPTIONS="halt_on_error=1 suppressions=scripts/tests.d/tsan-suppressions.txt ${TSAN_OPTIONS:-}" \
