@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a song preset text. Besides crashes, hangs and
 // memory growth it stops on a record that breaks what the preset loading
-// relies on: step lists and lengths within the held steps, finite numbers.
+// relies on: step lists and lengths within the held steps, at most one mute
+// flag per channel, finite numbers.
 
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "models/channel_pattern.h"
+#include "models/pattern.h"
 #include "patch/import/preset_import.h"
 
 namespace {
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::isfinite(result.tempo) && std::isfinite(result.swing));
     require(!result.fill_rate || std::isfinite(*result.fill_rate));
     require(!result.master_volume || std::isfinite(*result.master_volume));
+    require(result.mutes.size() <= varek::CHANNEL_COUNT);
     for (const auto& [number, patch] : result.patches) require_finite(patch);
     for (const auto& [letter, pattern] : result.patterns) {
         require(pattern.length <= varek::CHANNEL_PATTERN_STEPS);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "util/ascii_case.h"
 #include "util/utf8_text.h"
 
 namespace varek {
@@ -100,16 +101,6 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool equals_ignoring_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
 // Whether `digits` (sign already removed, a valid decimal text) stands for a
 // magnitude below 1. Only asked about texts that do not fit a double, so a
 // rough decimal exponent decides.
@@ -157,7 +148,7 @@ std::optional<float> read_import_number(std::string_view text) {
     }
     for (std::string_view word : {"inf", "infinity", "nan"}) {
         // Valid spellings, but never a usable imported value.
-        if (equals_ignoring_case(body, word)) return std::nullopt;
+        if (equals_ignoring_ascii_case(body, word)) return std::nullopt;
     }
     // Check the whole grammar first: from_chars would stop early and leave
     // the rest of the text unread.

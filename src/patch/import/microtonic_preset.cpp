@@ -13,9 +13,11 @@
 #include <utility>
 
 #include "models/channel_pattern.h"
+#include "models/pattern.h"
 #include "patch/import/import_text.h"
 #include "patch/import/patch_value.h"
 #include "patch/import/preset_import.h"
+#include "util/ascii_case.h"
 
 namespace varek {
 
@@ -92,6 +94,25 @@ void set_track_field(ImportedTrack& track, std::string_view key, std::string_vie
             return;
         }
     }
+}
+
+// "{ Off, On, Off, ... }": one flag per channel in channel order, quotes
+// around a piece allowed. "On" (also "true" or "1") mutes; anything else
+// leaves the channel playing.
+std::vector<bool> read_mute_list(std::string_view value) {
+    if (value.starts_with('{')) value.remove_prefix(1);
+    if (value.ends_with('}')) value.remove_suffix(1);
+    std::vector<bool> mutes;
+    while (mutes.size() < CHANNEL_COUNT) {
+        const std::size_t comma = value.find(',');
+        const std::string_view piece = unquote(trim_import_text(value.substr(0, comma)));
+        if (piece.empty() && comma == std::string_view::npos && mutes.empty()) break;
+        mutes.push_back(equals_ignoring_ascii_case(piece, "on") ||
+                        equals_ignoring_ascii_case(piece, "true") || piece == "1");
+        if (comma == std::string_view::npos) break;
+        value.remove_prefix(comma + 1);
+    }
+    return mutes;
 }
 
 class PresetReader {
@@ -177,7 +198,8 @@ private:
         std::string_view key;
         std::string_view value;
         const std::size_t equals = line.find('=');
-        if (equals != std::string_view::npos) {
+        const bool colon_form = equals == std::string_view::npos;
+        if (!colon_form) {
             key = trim_import_text(line.substr(0, equals));
             value = trim_trailing_commas(trim_import_text(line.substr(equals + 1)));
         } else {
@@ -190,7 +212,7 @@ private:
         }
         switch (stack_.back().context) {
             case Context::Root:
-                read_root_key(key, value);
+                read_root_key(key, value, colon_form);
                 break;
             case Context::Patch:
                 store_microtonic_patch_value(patch_, key, value);
@@ -216,17 +238,24 @@ private:
         }
     }
 
-    void read_root_key(std::string_view key, std::string_view value) {
+    // MicroTonic writes its song settings with units ("Tempo: 120.00000000
+    // bpm", "Swing: 31.91489220%", "FillRate: 8.00000000x", "MastVol:
+    // 0.00000000 dB"), so on its ":" lines the number before the unit counts.
+    // An "=" line gives the bare number or nothing.
+    void read_root_key(std::string_view key, std::string_view value, bool colon_form) {
+        const std::string_view number_text = colon_form ? numeric_part(value) : value;
         if (key == "Tempo") {
-            result_.tempo = read_import_number(value).value_or(0.0f);
+            result_.tempo = read_import_number(number_text).value_or(0.0f);
         } else if (key == "Swing") {
-            result_.swing = read_import_number(value).value_or(0.0f);
+            result_.swing = read_import_number(number_text).value_or(0.0f);
         } else if (key == "MastVol") {
-            result_.master_volume = read_import_number(value);
+            result_.master_volume = read_import_number(number_text);
         } else if (key == "FillRate") {
-            result_.fill_rate = read_import_number(value);
+            result_.fill_rate = read_import_number(number_text);
         } else if (key == "StepRate") {
             result_.step_rate = std::string(strip_double_quotes(value));
+        } else if (key == "Mutes") {
+            result_.mutes = read_mute_list(value);
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "patch/import/import_text.h"
 #include "patch/import/patch_value.h"
+#include "util/ascii_case.h"
 
 namespace varek {
 
@@ -24,9 +25,7 @@ bool holds_preset_marker(std::string_view text) {
 
 bool mentions_channel_or_patch(std::string_view line) {
     std::string lower(line);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : lower) c = ascii_lower(c);
     return lower.find("channel") != std::string::npos || lower.find("patch") != std::string::npos;
 }
 

@@ -8,7 +8,8 @@
 //   "MicrotonicPresetV3" as MicroTonic itself spells it): nested blocks of
 //   patches, patterns with per-channel tracks and sample paths, read by
 //   parse_microtonic_preset. Key lines are "Key = value" or, as MicroTonic
-//   writes them, `Key: "value"`;
+//   writes them, `Key: "value"` or `Key: 120.00000000 bpm` (the song
+//   settings carry units on these lines: the number before the unit counts);
 // - any other text: lines of a key, "=" or ":" and a value, grouped into
 //   channels by header lines that mention a channel or a patch.
 //
@@ -72,6 +73,10 @@ struct PresetImport {
     std::optional<float> fill_rate;
     // Decibels.
     std::optional<float> master_volume;
+    // The channels' mute flags in channel order, as many as the text gave (at
+    // most one per channel); empty when it gave none. A muted channel must
+    // not play once the preset is opened.
+    std::vector<bool> mutes;
 
     bool operator==(const PresetImport&) const = default;
 };

@@ -83,8 +83,8 @@ TEST(PresetImport, ReadsAKitAsMicroTonicWritesIt) {
     EXPECT_EQ(kit.swing, 12.5f);
     EXPECT_EQ(kit.step_rate, "1/16");
     EXPECT_EQ(kit.fill_rate, 4.0f);
-    // The root's readings take the whole value: units make it unreadable.
-    EXPECT_EQ(kit.master_volume, std::nullopt);
+    EXPECT_EQ(kit.master_volume, -5.12f);
+    EXPECT_EQ(kit.mutes, std::vector<bool>(8, false));
 
     ASSERT_EQ(kit.patches.size(), 3u);
     struct Expected {
@@ -128,6 +128,72 @@ TEST(PresetImport, ReadsAKitAsMicroTonicWritesIt) {
     EXPECT_EQ(a.channels.at(2).length, std::nullopt);
 
     EXPECT_EQ(kit.sample_paths, (std::map<std::uint64_t, std::string>{{5, "C:\\Samples\\snap.wav"}}));
+}
+
+// A song preset as MicroTonic saves it on Windows: CRLF line ends, the song
+// settings with their units, unquoted mute flags.
+constexpr std::string_view MICROTONIC_SONG_SETTINGS =
+    "MicrotonicPresetV3: {\r\n"
+    "\tTempo: 133.00000000 bpm\r\n"
+    "\tSwing: 31.90000000%\r\n"
+    "\tFillRate: 8.00000000x\r\n"
+    "\tMastVol: 0.00000000 dB\r\n"
+    "\tMutes: { Off, On, Off, Off, Off, Off, On, Off }\r\n"
+    "\tDrumPatches: {\r\n"
+    "\t\t1: {\r\n"
+    "\t\t\tOscFreq: 52.00000000 Hz\r\n"
+    "\t\t}\r\n"
+    "\t}\r\n"
+    "}\r\n";
+
+TEST(PresetImport, SongSettingsWithUnitsAndMutesComeThroughFromARealFile) {
+    const PresetImport song = import_song_preset(MICROTONIC_SONG_SETTINGS);
+    EXPECT_EQ(song.tempo, 133.0f);
+    EXPECT_EQ(song.swing, 31.9f);
+    EXPECT_EQ(song.fill_rate, 8.0f);
+    EXPECT_EQ(song.master_volume, 0.0f);
+    EXPECT_EQ(song.mutes, (std::vector<bool>{false, true, false, false, false, false, true, false}));
+    EXPECT_EQ(song.patches.at(1).params.at("OscFreq"), 52.0f);
+}
+
+TEST(PresetImport, ColonLinesReadTheNumberBeforeTheUnit) {
+    struct Case {
+        std::string line;
+        float tempo;
+        std::optional<float> master_volume;
+    };
+    const Case cases[] = {
+        {"Tempo: 120.00000000 bpm\nMastVol: -6.5 dB", 120.0f, -6.5f},
+        {"Tempo: \"98.5 bpm\"\nMastVol: \"-3dB\"", 98.5f, -3.0f},
+        {"Tempo: fast\nMastVol: loud", 0.0f, std::nullopt},
+        {"Tempo: bpm 120\nMastVol: dB", 0.0f, std::nullopt},
+        // The "=" form still takes the whole value.
+        {"Tempo = 120 bpm\nMastVol = -6 dB", 0.0f, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const PresetImport result = parse_microtonic_preset(c.line);
+        EXPECT_EQ(result.tempo, c.tempo);
+        EXPECT_EQ(result.master_volume, c.master_volume);
+    }
+}
+
+TEST(PresetImport, MuteListGivesOneFlagPerChannelGiven) {
+    struct Case {
+        std::string line;
+        std::vector<bool> mutes;
+    };
+    const Case cases[] = {
+        {"Mutes: { \"On\", \"Off\", \"on\" }", {true, false, true}},
+        {"Mutes = {true, false, 1, 0, maybe}", {true, false, true, false, false}},
+        {"Mutes: { On, On, On, On, On, On, On, On, On, On }", std::vector<bool>(8, true)},
+        {"Mutes: {}", {}},
+        {"Tempo: 120", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(parse_microtonic_preset(c.line).mutes, c.mutes);
+    }
 }
 
 TEST(PresetImport, MarkerSpelledEitherWayPicksTheBlockReading) {
