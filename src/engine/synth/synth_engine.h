@@ -30,6 +30,7 @@
 #include "engine/synth/engine_queues.h"
 #include "engine/synth/engine_shared.h"
 #include "engine/synth/param_change.h"
+#include "engine/synth/pattern_copy.h"
 #include "engine/synth/pending_records.h"
 #include "engine/synth/retired_samples.h"
 #include "engine/synth/song_edit_channel.h"
@@ -223,6 +224,8 @@ public:
 
     // ---- patterns and auto-randomization ----
     std::array<Pattern, PATTERN_COUNT> patterns;  // slots 0..11 and the fill pattern 12
+    // Lane map nodes the copy gave up, kept for lanes that come back.
+    LaneSpares lane_spares;
     LaneRandCounters lane_rand_counters{};
     ParamLaneRandCounters param_lane_rand_counters{};
     SliceRandCounters slice_rand_counters{};

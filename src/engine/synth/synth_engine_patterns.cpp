@@ -11,10 +11,17 @@ void SynthEngine::sync_patterns() {
     const bool fresh = pattern_input.update();
     const PatternSet& source = pattern_input.output_buffer();
 
+    if (!patterns_synced || force_full_sync || fresh) {
+        // Lanes that went away anywhere are parked first, so that lanes that
+        // came elsewhere in the same publication take them.
+        for (std::size_t p = 0; p < PATTERN_COUNT; ++p)
+            for (std::size_t c = 0; c < CHANNEL_COUNT; ++c)
+                park_dropped_lanes(patterns[p].channels[c], source.patterns[p].channels[c], lane_spares);
+    }
     if (!patterns_synced || force_full_sync) {
         for (std::size_t p = 0; p < PATTERN_COUNT; ++p)
             for (std::size_t c = 0; c < CHANNEL_COUNT; ++c)
-                copy_channel_pattern(patterns[p].channels[c], source.patterns[p].channels[c]);
+                copy_channel_pattern(patterns[p].channels[c], source.patterns[p].channels[c], lane_spares);
         lane_rand_counters = {};
         param_lane_rand_counters = {};
         slice_rand_counters = {};
@@ -27,7 +34,7 @@ void SynthEngine::sync_patterns() {
                 d.step_rate = s.step_rate;
                 d.auto_rand_lanes = s.auto_rand_lanes;
                 d.slice_auto_rand = s.slice_auto_rand;
-                copy_lane_map(d.param_lane_auto_rand, s.param_lane_auto_rand);
+                copy_lane_map(d.param_lane_auto_rand, s.param_lane_auto_rand, lane_spares.auto_rand);
                 d.slice_boundaries = s.slice_boundaries;
 
                 // While the transport plays, steps and lanes the engine
@@ -38,26 +45,25 @@ void SynthEngine::sync_patterns() {
                     slice_rand_counters[p][c] = {};
                 }
                 if (!(playing && any_param_lane_auto_rand(s))) {
-                    copy_lane_map(d.param_lanes, s.param_lanes);
-                    copy_lane_map(d.param_lanes_rnd, s.param_lanes_rnd);
+                    copy_lane_map(d.param_lanes, s.param_lanes, lane_spares.values);
+                    copy_lane_map(d.param_lanes_rnd, s.param_lanes_rnd, lane_spares.random_flags);
                     param_lane_rand_counters[p][c] = {};
                 } else {
                     const auto randomized = [&s](LaneParam key) {
                         const auto config = s.param_lane_auto_rand.find(key);
                         return config != s.param_lane_auto_rand.end() && config->second.enabled;
                     };
-                    copy_lane_map(
-                        d.param_lanes, s.param_lanes, [](LaneParam) { return true; }, randomized);
+                    copy_lane_map(d.param_lanes, s.param_lanes, every_lane, randomized, lane_spares.values);
                     copy_lane_map(
                         d.param_lanes_rnd, s.param_lanes_rnd,
-                        [&s](LaneParam key) { return s.param_lanes.count(key) != 0; },
-                        [](LaneParam) { return false; });
+                        [&s](LaneParam key) { return s.param_lanes.count(key) != 0; }, no_lane,
+                        lane_spares.random_flags);
                 }
             }
         }
         for (std::size_t c = 0; c < CHANNEL_COUNT; ++c)
             copy_channel_pattern(patterns[FILL_PATTERN_INDEX].channels[c],
-                                 source.patterns[FILL_PATTERN_INDEX].channels[c]);
+                                 source.patterns[FILL_PATTERN_INDEX].channels[c], lane_spares);
     } else {
         return;
     }

@@ -1,7 +1,9 @@
 // The audio thread's promise: a minute of a busy pattern set, with the
-// editor publishing the set before every block, recorded automation, played
-// and arm notes, auditions, sample loads and song-mode automation, makes no
-// heap call inside the engine: no operator new and no operator delete.
+// editor publishing the set before every block (now and then with lanes
+// taken away, given back or moved to other channels), recorded automation,
+// played and arm notes, auditions, sample loads and song-mode automation,
+// makes no heap call inside the engine: no operator new and no operator
+// delete.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,39 @@ PatternSet busy_set(SeededRandom& rng) {
     return set;
 }
 
+// The busy set with one lane fewer on every channel of every pattern: its
+// values, random flags and loop randomization gone.
+PatternSet with_a_lane_removed(PatternSet set) {
+    for (Pattern& pattern : set.patterns) {
+        for (ChannelPattern& channel : pattern.channels) {
+            channel.param_lanes.erase(LaneParam::DelaySend);
+            channel.param_lanes_rnd.erase(LaneParam::DelaySend);
+            channel.param_lane_auto_rand.erase(LaneParam::Filter);
+        }
+    }
+    return set;
+}
+
+// The busy set with the first four channels' Decay lanes (and their Filter
+// loop randomization) moved to the last four channels' Pan, where no lane
+// was before.
+PatternSet with_lanes_moved(PatternSet set) {
+    for (Pattern& pattern : set.patterns) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            ChannelPattern& from = pattern.channels[c];
+            ChannelPattern& to = pattern.channels[c + 4];
+            if (from.param_lanes.count(LaneParam::Decay) == 0) continue;
+            to.param_lanes[LaneParam::Pan] = from.param_lanes[LaneParam::Decay];
+            to.param_lanes_rnd[LaneParam::Pan] = from.param_lanes_rnd[LaneParam::Decay];
+            to.param_lane_auto_rand[LaneParam::Pan].enabled = true;
+            from.param_lane_auto_rand.erase(LaneParam::Filter);
+            from.param_lanes.erase(LaneParam::Decay);
+            from.param_lanes_rnd.erase(LaneParam::Decay);
+        }
+    }
+    return set;
+}
+
 Song busy_song() {
     Song song;
     song.patterns = {0, 1, 2, 3, 12, 1};
@@ -73,6 +108,9 @@ TEST(EngineRealtime, AMinuteOfABusySetMakesNoHeapCall) {
     EngineHarness h(RATE);
     SynthEngine& engine = h.engine();
     const PatternSet set = busy_set(rng);
+    // Shrinking and growing again, and lanes leaving one channel for another
+    // in one publication.
+    const PatternSet publications[] = {set, with_a_lane_removed(set), set, with_lanes_moved(set)};
     h.publish(set);
     h.publish_song(busy_song(), PatternChain{0, 1, 2, 3});
     h.record_switch->store(true);
@@ -113,7 +151,7 @@ TEST(EngineRealtime, AMinuteOfABusySetMakesNoHeapCall) {
     std::size_t releases = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
         // The editor's side, outside the count.
-        h.publish(set);
+        h.publish(publications[b / 10 % std::size(publications)]);
         const std::size_t second = b * BLOCK / std::size_t(RATE);
         h.song_mode->store(second >= 40);
         h.fill->store(second % 7 == 3);
