@@ -83,7 +83,7 @@ TEST(Vst3Factory, DescribesTheOneClass) {
     EXPECT_STREQ(c2.sub_categories, "Instrument|Synth");
     EXPECT_STREQ(c2.vendor, "Fake Vendor");
     EXPECT_STREQ(c2.version, "1.2.3");
-    EXPECT_STREQ(c2.sdk_version, "VST 3.6.14");
+    EXPECT_STREQ(c2.sdk_version, "VST 3.7.0");
 
     auto f3 = factory.query<v3_plugin_factory_3>(v3_plugin_factory_3_iid);
     v3_class_info_3 c3{};
@@ -95,7 +95,7 @@ TEST(Vst3Factory, DescribesTheOneClass) {
     EXPECT_EQ(test::vst3_ascii(c3.name), "Fake Synth");
     EXPECT_EQ(test::vst3_ascii(c3.vendor), "Fake Vendor");
     EXPECT_EQ(test::vst3_ascii(c3.version), "1.2.3");
-    EXPECT_EQ(test::vst3_ascii(c3.sdk_version), "VST 3.6.14");
+    EXPECT_EQ(test::vst3_ascii(c3.sdk_version), "VST 3.7.0");
 }
 
 TEST(Vst3Factory, RefusesAnyOtherClassIndexAndAMissingRecord) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "framework/vst3/vst3_abi.h"
 #include "loaded_vst3.h"
 #include "support/dlopen_host/exported_symbols.h"
+#include "travesty/message.h"
 
 namespace varek::test {
 namespace {
@@ -75,7 +78,7 @@ TEST(Vst3Entry, DescribesTheInstrument) {
     EXPECT_EQ(std::strlen(c2.sub_categories), 21u);
     EXPECT_STREQ(c2.vendor, "VAReK");
     EXPECT_STREQ(c2.version, "0.1.0-alpha");
-    EXPECT_STREQ(c2.sdk_version, "VST 3.6.14");
+    EXPECT_STREQ(c2.sdk_version, "VST 3.7.0");
 
     auto f3 = factory.query<v3_plugin_factory_3>(v3_plugin_factory_3_iid);
     ASSERT_TRUE(f3);
@@ -88,6 +91,47 @@ TEST(Vst3Entry, DescribesTheInstrument) {
     v3_class_info other{};
     EXPECT_EQ(factory->get_class_info(factory.get(), 1, &other), V3_INVALID_ARG);
     EXPECT_EQ(factory->get_class_info(factory.get(), 0, nullptr), V3_INVALID_ARG);
+}
+
+// Hosts and validators ask for an interface only when the class's SDK
+// version is at least the one that brought it: the version must cover every
+// interface the instance answers, and claims none it lacks.
+TEST(Vst3Entry, TheSdkVersionIsTheNewestInterfaceTheInstanceAnswers) {
+    struct Interface {
+        const char* name;
+        const std::uint8_t* iid;
+        std::array<int, 3> since;
+    };
+    const Interface interfaces[] = {
+        {"IComponent", v3_component_iid, {3, 0, 0}},
+        {"IAudioProcessor", v3_audio_processor_iid, {3, 0, 0}},
+        {"IEditController", v3_edit_controller_iid, {3, 0, 0}},
+        {"IUnitInfo", v3_unit_information_iid, {3, 0, 0}},
+        {"IConnectionPoint", v3_connection_point_iid, {3, 0, 0}},
+        {"IMidiMapping", v3_midi_mapping_iid, {3, 0, 1}},
+        {"INoteExpressionController", v3_note_expression_controller_iid, {3, 5, 0}},
+        {"IProcessContextRequirements", v3_process_context_requirements_iid, {3, 7, 0}},
+    };
+    auto factory = vst3_module().factory();
+    ASSERT_TRUE(factory);
+    auto f2 = factory.query<v3_plugin_factory_2>(v3_plugin_factory_2_iid);
+    ASSERT_TRUE(f2);
+    v3_class_info_2 info{};
+    ASSERT_EQ(v3_cpp_obj(f2.get())->get_class_info_2(f2.get(), 0, &info), V3_OK);
+
+    void* obj = nullptr;
+    ASSERT_EQ(factory->create_instance(factory.get(), varek_class_id(), v3_component_iid, &obj), V3_OK);
+    Vst3Ref<v3_component> component(static_cast<v3_component**>(obj));
+    std::array<int, 3> newest{};
+    for (const auto& i : interfaces) {
+        v3_funknown** other = nullptr;
+        if (v3_cpp_obj_query_interface(component.get(), i.iid, &other) != V3_OK) continue;
+        v3_cpp_obj_unref(other);
+        newest = std::max(newest, i.since);
+    }
+    EXPECT_EQ(newest, (std::array<int, 3>{3, 7, 0}));
+    EXPECT_EQ(std::string(info.sdk_version), "VST " + std::to_string(newest[0]) + "." +
+                                                 std::to_string(newest[1]) + "." + std::to_string(newest[2]));
 }
 
 TEST(Vst3Entry, CreateInstanceRefusesWrongClassesAndUnknownInterfaces) {

@@ -54,7 +54,7 @@ TEST(Vst3HostScan, ArdoursScannerFindsTheInstrument) {
     for (const char* expected :
          {"uid=\"566172656B4472756D53796E74685678\"",  // "VarekDrumSynthVx", plain byte order
           "name=\"VAReK Drum Synth\"", "vendor=\"VAReK\"", "category=\"Instrument|Synth|Drum\"",
-          "version=\"0.1.0-alpha\"", "sdk-version=\"VST 3.6.14\"", "n_inputs=\"2\"", "n_outputs=\"2\"",
+          "version=\"0.1.0-alpha\"", "sdk-version=\"VST 3.7.0\"", "n_inputs=\"2\"", "n_outputs=\"2\"",
           "n_aux_outputs=\"16\"", "n_midi_inputs=\"1\"", "n_midi_outputs=\"1\""}) {
         EXPECT_NE(found.find(expected), std::string::npos) << expected << "\n" << found;
     }

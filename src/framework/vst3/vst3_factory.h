@@ -18,7 +18,11 @@
 namespace varek {
 
 inline constexpr std::string_view VST3_CLASS_CATEGORY = "Audio Module Class";
-inline constexpr std::string_view VST3_SDK_VERSION = "VST 3.6.14";
+// The interface version the instance is written against: the newest
+// interface it offers, IProcessContextRequirements, came with 3.7.0. Hosts
+// and validators read this text to decide which interfaces to ask for, so an
+// older number hides that one from them.
+inline constexpr std::string_view VST3_SDK_VERSION = "VST 3.7.0";
 inline constexpr std::int32_t VST3_MANY_INSTANCES = 0x7FFFFFFF;
 inline constexpr std::int32_t VST3_FACTORY_UNICODE = 1 << 4;
 
