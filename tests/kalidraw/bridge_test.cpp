@@ -33,7 +33,7 @@ struct Bridge {
         // by sending a harmless marker and waiting for its effect.
         handle->send(SetChannel{marker_});
         const std::uint64_t expected = marker_;
-        EXPECT_TRUE(eventually([&] { return handle->latest_status().channel == expected; }));
+        EXPECT_TRUE(wait_until([&] { return handle->latest_status().channel == expected; }));
         marker_ = marker_ == 6 ? 5 : 6;
         return handle->latest_status();
     }
@@ -59,7 +59,7 @@ TEST(KalidrawBridge, StartsWithTheInitialStatus) {
 TEST(KalidrawBridge, ShowPanelStartsAServerForTheLimitedChannel) {
     Bridge bridge;
     bridge.handle->send(ShowPanel{12});
-    ASSERT_TRUE(eventually([&] { return bridge.handle->latest_status().server.has_value(); }));
+    ASSERT_TRUE(wait_until([&] { return bridge.handle->latest_status().server.has_value(); }));
     const BridgeStatus status = bridge.handle->latest_status();
     EXPECT_EQ(status.channel, 7u);
     EXPECT_TRUE(status.visible);
@@ -95,7 +95,7 @@ TEST(KalidrawBridge, SetChannelAndDrawConfigBeforeAnyServerStartNothing) {
     bridge.handle->send(SetDrawConfig{lost});
     EXPECT_EQ(page.read_type("draw_config"), write_server_message(DrawConfigMessage{lost}));
     bridge.handle->send(SetChannel{4});
-    ASSERT_TRUE(eventually([&] { return bridge.handle->latest_status().channel == 4; }));
+    ASSERT_TRUE(wait_until([&] { return bridge.handle->latest_status().channel == 4; }));
     status = bridge.handle->latest_status();
     EXPECT_TRUE(status.launch_url->ends_with("&varek_channel=4"));
     EXPECT_EQ(http_request(status.server->address.port, "GET", "/config?token=" + status.server->token)
@@ -116,7 +116,7 @@ TEST(KalidrawBridge, HidingComesFromTheEditorOrFromAPage) {
     ASSERT_TRUE(page.send_text(R"({"type":"navigate_back"})"));
     EXPECT_EQ(page.read_type("bridge_status"),
               R"({"type":"bridge_status","connected":true,"mode":"web_view","message":"hide_requested"})");
-    EXPECT_TRUE(eventually([&] { return !bridge.handle->latest_status().visible; }));
+    EXPECT_TRUE(wait_until([&] { return !bridge.handle->latest_status().visible; }));
     EXPECT_TRUE(bridge.handle->latest_status().server);
 }
 
@@ -163,7 +163,7 @@ TEST(KalidrawBridge, OpensThePageWithAnArgumentVectorOrFocusesAConnectedOne) {
                                      "'; done; echo --- >> '" + calls.string() + "'");
     Bridge bridge;
     bridge.handle->send(OpenPage{9});
-    ASSERT_TRUE(eventually([&] { return read_all(calls).find("---") != std::string::npos; }, 5000ms));
+    ASSERT_TRUE(wait_until([&] { return read_all(calls).find("---") != std::string::npos; }, 5000ms));
     const BridgeStatus status = bridge.handle->latest_status();
     ASSERT_TRUE(status.launch_url);
     EXPECT_FALSE(status.visible);
@@ -171,7 +171,7 @@ TEST(KalidrawBridge, OpensThePageWithAnArgumentVectorOrFocusesAConnectedOne) {
 
     RawWebSocket page(status.server->address.port, "/ws?token=" + status.server->token);
     ASSERT_TRUE(page.connected());
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(wait_until([&] {
         return http_request(status.server->address.port, "GET", "/config?token=" + status.server->token)
                    .status == 200;
     }));

@@ -37,7 +37,7 @@ public:
         const pid_t pid = static_cast<pid_t>(std::atoi(read_all(pid_file_).c_str()));
         if (pid <= 1) return;
         ::kill(-pid, SIGTERM);
-        if (!eventually([&] { return ::kill(pid, 0) != 0; }, 5000ms)) ::kill(-pid, SIGKILL);
+        if (!wait_until([&] { return ::kill(pid, 0) != 0; }, 5000ms)) ::kill(-pid, SIGKILL);
     }
 
 private:
@@ -73,13 +73,13 @@ TEST(KalidrawChromium, PageConnectsReportsItsChannelAndDrawsHits) {
 
     const ServerInfo info{s.token(), s.handle->address()};
     ASSERT_EQ(open_in_browser(default_launch_url(info, 5)), std::nullopt);
-    ASSERT_TRUE(eventually([&] { return fs::exists(dir / "chromium.pid"); }, 5000ms));
+    ASSERT_TRUE(wait_until([&] { return fs::exists(dir / "chromium.pid"); }, 5000ms));
     BrowserGroup browser(dir / "chromium.pid");
     const auto log = [&] { return read_all(dir / "chromium.log"); };
 
-    ASSERT_TRUE(eventually([&] { return s.pages() == 1; }, 60000ms)) << log();
+    ASSERT_TRUE(wait_until([&] { return s.pages() == 1; }, 60000ms)) << log();
     // The page announced the channel of its launch URL; /config reports it.
-    EXPECT_TRUE(eventually(
+    EXPECT_TRUE(wait_until(
         [&] {
             return http_request(s.port(), "GET", "/config?token=" + s.token())
                        .body.find(R"("selected_channel":5)") != std::string::npos;

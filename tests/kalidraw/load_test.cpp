@@ -21,7 +21,7 @@ void expect_server_answers(const RunningServer& s) {
 TEST(KalidrawServerLoad, ThousandConnectCyclesLeaveNothingBehind) {
     RunningServer s;
     expect_server_answers(s);
-    ASSERT_TRUE(eventually([&] { return s.pages() == 0; }));
+    ASSERT_TRUE(wait_until([&] { return s.pages() == 0; }));
     const std::size_t threads = thread_count();
     const std::size_t fds = open_fd_count();
 
@@ -31,8 +31,8 @@ TEST(KalidrawServerLoad, ThousandConnectCyclesLeaveNothingBehind) {
         ASSERT_EQ(message_type(page.read_text().value_or("")), "hello") << cycle;
         if (cycle % 2 == 0) page.send_frame(8, std::string("\x03\xe8", 2));
     }
-    EXPECT_TRUE(eventually([&] { return s.pages() == 0; }, 10000ms)) << s.pages();
-    EXPECT_TRUE(eventually([&] { return open_fd_count() <= fds; }, 10000ms))
+    EXPECT_TRUE(wait_until([&] { return s.pages() == 0; }, 10000ms)) << s.pages();
+    EXPECT_TRUE(wait_until([&] { return open_fd_count() <= fds; }, 10000ms))
         << open_fd_count() << " > " << fds;
     EXPECT_EQ(thread_count(), threads);
     expect_server_answers(s);
@@ -41,7 +41,7 @@ TEST(KalidrawServerLoad, ThousandConnectCyclesLeaveNothingBehind) {
 TEST(KalidrawServerLoad, MalformedFramesLeaveNothingBehind) {
     RunningServer s;
     expect_server_answers(s);
-    ASSERT_TRUE(eventually([&] { return s.pages() == 0; }));
+    ASSERT_TRUE(wait_until([&] { return s.pages() == 0; }));
     const std::size_t threads = thread_count();
     const std::size_t fds = open_fd_count();
 
@@ -69,8 +69,8 @@ TEST(KalidrawServerLoad, MalformedFramesLeaveNothingBehind) {
         }
     }
     steady.close_now();
-    EXPECT_TRUE(eventually([&] { return s.pages() == 0; }, 10000ms)) << s.pages();
-    EXPECT_TRUE(eventually([&] { return open_fd_count() <= fds; }, 10000ms))
+    EXPECT_TRUE(wait_until([&] { return s.pages() == 0; }, 10000ms)) << s.pages();
+    EXPECT_TRUE(wait_until([&] { return open_fd_count() <= fds; }, 10000ms))
         << open_fd_count() << " > " << fds;
     EXPECT_EQ(thread_count(), threads);
     expect_server_answers(s);

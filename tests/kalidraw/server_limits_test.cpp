@@ -83,21 +83,21 @@ TEST(KalidrawServerLimits, PagesShareOneBufferBudgetAndTheirNumberIsCapped) {
     RawWebSocket second(s.port(), s.ws_target());
     ASSERT_TRUE(first.connected() && second.connected());
     ASSERT_TRUE(first.send_frame(1, part, false));
-    ASSERT_TRUE(eventually([&] { return s.state().buffers->used() == part.size(); }));
+    ASSERT_TRUE(wait_until([&] { return s.state().buffers->used() == part.size(); }));
     second.send_frame(1, part, false);
     EXPECT_TRUE(second.wait_closed());
 
     // Finished and handled, a message gives its bytes back for the next page.
     ASSERT_TRUE(first.send_frame(0, "", true));
     EXPECT_TRUE(first.read_type("error"));
-    EXPECT_TRUE(eventually([&] { return s.state().buffers->used() == 0; }));
+    EXPECT_TRUE(wait_until([&] { return s.state().buffers->used() == 0; }));
     RawWebSocket third(s.port(), s.ws_target());
     ASSERT_TRUE(third.connected());
     ASSERT_TRUE(third.send_frame(1, part));
     EXPECT_TRUE(third.read_type("error"));
 
     // Three pages are the cap here: a fourth is told so.
-    ASSERT_TRUE(eventually([&] { return s.pages() == 2; }));
+    ASSERT_TRUE(wait_until([&] { return s.pages() == 2; }));
     RawWebSocket fourth(s.port(), s.ws_target());
     ASSERT_TRUE(fourth.connected());
     RawWebSocket fifth(s.port(), s.ws_target());
@@ -106,7 +106,7 @@ TEST(KalidrawServerLimits, PagesShareOneBufferBudgetAndTheirNumberIsCapped) {
     fourth.close_now();
     third.close_now();
     first.close_now();
-    EXPECT_TRUE(eventually([&] { return s.pages() == 0 && s.state().buffers->used() == 0; }));
+    EXPECT_TRUE(wait_until([&] { return s.pages() == 0 && s.state().buffers->used() == 0; }));
 }
 
 TEST(KalidrawServerLimits, AFileAnswerNobodyReadsIsDroppedAndItsBytesGiveBack) {
@@ -122,11 +122,11 @@ TEST(KalidrawServerLimits, AFileAnswerNobodyReadsIsDroppedAndItsBytesGiveBack) {
 
     RawConnection reader_who_never_reads(s.port());
     ASSERT_TRUE(reader_who_never_reads.send("GET /assets/big.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-    ASSERT_TRUE(eventually([&] { return s.state().buffers->used() == (32u << 20); }));
+    ASSERT_TRUE(wait_until([&] { return s.state().buffers->used() == (32u << 20); }));
     // While those bytes are held a second copy does not fit.
     EXPECT_EQ(http_request(s.port(), "GET", "/assets/big.wasm").status, 503);
     // The stalled answer is given up; its bytes return to the budget.
-    EXPECT_TRUE(eventually([&] { return s.state().buffers->used() == 0; }, 5000ms));
+    EXPECT_TRUE(wait_until([&] { return s.state().buffers->used() == 0; }, 5000ms));
     EXPECT_TRUE(reader_who_never_reads.wait_closed(3000ms));
 }
 

@@ -139,7 +139,7 @@ TEST(KalidrawServer, GreetsThenStreamsMetricsEvery16Ms) {
     const auto before_connect = Clock::now();
     RawWebSocket page(s.port(), s.ws_target());
     expect_greeting(page);
-    EXPECT_TRUE(eventually([&] { return s.pages() == 1; }));
+    EXPECT_TRUE(wait_until([&] { return s.pages() == 1; }));
     for (int tick = 0; tick < 20; ++tick) {
         ASSERT_TRUE(page.read_type("metrics_frame")) << tick;
     }
@@ -185,9 +185,9 @@ TEST(KalidrawServer, HandlesThePageCommands) {
     EXPECT_EQ(*s.hides, 1);
 
     ASSERT_TRUE(page.send_text(R"({"type":"select_channel","channel":12})"));
-    EXPECT_TRUE(eventually([&] { return s.state().selected_channel.load() == 7; }));
+    EXPECT_TRUE(wait_until([&] { return s.state().selected_channel.load() == 7; }));
     ASSERT_TRUE(page.send_text(R"({"type":"open","channel":0})"));
-    EXPECT_TRUE(eventually([&] { return s.state().selected_channel.load() == 0; }));
+    EXPECT_TRUE(wait_until([&] { return s.state().selected_channel.load() == 0; }));
     EXPECT_NE(
         http_request(s.port(), "GET", "/config?token=" + s.token()).body.find(R"("selected_channel":0)"),
         std::string::npos);
@@ -207,7 +207,7 @@ TEST(KalidrawServer, HandlesThePageCommands) {
 
     ASSERT_TRUE(page.send_frame(8, std::string("\x03\xe8", 2)));  // close, code 1000
     EXPECT_TRUE(page.wait_closed());
-    EXPECT_TRUE(eventually([&] { return s.pages() == 0; }));
+    EXPECT_TRUE(wait_until([&] { return s.pages() == 0; }));
     EXPECT_EQ(*s.hides, 1);
 }
 
@@ -217,7 +217,7 @@ TEST(KalidrawServer, FocusAndDrawConfigReachEveryPage) {
     RawWebSocket two(s.port(), s.ws_target());
     expect_greeting(one);
     expect_greeting(two);
-    ASSERT_TRUE(eventually([&] { return s.pages() == 2; }));
+    ASSERT_TRUE(wait_until([&] { return s.pages() == 2; }));
 
     s.handle->request_focus();
     EXPECT_EQ(one.read_type("focus_window"), R"({"type":"focus_window"})");
@@ -239,7 +239,7 @@ TEST(KalidrawServer, FocusAndDrawConfigReachEveryPage) {
     }
 
     one.close_now();
-    EXPECT_TRUE(eventually([&] { return s.pages() == 1; }));
+    EXPECT_TRUE(wait_until([&] { return s.pages() == 1; }));
 }
 
 TEST(KalidrawServer, RefusesFramesAboveTheLimit) {
@@ -253,7 +253,7 @@ TEST(KalidrawServer, RefusesFramesAboveTheLimit) {
     header += "abcd";
     ASSERT_TRUE(page.send_raw(header));
     EXPECT_TRUE(page.wait_closed());
-    EXPECT_TRUE(eventually([&] { return s.pages() == 0; }));
+    EXPECT_TRUE(wait_until([&] { return s.pages() == 0; }));
 }
 
 TEST(KalidrawServer, StoppingEndsEveryConnectionAndJoinsItsThread) {
@@ -264,7 +264,7 @@ TEST(KalidrawServer, StoppingEndsEveryConnectionAndJoinsItsThread) {
     expect_greeting(one);
     expect_greeting(two);
     const auto pages = s->state().connected_pages;
-    ASSERT_TRUE(eventually([&] { return pages->load() == 2; }));
+    ASSERT_TRUE(wait_until([&] { return pages->load() == 2; }));
     const std::uint16_t port = s->port();
 
     s.reset();

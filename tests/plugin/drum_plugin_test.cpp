@@ -13,6 +13,7 @@
 #include "plugin/initial_kit.h"
 #include "plugin/param_values.h"
 #include "plugin/plugin_init_thread.h"
+#include "support/wait_until.h"
 
 namespace varek {
 namespace {
@@ -103,11 +104,8 @@ TEST(DrumPlugin, TheSongWorkerAppliesEditsAndEndsWithTheInstance) {
     SongBufferInput buffer = plugin->song_input;
 
     ASSERT_TRUE(plugin->engine->song_edit_tx.try_send(SongEdit::SetMute{32, 2, true}));
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (song->lock()->automation.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_FALSE(song->lock()->automation.empty()) << "the worker never applied the edit";
+    ASSERT_TRUE(test::wait_until([&song] { return !song->lock()->automation.empty(); }, 10s))
+        << "the worker never applied the edit";
 
     plugin.reset();
     // The worker's own handles went with it: it has ended and been joined.

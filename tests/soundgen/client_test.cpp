@@ -4,6 +4,7 @@
 #include "soundgen_test_support.h"
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -256,9 +257,7 @@ TEST(ElevenLabsClient, CancelAbandonsARunningRequest) {
     control.cancel = cancel;
     auto client = *ElevenLabsClient::from_settings(settings_for(server.base_url()), control);
     std::thread canceller([&] {
-        while (server.requests().empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_TRUE(test::wait_until([&] { return !server.requests().empty(); }));
         cancel->store(true);
     });
     const auto r = client.test_connection();

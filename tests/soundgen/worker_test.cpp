@@ -3,6 +3,7 @@
 #include "fake_http_server.h"
 #include "soundgen_test_support.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "util/whole_file.h"
 
 #include <gtest/gtest.h>
@@ -300,14 +301,11 @@ TEST(SoundGenerationWorkers, ConnectionTestReportsThroughItsChannel) {
     workers.start_connection_test(settings, results);
     // The window polls; so does the test (the owner's end would cancel the request).
     std::vector<std::string> texts;
-    for (int polls = 0; texts.size() < 2 && polls < 1000; ++polls) {
+    test::wait_until([&] {
         WorkerResult r;
-        if (results->try_dequeue(r)) {
-            texts.push_back((r.success ? "ok " : "failed ") + r.text);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+        while (results->try_dequeue(r)) texts.push_back((r.success ? "ok " : "failed ") + r.text);
+        return texts.size() >= 2;
+    });
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts,
               (std::vector<std::string>{"failed API key not configured", "ok Connected! Plan: creator"}));
@@ -319,9 +317,7 @@ TEST(SoundGenerationWorkers, ClosingTheOwnerCancelsAHangingRequestAndJoins) {
     {
         SoundGenerationWorkers workers;  // default time-outs: only the cancel can end the job soon
         workers.start_generation(f.job());
-        while (f.server.requests().empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        ASSERT_TRUE(test::wait_until([&] { return !f.server.requests().empty(); }));
     }
     const WorkerResult r = f.only_result();
     EXPECT_FALSE(r.success);

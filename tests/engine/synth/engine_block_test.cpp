@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <optional>
 
 #include "support/dsp_probe.h"
 #include "support/engine_harness.h"
+#include "support/wait_until.h"
 
 namespace varek::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 TransportInput at(double beats, bool playing = true) {
     return TransportInput{.playing = playing, .tempo = 120.f, .position_valid = true, .beats = beats};
@@ -139,32 +137,36 @@ TEST(EngineBlock, AnAuditionWithTheRecordFlagRecordsWhilePlaying) {
     EXPECT_FALSE(h.engine().patterns[0].channels[1].steps[0].trigger);
 }
 
-bool song_has_filter_at(EngineHarness& h, std::uint64_t position, float value) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        {
-            auto song = h.song->lock();
-            const auto block = song->automation.find(position);
-            if (block != song->automation.end() && block->second.channels[4] &&
-                block->second.channels[4]->params.count(LaneParam::Filter) == 1)
-                return block->second.channels[4]->params.at(LaneParam::Filter) == value;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
+// The song's recorded Filter value of channel `channel` at `position`, once
+// the song worker has applied it (at most 5 s), else nothing.
+std::optional<float> recorded_filter(EngineHarness& h, std::uint64_t position, std::size_t channel) {
+    std::optional<float> value;
+    wait_until([&] {
+        auto song = h.song->lock();
+        const auto block = song->automation.find(position);
+        if (block == song->automation.end() || !block->second.channels[channel]) return false;
+        const auto& params = block->second.channels[channel]->params;
+        const auto found = params.find(LaneParam::Filter);
+        if (found == params.end()) return false;
+        value = found->second;
+        return true;
+    });
+    return value;
 }
 
 TEST(EngineBlock, ParameterChangesBecomeAutomationOnlyWhileRecording) {
     EngineHarness h;
-    const ParamChange change{4, lane_param_id(LaneParam::Filter), 1234.f};
+    const ParamChange ignored{4, lane_param_id(LaneParam::Filter), 1234.f};
     h.play(5 * 6000 + 10);  // record_tick 6
-    h.block(64, TransportInput{.playing = true, .tempo = 120.f}, std::span(&change, 1));
-    std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(h.song->lock()->automation.empty());
+    h.block(64, TransportInput{.playing = true, .tempo = 120.f}, std::span(&ignored, 1));
 
+    // The worker applies edits in the order the engine sends them: once the
+    // recorded change is in the song, the one before it would be too.
     h.record_switch->store(true);
-    h.block(64, TransportInput{.playing = true, .tempo = 120.f}, std::span(&change, 1));
-    EXPECT_TRUE(song_has_filter_at(h, 6, 1234.f));
+    const ParamChange recorded{2, lane_param_id(LaneParam::Filter), 567.f};
+    h.block(64, TransportInput{.playing = true, .tempo = 120.f}, std::span(&recorded, 1));
+    EXPECT_EQ(recorded_filter(h, 6, 2), 567.f);
+    EXPECT_FALSE(h.song->lock()->automation.at(6).channels[4]);
 }
 
 // While the transport plays, channels whose steps the engine randomizes at

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/wait_until.h"
+
 namespace varek {
 namespace {
 
@@ -29,13 +31,10 @@ struct Stores {
     // Waits (at most 5 s) for a published snapshot that satisfies `done`.
     template <class Done>
     bool wait_for_snapshot(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
+        return test::wait_until([&] {
             output->update();
-            if (done(output->output_buffer())) return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+            return done(output->output_buffer());
+        });
     }
 };
 

@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
 
 #include "engine/sequencer/sequence_tick.h"
 #include "engine/synth/song_worker.h"
+#include "support/wait_until.h"
 
 namespace varek {
 namespace {
-
-using namespace std::chrono_literals;
 
 // The other ends of an engine's handles, as the plug-in object keeps them.
 struct EngineOwner {
@@ -205,16 +203,12 @@ TEST(SynthEngine, RecordedEditsReachTheSongAndTheWorkerEndsWithTheEngine) {
     });
     audio.join();
 
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    bool arrived = false;
-    while (!arrived && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(test::wait_until([&engine] {
         const SongSnapshot& snapshot = engine.song_input.read();
         const auto block = snapshot.song.automation.find(12);
-        arrived = block != snapshot.song.automation.end() && block->second.channels[6] &&
-                  block->second.channels[6]->params.count(LaneParam::Filter) == 1;
-        if (!arrived) std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_TRUE(arrived);
+        return block != snapshot.song.automation.end() && block->second.channels[6] &&
+               block->second.channels[6]->params.count(LaneParam::Filter) == 1;
+    }));
     EXPECT_EQ(owner.song->lock()->automation.at(12).channels[6]->params.at(LaneParam::Filter), 4000.f);
 
     owner.engine.reset();

@@ -9,7 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "support/wait_until.h"
 
 namespace varek::test {
 
@@ -92,16 +93,5 @@ std::string message_type(std::string_view json_text);
 // Counts of the process's threads and open file descriptors.
 std::size_t thread_count();
 std::size_t open_fd_count();
-
-// Polls `condition` every few milliseconds until it holds or `limit` passes.
-template <typename F>
-bool eventually(F condition, std::chrono::milliseconds limit = 3000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 }  // namespace varek::test
