@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "io/wav_export.h"
+#include "engine/offline/wav_export.h"
 #include "plugin/drum_plugin.h"
 
 namespace varek {

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "kalidraw/metrics.h"
+#include "engine/synth/metrics.h"
 #include "kalidraw/protocol/kalidraw_command.h"
 #include "kalidraw/protocol/server_message.h"
 

@@ -3,7 +3,7 @@
 // snapshot of all 8 channels with the layer morph, without and with
 // automation recording.
 
-#include "plugin/block_snapshot.h"
+#include "engine/synth/block_snapshot.h"
 #include "plugin/plugin_init_thread.h"
 #include "plugin/voice_bank.h"
 

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "models/json/save_file_json.h"
-#include "models/project.h"
+#include "project/project.h"
+#include "project/save_file_json.h"
 
 namespace varek {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/randomizer/patch_randomizer.h"
+#include "randomizer/patch_randomizer.h"
 
 namespace varek {
 namespace {

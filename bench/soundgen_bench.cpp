@@ -2,9 +2,9 @@
 // of the longest sound the service returns (22 s at 44.1 kHz), and the
 // settings file read at every editor start.
 
-#include "editor/soundgen/elevenlabs_client.h"
-#include "editor/soundgen/elevenlabs_settings.h"
-#include "editor/soundgen/sample_overview.h"
+#include "soundgen/elevenlabs_client.h"
+#include "soundgen/elevenlabs_settings.h"
+#include "soundgen/sample_overview.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 
 namespace varek {
 

@@ -1,7 +1,7 @@
 #include "params/persisted_fields.h"
 
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "models/json/list_json.h"
 #include "models/json/pattern_json.h"
 

@@ -1,7 +1,7 @@
 #include "patch/drum_patch_file.h"
 
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "patch/import/drum_patch_import.h"
 #include "patch/parsed_patch_json.h"
 

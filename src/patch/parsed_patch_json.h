@@ -11,8 +11,8 @@
 // number beyond the f32 range reads as an infinity, which apply ignores and
 // writing leaves out.
 
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "patch/parsed_patch.h"
 
 namespace varek {

@@ -26,17 +26,17 @@
 
 #include <memory>
 
-#include "editor/randomizer/patch_rng.h"
 #include "engine/synth/audio_command.h"
+#include "engine/synth/block_snapshot.h"
 #include "engine/synth/channel_meters.h"
+#include "engine/synth/metrics.h"
 #include "engine/synth/synth_engine.h"
 #include "framework/plugin.h"
-#include "kalidraw/metrics.h"
 #include "models/pattern_set.h"
 #include "models/song_store.h"
 #include "params/plugin_params.h"
-#include "plugin/block_snapshot.h"
 #include "plugin/midi_cc_learn.h"
+#include "randomizer/patch_rng.h"
 #include "util/guarded.h"
 
 namespace varek {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/synth/engine_globals.h"
 #include "plugin/apply_cc_values.h"
 #include "plugin/control_change.h"
 #include "plugin/drum_plugin.h"
-#include "plugin/engine_globals.h"
 #include "plugin/engine_notes.h"
 #include "plugin/engine_transport.h"
 #include "plugin/pattern_handover.h"

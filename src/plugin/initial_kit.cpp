@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "editor/randomizer/patch_randomizer.h"
 #include "patch/channel_params_from_patch.h"
+#include "randomizer/patch_randomizer.h"
 
 namespace varek {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <array>
 
-#include "editor/randomizer/patch_rng.h"
 #include "params/channel_enums.h"
 #include "params/plugin_params.h"
+#include "randomizer/patch_rng.h"
 
 namespace varek {
 

@@ -1,7 +1,7 @@
 // Audio export of the song into a WAV file, read back by our own bytes and by
 // two independent readers (sox's soxi and Python's soundfile).
 
-#include "io/wav_export.h"
+#include "engine/offline/wav_export.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "engine/sequencer/chain_length.h"
 #include "io/wav_writer.h"
 #include "io_test_tools.h"
-#include "models/project.h"
 #include "plugin/drum_plugin.h"
+#include "project/project.h"
 #include "support/dsp_probe.h"
 #include "support/temp_dir.h"
 

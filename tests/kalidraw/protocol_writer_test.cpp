@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "json/json_writer.h"
+#include "json/number_text.h"
 #include "kalidraw/protocol/server_message.h"
-#include "models/json/json_writer.h"
-#include "models/json/number_text.h"
 
 namespace varek {
 namespace {

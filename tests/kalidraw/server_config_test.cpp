@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "kalidraw/bridge/server_config.h"
+#include "kalidraw/server/server_config.h"
 
 namespace varek {
 namespace {

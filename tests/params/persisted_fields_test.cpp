@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/json/json_writer.h"
+#include "json/json_writer.h"
 #include "models/json/pattern_json.h"
 #include "support/model_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "plugin/block_snapshot.h"
+#include "engine/synth/block_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/synth/layer_morph.h"
 #include "models/lane_param.h"
-#include "plugin/layer_morph.h"
 #include "plugin/voice_bank.h"
 #include "support/allocation_count.h"
 

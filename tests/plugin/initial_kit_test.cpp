@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "editor/randomizer/patch_randomizer.h"
 #include "patch/channel_params_from_patch.h"
 #include "plugin/param_values.h"
+#include "randomizer/patch_randomizer.h"
 
 namespace varek {
 namespace {

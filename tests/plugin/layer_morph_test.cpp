@@ -1,4 +1,4 @@
-#include "plugin/layer_morph.h"
+#include "engine/synth/layer_morph.h"
 
 #include <gtest/gtest.h>
 

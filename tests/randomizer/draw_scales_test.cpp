@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/randomizer/draw_scales.h"
 #include "patch_sampler.h"
+#include "randomizer/draw_scales.h"
 
 namespace varek::test {
 namespace {

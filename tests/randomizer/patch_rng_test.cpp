@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "editor/randomizer/patch_rng.h"
+#include "randomizer/patch_rng.h"
 
 namespace varek {
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "editor/randomizer/patch_randomizer.h"
+#include "randomizer/patch_randomizer.h"
 
 namespace varek::test {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "editor/randomizer/patch_randomizer.h"
 #include "patch_sampler.h"
+#include "randomizer/patch_randomizer.h"
 
 namespace varek::test {
 namespace {

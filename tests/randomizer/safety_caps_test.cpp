@@ -6,8 +6,8 @@
 #include <cmath>
 #include <optional>
 
-#include "editor/randomizer/randomizer_stages.h"
 #include "patch_sampler.h"
+#include "randomizer/randomizer_stages.h"
 
 namespace varek::test {
 namespace {

@@ -1,6 +1,6 @@
-#include "editor/soundgen/elevenlabs_client.h"
-#include "editor/soundgen/http_exchange.h"
 #include "fake_http_server.h"
+#include "soundgen/elevenlabs_client.h"
+#include "soundgen/http_exchange.h"
 #include "soundgen_test_support.h"
 
 #include "support/temp_dir.h"

@@ -1,5 +1,5 @@
-#include "editor/soundgen/secret_service_store.h"
-#include "editor/soundgen/elevenlabs_settings.h"
+#include "soundgen/secret_service_store.h"
+#include "soundgen/elevenlabs_settings.h"
 #include "soundgen_test_support.h"
 #include "support/temp_dir.h"
 #include "util/whole_file.h"

@@ -1,4 +1,4 @@
-#include "editor/soundgen/elevenlabs_settings.h"
+#include "soundgen/elevenlabs_settings.h"
 #include "soundgen_test_support.h"
 #include "support/temp_dir.h"
 #include "util/whole_file.h"

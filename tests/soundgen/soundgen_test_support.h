@@ -2,7 +2,7 @@
 // Helpers of the text-to-sound tests: environment variables set for one test,
 // small WAV files made in the test, helper programs run as peers.
 
-#include "editor/soundgen/generation_job.h"
+#include "soundgen/generation_job.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "editor/soundgen/generation_job.h"
-#include "editor/soundgen/sound_generation_workers.h"
 #include "fake_http_server.h"
+#include "soundgen/generation_job.h"
+#include "soundgen/sound_generation_workers.h"
 #include "soundgen_test_support.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/plugin_state.h"
-#include "models/json/json_writer.h"
+#include "json/json_writer.h"
 #include "models/json/pattern_json.h"
 #include "models/pattern_set.h"
 

@@ -6,11 +6,11 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/synth/block_snapshot.h"
+#include "engine/synth/engine_globals.h"
 #include "engine/synth/song_edit_channel.h"
 #include "framework/log.h"
 #include "io/audio_decoding.h"
-#include "plugin/block_snapshot.h"
-#include "plugin/engine_globals.h"
 
 namespace varek {
 namespace {

@@ -9,11 +9,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+
+#include "engine/voice/sample_data.h"
 
 namespace varek {
-
-using SampleData = std::vector<float>;
 
 struct AudioCommand {
     // Mono sample data, shared read-only; null or empty = an audition request.

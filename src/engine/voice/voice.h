@@ -47,10 +47,10 @@
 #include "dsp/transient_shaper.h"
 #include "dsp/wavefolder.h"
 #include "dsp/widener.h"
-#include "engine/synth/audio_command.h"
 #include "engine/voice/channel_compressor.h"
 #include "engine/voice/karplus_string.h"
 #include "engine/voice/mutation.h"
+#include "engine/voice/sample_data.h"
 #include "params/voice_params.h"
 
 namespace varek {

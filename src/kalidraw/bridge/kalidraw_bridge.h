@@ -12,9 +12,9 @@
 #include <optional>
 #include <thread>
 
+#include "engine/synth/metrics.h"
 #include "kalidraw/bridge/bridge_messages.h"
-#include "kalidraw/bridge/server_config.h"
-#include "kalidraw/metrics.h"
+#include "kalidraw/server/server_config.h"
 
 namespace varek {
 

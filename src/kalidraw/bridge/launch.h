@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kalidraw/bridge/bridge_messages.h"
-#include "kalidraw/bridge/server_config.h"
+#include "kalidraw/server/server_config.h"
 
 namespace varek {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/synth/metrics.h"
 #include "kalidraw/draw_config.h"
-#include "kalidraw/metrics.h"
 #include "kalidraw/protocol/bridge_mode.h"
 
 namespace varek {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "models/json/json_writer.h"
-#include "models/json/number_text.h"
+#include "json/json_writer.h"
+#include "json/number_text.h"
 
 namespace varek {
 namespace {

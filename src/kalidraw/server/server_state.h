@@ -18,12 +18,12 @@
 #include <thread>
 #include <variant>
 
-#include "kalidraw/bridge/server_config.h"
+#include "engine/synth/metrics.h"
 #include "kalidraw/draw_config.h"
-#include "kalidraw/metrics.h"
 #include "kalidraw/protocol/bridge_mode.h"
 #include "kalidraw/server/latest_value.h"
 #include "kalidraw/server/loop_mailbox.h"
+#include "kalidraw/server/server_config.h"
 #include "kalidraw/server/server_limits.h"
 
 namespace varek {

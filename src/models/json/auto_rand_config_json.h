@@ -6,9 +6,9 @@
 
 #include <array>
 
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "models/auto_rand_lane_config.h"
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
 
 namespace varek {
 

@@ -9,9 +9,9 @@
 
 #include <vector>
 
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "models/channel_pattern.h"
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
 
 namespace varek {
 

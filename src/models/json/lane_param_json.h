@@ -3,8 +3,8 @@
 // spelled as its variant name ("Level", "Morph"), and target-keyed maps are
 // written in identifier order.
 
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "models/lane_param.h"
 
 namespace varek {

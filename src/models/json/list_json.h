@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 
 namespace varek {
 

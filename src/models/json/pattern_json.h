@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "models/pattern.h"
 
 namespace varek {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "json/number_text.h"
 #include "models/json/lane_param_json.h"
 #include "models/json/list_json.h"
-#include "models/json/number_text.h"
 
 namespace varek {
 namespace {

@@ -5,8 +5,8 @@
 // [[8 channel entries or null], global entry or null]; entries leave absent
 // members out, so an entry with nothing present is {}.
 
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "models/song.h"
 
 namespace varek {

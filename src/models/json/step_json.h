@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "models/json/json_reader.h"
-#include "models/json/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "models/step.h"
 
 namespace varek {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "models/json/output_format_json.h"
+#include "soundgen/output_format_json.h"
 #include "support/model_fixtures.h"
 
 namespace varek {

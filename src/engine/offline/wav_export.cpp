@@ -1,0 +1,130 @@
+#include "engine/offline/wav_export.h"
+
+#include <algorithm>
+#include <exception>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/offline/offline_renderer.h"
+#include "engine/sequencer/chain_length.h"
+#include "io/wav_writer.h"
+#include "util/saturating.h"
+#include "util/sibling_temp_file.h"
+
+namespace varek {
+namespace {
+
+// Ticks a song entry that names the fill pattern, or no pattern, plays.
+constexpr std::uint64_t NON_REGULAR_ENTRY_TICKS = 16;
+constexpr double PER_MILLE = 1000.0;
+
+WavSampleFormat sample_format(std::uint8_t code) {
+    if (code == EXPORT_FORMAT_PCM16) return WavSampleFormat::Pcm16;
+    if (code == EXPORT_FORMAT_PCM24) return WavSampleFormat::Pcm24;
+    return WavSampleFormat::Float32;
+}
+
+Result<void> failure(std::string text) {
+    return Result<void>::failure(std::move(text));
+}
+
+// The chain, read under the song lock alone; the pattern lock is taken
+// after it is released, so the export never holds both.
+Result<std::uint64_t> chain_ticks(const SharedPatternSet& patterns, const SongStore& song) {
+    Song chain_only;
+    {
+        auto lock = song->lock();
+        if (lock.abandoned()) return Result<std::uint64_t>::failure("RwLock poisoned during export");
+        chain_only.patterns = lock->patterns;
+    }
+    auto lock = patterns->lock();
+    if (lock.abandoned()) return Result<std::uint64_t>::failure("Mutex poisoned during export");
+    return song_chain_ticks(chain_only, *lock);
+}
+
+Result<void> render(OfflineRenderer& renderer, WavWriter& writer, std::uint64_t frames,
+                    std::atomic<std::uint32_t>& progress) {
+    std::vector<float> left(EXPORT_BLOCK_FRAMES, 0.f);
+    std::vector<float> right(EXPORT_BLOCK_FRAMES, 0.f);
+    for (std::uint64_t done = 0; done < frames;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(frames - done, EXPORT_BLOCK_FRAMES));
+        // The tempo is the one live parameter an export follows while it runs.
+        renderer.engine->process_offline(std::span(left).first(n), std::span(right).first(n),
+                                         renderer.params->tempo.value());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (auto written = writer.write_frame(left[i], right[i]); !written) return written;
+        }
+        done += n;
+        progress.store(export_progress_per_mille(done, frames), std::memory_order_relaxed);
+    }
+    return {};
+}
+
+Result<void> run_export(const std::shared_ptr<PluginParams>& params, const SharedPatternSet& patterns,
+                        const SongStore& song, const std::filesystem::path& path,
+                        const ExportOptions& options) {
+    std::atomic<std::uint32_t>& progress = *options.export_progress;
+    progress.store(0, std::memory_order_relaxed);
+    const WavSampleFormat format = sample_format(options.format);
+    const std::uint64_t byte_rate = std::uint64_t(options.sample_rate) * 2 * wav_bytes_per_sample(format);
+    if (options.sample_rate == 0 || byte_rate > 0xFFFFFFFFull)
+        return failure("Unsupported export sample rate: " + std::to_string(options.sample_rate));
+    const auto rate = float(options.sample_rate);
+
+    OfflineRenderer renderer(params, song, patterns, rate);
+    const Result<std::uint64_t> ticks = chain_ticks(patterns, song);
+    if (!ticks) return failure(ticks.error());
+    const std::uint64_t frames = export_frame_count(*ticks, params->tempo.value(), rate);
+    if (frames > wav_max_data_bytes(format) / (2 * wav_bytes_per_sample(format)))
+        return failure(WAV_TOO_LARGE_TEXT);
+
+    Result<SiblingTempFile> file = SiblingTempFile::create(path);
+    if (!file) return failure(file.error());
+    WavWriter writer(file->fd(), format, options.sample_rate);
+    if (auto header = writer.write_header(); !header) return header;
+    if (auto rendered = render(renderer, writer, frames, progress); !rendered) return rendered;
+    if (auto finalized = writer.finalize(); !finalized) return finalized;
+    if (auto committed = file->commit(); !committed) return committed;
+    progress.store(EXPORT_PROGRESS_DONE, std::memory_order_relaxed);
+    return {};
+}
+
+}  // namespace
+
+std::uint64_t song_chain_ticks(const Song& song, const PatternSet& patterns) {
+    std::uint64_t ticks = 0;
+    for (const std::uint64_t entry : song.patterns) {
+        const std::uint64_t entry_ticks =
+            entry < FILL_PATTERN_INDEX ? std::max<std::uint64_t>(chain_length(patterns.patterns[entry]), 1)
+                                       : NON_REGULAR_ENTRY_TICKS;
+        ticks = saturating_add(ticks, entry_ticks);
+    }
+    return ticks;
+}
+
+std::uint64_t export_frame_count(std::uint64_t ticks, float tempo, float rate) {
+    const float seconds_per_tick = (60.f / tempo) * 0.25f;
+    const float seconds = float(ticks) * seconds_per_tick + EXPORT_TAIL_SECONDS;
+    return saturating_u64(double(rate * seconds));
+}
+
+std::uint32_t export_progress_per_mille(std::uint64_t done, std::uint64_t total) {
+    const double per_mille = total == 0 ? PER_MILLE : double(done) / double(total) * PER_MILLE;
+    const double clamped = std::clamp(per_mille, 0.0, double(UINT32_MAX));
+    return std::min(std::uint32_t(clamped), EXPORT_PROGRESS_RENDERED);
+}
+
+Result<void> export_wav(const std::shared_ptr<PluginParams>& params, const SharedPatternSet& patterns,
+                        const SongStore& song, const std::filesystem::path& path,
+                        const ExportOptions& options) {
+    // An export thread that dies would take the host with it; whatever goes
+    // wrong becomes the error text (the temporary file goes with the unwinding).
+    try {
+        return run_export(params, patterns, song, path, options);
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
+}  // namespace varek
