@@ -6,6 +6,7 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswre
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
 pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
@@ -29,6 +30,6 @@ target_include_directories(varek_plugin_abi SYSTEM INTERFACE ${VAREK_PLUGIN_ABI_
 add_library(varek_deps INTERFACE)
 target_link_libraries(varek_deps INTERFACE
   Threads::Threads ${CMAKE_DL_LIBS}
-  PkgConfig::FFMPEG PkgConfig::CURL PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::LIBSECRET PkgConfig::ICU
+  PkgConfig::FFMPEG PkgConfig::CURL PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::ALSA PkgConfig::LIBSECRET PkgConfig::ICU
   PkgConfig::X11 PkgConfig::GL
   nlohmann_json::nlohmann_json varek_plugin_abi)

@@ -43,4 +43,49 @@ bool note_event_from_midi(std::uint32_t timing, const std::uint8_t* bytes, std::
     }
 }
 
+namespace {
+
+// 0..1 onto 0..top, held to the ends; NaN counts as 0.
+std::uint32_t unit_to_midi(float value, std::uint32_t top) {
+    if (!(value > 0.f)) return 0;
+    if (value >= 1.f) return top;
+    return std::uint32_t(value * float(top) + 0.5f);
+}
+
+}  // namespace
+
+std::uint32_t midi_from_note_event(const NoteEvent& event, std::uint8_t (&bytes)[3]) {
+    const auto channel = std::uint8_t(event.channel & 0x0F);
+    switch (event.kind) {
+        case NoteEventKind::NoteOn:
+        case NoteEventKind::NoteOff: {
+            const bool on = event.kind == NoteEventKind::NoteOn;
+            // A note-on never goes out with velocity 0: receivers read that as a note-off.
+            std::uint32_t velocity = unit_to_midi(event.velocity, 127);
+            if (on && velocity == 0) velocity = 1;
+            bytes[0] = std::uint8_t((on ? 0x90 : 0x80) | channel);
+            bytes[1] = std::uint8_t(event.note & 0x7F);
+            bytes[2] = std::uint8_t(velocity);
+            return 3;
+        }
+        case NoteEventKind::ControlChange:
+            bytes[0] = std::uint8_t(0xB0 | channel);
+            bytes[1] = std::uint8_t(event.cc & 0x7F);
+            bytes[2] = std::uint8_t(unit_to_midi(event.value, 127));
+            return 3;
+        case NoteEventKind::ChannelPressure:
+            bytes[0] = std::uint8_t(0xD0 | channel);
+            bytes[1] = std::uint8_t(unit_to_midi(event.value, 127));
+            return 2;
+        case NoteEventKind::PitchBend: {
+            const std::uint32_t bend = unit_to_midi(event.value, 16383);
+            bytes[0] = std::uint8_t(0xE0 | channel);
+            bytes[1] = std::uint8_t(bend & 0x7F);
+            bytes[2] = std::uint8_t(bend >> 7);
+            return 3;
+        }
+    }
+    return 0;
+}
+
 }  // namespace varek

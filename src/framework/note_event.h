@@ -61,4 +61,10 @@ NoteEvent host_note_event(bool on, std::uint32_t timing, std::int32_t channel, s
 bool note_event_from_midi(std::uint32_t timing, const std::uint8_t* bytes, std::uint32_t size,
                           NoteEvent& out);
 
+// Any thread. The short MIDI message an event stands for, written into
+// `bytes`; returns its length (2 for channel pressure, 3 for the rest).
+// Values outside 0..1 are held to the ends of the range; note-off velocities
+// are sent as they are.
+std::uint32_t midi_from_note_event(const NoteEvent& event, std::uint8_t (&bytes)[3]);
+
 }  // namespace varek

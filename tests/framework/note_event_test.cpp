@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace varek {
@@ -53,6 +54,42 @@ TEST(NoteEventFromMidi, ReadsTheChannelMessagesAndRefusesTheRest) {
                 break;
         }
     }
+}
+
+TEST(MidiFromNoteEvent, EveryKindReadsBackAsTheSameEvent) {
+    const NoteEvent events[] = {
+        note_on_event(0, 9, 36, 1.f),
+        note_on_event(0, 0, 127, 64.f / 127.f),
+        note_off_event(0, 15, 49, 0.f),
+        control_change_event(0, 3, 7, 100.f / 127.f),
+        {NoteEventKind::ChannelPressure, 0, 2, 0, 0, 0.f, 1.f},
+        {NoteEventKind::PitchBend, 0, 1, 0, 0, 0.f, 8192.f / 16383.f},
+    };
+    for (const auto& event : events) {
+        SCOPED_TRACE(int(event.kind));
+        std::uint8_t bytes[3];
+        const std::uint32_t size = midi_from_note_event(event, bytes);
+        NoteEvent back;
+        ASSERT_TRUE(note_event_from_midi(0, bytes, size, back));
+        EXPECT_EQ(back.kind, event.kind);
+        EXPECT_EQ(back.channel, event.channel);
+        EXPECT_EQ(back.note, event.note);
+        EXPECT_EQ(back.cc, event.cc);
+        EXPECT_FLOAT_EQ(back.velocity, event.velocity);
+        EXPECT_FLOAT_EQ(back.value, event.value);
+    }
+}
+
+TEST(MidiFromNoteEvent, OutOfRangeValuesAreHeldAndNoNoteOnGoesOutSilent) {
+    std::uint8_t bytes[3];
+    midi_from_note_event(note_on_event(0, 0, 36, 0.f), bytes);
+    EXPECT_EQ(bytes[2], 1);  // velocity 0 would read as a note-off
+    midi_from_note_event(note_on_event(0, 0, 36, 7.f), bytes);
+    EXPECT_EQ(bytes[2], 127);
+    midi_from_note_event(control_change_event(0, 0, 1, std::nanf("")), bytes);
+    EXPECT_EQ(bytes[2], 0);
+    midi_from_note_event(note_on_event(0, 0, 200, 1.f), bytes);
+    EXPECT_EQ(bytes[1], 200 & 0x7F);
 }
 
 }  // namespace
