@@ -64,13 +64,12 @@ double channel_1_peak(const Vst3HostAudio& audio, std::int32_t from, std::int32_
 }
 
 TEST(Vst3Process, TheBeatComesFromTheSamplePositionWithoutAMusicalOne) {
-    // Only channel 1's second step is on. The sequencer starts its pattern
-    // on the 16th under the host's position and plays the next step on the
-    // following 16th, so where that step sounds shows the beat the host's
-    // context gave.
+    // Only channel 1's ninth step is on. Following the host, the sequencer
+    // plays the step the host's position gives, so where that step (beat 2
+    // of the bar) sounds shows the beat the host's context gave.
     PatternSet set;
-    set.patterns[0].channels[0].steps[1].trigger = true;
-    set.patterns[0].channels[0].steps[1].volume = 1.f;
+    set.patterns[0].channels[0].steps[8].trigger = true;
+    set.patterns[0].channels[0].steps[8].volume = 1.f;
 
     struct Case {
         std::int64_t samples;
@@ -78,11 +77,11 @@ TEST(Vst3Process, TheBeatComesFromTheSamplePositionWithoutAMusicalOne) {
         std::int32_t sounds_at;  // samples into the block
     };
     const Case cases[] = {
-        // 48,000 samples at 48 kHz and 120 bpm: beat 2.0, the next 16th at 2.25.
-        {48000, std::nullopt, 6000},
-        // 47,000: beat 1.958, the next 16th at 2.0, 1000 samples on.
+        // 48,000 samples at 48 kHz and 120 bpm: beat 2.0, at once.
+        {48000, std::nullopt, 0},
+        // 47,000: beat 1.958, 1000 samples before beat 2.
         {47000, std::nullopt, 1000},
-        // The host's musical position wins over its samples: 1.9, next 16th 2.0.
+        // The host's musical position wins over its samples: 1.9.
         {47000, 1.9, 2400},
     };
     for (const auto& c : cases) {

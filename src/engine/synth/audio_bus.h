@@ -19,7 +19,9 @@ struct TransportInput {
     bool playing = false;  // the host's (or the standalone's) transport runs
     float tempo = 120.f;   // beats per minute for this block
     // The host's position in beats (quarter notes) at the block's first
-    // sample; ignored unless position_valid.
+    // sample; ignored unless position_valid. With a position, a start and a
+    // move of more than a sixteenth (a loop, a jump) play the step the
+    // position gives, counted from beat 0.
     bool position_valid = false;
     double beats = 0.0;
 };

@@ -237,10 +237,14 @@ public:
     // ---- transport ----
     double beat_position = 0.0;  // quarter notes
     std::uint64_t last_tick = 0;
-    // A tick has been played since playback started. Until then the first
-    // tick counts as new even when it is tick 0, so a start at beat 0 plays
-    // its first step at once instead of a sixteenth late.
+    // A tick has been played since playback started, or a relocation has
+    // marked the tick before the host's position as played. Until then the
+    // first tick counts as new even when it is tick 0, so a start at beat 0
+    // plays its first step at once instead of a sixteenth late.
     bool clock_running = false;
+    // The first tick after a jump back onto a pattern's first step counts as
+    // a loop end for auto-randomization.
+    bool relocated_to_loop_start = false;
     std::uint64_t step_counter = 0;  // tick index in pattern mode
     std::uint64_t entry_tick = 0;    // tick index in song mode
     std::uint64_t record_tick = 0;   // position key of recorded automation
@@ -303,6 +307,20 @@ private:
     void run_clock(std::uint32_t i);
     void stop_clock(std::uint32_t i);
     void advance_tick();
+    // Block start, while playing by the host's position: puts the clock and
+    // the pattern, chain and song positions where playing from the song's
+    // start would have put them at `beat_position`, so that the next tick
+    // plays the step the host's bar grid gives. `loop_pass`: a jump while
+    // playing, not a start.
+    void relocate_clock(bool loop_pass);
+    struct ChainPlace {
+        std::size_t entry = 0;
+        std::uint64_t offset = 0;      // ticks into the entry
+        std::uint64_t chain_tick = 0;  // ticks into the chain's pass
+    };
+    // Where `tick` falls in a chain played from its start, adding the loops
+    // completed by then to loop_counts.
+    ChainPlace place_in_chain(const std::vector<std::uint64_t>& chain, std::uint64_t tick, bool song);
     void advance_song_chain(const Song& song);
     void advance_pattern_chain(const PatternChain& chain);
     void apply_song_automation(const Song& song);

@@ -11,6 +11,7 @@
 #include "engine/sequencer/lane_param_range.h"
 #include "engine/sequencer/sequence_tick.h"
 #include "engine/sequencer/step_rate_ticks.h"
+#include "engine/synth/host_position.h"
 #include "engine/synth/synth_engine.h"
 #include "util/bounded.h"
 #include "util/saturating.h"
@@ -42,7 +43,7 @@ std::optional<std::uint64_t> SynthEngine::new_tick_at(double beats) const {
     const double position = beats + beats_per_sample * TICK_SLACK_SAMPLES;
     // A count-in before beat 0 plays nothing; the first tick is tick 0.
     if (position < 0.0) return std::nullopt;
-    const std::uint64_t tick = saturating_u64(4.0 * position);
+    const std::uint64_t tick = saturating_u64(TICKS_PER_BEAT * position);
     if (clock_running && tick <= last_tick) return std::nullopt;
     return tick;
 }
@@ -53,6 +54,10 @@ void SynthEngine::run_clock(std::uint32_t) {
     clock_running = true;
     last_tick = *tick;
     advance_tick();
+    if (relocated_to_loop_start) {
+        pattern_switched = true;
+        relocated_to_loop_start = false;
+    }
 }
 
 std::size_t SynthEngine::event_free_run(std::size_t available) const {
@@ -81,6 +86,7 @@ std::size_t SynthEngine::event_free_run(std::size_t available) const {
 void SynthEngine::stop_clock(std::uint32_t i) {
     last_tick = 0;
     clock_running = false;
+    relocated_to_loop_start = false;
     // Notes whose gates were running end now, so no MIDI note hangs.
     for (const GateTimer& gate : gates)
         midi_note_off.push_back({i, static_cast<std::uint8_t>(FIRST_TRIGGER_NOTE + gate.channel)});

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/sequencer/step_rate_ticks.h"
+#include "engine/synth/host_position.h"
 #include "engine/synth/synth_engine.h"
 
 namespace varek {
@@ -15,14 +16,18 @@ void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux,
     midi_note_on.clear();
     midi_note_off.clear();
     forward_recorded_changes(changes);
+    const bool was_playing = playing;
     playing = transport.playing;  // an audition records only while the host plays
     take_commands();
 
     // Small deviations of the host's position are its own rounding; the
     // engine's sample-accurate count stays.
-    if (transport.position_valid && std::isfinite(transport.beats) &&
-        std::fabs(transport.beats - beat_position) > 0.0001)
+    const bool host_position = transport.position_valid && std::isfinite(transport.beats);
+    bool jumped = false;
+    if (host_position && std::fabs(transport.beats - beat_position) > HOST_POSITION_TOLERANCE_BEATS) {
+        jumped = std::fabs(transport.beats - beat_position) > RELOCATION_BEATS;
         beat_position = transport.beats;
+    }
     playing = transport.playing || force_playing;
     tempo = transport.tempo;
 
@@ -37,6 +42,8 @@ void SynthEngine::process(const AudioBus& main, std::span<const AudioBus> aux,
     }
     pending_records.remove_written();
 
+    // Following the host, a start and a jump take the step from its position.
+    if (playing && host_position && (!was_playing || jumped)) relocate_clock(was_playing);
     reapply_at_block_start();
     take_block_settings();
     block_peak.fill(0.f);

@@ -1,0 +1,105 @@
+// Following the host's position: a start or a jump puts the sequencer where
+// playing from the song's start would have put it, chains and song included,
+// and a host loop back onto a pattern's first step counts as that pattern's
+// loop end.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "support/engine_harness.h"
+
+namespace varek::test {
+namespace {
+
+constexpr std::uint64_t SIXTEENTH = 6000;  // samples at 120 BPM and 48 kHz
+constexpr std::uint8_t NOTE_1 = 36;        // channel 1
+
+TransportInput at(double beats) {
+    return TransportInput{.playing = true, .tempo = 120.f, .position_valid = true, .beats = beats};
+}
+
+TEST(EngineRelocate, AStartTakesTheChainEntryStepAndLoopCountsFromTheHostsPosition) {
+    struct Case {
+        const char* name;
+        bool song;
+        std::vector<std::uint64_t> chain;
+        std::uint64_t pattern_1_length;
+        double start_beats;  // on a tick, so that it plays at once
+        // Where the first tick lands: the entry, its pattern and the tick
+        // within it, and the loops each pattern completed before.
+        std::uint64_t entry, pattern, tick;
+        std::array<std::uint64_t, 2> loops;
+    };
+    const Case cases[] = {
+        {"one pattern, beat 6: step 8 of the second pass", false, {}, 16, 6.0, 0, 0, 8, {1, 0}},
+        {"pattern chain 0, 1, beat 6", false, {0, 1}, 16, 6.0, 1, 1, 8, {1, 0}},
+        {"pattern chain 0, 1 of 16 and 32 ticks, beat 15: second pass",
+         false,
+         {0, 1},
+         32,
+         15.0,
+         0,
+         0,
+         12,
+         {1, 1}},
+        {"song 0, 1, 0, beat 10", true, {0, 1, 0}, 16, 10.0, 2, 0, 8, {1, 1}},
+        {"song 0, 1, beat 9: second pass", true, {0, 1}, 16, 9.0, 0, 0, 4, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineHarness h;
+        // Pattern p plays channel p + 1 on every step.
+        PatternSet set = every_sixteenth(0, 0);
+        for (std::size_t k = 0; k < 16; ++k) set.patterns[1].channels[1].steps[k].trigger = true;
+        for (ChannelPattern& channel : set.patterns[1].channels) channel.length = c.pattern_1_length;
+        h.publish(set);
+        Song song;
+        if (c.song) song.patterns = c.chain;
+        h.publish_song(song, c.song ? PatternChain{} : PatternChain(c.chain.begin(), c.chain.end()));
+        h.song_mode->store(c.song);
+        h.play(256, false);
+
+        const std::uint64_t start = h.now;
+        const Played played = h.block(256, at(c.start_beats));
+        ASSERT_FALSE(played.note_on.empty());
+        EXPECT_EQ(played.note_on.front().note, NOTE_1 + c.pattern);
+        EXPECT_EQ(played.note_on.front().sample, start);
+
+        const SynthEngine& e = h.engine();
+        EXPECT_EQ(e.current_pattern->load(), c.pattern);
+        EXPECT_EQ(e.current_step->load(), c.tick);
+        EXPECT_EQ(c.song ? e.song_index->load() : e.chain_position, c.entry);
+        EXPECT_EQ(e.loop_counts[0], c.loops[0]);
+        EXPECT_EQ(e.loop_counts[1], c.loops[1]);
+    }
+}
+
+TEST(EngineRelocate, AHostLoopRandomizesAtEveryPassAsAPatternLoopDoes) {
+    struct Case {
+        const char* name;
+        bool looped;
+    };
+    for (const Case c : {Case{"three bars", false}, Case{"one bar looped three times", true}}) {
+        SCOPED_TRACE(c.name);
+        EngineHarness h;
+        PatternSet set = every_sixteenth();
+        set.patterns[0].channels[0].auto_rand_lanes[4].enabled = true;  // volume lane
+        h.publish(set);
+        // Blocks of a 32nd, the loop's end on a block boundary.
+        constexpr std::size_t BLOCK = SIXTEENTH / 2;
+        for (int bar = 0; bar < 3; ++bar) {
+            for (std::size_t b = 0; b < 32; ++b) {
+                const double beats = (c.looped ? 0.0 : 4.0 * bar) + double(b) / 8.0;
+                h.block(BLOCK, at(beats));
+            }
+        }
+        // The second and the third pass begin with a loop end.
+        EXPECT_EQ(h.engine().lane_rand_counters[0][0][4].total, 2u);
+        EXPECT_EQ(h.engine().loop_counts[0], c.looped ? 0u : 2u);
+    }
+}
+
+}  // namespace
+}  // namespace varek::test
