@@ -47,11 +47,18 @@ using SongBufferOutput = SongBuffer::Output;
 // holding an empty song and an empty chain.
 std::pair<SongBufferInput, SongBufferOutput> make_song_buffer();
 
+// What a publisher does with a song or chain whose lock a failed holder
+// abandoned: the song worker publishes it empty, the editor publishes nothing
+// and tries again on its next frame.
+enum class AbandonedStore : bool { PublishEmpty, PublishNothing };
+
 // GUI or song worker thread; the caller holds neither the song nor the chain
 // lock. Copies the song and the chain into the buffer's back slot and
-// publishes it for the engine. A song or chain whose lock was abandoned is
-// published empty; an abandoned buffer lock publishes nothing.
-void publish_song_snapshot(const SongBufferInput& input, const SongStore& song,
-                           const PatternChainStore& chain);
+// publishes it for the engine. An abandoned buffer lock publishes nothing; an
+// abandoned song or chain lock is handled as `abandoned` says. True when a
+// snapshot was published.
+bool publish_song_snapshot(const SongBufferInput& input, const SongStore& song,
+                           const PatternChainStore& chain,
+                           AbandonedStore abandoned = AbandonedStore::PublishEmpty);
 
 }  // namespace varek
