@@ -13,10 +13,13 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 find_package(nlohmann_json 3 REQUIRED)
 
-# Debian ships Dear ImGui as a static library without a CMake package.
+# Debian ships Dear ImGui as a static library without a CMake package; stb
+# (its font rasteriser) goes in statically too, so the plug-in needs no
+# library of it at run time.
 add_library(varek_imgui INTERFACE)
 target_include_directories(varek_imgui SYSTEM INTERFACE /usr/include/imgui)
-target_link_libraries(varek_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a stb)
+target_link_libraries(varek_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a
+                      /usr/lib/x86_64-linux-gnu/libstb.a)
 
 # CLAP and VST3 (travesty) ABI declarations from Debian's dpf-source; nothing
 # else of that package is used.
@@ -32,4 +35,4 @@ target_link_libraries(varek_deps INTERFACE
   Threads::Threads ${CMAKE_DL_LIBS}
   PkgConfig::FFMPEG PkgConfig::CURL PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::ALSA PkgConfig::LIBSECRET PkgConfig::ICU
   PkgConfig::X11 PkgConfig::GL
-  nlohmann_json::nlohmann_json varek_plugin_abi)
+  nlohmann_json::nlohmann_json varek_plugin_abi varek_imgui)

@@ -1,0 +1,59 @@
+#include "widgets/widgets.h"
+
+#include <imgui_stdlib.h>
+
+#include <cstdio>
+
+#include "widgets/widget_registry.h"
+
+namespace varek::widget {
+
+bool button(const char* label, ImVec2 size) {
+    const bool clicked = ImGui::Button(label, size);
+    record_last_item("button", label, visible_label(label));
+    return clicked;
+}
+
+bool checkbox(const char* label, bool& value) {
+    const bool changed = ImGui::Checkbox(label, &value);
+    record_last_item("checkbox", label, value ? "on" : "off");
+    return changed;
+}
+
+bool combo(const char* label, int& index, std::span<const std::string_view> items) {
+    const bool in_range = index >= 0 && std::size_t(index) < items.size();
+    const std::string preview = in_range ? std::string(items[std::size_t(index)]) : std::string();
+    bool changed = false;
+    const bool open = ImGui::BeginCombo(label, preview.c_str());
+    record_last_item("combo", label, preview);
+    if (open) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string item(items[i]);
+            ImGui::PushID(int(i));
+            if (ImGui::Selectable(item.c_str(), in_range && std::size_t(index) == i)) {
+                changed = std::size_t(index) != i || !in_range;
+                index = int(i);
+            }
+            record_last_item("combo_item", item, item);
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    return changed;
+}
+
+bool slider_float(const char* label, float& value, float min, float max, const char* format) {
+    const bool changed = ImGui::SliderFloat(label, &value, min, max, format);
+    char text[64];
+    std::snprintf(text, sizeof(text), format, double(value));
+    record_last_item("slider", label, text);
+    return changed;
+}
+
+bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags) {
+    const bool changed = ImGui::InputText(label, &text, flags);
+    record_last_item("text_input", label, text);
+    return changed;
+}
+
+}  // namespace varek::widget
