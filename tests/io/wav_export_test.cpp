@@ -18,11 +18,14 @@
 #include "io_test_tools.h"
 #include "plugin/drum_plugin.h"
 #include "project/project.h"
+#include "support/abandon.h"
 #include "support/dsp_probe.h"
 #include "support/temp_dir.h"
 
 namespace varek {
 namespace {
+
+using test::abandon;
 
 namespace fs = std::filesystem;
 
@@ -231,15 +234,6 @@ TEST(WavExport, TheRenderRunsAtTheFileRate) {
             2;
         EXPECT_GE(first, rate) << rate;
         EXPECT_LT(first, rate + 64) << rate;
-    }
-}
-
-template <class T>
-void abandon(Guarded<T>& guarded) {
-    try {
-        auto lock = guarded.lock();
-        throw std::runtime_error("a holder failed");
-    } catch (const std::runtime_error&) {
     }
 }
 

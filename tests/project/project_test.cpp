@@ -8,11 +8,14 @@
 #include "patch/capture_layer_patch.h"
 #include "patch/patch_test_support.h"
 #include "project/save_file_json.h"
+#include "support/abandon.h"
 #include "support/model_fixtures.h"
 #include "util/utf8_text.h"
 
 namespace varek {
 namespace {
+
+using test::abandon;
 
 // A project with its pattern buffer's reading side, as the engine holds it.
 struct Fixture {
@@ -53,17 +56,6 @@ void fill(ProjectHandles& project, std::uint64_t seed) {
     *project.pattern_chain->lock() = {1, 3, 12};
     project.slice_markers->lock()->slots[4] = {0.25f, 0.5f};
     project.channel_names->lock()->names[2] = "Snare \"tight\"";
-}
-
-// Marks a store's lock abandoned: a holder fails while holding it.
-template <class T>
-void abandon(Guarded<T>& store) {
-    try {
-        auto lock = store.lock();
-        throw std::runtime_error("holder failed");
-    } catch (const std::runtime_error&) {
-    }
-    ASSERT_TRUE(store.abandoned());
 }
 
 TEST(ProjectFile, DefaultProjectText) {

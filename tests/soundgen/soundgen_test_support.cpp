@@ -47,25 +47,6 @@ void put_u16(std::string& s, std::uint16_t v) {
 
 }  // namespace
 
-ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) {
-        old_ = old;
-    }
-    if (value) {
-        ::setenv(name_.c_str(), value->c_str(), 1);
-    } else {
-        ::unsetenv(name_.c_str());
-    }
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (old_) {
-        ::setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-        ::unsetenv(name_.c_str());
-    }
-}
-
 std::string make_wav_16(const std::vector<short>& samples, int channels, int sample_rate) {
     const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::string s = "RIFF";

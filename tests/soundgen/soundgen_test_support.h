@@ -3,25 +3,13 @@
 // small WAV files made in the test, helper programs run as peers.
 
 #include "soundgen/generation_job.h"
+#include "support/scoped_env.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace varek::test {
-
-// Sets (or, with none, removes) an environment variable until the end of scope.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, std::optional<std::string> value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 // A 16-bit PCM WAV file of the given frames (interleaved when channels > 1).
 std::string make_wav_16(const std::vector<short>& samples, int channels, int sample_rate);

@@ -1,0 +1,23 @@
+#pragma once
+// The editor's undo and redo lists: whole project texts (serialize_project),
+// oldest first. Kept by the editor state behind one mutex for the instance's
+// whole life, so a closed and reopened window undoes what it did before.
+// What goes in and comes out is the undo logic's (editor/undo).
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace varek {
+
+// The most undo steps kept after an edit is recorded.
+inline constexpr std::size_t UNDO_LIMIT = 30;
+
+struct UndoHistory {
+    std::vector<std::string> undo;  // newest last
+    std::vector<std::string> redo;  // newest last; emptied by every new edit
+
+    bool operator==(const UndoHistory&) const = default;
+};
+
+}  // namespace varek

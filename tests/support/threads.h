@@ -1,0 +1,15 @@
+#pragma once
+// The threads of this process as the kernel lists them, for tests that check
+// that what a component starts ends with it (wait for a thread to appear with
+// wait_until.h).
+
+#include <cstddef>
+#include <string_view>
+
+namespace varek::test {
+
+// Threads of this process whose name (at most 15 bytes, as the kernel keeps
+// it) starts with `prefix`; every thread for an empty prefix.
+std::size_t count_threads_named(std::string_view prefix);
+
+}  // namespace varek::test
