@@ -2,14 +2,14 @@
 // the VST3 entry points.
 
 #include "clap/entry.h"
+#include "entry/instrument_definition.h"
 #include "framework/clap/clap_extensions.h"
 #include "framework/clap/clap_library.h"
-#include "plugin/varek_definition.h"
 
 namespace {
 
 varek::ClapLibrary& library() {
-    static varek::ClapLibrary instance(&varek::varek_plugin_definition);
+    static varek::ClapLibrary instance(&varek::instrument_definition);
     return instance;
 }
 

@@ -3,9 +3,9 @@
 // GetPluginFactory. With the CLAP entry these are the only symbols the
 // library exports.
 
+#include "entry/instrument_definition.h"
 #include "framework/log.h"
 #include "framework/vst3/vst3_factory.h"
-#include "plugin/varek_definition.h"
 
 #define VAREK_VST3_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -26,7 +26,7 @@ VAREK_VST3_EXPORT bool ModuleExit() {
 // null only when not even that could be built.
 VAREK_VST3_EXPORT void* GetPluginFactory() {
     try {
-        return varek::Vst3Factory::create(varek::varek_plugin_definition())->interface_pointer();
+        return varek::Vst3Factory::create(varek::instrument_definition())->interface_pointer();
     } catch (...) {
         varek::log_current_exception("GetPluginFactory");
         return nullptr;

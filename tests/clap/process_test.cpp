@@ -11,6 +11,8 @@
 #include "support/busy_patterns.h"
 #include "support/dlopen_host/counted_calls.h"
 #include "support/dsp_probe.h"
+#include "support/threads.h"
+#include "support/wait_until.h"
 
 #if defined(__x86_64__)
 #include <xmmintrin.h>
@@ -220,20 +222,22 @@ TEST(ClapProcess, TheHostsFloatingPointModesSurviveABlock) {
 }
 #endif
 
-std::size_t thread_count() {
-    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                     std::filesystem::directory_iterator()));
-}
-
+// Each instance starts the song worker and, with its editor, the drawing
+// bridge's thread, whether a window opens or not; both end with it.
 TEST(ClapInstance, DestroyingAnInstanceJoinsItsThreads) {
     shared_library();
-    const std::size_t before = thread_count();
+    const std::size_t before = count_threads_named("");
+    ASSERT_EQ(count_threads_named("varek-kalidraw-"), 0u);
     {
-        LoadedInstance instance;
-        ASSERT_NE(instance.plugin(), nullptr);
-        EXPECT_GT(thread_count(), before);  // the song worker
+        LoadedInstance first;
+        LoadedInstance second;
+        ASSERT_NE(first.plugin(), nullptr);
+        ASSERT_NE(second.plugin(), nullptr);
+        EXPECT_TRUE(wait_until([] { return count_threads_named("varek-kalidraw-") == 2; }));
+        EXPECT_GE(count_threads_named(""), before + 4);
     }
-    EXPECT_EQ(thread_count(), before);
+    EXPECT_EQ(count_threads_named("varek-kalidraw-"), 0u);
+    EXPECT_EQ(count_threads_named(""), before);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "loaded_vst3.h"
 #include "support/busy_patterns.h"
 #include "support/dlopen_host/counted_calls.h"
+#include "support/threads.h"
+#include "support/wait_until.h"
 
 namespace varek::test {
 namespace {
@@ -237,20 +239,22 @@ TEST(Vst3Process, NoAllocationOrBlockingLockOnceRunning) {
     EXPECT_GT(save.waits, 0u);
 }
 
-std::size_t thread_count() {
-    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                     std::filesystem::directory_iterator()));
-}
-
+// Each instance starts the song worker and, with its editor, the drawing
+// bridge's thread, whether a window opens or not; both end with it.
 TEST(Vst3Process, ReleasingTheInstanceJoinsItsThreads) {
     vst3_module();
-    const std::size_t before = thread_count();
+    const std::size_t before = count_threads_named("");
+    ASSERT_EQ(count_threads_named("varek-kalidraw-"), 0u);
     {
-        LoadedVst3Instance instance;
-        ASSERT_TRUE(instance.component);
-        EXPECT_GT(thread_count(), before);  // the song worker
+        LoadedVst3Instance first;
+        LoadedVst3Instance second;
+        ASSERT_TRUE(first.component);
+        ASSERT_TRUE(second.component);
+        EXPECT_TRUE(wait_until([] { return count_threads_named("varek-kalidraw-") == 2; }));
+        EXPECT_GE(count_threads_named(""), before + 4);
     }
-    EXPECT_EQ(thread_count(), before);
+    EXPECT_EQ(count_threads_named("varek-kalidraw-"), 0u);
+    EXPECT_EQ(count_threads_named(""), before);
 }
 
 }  // namespace
