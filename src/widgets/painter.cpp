@@ -1,0 +1,49 @@
+#include "widgets/painter.h"
+
+namespace varek {
+namespace {
+
+// Enough segments that a knob-sized circle looks round at any zoom; ImGui
+// would pick a count from its tessellation setting otherwise, which a test
+// of the draw list cannot foresee.
+constexpr int CIRCLE_SEGMENTS = 48;
+
+}  // namespace
+
+void DrawListPainter::line(ImVec2 from, ImVec2 to, Rgba colour, float width) {
+    list_.AddLine(from, to, im_colour(colour), width);
+}
+
+void DrawListPainter::polyline(std::span<const ImVec2> points, Rgba colour, float width, bool closed) {
+    if (points.size() < 2) return;
+    list_.AddPolyline(points.data(), int(points.size()), im_colour(colour),
+                      closed ? ImDrawFlags_Closed : ImDrawFlags_None, width);
+}
+
+void DrawListPainter::rect_filled(ImVec2 min, ImVec2 max, Rgba colour, float rounding) {
+    list_.AddRectFilled(min, max, im_colour(colour), rounding);
+}
+
+void DrawListPainter::rect_outline(ImVec2 min, ImVec2 max, Rgba colour, float rounding, float width) {
+    list_.AddRect(min, max, im_colour(colour), rounding, ImDrawFlags_None, width);
+}
+
+void DrawListPainter::circle_filled(ImVec2 centre, float radius, Rgba colour) {
+    list_.AddCircleFilled(centre, radius, im_colour(colour), CIRCLE_SEGMENTS);
+}
+
+void DrawListPainter::circle_outline(ImVec2 centre, float radius, Rgba colour, float width) {
+    list_.AddCircle(centre, radius, im_colour(colour), CIRCLE_SEGMENTS, width);
+}
+
+void DrawListPainter::convex_filled(std::span<const ImVec2> points, Rgba colour) {
+    if (points.size() < 3) return;
+    list_.AddConvexPolyFilled(points.data(), int(points.size()), im_colour(colour));
+}
+
+void DrawListPainter::image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max,
+                            Rgba tint) {
+    list_.AddImage(texture, min, max, uv_min, uv_max, im_colour(tint));
+}
+
+}  // namespace varek

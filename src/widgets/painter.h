@@ -1,0 +1,58 @@
+#pragma once
+// What the editor's pictures draw through: a handful of primitives in screen
+// points with straight-alpha colours. The product paints into an ImGui draw
+// list (DrawListPainter); tests hand a recording painter to the same picture
+// code and check the primitives without a GPU.
+//
+// A colour with alpha 0 still reaches the painter; the ImGui painter then
+// draws nothing, as ImGui does.
+//
+// Threads: GUI thread.
+
+#include <imgui.h>
+
+#include <span>
+
+#include "widgets/rgba.h"
+
+namespace varek {
+
+class Painter {
+public:
+    virtual ~Painter() = default;
+
+    virtual void line(ImVec2 from, ImVec2 to, Rgba colour, float width) = 0;
+    // An open (or closed) chain of segments through `points`.
+    virtual void polyline(std::span<const ImVec2> points, Rgba colour, float width, bool closed) = 0;
+    virtual void rect_filled(ImVec2 min, ImVec2 max, Rgba colour, float rounding) = 0;
+    // The stroke is centred on the rectangle's edge; a stroke meant to lie
+    // inside is drawn on a rectangle shrunk by half its width.
+    virtual void rect_outline(ImVec2 min, ImVec2 max, Rgba colour, float rounding, float width) = 0;
+    virtual void circle_filled(ImVec2 centre, float radius, Rgba colour) = 0;
+    virtual void circle_outline(ImVec2 centre, float radius, Rgba colour, float width) = 0;
+    // A convex polygon, filled, without outline.
+    virtual void convex_filled(std::span<const ImVec2> points, Rgba colour) = 0;
+    // A texture over [min, max] with texture coordinates uv_min..uv_max, tinted.
+    virtual void image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max,
+                       Rgba tint) = 0;
+};
+
+// Paints into an ImGui draw list (the window's, usually).
+class DrawListPainter final : public Painter {
+public:
+    explicit DrawListPainter(ImDrawList& list) : list_(list) {}
+
+    void line(ImVec2 from, ImVec2 to, Rgba colour, float width) override;
+    void polyline(std::span<const ImVec2> points, Rgba colour, float width, bool closed) override;
+    void rect_filled(ImVec2 min, ImVec2 max, Rgba colour, float rounding) override;
+    void rect_outline(ImVec2 min, ImVec2 max, Rgba colour, float rounding, float width) override;
+    void circle_filled(ImVec2 centre, float radius, Rgba colour) override;
+    void circle_outline(ImVec2 centre, float radius, Rgba colour, float width) override;
+    void convex_filled(std::span<const ImVec2> points, Rgba colour) override;
+    void image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max, Rgba tint) override;
+
+private:
+    ImDrawList& list_;
+};
+
+}  // namespace varek
