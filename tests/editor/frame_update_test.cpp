@@ -17,16 +17,17 @@ namespace {
 using test::abandon;
 using test::EditorHarness;
 
-TEST(FrameUpdate, FramesAskForRepaintsOnlyWhileTheSequencerRuns) {
+TEST(FrameUpdate, FramesAskForRepaintsWhileTheSequencerRunsBesideTheSpectrogramsOwn) {
     EditorHarness h;
+    // The channel editor's live spectrogram asks for the next frame on every frame.
     h.frame(2);
-    EXPECT_EQ(h.shell().repaint_requests, 0);
+    EXPECT_EQ(h.shell().repaint_requests, 2);
     EXPECT_FALSE(h.editor().animating());
 
     h.state().params->seq_run.set_plain_value(1.f);
     EXPECT_TRUE(h.editor().animating());
     h.frame(3);
-    EXPECT_EQ(h.shell().repaint_requests, 3);
+    EXPECT_EQ(h.shell().repaint_requests, 2 + 3 * 2);
 }
 
 TEST(FrameUpdate, ARaisedSongFlagPublishesTheSongAndChainOnce) {

@@ -82,6 +82,8 @@ void fill_mod_ring_context(ModRingContext& context, GuiMemory& memory, const Cha
         context.lane_length = std::max<std::uint64_t>(pattern->length, 1);
         context.step_ticks = step_ticks(pattern->step_rate);
         context.position = in.play_position;
+    } else if (in.patterns_busy) {
+        context.position = in.play_position;
     } else {
         context.lanes.clear();
         context.lane_length = 16;

@@ -58,8 +58,10 @@ EnvClock advance_env_clock(GuiMemory& memory, std::size_t channel, std::uint64_t
 struct ChannelFrameInputs {
     std::size_t channel = 0;
     const VoiceLayerParams* layer = nullptr;
-    // The locked pattern set, or null when its lock was abandoned.
+    // The locked pattern set, or null when its lock was abandoned or busy.
     const PatternSet* patterns = nullptr;
+    // The lock was busy this frame: the lanes of the last frame stay.
+    bool patterns_busy = false;
     std::uint64_t current_pattern = 0;
     std::uint64_t play_position = 0;
     float tempo = 120.f;

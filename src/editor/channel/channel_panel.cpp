@@ -1,15 +1,114 @@
 #include "editor/channel/channel_panel.h"
 
+#include <imgui.h>
+
+#include "editor/channel/channel_frame_values.h"
+#include "editor/channel/channel_text.h"
+#include "editor/channel/mod_ring_context.h"
+#include "editor/channel/osc_section.h"
+#include "editor/channel/routing_view.h"
+#include "editor/channel/spectrogram_section.h"
+#include "params/plugin_params.h"
+
 namespace varek {
+namespace {
+
+constexpr float COLUMN_GAP = 4.f;
+constexpr float FRAME_MARGIN_X = 8.f;
+constexpr float FRAME_MARGIN_Y = 4.f;
+
+// A column whose content is drawn elsewhere keeps its place in the row.
+void reserved_column(float width) {
+    boxed_group(width - 2.f * COLUMN_BOX.margin, COLUMN_BOX, [] { ImGui::Dummy(ImVec2(0.f, 40.f)); });
+}
+
+void column_gap() {
+    ImGui::SameLine();
+    ImGui::Dummy(ImVec2(COLUMN_GAP, 0.f));
+    ImGui::SameLine();
+}
+
+// The frame's live state for every knob's ring, kept from frame to frame so
+// that the lane copy reuses its storage.
+ModRingContext& frame_mod_ring_context(EditorContext& ui, EditorState& state, std::size_t channel,
+                                       const VoiceLayerParams& layer) {
+    ModRingContext& context = ui.memory.get_or_insert<ModRingContext>(gui_id("channel_mod_ring_context"));
+    ChannelFrameInputs in;
+    in.channel = channel;
+    in.layer = &layer;
+    in.current_pattern = state.current_pattern->load(std::memory_order_relaxed);
+    in.play_position = state.play_position->load(std::memory_order_relaxed);
+    in.tempo = state.params->tempo.value();
+    in.running = state.params->seq_run.value();
+    in.lfo1 = state.live_meters->lfo1[channel].load(std::memory_order_relaxed);
+    in.lfo2 = state.live_meters->lfo2[channel].load(std::memory_order_relaxed);
+    in.now = float(ImGui::GetTime());
+    // Only tried: the audio thread may hold it for a moment, and the GUI
+    // thread never waits on it.
+    auto patterns = state.patterns->try_lock();
+    in.patterns_busy = !patterns;
+    in.patterns = patterns && !patterns->abandoned() ? &**patterns : nullptr;
+    fill_mod_ring_context(context, ui.memory, in);
+    return context;
+}
+
+void channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, ParamSetter& setter,
+                    bool layer_b) {
+    VoiceLayerParams& layer =
+        layer_b ? state.params->channels[channel].layer_b : state.params->channels[channel].layer_a;
+    const ModRingContext& rings = frame_mod_ring_context(ui, state, channel, layer);
+
+    ImGui::BeginChild("channel_editor_scroll", ImVec2(0.f, 0.f), false, ImGuiWindowFlags_NoBackground);
+    const float width =
+        channel_column_width(ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x);
+    ImGui::SetCursorPos(
+        ImVec2(ImGui::GetCursorPosX() + FRAME_MARGIN_X, ImGui::GetCursorPosY() + FRAME_MARGIN_Y));
+    ImGui::BeginGroup();
+    reserved_column(width);  // mix and effects
+    column_gap();
+    ImGui::BeginGroup();
+    osc_section_frame(ui, width, OscSectionInputs{channel, layer_b, layer, setter, rings});
+    ImGui::EndGroup();
+    column_gap();
+    reserved_column(width);  // noise and sample sources
+    column_gap();
+    reserved_column(width);  // modulation
+    column_gap();
+    ImGui::BeginGroup();
+    spectrogram_section(ui, width, *state.live_meters, channel);
+    ImGui::EndGroup();
+    ImGui::EndGroup();
+    ImGui::Dummy(ImVec2(0.f, FRAME_MARGIN_Y));
+    ImGui::EndChild();
+}
+
+// The logo 12 points inside the panel's bottom-right corner, when the
+// window has one loaded.
+void channel_logo(EditorContext& ui, ImVec2 panel_min, ImVec2 panel_max) {
+    const std::uintptr_t logo = ui.frame.texture("logo");
+    if (logo == 0) return;
+    const ImVec2 max(panel_max.x - CHANNEL_LOGO_MARGIN, panel_max.y - CHANNEL_LOGO_MARGIN);
+    const ImVec2 min(max.x - CHANNEL_LOGO_WIDTH, max.y - CHANNEL_LOGO_HEIGHT);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRect(panel_min, panel_max, true);
+    list->AddImage(ImTextureID(logo), min, max);
+    list->PopClipRect();
+}
+
+}  // namespace
 
 void channel_panel(EditorContext& ui, EditorState& state, std::size_t& selected_channel, ParamSetter& setter,
                    bool& edit_layer_b) {
-    // The panel's fill is all there is of the channel editor so far.
-    (void)ui;
-    (void)state;
-    (void)selected_channel;
-    (void)setter;
-    (void)edit_layer_b;
+    const BridgeStatus status = state.kalidraw ? state.kalidraw->latest_status() : BridgeStatus{};
+    if (status.visible) {
+        routing_view(ui, state, status);
+        return;
+    }
+    const std::size_t channel = std::min<std::size_t>(selected_channel, CHANNEL_COUNT - 1);
+    const ImVec2 panel_min = ImGui::GetWindowPos();
+    const ImVec2 panel_max(panel_min.x + ImGui::GetWindowWidth(), panel_min.y + ImGui::GetWindowHeight());
+    channel_editor(ui, state, channel, setter, edit_layer_b);
+    channel_logo(ui, panel_min, panel_max);
 }
 
 }  // namespace varek

@@ -107,6 +107,15 @@ TEST(ModRingContext, ReadsTheChannelPatternWhereTheSequencerStands) {
     EXPECT_FLOAT_EQ(context.lfo1_phase, 0.25f);
     EXPECT_FLOAT_EQ(context.lfo2_phase, 0.75f);
 
+    // A busy lock keeps the last frame's lanes.
+    in.patterns = nullptr;
+    in.patterns_busy = true;
+    in.play_position = 38;
+    fill_mod_ring_context(context, memory, in);
+    EXPECT_EQ(context.lanes, fill.param_lanes);
+    EXPECT_EQ(context.position, 38u);
+    in.patterns_busy = false;
+
     // A pattern set whose lock was abandoned: nothing of it is read.
     in.patterns = nullptr;
     fill_mod_ring_context(context, memory, in);

@@ -1,0 +1,181 @@
+#include "editor/channel/osc_section.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "editor/channel/channel_knob.h"
+#include "editor/channel/channel_text.h"
+#include "editor/channel/osc_section_rules.h"
+#include "editor/channel/osc_selectors.h"
+#include "editor/channel/waveform_preview_widget.h"
+#include "editor/theme.h"
+#include "widgets/widgets.h"
+
+namespace varek {
+namespace {
+
+constexpr Rgba DOT_OFF{30, 35, 45, 255};
+constexpr float CELL_GAP = 10.f;
+constexpr float TYPED_GROUP_WIDTH = 90.f;
+constexpr float WIDE_GROUP_WIDTH = 110.f;
+
+struct Section {
+    EditorContext& ui;
+    const OscSectionInputs& in;
+
+    void knob(const OscKnobCell& cell, float label_size = 0.f) {
+        channel_knob_cell(ui, cell, in.setter, in.rings, label_size);
+    }
+};
+
+// "◀ OSC n/2 ▶", and oscillator 2's on switch while it is shown.
+unsigned osc_layer_stepper(unsigned index, VoiceLayerParams& layer, ParamSetter& setter) {
+    const bool back = widget::button("◀##osc_view_back");
+    index = osc_stepper_click(index, back, false);
+    ImGui::SameLine();
+    ImGui::Text("OSC %u/2", index + 1);
+    ImGui::SameLine();
+    const bool forward = widget::button("▶##osc_view_forward");
+    index = osc_stepper_click(index, false, forward);
+    if (shows_osc2(index)) {
+        ImGui::SameLine();
+        osc2_enable_checkbox(layer.osc2, setter);
+    }
+    return index;
+}
+
+// Oscillator 1 always sounds; the second dot lights while oscillator 2 is on.
+void flag_dots(const VoiceLayerParams& layer) {
+    ImGui::TextColored(im_colour_vec(EDITOR_ACCENT), "●");
+    ImGui::SameLine();
+    ImGui::TextColored(im_colour_vec(layer.osc2.enable.value() ? EDITOR_ACCENT : DOT_OFF), "●");
+}
+
+void typed_group(const char* id, bool enabled, float width, const std::function<void()>& body) {
+    ImGui::PushID(id);
+    ImGui::BeginDisabled(!enabled);
+    boxed_group(width, group_box_style(), body);
+    ImGui::EndDisabled();
+    ImGui::PopID();
+}
+
+}  // namespace
+
+GuiId osc_view_id(std::size_t channel, bool layer_b) {
+    const std::string name =
+        "osc_view_ch" + std::to_string(channel) + "_layer" + (layer_b ? "true" : "false");
+    return gui_id(name);
+}
+
+void osc_section_frame(EditorContext& ui, float width, const OscSectionInputs& in) {
+    const float inner = width - 2.f * COLUMN_BOX.margin;
+    boxed_group(inner, COLUMN_BOX, [&] { oscillator_section(ui, in); });
+}
+
+void oscillator_section(EditorContext& ui, const OscSectionInputs& in) {
+    ImGui::PushID("osc_section");
+    const GuiId view_id = osc_view_id(in.channel, in.layer_b);
+    unsigned index = ui.memory.get(view_id, 0u);
+    index = osc_layer_stepper(index, in.layer, in.setter);
+    ui.memory.set(view_id, index);
+
+    flag_dots(in.layer);
+
+    const bool osc2 = shows_osc2(index);
+    OscillatorParams& osc = osc2 ? static_cast<OscillatorParams&>(in.layer.osc2) : in.layer.osc;
+    const OscKnobCells cells = osc_knob_cells(in.layer, osc2);
+    const OscSelectorPlace place{in.channel, in.layer_b, osc2 ? 1u : 0u};
+    Section s{ui, in};
+    ImGui::PushID(int(index));
+
+    // Mix on the left half, the envelope on the right.
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+    const float left_x = ImGui::GetCursorPosX();
+    s.knob(cells.mix);
+    ImGui::SameLine(left_x + half + ImGui::GetStyle().ItemSpacing.x);
+    ImGui::BeginGroup();
+    s.knob(cells.attack);
+    ImGui::SameLine(0.f, CELL_GAP);
+    s.knob(cells.decay);
+    ImGui::EndGroup();
+    ImGui::Separator();
+
+    // Wave and type in a block of fixed width, the pitch beside them.
+    const ImVec2 block = ImGui::GetCursorScreenPos();
+    ImGui::BeginGroup();
+    unified_wave_combo(osc, in.setter, place);
+    synth_type_button(osc, in.setter);
+    ImGui::EndGroup();
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(
+        ImVec2(std::max(block.x + WIDE_GROUP_WIDTH, ImGui::GetCursorScreenPos().x), block.y));
+    s.knob(cells.freq);
+
+    ImGui::Dummy(ImVec2(0.f, 5.f - ImGui::GetStyle().ItemSpacing.y));
+    osc_waveform_preview(waveform_inputs(osc));
+    ImGui::Dummy(ImVec2(0.f, 3.f - ImGui::GetStyle().ItemSpacing.y));
+
+    s.knob(cells.pwm);
+    ImGui::SameLine(0.f, CELL_GAP);
+    s.knob(cells.sync);
+    ImGui::SameLine(0.f, CELL_GAP);
+    s.knob(cells.sub);
+    ImGui::Separator();
+
+    const OscGroupsEnabled enabled = osc_groups_enabled(osc.synthesis_type.index());
+    ImGui::BeginGroup();
+    typed_group("fm_ring", enabled.fm_ring, TYPED_GROUP_WIDTH, [&] {
+        ImGui::TextUnformatted("FM / Ring");
+        s.knob(cells.fm_ratio);
+        ImGui::SameLine();
+        s.knob(cells.fm_amount);
+    });
+    typed_group("timbre_color", enabled.timbre_color, TYPED_GROUP_WIDTH, [&] {
+        ImGui::TextUnformatted("Timbre / Color");
+        s.knob(cells.timbre);
+        ImGui::SameLine();
+        s.knob(cells.color);
+    });
+    typed_group("granular", enabled.granular, TYPED_GROUP_WIDTH, [&] {
+        sized_text("Granular", 10.f);
+        s.knob(cells.grain_size, 8.f);
+        ImGui::SameLine();
+        s.knob(cells.grain_scatter, 8.f);
+        ImGui::SameLine();
+        s.knob(cells.grain_density, 8.f);
+        ImGui::SameLine();
+        s.knob(cells.grain_pitch, 8.f);
+    });
+    ImGui::EndGroup();
+    ImGui::SameLine();
+    ImGui::BeginGroup();
+    typed_group("cluster", enabled.cluster, WIDE_GROUP_WIDTH, [&] {
+        cluster_controls(osc, in.setter, place);
+        ImGui::SameLine();
+        s.knob(cells.cluster_spread);
+    });
+    typed_group("pitch_mod", enabled.pitch_mod, WIDE_GROUP_WIDTH, [&] {
+        pitch_mod_mode_button(osc, in.setter);
+        s.knob(cells.pitch_mod_amount);
+        ImGui::SameLine();
+        s.knob(cells.pitch_mod_rate);
+    });
+    ImGui::EndGroup();
+
+    s.knob(cells.curve);
+    ImGui::SameLine();
+    s.knob(cells.hold);
+    ImGui::SameLine();
+    s.knob(cells.fm_decay);
+    if (!osc2) {
+        ImGui::SameLine();
+        bypass_sub_toggle(in.layer.osc, in.setter);
+    }
+    ImGui::PopID();
+    ImGui::PopID();
+}
+
+}  // namespace varek

@@ -1,0 +1,78 @@
+#include "editor/channel/spectrogram_section.h"
+
+#include <imgui.h>
+
+#include <array>
+
+#include "editor/channel/channel_text.h"
+#include "widgets/painter.h"
+#include "widgets/widget_registry.h"
+
+namespace varek {
+namespace {
+
+constexpr Rgba LIVE_MARK{255, 80, 80, 180};
+constexpr float LIVE_MARK_SIZE = 7.5f;
+constexpr float TITLE_SIZE = 9.f;
+
+}  // namespace
+
+GuiId spectrogram_history_id(std::size_t channel) {
+    return gui_id("varek_spectrogram_history", channel);
+}
+
+float spectrogram_available_height(float visible_bottom, float logo_height, float cursor_top) {
+    return visible_bottom - logo_height - CHANNEL_LOGO_MARGIN - 10.f - cursor_top - 16.f;
+}
+
+void spectrogram_section(EditorContext& ui, float width, const ChannelMeters& meters, std::size_t channel) {
+    std::array<std::uint32_t, METER_SPECTRUM_WORDS> words{};
+    for (std::size_t w = 0; w < words.size(); ++w)
+        words[w] = meters.spectrum[channel][w].load(std::memory_order_relaxed);
+    const SpectrogramRow row = unpack_band_levels(words);
+
+    // The logo is drawn at its natural size wherever there is one.
+    const float logo_height = CHANNEL_LOGO_HEIGHT;
+    const float visible_bottom = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
+    const float available =
+        spectrogram_available_height(visible_bottom, logo_height, ImGui::GetCursorScreenPos().y);
+    boxed_group(width - 2.f * COLUMN_BOX.margin, COLUMN_BOX,
+                [&] { draw_spectrogram(ui, row, channel, available); });
+}
+
+void draw_spectrogram(EditorContext& ui, const SpectrogramRow& row, std::size_t channel, float available) {
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float title_x =
+        ImGui::GetCursorPosX() +
+        (width - ImGui::CalcTextSize("SPECTROGRAM").x * TITLE_SIZE / ImGui::GetFontSize()) * 0.5f;
+    ImGui::SetCursorPosX(title_x);
+    sized_text("SPECTROGRAM", TITLE_SIZE);
+    ImGui::Separator();
+
+    const float height = spectrogram_height(available);
+    ImGui::Dummy(ImVec2(width, height));
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    record_last_item("picture", "spectrogram", "");
+
+    SpectrogramHistory& history =
+        ui.memory.get_or_insert<SpectrogramHistory>(spectrogram_history_id(channel));
+    history.push(row, spectrogram_rows_for(height));
+
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRect(min, max, true);
+    DrawListPainter painter(*list);
+    draw_spectrogram_picture(painter, min, max, history);
+    const char* mark = "● LIVE";
+    const ImVec2 mark_size = ImGui::GetFont()->CalcTextSizeA(LIVE_MARK_SIZE, FLT_MAX, 0.f, mark);
+    list->AddText(ImGui::GetFont(), LIVE_MARK_SIZE, ImVec2(max.x - 6.f - mark_size.x, min.y + 6.f),
+                  im_colour(LIVE_MARK), mark);
+    list->PopClipRect();
+
+    ui.frame.request_repaint();
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("Real-Time Waterfall Spectrogram (Smooth Interpolated Cyberpunk Neon Palette)");
+    }
+}
+
+}  // namespace varek

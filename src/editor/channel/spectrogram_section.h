@@ -1,0 +1,39 @@
+#pragma once
+// The channel editor's last column: the live waterfall of the selected
+// channel's 16 band levels, as tall as the column allows above the logo
+// (80 to 220 points). Each channel's rows live in the GUI memory, so a
+// channel shown again resumes its picture; the column asks for a frame
+// every frame while it is on screen.
+//
+// Threads: GUI thread, inside a frame.
+
+#include <cstddef>
+
+#include "editor/channel/spectrogram_picture.h"
+#include "editor/editor_context.h"
+#include "engine/synth/channel_meters.h"
+
+namespace varek {
+
+// The logo's size in the bottom-right corner of the channel editor.
+inline constexpr float CHANNEL_LOGO_WIDTH = 200.f;
+inline constexpr float CHANNEL_LOGO_HEIGHT = 214.f;
+// Its distance from the panel's bottom and right edges.
+inline constexpr float CHANNEL_LOGO_MARGIN = 12.f;
+
+// Any thread. Where channel `channel` keeps its rows.
+GuiId spectrogram_history_id(std::size_t channel);
+
+// Any thread. The height left for the picture: from the cursor's top to
+// `visible_bottom`, less the logo of `logo_height`, its margin, a 10-point
+// gap above it and the frame's margins.
+float spectrogram_available_height(float visible_bottom, float logo_height, float cursor_top);
+
+// The column, `width` points wide.
+void spectrogram_section(EditorContext& ui, float width, const ChannelMeters& meters, std::size_t channel);
+
+// The title, the picture (updating `channel`'s history with `row`) and its
+// marks, with `available` points of height.
+void draw_spectrogram(EditorContext& ui, const SpectrogramRow& row, std::size_t channel, float available);
+
+}  // namespace varek
