@@ -7,15 +7,15 @@
 namespace varek {
 namespace {
 
-using test::PaintedPrimitive;
+using test::PaintedShape;
 using test::RecordingPainter;
 
 const ImVec2 MIN{10.f, 20.f};
 const ImVec2 MAX{190.f, 240.f};  // 180 wide: cells of 2 points
 
 // The cells drawn: every filled rectangle but the background.
-std::vector<const PaintedPrimitive*> cells(const RecordingPainter& painter) {
-    auto filled = painter.of_kind(PaintedPrimitive::Kind::RectFilled);
+std::vector<PaintedShape> cells(const RecordingPainter& painter) {
+    auto filled = painter.of(PaintedShape::Kind::RectFilled);
     filled.erase(filled.begin());
     return filled;
 }
@@ -73,13 +73,13 @@ TEST(SpectrogramPicture, AFullLoudPictureFillsEveryCellInTheTopColour) {
     draw_spectrogram_picture(painter, MIN, MAX, history);
     const auto drawn = cells(painter);
     ASSERT_EQ(drawn.size(), rows * SPECTROGRAM_CELLS);
-    for (const PaintedPrimitive* cell : drawn) ASSERT_EQ(cell->colour, (Rgba{254, 255, 255, 255}));
+    for (const PaintedShape& cell : drawn) ASSERT_EQ(cell.colour, (Rgba{254, 255, 255, 255}));
     // The newest row on top, the cells overlapping by 0.3 to close the seams.
-    EXPECT_FLOAT_EQ(drawn.front()->points[0].x, MIN.x);
-    EXPECT_FLOAT_EQ(drawn.front()->points[0].y, MIN.y);
-    EXPECT_FLOAT_EQ(drawn.front()->points[1].x, MIN.x + 2.3f);
-    EXPECT_FLOAT_EQ(drawn.front()->points[1].y, MIN.y + 2.3f);
-    EXPECT_FLOAT_EQ(drawn.back()->points[0].y, MIN.y + 2.f * float(rows - 1));
+    EXPECT_FLOAT_EQ(drawn.front().points[0].x, MIN.x);
+    EXPECT_FLOAT_EQ(drawn.front().points[0].y, MIN.y);
+    EXPECT_FLOAT_EQ(drawn.front().points[1].x, MIN.x + 2.3f);
+    EXPECT_FLOAT_EQ(drawn.front().points[1].y, MIN.y + 2.3f);
+    EXPECT_FLOAT_EQ(drawn.back().points[0].y, MIN.y + 2.f * float(rows - 1));
 }
 
 TEST(SpectrogramPicture, AFaintLowBandFadesOutOverTheFirstFiveCells) {
@@ -91,8 +91,8 @@ TEST(SpectrogramPicture, AFaintLowBandFadesOutOverTheFirstFiveCells) {
     ASSERT_EQ(drawn.size(), 5u);
     const std::uint8_t alphas[] = {200, 166, 132, 98, 65};
     for (std::size_t column = 0; column < 5; ++column) {
-        EXPECT_EQ(drawn[column]->colour, (Rgba{15, 20, 45, alphas[column]})) << column;
-        EXPECT_FLOAT_EQ(drawn[column]->points[0].x, MIN.x + 2.f * float(column));
+        EXPECT_EQ(drawn[column].colour, (Rgba{15, 20, 45, alphas[column]})) << column;
+        EXPECT_FLOAT_EQ(drawn[column].points[0].x, MIN.x + 2.f * float(column));
     }
 }
 
@@ -101,10 +101,10 @@ TEST(SpectrogramPicture, SilenceDrawsOnlyTheBackgroundAndTheOutline) {
     history.push({}, 40);
     RecordingPainter painter;
     draw_spectrogram_picture(painter, MIN, MAX, history);
-    ASSERT_EQ(painter.primitives.size(), 2u);
-    EXPECT_EQ(painter.primitives[0].colour, (Rgba{5, 9, 16, 255}));
-    EXPECT_EQ(painter.primitives[1].kind, PaintedPrimitive::Kind::RectOutline);
-    EXPECT_EQ(painter.primitives[1].colour, (Rgba{40, 80, 110, 160}));
+    ASSERT_EQ(painter.shapes.size(), 2u);
+    EXPECT_EQ(painter.shapes[0].colour, (Rgba{5, 9, 16, 255}));
+    EXPECT_EQ(painter.shapes[1].kind, PaintedShape::Kind::RectOutline);
+    EXPECT_EQ(painter.shapes[1].colour, (Rgba{40, 80, 110, 160}));
 }
 
 TEST(SpectrogramHistory, KeepsTheNewestRowsThatFitNewestFirst) {

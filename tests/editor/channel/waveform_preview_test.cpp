@@ -13,7 +13,7 @@
 namespace varek {
 namespace {
 
-using test::PaintedPrimitive;
+using test::PaintedShape;
 using test::RecordingPainter;
 
 constexpr int SINE = 0, TRIANGLE = 1, SQUARE = 2, SAWTOOTH = 3, NOISE = 4;
@@ -135,8 +135,8 @@ TEST(WaveformPreview, ExtremesLieFivePointsInsideTheEdges) {
 TEST(WaveformPreview, PaintsBackgroundGridFillGlowCurveAndOutlineInThatOrder) {
     RecordingPainter painter;
     draw_waveform_preview(painter, ImVec2(0, 0), ImVec2(156, 44), basic(SINE));
-    using Kind = PaintedPrimitive::Kind;
-    const auto& p = painter.primitives;
+    using Kind = PaintedShape::Kind;
+    const auto& p = painter.shapes;
     ASSERT_EQ(p.size(), 1u + 1u + 3u + 256u + 3u + 1u);
     EXPECT_EQ(p[0].kind, Kind::RectFilled);
     EXPECT_EQ(p[0].colour, (Rgba{8, 12, 20, 255}));
@@ -144,7 +144,7 @@ TEST(WaveformPreview, PaintsBackgroundGridFillGlowCurveAndOutlineInThatOrder) {
     EXPECT_FLOAT_EQ(p[3].points[0].x, 78.f);
     EXPECT_EQ(p[5].colour, (Rgba{160, 235, 130, 9}));
     EXPECT_FLOAT_EQ(p[5].points[0].y, 22.f);
-    const PaintedPrimitive& curve = p[p.size() - 2];
+    const PaintedShape& curve = p[p.size() - 2];
     EXPECT_EQ(curve.kind, Kind::Polyline);
     EXPECT_EQ(curve.points.size(), 256u);
     EXPECT_EQ(curve.colour, (Rgba{168, 242, 140, 255}));

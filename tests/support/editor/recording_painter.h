@@ -1,18 +1,15 @@
 #pragma once
 // A painter that keeps every primitive a picture draws, in order, so a test
-// can check what was drawn, where and in which colour without a GPU.
+// can check shapes, colours and widths without a GPU.
 
-#include <imgui.h>
-
-#include <cstddef>
-#include <span>
+#include <string>
 #include <vector>
 
 #include "widgets/painter.h"
 
 namespace varek::test {
 
-struct PaintedPrimitive {
+struct PaintedShape {
     enum class Kind {
         Line,
         Polyline,
@@ -24,28 +21,62 @@ struct PaintedPrimitive {
         Image
     };
     Kind kind = Kind::Line;
-    std::vector<ImVec2> points;  // line: from, to; rects: min, max; circles: centre
-    Rgba colour;
-    float width = 0.f;  // stroke width; radius for circles
-    float rounding = 0.f;
+    std::vector<ImVec2> points{};  // line: from, to; rectangles: min, max; circles: centre
+    Rgba colour{};
+    float width = 0.f;   // strokes
+    float radius = 0.f;  // circles; rounding for rectangles
     bool closed = false;
+    ImTextureID texture = nullptr;
+    ImVec2 uv_min{};
+    ImVec2 uv_max{};
 };
 
 class RecordingPainter final : public Painter {
 public:
-    void line(ImVec2 from, ImVec2 to, Rgba colour, float width) override;
-    void polyline(std::span<const ImVec2> points, Rgba colour, float width, bool closed) override;
-    void rect_filled(ImVec2 min, ImVec2 max, Rgba colour, float rounding) override;
-    void rect_outline(ImVec2 min, ImVec2 max, Rgba colour, float rounding, float width) override;
-    void circle_filled(ImVec2 centre, float radius, Rgba colour) override;
-    void circle_outline(ImVec2 centre, float radius, Rgba colour, float width) override;
-    void convex_filled(std::span<const ImVec2> points, Rgba colour) override;
-    void image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max, Rgba tint) override;
+    using Kind = PaintedShape::Kind;
 
-    // The primitives of one kind, in drawing order.
-    std::vector<const PaintedPrimitive*> of_kind(PaintedPrimitive::Kind kind) const;
+    void line(ImVec2 from, ImVec2 to, Rgba colour, float width) override {
+        shapes.push_back({Kind::Line, {from, to}, colour, width});
+    }
+    void polyline(std::span<const ImVec2> points, Rgba colour, float width, bool closed) override {
+        PaintedShape shape{Kind::Polyline, {points.begin(), points.end()}, colour, width};
+        shape.closed = closed;
+        shapes.push_back(shape);
+    }
+    void rect_filled(ImVec2 min, ImVec2 max, Rgba colour, float rounding) override {
+        shapes.push_back({Kind::RectFilled, {min, max}, colour, 0.f, rounding});
+    }
+    void rect_outline(ImVec2 min, ImVec2 max, Rgba colour, float rounding, float width) override {
+        shapes.push_back({Kind::RectOutline, {min, max}, colour, width, rounding});
+    }
+    void circle_filled(ImVec2 centre, float radius, Rgba colour) override {
+        shapes.push_back({Kind::CircleFilled, {centre}, colour, 0.f, radius});
+    }
+    void circle_outline(ImVec2 centre, float radius, Rgba colour, float width) override {
+        shapes.push_back({Kind::CircleOutline, {centre}, colour, width, radius});
+    }
+    void convex_filled(std::span<const ImVec2> points, Rgba colour) override {
+        shapes.push_back({Kind::ConvexFilled, {points.begin(), points.end()}, colour});
+    }
+    void image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max,
+               Rgba tint) override {
+        PaintedShape shape{Kind::Image, {min, max}, tint};
+        shape.texture = texture;
+        shape.uv_min = uv_min;
+        shape.uv_max = uv_max;
+        shapes.push_back(shape);
+    }
 
-    std::vector<PaintedPrimitive> primitives;
+    // The shapes of one kind, in drawing order.
+    std::vector<PaintedShape> of(Kind kind) const {
+        std::vector<PaintedShape> found;
+        for (const PaintedShape& shape : shapes) {
+            if (shape.kind == kind) found.push_back(shape);
+        }
+        return found;
+    }
+
+    std::vector<PaintedShape> shapes;
 };
 
 }  // namespace varek::test
