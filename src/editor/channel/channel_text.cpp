@@ -18,6 +18,13 @@ void sized_text(std::string_view text, float size, const Rgba* colour) {
     ImGui::SetWindowFontScale(1.f);
 }
 
+void column_separator(float width) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(width, 1.f));
+    ImGui::GetWindowDrawList()->AddLine(at, ImVec2(at.x + width, at.y),
+                                        ImGui::GetColorU32(ImGuiCol_Separator));
+}
+
 BoxStyle group_box_style() {
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec4 border = style.Colors[ImGuiCol_Border];

@@ -16,6 +16,10 @@ namespace varek {
 // A label at `size` points (0: the default size), in `colour` when given.
 void sized_text(std::string_view text, float size, const Rgba* colour = nullptr);
 
+// A horizontal line `width` points long at the cursor (ImGui's own
+// separator would run to the window's edge).
+void column_separator(float width);
+
 struct BoxStyle {
     Rgba fill{0, 0, 0, 0};
     Rgba stroke{0, 0, 0, 0};

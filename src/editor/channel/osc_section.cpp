@@ -21,6 +21,13 @@ constexpr Rgba DOT_OFF{30, 35, 45, 255};
 constexpr float CELL_GAP = 10.f;
 constexpr float TYPED_GROUP_WIDTH = 90.f;
 constexpr float WIDE_GROUP_WIDTH = 110.f;
+// Between the two stacks of typed groups and inside their frames: with
+// ImGui's 8-point spacing and 6-point frames the stacks would be 232 points
+// wide, more than the section has at the editor's design size (220).
+constexpr float STACK_GAP = 4.f;
+constexpr float TYPED_GROUP_MARGIN = 4.f;
+// The granular row's four small knobs fit their 90-point group only this close.
+constexpr float SMALL_KNOB_GAP = 4.f;
 
 struct Section {
     EditorContext& ui;
@@ -57,7 +64,9 @@ void flag_dots(const VoiceLayerParams& layer) {
 void typed_group(const char* id, bool enabled, float width, const std::function<void()>& body) {
     ImGui::PushID(id);
     ImGui::BeginDisabled(!enabled);
-    boxed_group(width, group_box_style(), body);
+    BoxStyle style = group_box_style();
+    style.margin = TYPED_GROUP_MARGIN;
+    boxed_group(width, style, body);
     ImGui::EndDisabled();
     ImGui::PopID();
 }
@@ -91,17 +100,20 @@ void oscillator_section(EditorContext& ui, const OscSectionInputs& in) {
     Section s{ui, in};
     ImGui::PushID(int(index));
 
+    // The box around the section set the item width to the section's.
+    const float content_width = ImGui::CalcItemWidth();
     // Mix on the left half, the envelope on the right.
-    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
-    const float left_x = ImGui::GetCursorPosX();
+    const float half = (content_width - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+    const ImVec2 row = ImGui::GetCursorScreenPos();
     s.knob(cells.mix);
-    ImGui::SameLine(left_x + half + ImGui::GetStyle().ItemSpacing.x);
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(row.x + half + ImGui::GetStyle().ItemSpacing.x, row.y));
     ImGui::BeginGroup();
     s.knob(cells.attack);
     ImGui::SameLine(0.f, CELL_GAP);
     s.knob(cells.decay);
     ImGui::EndGroup();
-    ImGui::Separator();
+    column_separator(content_width);
 
     // Wave and type in a block of fixed width, the pitch beside them.
     const ImVec2 block = ImGui::GetCursorScreenPos();
@@ -123,7 +135,7 @@ void oscillator_section(EditorContext& ui, const OscSectionInputs& in) {
     s.knob(cells.sync);
     ImGui::SameLine(0.f, CELL_GAP);
     s.knob(cells.sub);
-    ImGui::Separator();
+    column_separator(content_width);
 
     const OscGroupsEnabled enabled = osc_groups_enabled(osc.synthesis_type.index());
     ImGui::BeginGroup();
@@ -142,15 +154,15 @@ void oscillator_section(EditorContext& ui, const OscSectionInputs& in) {
     typed_group("granular", enabled.granular, TYPED_GROUP_WIDTH, [&] {
         sized_text("Granular", 10.f);
         s.knob(cells.grain_size, 8.f);
-        ImGui::SameLine();
+        ImGui::SameLine(0.f, SMALL_KNOB_GAP);
         s.knob(cells.grain_scatter, 8.f);
-        ImGui::SameLine();
+        ImGui::SameLine(0.f, SMALL_KNOB_GAP);
         s.knob(cells.grain_density, 8.f);
-        ImGui::SameLine();
+        ImGui::SameLine(0.f, SMALL_KNOB_GAP);
         s.knob(cells.grain_pitch, 8.f);
     });
     ImGui::EndGroup();
-    ImGui::SameLine();
+    ImGui::SameLine(0.f, STACK_GAP);
     ImGui::BeginGroup();
     typed_group("cluster", enabled.cluster, WIDE_GROUP_WIDTH, [&] {
         cluster_controls(osc, in.setter, place);

@@ -88,7 +88,8 @@ void cluster_controls(OscillatorParams& osc, ParamSetter& setter, const OscSelec
 
     bool square = osc.cluster_wave.index() == 1;
     const std::string wave_id = combo_id("cluster_wave", place);
-    ImGui::SetNextItemWidth(70.f);
+    // As wide as the group (its item width): "Classic808" does not fit
+    // beside the arrow in less.
     const char* wave_text = square ? "Square" : "Sine";
     const bool wave_open = ImGui::BeginCombo(wave_id.c_str(), wave_text);
     record_last_item("combo", wave_id, wave_text);
@@ -101,7 +102,6 @@ void cluster_controls(OscillatorParams& osc, ParamSetter& setter, const OscSelec
 
     int set = shown_cluster_set(osc.cluster_ratios.index());
     const std::string set_id = combo_id("cluster_set", place);
-    ImGui::SetNextItemWidth(70.f);
     const std::string set_text(CLUSTER_SET_NAMES[std::size_t(set)]);
     const bool set_open = ImGui::BeginCombo(set_id.c_str(), set_text.c_str());
     record_last_item("combo", set_id, set_text);

@@ -41,13 +41,14 @@ void spectrogram_section(EditorContext& ui, float width, const ChannelMeters& me
 }
 
 void draw_spectrogram(EditorContext& ui, const SpectrogramRow& row, std::size_t channel, float available) {
-    const float width = ImGui::GetContentRegionAvail().x;
+    // The column's box set the item width to its content's.
+    const float width = ImGui::CalcItemWidth();
     const float title_x =
         ImGui::GetCursorPosX() +
         (width - ImGui::CalcTextSize("SPECTROGRAM").x * TITLE_SIZE / ImGui::GetFontSize()) * 0.5f;
     ImGui::SetCursorPosX(title_x);
     sized_text("SPECTROGRAM", TITLE_SIZE);
-    ImGui::Separator();
+    column_separator(width);
 
     const float height = spectrogram_height(available);
     ImGui::Dummy(ImVec2(width, height));
