@@ -61,6 +61,19 @@ void flag_dots(const VoiceLayerParams& layer) {
     ImGui::TextColored(im_colour_vec(layer.osc2.enable.value() ? EDITOR_ACCENT : DOT_OFF), "●");
 }
 
+// A row centred in `width`: ImGui lays out before it knows a row's width,
+// so the row is placed by the width it had last frame (the first frame it
+// starts at the left).
+void centred_row(GuiMemory& memory, const char* id, float width, const std::function<void()>& body) {
+    const GuiId width_id = gui_id("osc_section_row", gui_id(id));
+    const float last = memory.get(width_id, width);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max((width - last) * 0.5f, 0.f));
+    ImGui::BeginGroup();
+    body();
+    ImGui::EndGroup();
+    memory.set(width_id, ImGui::GetItemRectSize().x);
+}
+
 void typed_group(const char* id, bool enabled, float width, const std::function<void()>& body) {
     ImGui::PushID(id);
     ImGui::BeginDisabled(!enabled);
@@ -87,11 +100,14 @@ void osc_section_frame(EditorContext& ui, float width, const OscSectionInputs& i
 void oscillator_section(EditorContext& ui, const OscSectionInputs& in) {
     ImGui::PushID("osc_section");
     const GuiId view_id = osc_view_id(in.channel, in.layer_b);
+    // The box around the section set the item width to the section's.
+    const float content_width = ImGui::CalcItemWidth();
     unsigned index = ui.memory.get(view_id, 0u);
-    index = osc_layer_stepper(index, in.layer, in.setter);
+    centred_row(ui.memory, "stepper", content_width,
+                [&] { index = osc_layer_stepper(index, in.layer, in.setter); });
     ui.memory.set(view_id, index);
 
-    flag_dots(in.layer);
+    centred_row(ui.memory, "dots", content_width, [&] { flag_dots(in.layer); });
 
     const bool osc2 = shows_osc2(index);
     OscillatorParams& osc = osc2 ? static_cast<OscillatorParams&>(in.layer.osc2) : in.layer.osc;
@@ -100,8 +116,6 @@ void oscillator_section(EditorContext& ui, const OscSectionInputs& in) {
     Section s{ui, in};
     ImGui::PushID(int(index));
 
-    // The box around the section set the item width to the section's.
-    const float content_width = ImGui::CalcItemWidth();
     // Mix on the left half, the envelope on the right.
     const float half = (content_width - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
     const ImVec2 row = ImGui::GetCursorScreenPos();
@@ -127,14 +141,16 @@ void oscillator_section(EditorContext& ui, const OscSectionInputs& in) {
     s.knob(cells.freq);
 
     ImGui::Dummy(ImVec2(0.f, 5.f - ImGui::GetStyle().ItemSpacing.y));
-    osc_waveform_preview(waveform_inputs(osc));
+    centred_row(ui.memory, "preview", content_width, [&] { osc_waveform_preview(waveform_inputs(osc)); });
     ImGui::Dummy(ImVec2(0.f, 3.f - ImGui::GetStyle().ItemSpacing.y));
 
-    s.knob(cells.pwm);
-    ImGui::SameLine(0.f, CELL_GAP);
-    s.knob(cells.sync);
-    ImGui::SameLine(0.f, CELL_GAP);
-    s.knob(cells.sub);
+    centred_row(ui.memory, "pulse", content_width, [&] {
+        s.knob(cells.pwm);
+        ImGui::SameLine(0.f, CELL_GAP);
+        s.knob(cells.sync);
+        ImGui::SameLine(0.f, CELL_GAP);
+        s.knob(cells.sub);
+    });
     column_separator(content_width);
 
     const OscGroupsEnabled enabled = osc_groups_enabled(osc.synthesis_type.index());
@@ -177,15 +193,17 @@ void oscillator_section(EditorContext& ui, const OscSectionInputs& in) {
     });
     ImGui::EndGroup();
 
-    s.knob(cells.curve);
-    ImGui::SameLine();
-    s.knob(cells.hold);
-    ImGui::SameLine();
-    s.knob(cells.fm_decay);
-    if (!osc2) {
+    centred_row(ui.memory, "pitch_shape", content_width, [&] {
+        s.knob(cells.curve);
         ImGui::SameLine();
-        bypass_sub_toggle(in.layer.osc, in.setter);
-    }
+        s.knob(cells.hold);
+        ImGui::SameLine();
+        s.knob(cells.fm_decay);
+        if (!osc2) {
+            ImGui::SameLine();
+            bypass_sub_toggle(in.layer.osc, in.setter);
+        }
+    });
     ImGui::PopID();
     ImGui::PopID();
 }
