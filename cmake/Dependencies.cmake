@@ -11,6 +11,7 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(nlohmann_json 3 REQUIRED)
 
 # Debian ships Dear ImGui as a static library without a CMake package; stb
@@ -18,8 +19,10 @@ find_package(nlohmann_json 3 REQUIRED)
 # library of it at run time.
 add_library(varek_imgui INTERFACE)
 target_include_directories(varek_imgui SYSTEM INTERFACE /usr/include/imgui)
+# Its FreeType font builder and OpenGL 3 renderer come with it; the renderer
+# loads its GL functions at run time (dlopen).
 target_link_libraries(varek_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a
-                      /usr/lib/x86_64-linux-gnu/libstb.a)
+                      /usr/lib/x86_64-linux-gnu/libstb.a PkgConfig::FREETYPE ${CMAKE_DL_LIBS})
 
 # CLAP and VST3 (travesty) ABI declarations from Debian's dpf-source; nothing
 # else of that package is used.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "framework/editor_window_state.h"
@@ -19,9 +20,9 @@
 namespace varek {
 
 // A key as the shell hands it to the editor's shortcut handler before ImGui
-// sees it. `key` is an ImGuiKey-compatible code of the shell's key table
-// (letters and digits as their ASCII upper-case code), `text` the UTF-8 the
-// key types (may be empty).
+// sees it. `key` is a code of the shell's key table (framework/gui/editor_keys.h:
+// letters and digits as their ASCII upper-case code, io.KeysDown's index),
+// `text` the UTF-8 the key types (may be empty).
 struct EditorKeyEvent {
     int key = 0;
     bool pressed = true;  // false: released
@@ -56,6 +57,15 @@ public:
     // A texture the shell has loaded by name ("filmstrip", "logo", ...), as
     // an ImTextureID value, or 0 when the name is unknown.
     virtual std::uintptr_t texture(std::string_view name) = 0;
+    // Decodes an image (PNG, or another format stb_image reads) into a
+    // texture kept under `name` until the window closes, and returns it; the
+    // texture already there when the name is taken; 0 when the image does not
+    // decode (or, headless, when there is nothing to draw on).
+    virtual std::uintptr_t load_texture(std::string_view name, std::span<const std::uint8_t> encoded) {
+        (void)name;
+        (void)encoded;
+        return 0;
+    }
 };
 
 class PluginEditor {

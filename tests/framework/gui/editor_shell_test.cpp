@@ -1,0 +1,197 @@
+#include "framework/gui/editor_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "support/pixel_probe.h"
+#include "support/placeholder_editor.h"
+#include "support/temp_dir.h"
+#include "support/xvfb_display.h"
+
+// Debian's stb library exports the in-memory encoder without declaring it.
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes, int width,
+                                                int height, int components, int* out_length);
+
+namespace varek {
+namespace {
+
+using test::PlaceholderEditor;
+using L = test::PlaceholderLayout;
+
+struct NoSetter final : ParamSetter {
+    void begin_set_parameter(Param&) override {}
+    void set_parameter_normalized(Param&, float) override {}
+    void end_set_parameter(Param&) override {}
+};
+
+using test::colour_text;
+
+bool near(RgbaPixel got, RgbaPixel want) {
+    return test::near_colour(got, want);
+}
+
+std::string text(RgbaPixel p) {
+    return colour_text(p);
+}
+
+class EditorShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(test::XvfbDisplay::shared().ok()) << test::XvfbDisplay::shared().error();
+    }
+    PlaceholderEditor editor;
+    NoSetter setter;
+};
+
+TEST_F(EditorShellTest, ATopLevelWindowDrawsTheEditorAtItsZoom) {
+    EditorShell shell(editor, setter);
+    std::string error;
+    ASSERT_TRUE(shell.open_top_level("test", error)) << error;
+    shell.show();
+    EXPECT_EQ(editor.state.opens, 1);
+    const RgbaImage image = shell.capture_frame();
+    ASSERT_EQ(image.width, 1080);
+    ASSERT_EQ(image.height, 664);
+    EXPECT_TRUE(near(image.at(10, 300), L::SIDEBAR)) << text(image.at(10, 300));
+    EXPECT_TRUE(near(image.at(700, 500), L::CENTRAL)) << text(image.at(700, 500));
+    EXPECT_TRUE(near(image.at(205, 45), L::BUTTON_OFF)) << text(image.at(205, 45));
+    EXPECT_FLOAT_EQ(editor.state.last_logical_width, 1080.f);
+
+    // At zoom 2 a point is two pixels: the sidebar ends at 290.
+    shell.set_zoom(2.f);
+    const RgbaImage zoomed = shell.capture_frame();
+    EXPECT_TRUE(near(zoomed.at(285, 300), L::SIDEBAR)) << text(zoomed.at(285, 300));
+    EXPECT_TRUE(near(zoomed.at(295, 300), L::CENTRAL)) << text(zoomed.at(295, 300));
+    EXPECT_FLOAT_EQ(editor.state.last_logical_width, 540.f);
+    shell.close();
+    EXPECT_EQ(editor.state.closes, 1);
+    EXPECT_EQ(EditorShell::live_gl_contexts(), 0);
+}
+
+// A PNG of a solid colour, as an editor would embed one.
+std::vector<std::uint8_t> solid_png(RgbaPixel colour, int size) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < size * size; ++i) pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, 255});
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(pixels.data(), size * 4, size, size, 4, &length);
+    std::vector<std::uint8_t> bytes(png, png + length);
+    std::free(png);
+    return bytes;
+}
+
+TEST_F(EditorShellTest, TexturesLoadByNameFromEncodedImagesAndGoWithTheWindow) {
+    const RgbaPixel violet{120, 40, 200, 255};
+    editor.state.image = solid_png(violet, 8);
+    EditorShell shell(editor, setter);
+    std::string error;
+    ASSERT_TRUE(shell.open_top_level("test", error)) << error;
+    ASSERT_NE(editor.state.texture, 0u);
+    EXPECT_EQ(shell.texture("probe"), editor.state.texture);
+    EXPECT_EQ(shell.texture("unknown"), 0u);
+    const RgbaImage image = shell.capture_frame();
+    EXPECT_TRUE(near(image.at(int(L::IMAGE_X + 25), int(L::IMAGE_Y + 25)), violet))
+        << text(image.at(int(L::IMAGE_X + 25), int(L::IMAGE_Y + 25)));
+    // Garbage does not decode; the name stays free.
+    const std::uint8_t garbage[] = {1, 2, 3, 4};
+    EXPECT_EQ(shell.load_texture("garbage", garbage), 0u);
+    EXPECT_EQ(shell.texture("garbage"), 0u);
+    shell.close();
+    EXPECT_EQ(shell.texture("probe"), 0u);
+}
+
+TEST_F(EditorShellTest, AnIdleWindowDrawsNoFramesUntilInputARepaintOrAnAnimation) {
+    EditorShell shell(editor, setter);
+    std::string error;
+    ASSERT_TRUE(shell.open_top_level("test", error)) << error;
+    shell.show();
+    // The first frames after opening (and the window's exposure) settle.
+    std::uint64_t before = shell.frames();
+    for (int tick = 0; tick < 20; ++tick) {
+        before = shell.frames();
+        shell.on_timer();
+        if (shell.frames() == before && tick > 2) break;
+    }
+    const std::uint64_t settled = shell.frames();
+    for (int tick = 0; tick < 10; ++tick) shell.on_timer();
+    EXPECT_EQ(shell.frames(), settled) << "an idle window drew frames";
+
+    shell.request_repaint();
+    shell.on_timer();
+    EXPECT_EQ(shell.frames(), settled + 1);
+    shell.on_timer();
+    EXPECT_EQ(shell.frames(), settled + 1);
+
+    // Input: its frame and the frames ImGui needs to settle after it.
+    shell.queue_input(ShellInput::move(400, 300));
+    for (int tick = 0; tick < 10; ++tick) shell.on_timer();
+    const std::uint64_t after_input = shell.frames();
+    EXPECT_GE(after_input, settled + 2);
+    EXPECT_LE(after_input, settled + 4);
+
+    editor.state.animate = true;
+    for (int tick = 0; tick < 10; ++tick) shell.on_timer();
+    EXPECT_EQ(shell.frames(), after_input + 10);
+}
+
+TEST_F(EditorShellTest, NoImGuiSettingsFileIsWrittenAnywhere) {
+    test::TempDir folder;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    {
+        editor.state.floating_window = true;
+        EditorShell shell(editor, setter);
+        std::string error;
+        ASSERT_TRUE(shell.open_top_level("test", error)) << error;
+        for (int i = 0; i < 5; ++i) shell.capture_frame();
+        shell.close();
+        ASSERT_TRUE(shell.open_top_level("test", error)) << error;
+        shell.capture_frame();
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(EditorShellTest, TheHostsScaleMultipliesTheWindowAndTheTextStaysSharp) {
+    EditorShell shell(editor, setter);
+    shell.set_host_scale(2.0);
+    EXPECT_EQ(shell.framebuffer_size(), (PixelSize{2160, 1328}));
+    std::string error;
+    ASSERT_TRUE(shell.open_top_level("test", error)) << error;
+    const RgbaImage image = shell.capture_frame();
+    EXPECT_EQ(image.width, 2160);
+    // Points stay points: the sidebar is 290 pixels wide, the editor sees
+    // its window as 1080 points wide.
+    EXPECT_TRUE(near(image.at(285, 600), L::SIDEBAR)) << text(image.at(285, 600));
+    EXPECT_TRUE(near(image.at(295, 600), L::CENTRAL)) << text(image.at(295, 600));
+    EXPECT_FLOAT_EQ(editor.state.last_logical_width, 1080.f);
+    EXPECT_FLOAT_EQ(shell.pixels_per_point(), 2.f);
+    // The host resizes: the window state keeps the logical size.
+    shell.set_framebuffer_size({1200, 800});
+    EXPECT_EQ(editor.window_state().width.load(), 600u);
+    EXPECT_EQ(editor.window_state().height.load(), 400u);
+}
+
+TEST(EditorWindowSize, AHostsSizeIsKeptWithinTheWindowStatesLimits) {
+    const struct {
+        PixelSize requested;
+        double scale;
+        PixelSize adjusted;
+    } cases[] = {
+        {{1080, 664}, 1.0, {1080, 664}},
+        {{100, 100}, 1.0, {EditorWindowState::MIN_WIDTH, EditorWindowState::MIN_HEIGHT}},
+        {{100, 100}, 2.0, {2 * EditorWindowState::MIN_WIDTH, 2 * EditorWindowState::MIN_HEIGHT}},
+        {{20000, 300}, 1.0, {EditorWindowState::MAX_WIDTH, 300}},
+        {{1500, 900}, 2.0, {1500, 900}},
+    };
+    for (const auto& c : cases) {
+        const PixelSize adjusted = adjust_window_size(c.requested, c.scale);
+        EXPECT_EQ(adjusted, c.adjusted)
+            << c.requested.width << "x" << c.requested.height << " at " << c.scale;
+    }
+}
+
+}  // namespace
+}  // namespace varek

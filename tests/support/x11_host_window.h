@@ -1,0 +1,58 @@
+#pragma once
+// A host's window for embedding tests, on a connection of the host's own: a
+// mapped top-level window where it is asked to be (no window manager runs on
+// the test server), what a plug-in's editor window becomes a child of. The
+// host reads back what the screen shows in it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/gui/rgba_image.h"
+
+// Xlib's own name for a connection, declared here so that this header does
+// not bring Xlib's macros (Bool, None, Status...) into every test.
+struct _XDisplay;
+
+namespace varek::test {
+
+class X11HostWindow {
+public:
+    // Needs a display (XvfbDisplay::shared()); ok() false when it fails.
+    X11HostWindow(std::uint32_t width, std::uint32_t height, int x = 0, int y = 0);
+    ~X11HostWindow();
+    X11HostWindow(const X11HostWindow&) = delete;
+    X11HostWindow& operator=(const X11HostWindow&) = delete;
+
+    bool ok() const { return window_ != 0; }
+    // The window's top-left corner on the screen.
+    int x() const { return x_; }
+    int y() const { return y_; }
+    unsigned long window() const { return window_; }
+    _XDisplay* display() const { return display_; }
+
+    // The screen's pixel at (x, y) of the window (children included).
+    RgbaPixel pixel(int x, int y) const;
+    // Child windows the window holds now.
+    int children() const;
+
+private:
+    _XDisplay* display_ = nullptr;
+    unsigned long window_ = 0;
+    int x_ = 0;
+    int y_ = 0;
+};
+
+// The pointer moved to screen position (x, y), its left button pressed and
+// released with nothing in between (well within a millisecond): one
+// xdotool run.
+bool xdotool_click(int x, int y);
+// Keys typed or pressed through xdotool ("type", "hello" / "key", "ctrl+z").
+bool xdotool(const std::vector<std::string>& arguments);
+
+// Threads of this process now.
+std::size_t thread_count();
+// Open descriptors of this process now.
+std::size_t open_fd_count();
+
+}  // namespace varek::test
