@@ -1,11 +1,14 @@
 #include "clap_test_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "framework/clap/clap_extensions.h"
+#include "support/gui_run_loop.h"
 
 namespace varek::test {
 
@@ -24,24 +27,84 @@ ClapTestHost::ClapTestHost() {
     host_.vendor = "varek";
     host_.url = "";
     host_.version = "1";
-    host_.get_extension = [](const clap_host_t*, const char* id) -> const void* {
-        static const clap_host_log_t log = {[](const clap_host_t* h, clap_log_severity, const char* message) {
-            auto& self = host_of(h);
-            std::lock_guard lock(self.mutex_);
-            self.log_lines_.emplace_back(message);
-        }};
-        static const clap_host_params_t params = {
-            [](const clap_host_t* h, clap_param_rescan_flags) { ++host_of(h).param_rescans; },
-            [](const clap_host_t*, clap_id, clap_param_clear_flags) {},
-            [](const clap_host_t* h) { ++host_of(h).flushes_requested; },
-        };
-        if (std::strcmp(id, CLAP_EXT_LOG) == 0) return &log;
-        if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &params;
-        return nullptr;
+    host_.get_extension = [](const clap_host_t* h, const char* id) -> const void* {
+        return id != nullptr ? host_of(h).extension(id) : nullptr;
     };
     host_.request_restart = [](const clap_host_t*) {};
     host_.request_process = [](const clap_host_t*) {};
     host_.request_callback = [](const clap_host_t* h) { ++host_of(h).callbacks_requested; };
+}
+
+const void* ClapTestHost::extension(const char* id) {
+    static const clap_host_log_t log = {[](const clap_host_t* h, clap_log_severity, const char* message) {
+        auto& self = host_of(h);
+        std::lock_guard lock(self.mutex_);
+        self.log_lines_.emplace_back(message);
+    }};
+    static const clap_host_params_t params = {
+        [](const clap_host_t* h, clap_param_rescan_flags) { ++host_of(h).param_rescans; },
+        [](const clap_host_t*, clap_id, clap_param_clear_flags) {},
+        [](const clap_host_t* h) { ++host_of(h).flushes_requested; },
+    };
+    static const clap_host_gui_t gui = {
+        [](const clap_host_t*) {},
+        [](const clap_host_t* h, std::uint32_t width, std::uint32_t height) {
+            auto& self = host_of(h);
+            self.resize_requests.emplace_back(width, height);
+            return self.grant_resize;
+        },
+        [](const clap_host_t*) { return false; },
+        [](const clap_host_t*) { return false; },
+        [](const clap_host_t*, bool) {},
+    };
+    static const clap_host_timer_support_t timers = {
+        [](const clap_host_t* h, std::uint32_t period, clap_id* id) {
+            auto& self = host_of(h);
+            if (id == nullptr) return false;
+            const clap_id ours = clap_id(self.timers_.size() + 100);
+            const int loop_id = self.run_loop_->add_timer(std::chrono::milliseconds(period), [&self, ours] {
+                const auto* ext = static_cast<const clap_plugin_timer_support_t*>(
+                    self.plugin_->get_extension(self.plugin_, CLAP_EXT_TIMER_SUPPORT));
+                if (ext != nullptr) ext->on_timer(self.plugin_, ours);
+            });
+            self.timers_.emplace_back(ours, loop_id);
+            *id = ours;
+            return true;
+        },
+        [](const clap_host_t* h, clap_id id) {
+            auto& self = host_of(h);
+            for (const auto& [ours, loop_id] : self.timers_) {
+                if (ours == id) return self.run_loop_->remove_timer(loop_id);
+            }
+            return false;
+        },
+    };
+    static const clap_host_posix_fd_support_t fds = {
+        [](const clap_host_t* h, int fd, clap_posix_fd_flags_t) {
+            auto& self = host_of(h);
+            return self.run_loop_->add_fd(fd, [&self, fd] {
+                const auto* ext = static_cast<const clap_plugin_posix_fd_support_t*>(
+                    self.plugin_->get_extension(self.plugin_, CLAP_EXT_POSIX_FD_SUPPORT));
+                if (ext != nullptr) ext->on_fd(self.plugin_, fd, CLAP_POSIX_FD_READ);
+            });
+        },
+        [](const clap_host_t*, int, clap_posix_fd_flags_t) { return true; },
+        [](const clap_host_t* h, int fd) { return host_of(h).run_loop_->remove_fd(fd); },
+    };
+    const std::string_view name(id);
+    if (name == CLAP_EXT_LOG) return &log;
+    if (name == CLAP_EXT_PARAMS) return &params;
+    if (run_loop_ != nullptr && name == CLAP_EXT_GUI) return &gui;
+    if (run_loop_ != nullptr && offer_timers_ && name == CLAP_EXT_TIMER_SUPPORT) return &timers;
+    if (run_loop_ != nullptr && offer_fds_ && name == CLAP_EXT_POSIX_FD_SUPPORT) return &fds;
+    return nullptr;
+}
+
+void ClapTestHost::attach_run_loop(GuiRunLoop& loop, const clap_plugin_t* plugin, bool timers, bool fds) {
+    run_loop_ = &loop;
+    plugin_ = plugin;
+    offer_timers_ = timers;
+    offer_fds_ = fds;
 }
 
 std::vector<std::string> ClapTestHost::log_lines() const {

@@ -9,16 +9,21 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clap/events.h"
+#include "clap/ext/gui.h"
 #include "clap/ext/params.h"
 #include "clap/ext/state.h"
+#include "clap/ext/timer-support.h"
 #include "clap/host.h"
 #include "clap/process.h"
 #include "clap/stream.h"
 
 namespace varek::test {
+
+class GuiRunLoop;
 
 class ClapTestHost {
 public:
@@ -33,7 +38,22 @@ public:
     std::atomic<int> flushes_requested{0};
     std::vector<std::string> log_lines() const;
 
+    // Editor hosting: once a run loop is attached the host offers
+    // "clap.gui" and, as asked, "clap.timer-support" and
+    // "clap.posix-fd-support", whose timers and descriptors call `plugin`.
+    void attach_run_loop(GuiRunLoop& loop, const clap_plugin_t* plugin, bool timers = true, bool fds = true);
+    // Resize requests of the editor, and whether the host grants them.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resize_requests;
+    bool grant_resize = true;
+
 private:
+    const void* extension(const char* id);
+
+    GuiRunLoop* run_loop_ = nullptr;
+    const clap_plugin_t* plugin_ = nullptr;
+    bool offer_timers_ = false;
+    bool offer_fds_ = false;
+    std::vector<std::pair<clap_id, int>> timers_;  // ours, the loop's
     clap_host_t host_{};
     mutable std::mutex mutex_;
     std::vector<std::string> log_lines_;

@@ -168,6 +168,11 @@ ClapInstance::ClapInstance(const clap_host_t* host, const PluginDefinition& defi
             host_params_->request_flush(host_);
         }
     });
+    if (PluginEditor* editor = instance_->editor()) {
+        gui_ = std::make_unique<ClapGui>(
+            host_, *editor, *param_setter_,
+            [this](LogLevel level, std::string_view message) { log(level, message); });
+    }
     plugin_.desc = descriptor_.get();
     plugin_.plugin_data = this;
     plugin_.init = plugin_init;
@@ -193,6 +198,11 @@ const void* ClapInstance::extension(const char* id) const {
     if (name == CLAP_EXT_TAIL) return &TAIL;
     if (name == CLAP_EXT_RENDER) return &RENDER;
     if (name == CLAP_EXT_REMOTE_CONTROLS) return &REMOTE_CONTROLS;
+    if (gui_ != nullptr) {
+        if (name == CLAP_EXT_GUI) return ClapGui::gui_extension();
+        if (name == CLAP_EXT_TIMER_SUPPORT) return ClapGui::timer_extension();
+        if (name == CLAP_EXT_POSIX_FD_SUPPORT) return ClapGui::fd_extension();
+    }
     return nullptr;
 }
 

@@ -2,7 +2,8 @@
 // One plug-in instance as a CLAP host sees it: the `clap_plugin` record and
 // the extensions that the instance answers ("clap.audio-ports",
 // "clap.audio-ports-config", "clap.note-ports", "clap.params", "clap.state",
-// "clap.latency", "clap.tail", "clap.render", "clap.remote-controls/2").
+// "clap.latency", "clap.tail", "clap.render", "clap.remote-controls/2", and
+// with an editor "clap.gui", "clap.timer-support", "clap.posix-fd-support").
 // Each host call is translated into a call of the host-neutral
 // PluginInstance; exceptions never cross back into the host.
 
@@ -16,6 +17,7 @@
 #include "clap/plugin.h"
 #include "framework/clap/clap_descriptor.h"
 #include "framework/clap/clap_extensions.h"
+#include "framework/clap/clap_gui.h"
 #include "framework/plugin_instance.h"
 #include "framework/queued_param_setter.h"
 
@@ -33,6 +35,8 @@ public:
     // GUI thread. The setter the editor changes parameters through; the host
     // hears of each edit with the next block or parameter flush.
     QueuedParamSetter& param_setter() { return *param_setter_; }
+    // Main thread. The gui extension's state, for an instance with an editor.
+    ClapGui* gui() { return gui_.get(); }
 
     static ClapInstance& from(const clap_plugin_t* plugin) {
         return *static_cast<ClapInstance*>(plugin->plugin_data);
@@ -83,6 +87,7 @@ private:
     const clap_host_params_t* host_params_ = nullptr;
     std::unique_ptr<PluginInstance> instance_;
     std::unique_ptr<QueuedParamSetter> param_setter_;
+    std::unique_ptr<ClapGui> gui_;  // goes before the instance and the setter it uses
     const bool note_input_;
     const bool note_output_;
     std::array<ChannelPointers, MAX_AUX_PORTS> aux_outputs_{};
