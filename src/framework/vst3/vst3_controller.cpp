@@ -5,9 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "framework/vst3/vst3_editor_view.h"
 #include "framework/vst3/vst3_instance.h"
+
+#include <cstring>
 #include "framework/vst3/vst3_midi_controllers.h"
 #include "framework/vst3/vst3_note_expressions.h"
 #include "framework/vst3/vst3_text.h"
@@ -161,6 +165,18 @@ v3_result Vst3Instance::set_component_handler(v3_component_handler** handler) {
     if (handler_ != nullptr) v3_cpp_obj_unref(handler_);
     handler_ = handler;
     return V3_OK;
+}
+
+v3_plugin_view** Vst3Instance::create_view(const char* name) {
+    PluginEditor* editor = instance_->editor();
+    if (editor == nullptr || name == nullptr || std::strcmp(name, "editor") != 0 || view_ != nullptr)
+        return nullptr;
+    view_ = Vst3EditorView::create(*this, *editor, *edit_setter_);
+    return view_->interface_pointer();
+}
+
+void Vst3Instance::view_closed(const Vst3EditorView* view) {
+    if (view_ == view) view_ = nullptr;
 }
 
 // ---- IMidiMapping ----

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/vst3/vst3_bus_layout.h"
+#include "framework/vst3/vst3_editor_view.h"
 #include "framework/vst3/vst3_instance_vtables.h"
 #include "framework/vst3/vst3_stream.h"
 #include "framework/vst3/vst3_text.h"
@@ -42,7 +43,9 @@ Vst3Instance::Vst3Instance(const PluginDefinition& definition, std::unique_ptr<P
       instance_(std::move(instance)),
       units_(instance_->params()),
       note_input_(definition.note_input),
-      note_output_(definition.note_output) {}
+      note_output_(definition.note_output) {
+    edit_setter_ = std::make_unique<Vst3EditSetter>(instance_->params(), handler_);
+}
 
 Vst3Instance::~Vst3Instance() {
     if (handler_ != nullptr) v3_cpp_obj_unref(handler_);

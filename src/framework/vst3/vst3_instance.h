@@ -3,7 +3,8 @@
 // the component (processor) and its own edit controller, answering
 // IPluginBase, IComponent, IAudioProcessor, IEditController, IMidiMapping,
 // INoteExpressionController, IProcessContextRequirements and IUnitInfo,
-// with one atomic reference count. Each host call is translated into a
+// with one atomic reference count. With an editor, createView makes its
+// IPlugView (vst3_editor_view.h), one at a time. Each host call is translated into a
 // call of the host-neutral PluginInstance.
 //
 // Parameters: the plug-in's own in list order, then the 2080 hidden MIDI
@@ -23,10 +24,13 @@
 #include "framework/plugin_instance.h"
 #include "framework/vst3/vst3_abi.h"
 #include "framework/vst3/vst3_controller_values.h"
+#include "framework/vst3/vst3_edit_setter.h"
 #include "framework/vst3/vst3_units.h"
 #include "framework/vst3/vst3_view.h"
 
 namespace varek {
+
+class Vst3EditorView;
 
 // The note buses' names and channel count.
 inline constexpr std::string_view VST3_NOTE_INPUT_NAME = "Note Input";
@@ -90,6 +94,11 @@ public:
     double parameter_normalized(v3_param_id id) const;
     v3_result set_parameter_normalized(v3_param_id id, double normalized);
     v3_result set_component_handler(v3_component_handler** handler);
+    // The editor's view ("editor"), holding one reference for the caller;
+    // null without an editor, for another name, or while a view exists.
+    v3_plugin_view** create_view(const char* name);
+    // GUI thread: the view is going.
+    void view_closed(const Vst3EditorView* view);
 
     // ---- IMidiMapping ----
     v3_result midi_controller_assignment(std::int32_t bus, std::int16_t channel, std::int16_t controller,
@@ -144,6 +153,8 @@ private:
     std::atomic<double> setup_sample_rate_{0.0};
 
     v3_component_handler** handler_ = nullptr;
+    std::unique_ptr<Vst3EditSetter> edit_setter_;
+    Vst3EditorView* view_ = nullptr;
     std::atomic<std::int32_t> selected_unit_{0};
 
     Vst3ControllerValues controller_values_;

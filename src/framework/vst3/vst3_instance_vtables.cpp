@@ -128,8 +128,10 @@ const v3_edit_controller_cpp VST3_CONTROLLER_VTABLE = {
         [](void* s, v3_component_handler** handler) {
             return guarded("setComponentHandler", [&] { return self(s).set_component_handler(handler); });
         },
-        // No editor view yet.
-        [](void*, const char*) { return static_cast<v3_plugin_view**>(nullptr); },
+        [](void* s, const char* name) {
+            return guarded_host_call("createView", static_cast<v3_plugin_view**>(nullptr),
+                                     [&] { return self(s).create_view(name); });
+        },
     },
 };
 
