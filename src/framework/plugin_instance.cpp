@@ -227,13 +227,22 @@ bool PluginInstance::load_state(std::string_view text, std::string* error) {
 bool PluginInstance::load_state_from_editor(std::string_view text, std::string* error) {
     // Free the last restored state (its notice stays for the main thread).
     delete restored_state_.exchange(nullptr, std::memory_order_acq_rel);
-    if (!processing()) return load_state(text, error);
     auto parsed = read_plugin_state(text);
     if (!parsed) {
         if (error != nullptr) *error = parsed.error();
         return false;
     }
     auto state = std::make_unique<ResolvedPluginState>(resolve_plugin_state(*parsed, *table_));
+    if (!processing()) {
+        // No blocks come: restore here, unless a last block still holds the
+        // body. The editor's thread never waits for the audio thread.
+        std::unique_lock lock(plugin_mutex_, std::try_to_lock);
+        if (lock.owns_lock()) {
+            apply_plugin_state(*state, *params_);
+            reinitialize_after_restore();
+            return true;
+        }
+    }
     // A state that the audio thread has not taken yet is replaced.
     delete pending_state_.exchange(state.release(), std::memory_order_acq_rel);
     return true;
@@ -252,6 +261,12 @@ bool PluginInstance::needs_main_thread() const {
 void PluginInstance::collect_garbage() {
     // The body pointer itself never changes while the instance lives.
     plugin_->collect_garbage();
+    // A state handed over just as processing stopped has no block left to
+    // restore it: restore it here, if the body is free.
+    if (!processing() && pending_state_.load(std::memory_order_acquire) != nullptr) {
+        std::unique_lock lock(plugin_mutex_, std::try_to_lock);
+        if (lock.owns_lock()) restore_handed_over_state();
+    }
 }
 
 }  // namespace varek

@@ -106,9 +106,10 @@ public:
     // lock (and re-initialises an instance activated before). A text that
     // does not read changes nothing; the reason goes to `error`.
     bool load_state(std::string_view text, std::string* error = nullptr);
-    // GUI thread. As load_state, but while the audio thread processes the
-    // state is handed over and restored by the audio thread after its
-    // current block.
+    // GUI thread. As load_state, but never waits for the audio thread:
+    // while it processes (or a block still holds the body) the state is
+    // handed over and restored by the audio thread after its block, or by
+    // the next main-thread collect_garbage when no block comes.
     bool load_state_from_editor(std::string_view text, std::string* error = nullptr);
     // Main thread. Frees the states the audio thread has restored; true when
     // one was restored since the last call (the host should re-read values).
@@ -118,9 +119,9 @@ public:
     bool needs_main_thread() const;
     // Main thread (any thread but the audio thread). Releases what the body's
     // audio thread let go of, without the instance lock, so the audio thread
-    // plays on. Wrappers call it from their main-thread callbacks; activation,
-    // deactivation and the host's state calls run it too, so that it also
-    // happens under a host that never calls back.
+    // plays on; restores a handed-over state that no block will take. Wrappers call it from their main-thread
+    // callbacks; activation, deactivation and the host's state calls run it too, so that it also happens
+    // under a host that never calls back.
     void collect_garbage();
 
     // Main thread (any thread but the audio thread). Runs `f(Plugin&)` under

@@ -220,6 +220,38 @@ TEST(PluginInstance, AStateFromTheEditorIsRestoredByTheAudioThreadAfterItsBlock)
     EXPECT_EQ(rig.params().gain.value(), 0.9f);
 }
 
+TEST(PluginInstance, TheEditorsRestoreNeverWaitsForABlockThatStillHoldsTheBody) {
+    Rig rig;
+    ASSERT_TRUE(rig.instance->activate({44100.f, 1, 512, ProcessMode::Realtime}));
+    rig.params().gain.set_value(0.9f);
+    const std::string state = rig.instance->save_state();
+    rig.params().gain.set_value(0.1f);
+
+    // Processing has stopped, but a last block still holds the body.
+    std::promise<void> holding, release;
+    std::thread audio([&] {
+        rig.instance->with_plugin([&](Plugin&) {
+            holding.set_value();
+            release.get_future().wait();
+        });
+    });
+    holding.get_future().wait();
+    auto restore =
+        std::async(std::launch::async, [&] { return rig.instance->load_state_from_editor(state); });
+    const bool returned = restore.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.set_value();
+    audio.join();
+    ASSERT_TRUE(returned) << "the editor's thread waited for the body";
+    EXPECT_TRUE(restore.get());
+    EXPECT_EQ(rig.params().gain.value(), 0.1f);  // handed over, not yet restored
+
+    // No block comes: the next main-thread call restores it.
+    rig.instance->collect_garbage();
+    EXPECT_EQ(rig.params().gain.value(), 0.9f);
+    EXPECT_EQ(rig.calls->initialize.size(), 2u);
+    EXPECT_TRUE(rig.instance->collect_restored_states());
+}
+
 TEST(PluginInstance, StatesHandedOverWhileTheAudioThreadRunsAreNeitherLostNorLeaked) {
     Rig rig;
     ASSERT_TRUE(rig.instance->activate({44100.f, 1, 512, ProcessMode::Realtime}));
