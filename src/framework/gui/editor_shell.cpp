@@ -12,6 +12,7 @@
 #include "framework/gui/editor_fonts.h"
 #include "framework/gui/editor_keys.h"
 #include "framework/gui/glx_window.h"
+#include "framework/gui/glyph_coverage.h"
 #include "framework/gui/imgui_input.h"
 #include "framework/gui/x11_clipboard.h"
 #include "framework/gui/x11_input.h"
@@ -386,6 +387,7 @@ void EditorShell::run_frame(bool render, RgbaImage* capture) {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (capture != nullptr) {
+        captured_fallback_glyphs_ = fallback_glyphs_drawn(*ImGui::GetDrawData(), *fonts_);
         const int width = int(window_->width());
         const int height = int(window_->height());
         capture->width = width;

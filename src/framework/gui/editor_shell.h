@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,6 +109,9 @@ public:
     void queue_input(ShellInput event);
     // Draws a frame now, whatever is due, and reads it back.
     RgbaImage capture_frame();
+    // Glyphs of the last captured frame that drew a font's fallback glyph
+    // (text with a character the atlas lacks).
+    std::size_t captured_fallback_glyphs() const { return captured_fallback_glyphs_; }
     // Frames run through the editor (drawn or not) since the shell was made.
     std::uint64_t frames() const { return frames_; }
     float pixels_per_point() const { return float(zoom_ * host_scale_); }
@@ -164,6 +168,7 @@ private:
     std::atomic<bool> repaint_requested_{false};
     std::chrono::steady_clock::time_point last_frame_{};
     std::uint64_t frames_ = 0;
+    std::size_t captured_fallback_glyphs_ = 0;
 };
 
 }  // namespace varek

@@ -1,0 +1,92 @@
+#include "gallery.h"
+
+#include <filesystem>
+
+namespace varek::gallery {
+
+std::vector<Scene>& scenes() {
+    static std::vector<Scene> all;
+    return all;
+}
+
+StageWindow& StageWindow::operator=(StageWindow&& other) noexcept {
+    if (this != &other) {
+        release();
+        stage_ = other.stage_;
+        generation_ = other.generation_;
+        other.stage_ = nullptr;
+    }
+    return *this;
+}
+
+void StageWindow::release() {
+    if (stage_ != nullptr && stage_->generation() == generation_) stage_->close();
+    stage_ = nullptr;
+}
+
+Stage::~Stage() {
+    close();
+}
+
+StageWindow Stage::open(PluginEditor& editor, double scale) {
+    close();
+    ++generation_;
+    shell_ = std::make_unique<EditorShell>(editor, setter_);
+    shell_->set_host_scale(scale);
+    std::string error;
+    if (!shell_->open_top_level("VAReK gallery", error)) {
+        errors_.push_back("the window did not open: " + error);
+        shell_.reset();
+        return {this, generation_};
+    }
+    shell_->show();
+    // The first frames lay the windows out (ImGui sizes auto-fitting
+    // windows a frame late).
+    frames(3);
+    return {this, generation_};
+}
+
+void Stage::close() {
+    if (shell_ == nullptr) return;
+    shell_->close();
+    shell_.reset();
+}
+
+void Stage::move(float x, float y) {
+    if (shell_ == nullptr) return;
+    const float scale = shell_->pixels_per_point();
+    shell_->queue_input(ShellInput::move(x * scale, y * scale));
+    frames(1);
+}
+
+void Stage::click(float x, float y, int button) {
+    if (shell_ == nullptr) return;
+    const float scale = shell_->pixels_per_point();
+    shell_->queue_input(ShellInput::move(x * scale, y * scale));
+    shell_->queue_input(ShellInput::button_event(true, button, x * scale, y * scale));
+    shell_->queue_input(ShellInput::button_event(false, button, x * scale, y * scale));
+    // One frame for each event, then one for what the click changed.
+    frames(4);
+}
+
+void Stage::frames(int count) {
+    if (shell_ == nullptr) return;
+    for (int i = 0; i < count; ++i) shell_->capture_frame();
+}
+
+void Stage::picture(const std::string& name) {
+    if (shell_ == nullptr) {
+        errors_.push_back(name + ": no window is open");
+        return;
+    }
+    const RgbaImage image = shell_->capture_frame();
+    const std::string path = (std::filesystem::path(directory_) / (name + ".png")).string();
+    std::string error;
+    if (image.empty() || !write_png(image, path, &error)) {
+        errors_.push_back(name + ": not written: " + error);
+        return;
+    }
+    written_.push_back({path, shell_->captured_fallback_glyphs()});
+}
+
+}  // namespace varek::gallery
