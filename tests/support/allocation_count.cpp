@@ -38,6 +38,41 @@ void* operator new(std::size_t size, std::align_val_t a) {
 void* operator new[](std::size_t size, std::align_val_t a) {
     return counted_allocation(size, std::size_t(a));
 }
+// The nothrow forms too: a library that allocates with them (Mesa's LLVM
+// does) and frees with the plain delete would otherwise mix the C library's
+// allocator with the one the program started with.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return counted_allocation(size, 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return operator new(size, std::nothrow);
+}
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    try {
+        return counted_allocation(size, std::size_t(a));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return operator new(size, a, std::nothrow);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    counted_release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    counted_release(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    counted_release(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    counted_release(p);
+}
 void operator delete(void* p) noexcept {
     counted_release(p);
 }
