@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "clap/ext/gui.h"
 #include "clap/ext/note-ports.h"
 #include "framework/params/host_param_id.h"
 #include "loaded_plugin.h"
@@ -183,12 +184,17 @@ TEST(ClapInstance, OffersTheFourLayoutsAndStartsWithMultiOut) {
     EXPECT_STREQ(info.name, "Output");
     EXPECT_FALSE(configs->select(instance.plugin(), 4));
 
-    for (const char* id :
-         {"clap.audio-ports", "clap.audio-ports-config", "clap.note-ports", "clap.params", "clap.state",
-          "clap.latency", "clap.tail", "clap.render", "clap.remote-controls/2"}) {
+    for (const char* id : {"clap.audio-ports", "clap.audio-ports-config", "clap.note-ports", "clap.params",
+                           "clap.state", "clap.latency", "clap.tail", "clap.render", "clap.remote-controls/2",
+                           "clap.gui", "clap.timer-support", "clap.posix-fd-support"}) {
         EXPECT_NE(instance.plugin()->get_extension(instance.plugin(), id), nullptr) << id;
     }
-    EXPECT_EQ(instance.plugin()->get_extension(instance.plugin(), "clap.gui"), nullptr);
+    // The editor embeds in the host's X11 window; it never floats.
+    const auto* gui = instance.ext<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_TRUE(gui->is_api_supported(instance.plugin(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(gui->is_api_supported(instance.plugin(), CLAP_WINDOW_API_X11, true));
+    EXPECT_FALSE(gui->is_api_supported(instance.plugin(), CLAP_WINDOW_API_WAYLAND, false));
     const auto* notes = instance.ext<clap_plugin_note_ports_t>(CLAP_EXT_NOTE_PORTS);
     EXPECT_EQ(notes->count(instance.plugin(), true), 1u);
     EXPECT_EQ(notes->count(instance.plugin(), false), 1u);
