@@ -9,7 +9,7 @@
 
 #include "support/dsp_probe.h"
 
-namespace varek {
+namespace varek::advanced_filter_test {
 namespace {
 
 AdvancedFilter make_filter(FilterModel model, FilterMode mode, float cutoff, float rate,
@@ -304,4 +304,4 @@ TEST(AdvancedFilter, ResponseMagnitudeForTheEditorCurve) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::advanced_filter_test

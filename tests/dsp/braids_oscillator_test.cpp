@@ -14,7 +14,7 @@
 #include "support/dsp_probe.h"
 #include "support/pitch_probe.h"
 
-namespace varek {
+namespace varek::braids_oscillator_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -193,4 +193,4 @@ TEST(BraidsResonator, NoiseExcitedShapesStayOffTheClampAtHighPitches) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::braids_oscillator_test

@@ -11,7 +11,7 @@
 #include "support/dsp_probe.h"
 #include "support/pitch_probe.h"
 
-namespace varek {
+namespace varek::braids_shapes_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -205,4 +205,4 @@ TEST(BraidsShapes, ParticleFiresOnEverySampleAtTimbreZeroAndOnAboutHalfAtOne) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::braids_shapes_test

@@ -10,7 +10,7 @@
 #include "support/dsp_probe.h"
 #include "support/fx_probe.h"
 
-namespace varek {
+namespace varek::chorus_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -122,4 +122,4 @@ TEST(ChorusTaps, ShrinkingTheRateKeepsTheWriteIndexInsideTheLine) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::chorus_test

@@ -6,7 +6,7 @@
 
 #include "support/dsp_probe.h"
 
-namespace varek {
+namespace varek::cluster_oscillator_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -69,4 +69,4 @@ TEST(ClusterOscillator, ResetRestartsEveryPartialAtPhaseZero) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::cluster_oscillator_test

@@ -7,7 +7,7 @@
 #include "support/dsp_probe.h"
 #include "support/fx_probe.h"
 
-namespace varek {
+namespace varek::delay_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -106,4 +106,4 @@ TEST(DelayLine, RateChangeKeepsTheLineSizedForOneSecond) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::delay_test

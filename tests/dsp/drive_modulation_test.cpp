@@ -15,7 +15,7 @@
 #include "support/dsp_probe.h"
 #include "support/fx_probe.h"
 
-namespace varek {
+namespace varek::drive_modulation_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -206,4 +206,4 @@ TEST(DriveFrequencyShifter, SkipRuleLeavesSamplesAndState) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::drive_modulation_test

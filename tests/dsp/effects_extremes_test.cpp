@@ -27,7 +27,7 @@
 #include "dsp/widener.h"
 #include "support/dsp_probe.h"
 
-namespace varek {
+namespace varek::effects_extremes_test {
 namespace {
 
 constexpr float RATES[] = {22050.f, 44100.f, 192000.f};
@@ -250,4 +250,4 @@ TEST(EffectsExtremes, Reverbs) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::effects_extremes_test

@@ -4,7 +4,7 @@
 
 #include "dsp/envelope.h"
 
-namespace varek {
+namespace varek::envelope_retime_test {
 namespace {
 
 std::vector<float> run(Envelope& e, std::size_t frames) {
@@ -50,4 +50,4 @@ TEST(EnvelopeRetime, LinearReleaseStepFollowsTheLevelEveryTime) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::envelope_retime_test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace varek {
+namespace varek::envelope_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -190,4 +190,4 @@ TEST(Envelope, BurstRepeatsTheAttackLikeAClap) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::envelope_test

@@ -9,7 +9,7 @@
 #include "support/dsp_probe.h"
 #include "support/fx_probe.h"
 
-namespace varek {
+namespace varek::eq_biquad_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -125,4 +125,4 @@ TEST(EqBiquad, BlocksGiveTheBitsOfSampleBySample) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::eq_biquad_test

@@ -17,7 +17,7 @@
 #include "dsp/snare_wire.h"
 #include "support/dsp_probe.h"
 
-namespace varek {
+namespace varek::extreme_settings_test {
 namespace {
 
 constexpr float RATES[] = {8000.f, 44100.f, 48000.f, 96000.f, 192000.f};
@@ -247,4 +247,4 @@ TEST(ExtremeSettings, ClicksStayFinite) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::extreme_settings_test

@@ -7,7 +7,7 @@
 
 #include "support/dsp_probe.h"
 
-namespace varek {
+namespace varek::granular_oscillator_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -140,4 +140,4 @@ TEST(GranularOscillator, SilentBeforeTheFirstNoteAndFiniteAtExtremes) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::granular_oscillator_test

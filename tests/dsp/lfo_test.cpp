@@ -6,7 +6,7 @@
 
 #include "support/dsp_probe.h"
 
-namespace varek {
+namespace varek::lfo_test {
 namespace {
 
 std::vector<float> render(Lfo& lfo, std::size_t n) {
@@ -100,4 +100,4 @@ TEST(Lfo, RandomHoldsOneValuePerCycleAndKeepsItOverARestart) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::lfo_test

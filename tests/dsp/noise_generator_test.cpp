@@ -11,7 +11,7 @@
 #include "support/pitch_probe.h"
 #include "support/spectrum_probe.h"
 
-namespace varek {
+namespace varek::noise_generator_test {
 namespace {
 
 struct Stereo {
@@ -211,4 +211,4 @@ TEST(NoiseGenerator, KarplusStrongTypeRendersSilence) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::noise_generator_test

@@ -8,7 +8,7 @@
 
 #include "support/dsp_probe.h"
 
-namespace varek {
+namespace varek::oscillator_test {
 namespace {
 
 Oscillator make_oscillator(OscWave wave, float frequency, float rate) {
@@ -192,4 +192,4 @@ TEST(Oscillator, BandLimitingKeepsAliasesLow) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::oscillator_test

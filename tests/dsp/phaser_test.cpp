@@ -10,7 +10,7 @@
 #include "support/dsp_probe.h"
 #include "support/fx_probe.h"
 
-namespace varek {
+namespace varek::phaser_test {
 namespace {
 
 constexpr double RATE = 48000.0;
@@ -102,4 +102,4 @@ TEST(PhaserSweep, RightUnitSweepsHalfACycleFromTheLeft) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::phaser_test

@@ -6,7 +6,7 @@
 #include "support/dsp_probe.h"
 #include "support/fx_probe.h"
 
-namespace varek {
+namespace varek::reverb_comb_test {
 namespace {
 
 std::vector<float> impulse_response(CombReverb& r, std::size_t frames, float send = 1.f) {
@@ -86,4 +86,4 @@ TEST(ReverbComb, DecayLengthensTheTail) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::reverb_comb_test

@@ -10,7 +10,7 @@
 #include "support/dsp_probe.h"
 #include "support/fx_probe.h"
 
-namespace varek {
+namespace varek::reverb_fdn_test {
 namespace {
 
 constexpr float RATE = 44100.f;
@@ -212,4 +212,4 @@ TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::reverb_fdn_test

@@ -7,7 +7,7 @@
 
 #include "support/dsp_probe.h"
 
-namespace varek {
+namespace varek::spectral_bank_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -148,4 +148,4 @@ TEST(SpectralBank, SilenceDecaysToExactZeroWithoutSubnormals) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::spectral_bank_test

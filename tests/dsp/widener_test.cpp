@@ -6,7 +6,7 @@
 #include "support/dsp_probe.h"
 #include "support/fx_probe.h"
 
-namespace varek {
+namespace varek::widener_test {
 namespace {
 
 std::vector<float> impulse_through(Widener& w, std::size_t frames) {
@@ -62,4 +62,4 @@ TEST(WidenerHaas, RateChangeAboveOneHertzStartsWithASilentLine) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::widener_test

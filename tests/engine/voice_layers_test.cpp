@@ -5,7 +5,7 @@
 #include "engine/voice_test_support.h"
 #include "support/pitch_probe.h"
 
-namespace varek {
+namespace varek::voice_layers_test {
 namespace {
 
 using test::Frames;
@@ -224,4 +224,4 @@ TEST(VoiceNoiseLayers, ReplacedSamplesAreHandedBack) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::voice_layers_test

@@ -8,7 +8,7 @@
 #include "engine/voice_test_support.h"
 #include "models/lane_param.h"
 
-namespace varek {
+namespace varek::voice_params_test {
 namespace {
 
 using test::hit;
@@ -290,4 +290,4 @@ TEST(VoiceApplyParams, PitchEnvelopeAndNoiseFilterSettings) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::voice_params_test

@@ -5,7 +5,7 @@
 #include "engine/voice/channel_compressor.h"
 #include "engine/voice_test_support.h"
 
-namespace varek {
+namespace varek::voice_render_test {
 namespace {
 
 using test::Frames;
@@ -309,4 +309,4 @@ TEST(VoiceRender, TriggerInTheMiddleOfABlockStartsAFreshOne) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::voice_render_test

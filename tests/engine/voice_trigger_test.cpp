@@ -5,7 +5,7 @@
 #include "engine/voice/mutation.h"
 #include "engine/voice_test_support.h"
 
-namespace varek {
+namespace varek::voice_trigger_test {
 namespace {
 
 using test::Frames;
@@ -185,4 +185,4 @@ TEST(VoiceTrigger, ClickIsArmedOnlyWhenOnAndAudible) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::voice_trigger_test

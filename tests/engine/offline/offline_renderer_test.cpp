@@ -14,7 +14,7 @@
 #include "support/dsp_probe.h"
 #include "support/temp_dir.h"
 
-namespace varek {
+namespace varek::offline_renderer_test {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -214,4 +214,4 @@ TEST(OfflineRenderer, TheFirstHitLandsOnItsSampleAtEveryRate) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::offline_renderer_test

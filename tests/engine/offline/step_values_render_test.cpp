@@ -12,7 +12,7 @@
 #include "params/plugin_params.h"
 #include "support/dsp_probe.h"
 
-namespace varek {
+namespace varek::step_values_render_test {
 namespace {
 
 constexpr float INF = std::numeric_limits<float>::infinity();
@@ -68,4 +68,4 @@ TEST(StepValuesRender, EveryStepFieldAtAnyFloatPlaysFiniteAudio) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::step_values_render_test

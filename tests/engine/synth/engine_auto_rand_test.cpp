@@ -9,7 +9,7 @@
 #include "engine/sequencer/mutate_lanes.h"
 #include "support/engine_harness.h"
 
-namespace varek::test {
+namespace varek::test::engine_auto_rand_test {
 namespace {
 
 constexpr float RATE = 16000.f;
@@ -174,4 +174,4 @@ TEST(EngineAutoRand, AChainSwitchIsALoopBoundaryAndTheFillIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace varek::test
+}  // namespace varek::test::engine_auto_rand_test

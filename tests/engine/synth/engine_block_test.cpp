@@ -10,7 +10,7 @@
 #include "support/engine_harness.h"
 #include "support/wait_until.h"
 
-namespace varek::test {
+namespace varek::test::engine_block_test {
 namespace {
 
 TransportInput at(double beats, bool playing = true) {
@@ -222,4 +222,4 @@ TEST(EngineBlock, AForcedSyncCopiesEverythingAndResetsTheCounters) {
 }
 
 }  // namespace
-}  // namespace varek::test
+}  // namespace varek::test::engine_block_test

@@ -9,7 +9,7 @@
 #include "support/dsp_probe.h"
 #include "support/engine_harness.h"
 
-namespace varek::test {
+namespace varek::test::engine_clock_test {
 namespace {
 
 constexpr std::uint64_t SIXTEENTH = 6000;  // samples at 120 BPM and 48 kHz
@@ -275,4 +275,4 @@ TEST(EngineClock, AChokeSilencesTheOtherChannelsAmplitudeEnvelopesIn5Ms) {
 }
 
 }  // namespace
-}  // namespace varek::test
+}  // namespace varek::test::engine_clock_test

@@ -11,7 +11,7 @@
 #include "support/dsp_probe.h"
 #include "support/engine_harness.h"
 
-namespace varek::test {
+namespace varek::test::engine_no_allocation_test {
 namespace {
 
 // A low rate keeps the minute quick to render; what the audio path
@@ -188,4 +188,4 @@ TEST(EngineRealtime, AMinuteOfABusySetMakesNoHeapCall) {
 }
 
 }  // namespace
-}  // namespace varek::test
+}  // namespace varek::test::engine_no_allocation_test

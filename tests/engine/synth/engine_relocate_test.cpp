@@ -10,7 +10,7 @@
 
 #include "support/engine_harness.h"
 
-namespace varek::test {
+namespace varek::test::engine_relocate_test {
 namespace {
 
 constexpr std::uint64_t SIXTEENTH = 6000;  // samples at 120 BPM and 48 kHz
@@ -102,4 +102,4 @@ TEST(EngineRelocate, AHostLoopRandomizesAtEveryPassAsAPatternLoopDoes) {
 }
 
 }  // namespace
-}  // namespace varek::test
+}  // namespace varek::test::engine_relocate_test

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace varek {
+namespace varek::metrics_test {
 namespace {
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -151,4 +151,4 @@ TEST(KalidrawMetrics, FramesRepeatUntilTheNextBlock) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::metrics_test

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace varek {
+namespace varek::song_edit_test {
 namespace {
 
 constexpr std::uint8_t FILTER_RES = lane_param_id(LaneParam::FilterRes);
@@ -47,4 +47,4 @@ TEST(SongEdit, EachKindChangesOnlyWhatItNames) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::song_edit_test

@@ -8,7 +8,7 @@
 
 #include "support/wait_until.h"
 
-namespace varek {
+namespace varek::song_worker_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -159,4 +159,4 @@ TEST(SongEditChannel, AClosedChannelHandsOutWhatIsLeftThenEnds) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::song_worker_test
