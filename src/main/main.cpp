@@ -5,32 +5,19 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "entry/instrument_definition.h"
+#include "framework/standalone/editor_window.h"
 #include "framework/standalone/relaunch.h"
 #include "framework/standalone/run_standalone_host.h"
 #include "framework/standalone/system_backends.h"
 #include "framework/standalone/system_dpi.h"
-#include "plugin/varek_definition.h"
 
 namespace {
-
-// Until the editor's window exists: run until SIGINT or SIGTERM.
-class SignalWaitWindow final : public varek::StandaloneWindow {
-public:
-    bool run(varek::StandaloneHost& host, std::string_view, float, const std::atomic<bool>& stop) override {
-        while (!stop.load(std::memory_order_relaxed)) {
-            host.tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
-        return true;
-    }
-};
 
 int relaunch(const std::vector<std::string>& args) {
     const float scale = varek::system_dpi_scale();
@@ -52,8 +39,8 @@ int main(int argc, char** argv) {
     if (varek::relaunch_wanted(args, std::getenv(std::string(varek::RELAUNCH_MARKER).c_str())))
         return relaunch(args);
 
-    const varek::PluginDefinition& definition = varek::varek_plugin_definition();
-    SignalWaitWindow window;
+    const varek::PluginDefinition& definition = varek::instrument_definition();
+    varek::EditorWindow window;
     return varek::run_standalone_host(definition, args,
                                       varek::system_backend_factories(definition.identity.name), window);
 }

@@ -99,6 +99,12 @@ TEST(Relaunch, TheMarkerOrAPeriodOptionRunsTheInstrumentAtOnceAndAStopSignalEnds
         ChildProcess program(STANDALONE, c.args, env, dir.path());
         ASSERT_TRUE(wait_until_playing(program.pid())) << program.standard_error();
         EXPECT_TRUE(children_of(program.pid()).empty());
+        // Without a display the instrument plays on without its window.
+        EXPECT_TRUE(wait_until([&] {
+            return program.standard_error().find(
+                       "WARN: Could not open the editor's window (cannot open the "
+                       "X display): running without it") != std::string::npos;
+        })) << program.standard_error();
         program.signal(c.stop_signal);
         EXPECT_EQ(program.wait(), 0) << program.standard_error();
     }
