@@ -356,8 +356,10 @@ std::int32_t truncate_to_int(float v) {
     return std::int32_t(v);
 }
 
-// The normalised value a step sets, or nothing when the patch does not hold its key.
-std::optional<float> normalized_value(const ParsedPatch& patch, const Step& step, const Param& param) {
+// The normalised value a step sets, or nothing when the patch does not hold its
+// key. A plain number also goes to `plain`.
+std::optional<float> normalized_value(const ParsedPatch& patch, const Step& step, const Param& param,
+                                      std::optional<float>& plain_out) {
     const PatchKey& key = *step.target;
     switch (key.form) {
         case PatchValueForm::Name: {
@@ -386,6 +388,7 @@ std::optional<float> normalized_value(const ParsedPatch& patch, const Step& step
             const auto v = number(patch, step.read_key);
             if (!v) return std::nullopt;
             const float plain = patch.is_microtonic ? microtonic_plain(patch, step.rule, *v) : *v;
+            plain_out = plain;
             return param.normalized_for_plain(plain);
         }
     }
@@ -401,8 +404,16 @@ void apply_patch_to_layer(ParamSetter& setter, ChannelParams& channel, const Par
     for (const Step& step : apply_steps()) {
         if (step.rule == Rule::Velocity && !patch.is_microtonic) continue;
         Param& param = step.target->param(channel, target);
-        if (const auto normalized = normalized_value(patch, step, param)) {
+        std::optional<float> plain;
+        if (const auto normalized = normalized_value(patch, step, param, plain)) {
             set_parameter(setter, param, *normalized, gesture);
+            // The host's 0..1 form cannot carry every value of a skewed range:
+            // once the setter has applied the nearest one, the value the patch
+            // names is kept exactly, so a loaded project writes back the same
+            // text (undo and redo compare texts).
+            if (plain && *plain == *plain && param.plain_value() == param.plain_for_normalized(*normalized)) {
+                param.set_plain_value(*plain);
+            }
         }
     }
 }

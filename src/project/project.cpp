@@ -73,15 +73,19 @@ Result<std::string> serialize_project(const ProjectHandles& project) {
 Result<void> load_project(ProjectHandles& project, ParamSetter& setter, std::string_view text) {
     auto file = read_save_file(text);
     if (!file) return Result<void>::failure(file.error());
+    load_project_file(project, setter, *file);
+    return {};
+}
+
+void load_project_file(ProjectHandles& project, ParamSetter& setter, const VarekSaveFile& file) {
     PluginParams& params = *project.params;
-    apply_loaded_project(setter, *file, params, *params.patterns, *project.song, *project.pattern_chain,
+    apply_loaded_project(setter, file, params, *params.patterns, *project.song, *project.pattern_chain,
                          *project.channel_names);
     {
         const auto lock = params.patterns->lock();
         if (!lock.abandoned()) publish_patterns(project.pattern_buffer, *lock);
     }
     project.song_dirty->store(true, std::memory_order_release);
-    return {};
 }
 
 }  // namespace varek

@@ -61,4 +61,7 @@ Result<std::string> serialize_project(const ProjectHandles& project);
 // not restored.
 Result<void> load_project(ProjectHandles& project, ParamSetter& setter, std::string_view text);
 
+// GUI thread. load_project for a text that was already read.
+void load_project_file(ProjectHandles& project, ParamSetter& setter, const VarekSaveFile& file);
+
 }  // namespace varek
