@@ -1,21 +1,83 @@
 #include "editor/shortcuts/keyboard_shortcuts.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <atomic>
+#include <utility>
+
+#include "editor/shortcuts/shortcut_keys.h"
+#include "editor/undo/undo_steps.h"
+
 namespace varek {
+namespace {
+
+const GuiId FRAME_KEYS_ID = gui_id("shortcut_frame_keys");
+
+// A text field being edited (also a slider typed into) has the keyboard:
+// digits and letters then type into it.
+bool widget_has_keyboard() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (g == nullptr) return false;
+    return g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID;
+}
+
+void toggle(std::atomic<bool>& flag) {
+    flag.store(!flag.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void launch_clip(EditorState& state, std::size_t channel) {
+    const bool enabled = (*state.channel_enabled)[channel].load(std::memory_order_relaxed);
+    auto& queued = (*state.channel_queued)[channel];
+    std::uint8_t current = queued.load(std::memory_order_relaxed);
+    // The engine may carry out and reset the switch meanwhile.
+    while (!queued.compare_exchange_weak(current, next_clip_queue(enabled, current),
+                                         std::memory_order_relaxed)) {
+    }
+}
+
+void audition(EditorState& state, std::size_t channel) {
+    if (!state.command_tx) return;
+    AudioCommand command;
+    command.channel = channel;
+    command.slot = 0;
+    command.sample_rate = 0.f;
+    command.record = state.recording && state.recording->load(std::memory_order_relaxed);
+    state.command_tx->enqueue(std::move(command));
+}
+
+}  // namespace
 
 bool shortcut_key_event(GuiMemory& memory, const EditorKeyEvent& event) {
-    // No shortcut is bound yet: every key goes on to ImGui.
-    (void)memory;
-    (void)event;
-    return false;
+    if (!event.pressed) return false;
+    FrameKeys& keys = memory.get_or_insert<FrameKeys>(FRAME_KEYS_ID);
+    keys.widget_focus = widget_has_keyboard();
+    const ShortcutPress press{event.key, event.ctrl, event.shift, event.alt};
+    keys.presses.push_back(press);
+    if (!event.text.empty()) keys.texts.emplace_back(event.text);
+    return shortcut_consumes(press, keys.widget_focus);
 }
 
 ShortcutOutcome keyboard_shortcuts(EditorContext& ui, EditorState& state, ParamSetter& setter,
                                    std::size_t& selected_channel) {
-    (void)ui;
-    (void)state;
-    (void)setter;
-    (void)selected_channel;
-    return {};
+    FrameKeys* recorded = ui.memory.find<FrameKeys>(FRAME_KEYS_ID);
+    if (recorded == nullptr) return {};
+    FrameKeys keys = std::move(*recorded);
+    ui.memory.remove(FRAME_KEYS_ID);
+
+    const ShortcutPlan plan = plan_shortcuts(keys, ImGui::GetIO().KeyShift);
+    for (std::size_t i = 0; i < SHORTCUT_CHANNELS; ++i) {
+        if (plan.toggle_mute[i]) toggle((*state.channel_mute)[i]);
+        if (plan.toggle_solo[i]) toggle((*state.channel_solo)[i]);
+        if (plan.launch_clip[i]) launch_clip(state, i);
+    }
+    if (plan.select_channel >= 0) selected_channel = std::size_t(plan.select_channel);
+    if (plan.undo) step_history(state, setter, HistoryDirection::Undo);
+    if (plan.redo) step_history(state, setter, HistoryDirection::Redo);
+    for (std::size_t i = 0; i < SHORTCUT_CHANNELS; ++i) {
+        if (plan.audition[i]) audition(state, i);
+    }
+    return {.undo_or_redo = plan.undo || plan.redo};
 }
 
 }  // namespace varek

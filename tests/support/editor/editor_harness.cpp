@@ -1,6 +1,7 @@
 #include "support/editor/editor_harness.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "randomizer/patch_rng.h"
 
@@ -57,8 +58,48 @@ std::function<void()> EditorHarness::editor_body() {
     return [this] { editor_->update(shell_, setter_); };
 }
 
+bool EditorHarness::key_press(int key, KeyMods mods, std::string_view text) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gui_->context());
+    EditorKeyEvent event;
+    event.key = key;
+    event.pressed = true;
+    event.ctrl = mods.ctrl;
+    event.shift = mods.shift;
+    event.alt = mods.alt;
+    event.text = text;
+    const bool kept = editor_->key_event(event);
+    ImGuiIO& io = ImGui::GetIO();
+    keys_pressed_ = true;
+    io.KeyCtrl = mods.ctrl;
+    io.KeyShift = mods.shift;
+    io.KeyAlt = mods.alt;
+    const bool undo_key = mods.ctrl && (key == 'Z' || key == 'Y');
+    if (!kept && !undo_key) {
+        if (key > 0 && key < IM_ARRAYSIZE(io.KeysDown)) {
+            io.KeysDown[key] = true;
+            held_keys_.push_back(key);
+        }
+        if (!text.empty() && !mods.ctrl && !mods.alt) io.AddInputCharactersUTF8(std::string(text).c_str());
+    }
+    ImGui::SetCurrentContext(previous);
+    return kept;
+}
+
+void EditorHarness::release_keys() {
+    if (!keys_pressed_) return;
+    keys_pressed_ = false;
+    ImGuiIO& io = gui_->io();
+    for (int key : held_keys_) io.KeysDown[key] = false;
+    held_keys_.clear();
+    io.KeyCtrl = io.KeyShift = io.KeyAlt = false;
+}
+
 void EditorHarness::frame(int count) {
-    for (int i = 0; i < count; ++i) gui_->frame(editor_body());
+    for (int i = 0; i < count; ++i) {
+        gui_->frame(editor_body());
+        release_keys();
+    }
 }
 
 void EditorHarness::click(std::string_view label) {

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "editor/build_editor.h"
 #include "editor/editor_context.h"
@@ -41,6 +42,13 @@ namespace varek::test {
 // read, no credential store asked) and the bridge configured as without any
 // environment variable.
 EditorServices test_editor_services();
+
+// The modifiers held with a key press.
+struct KeyMods {
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+};
 
 class EditorHarness {
 public:
@@ -69,6 +77,14 @@ public:
     void open();
     void close();
 
+    // A key press as the window shell hands it on, before the next frame:
+    // first to the editor's shortcuts, which may keep it from ImGui, then
+    // (unless kept, and never Ctrl+Z or Ctrl+Y) to ImGui as a held key and
+    // its typed text. Modifiers stay as given for the next frame; after that
+    // frame the key and the modifiers are released. True when the editor
+    // kept the key.
+    bool key_press(int key, KeyMods mods = {}, std::string_view text = {});
+
     // `count` frames of the whole editor at the shell's current size and zoom.
     void frame(int count = 1);
     // Clicks the widget labelled `label` in the last editor frame (3 frames).
@@ -85,6 +101,10 @@ public:
 private:
     std::function<void()> editor_body();
 
+    void release_keys();
+
+    std::vector<int> held_keys_;
+    bool keys_pressed_ = false;
     std::unique_ptr<DrumPlugin> plugin_;
     std::unique_ptr<VarekEditor> editor_;
     std::unique_ptr<HeadlessGui> gui_;

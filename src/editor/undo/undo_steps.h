@@ -1,0 +1,47 @@
+#pragma once
+// Undo and redo of the whole project. A gesture (a pointer press and its
+// release) that changed the project text becomes one step; undo and redo put
+// a stored text back. The list logic is plain so tests reach it directly; the
+// bracket around each frame's panels (undo_bracket.h) and the keys
+// (shortcuts/) call in here.
+//
+// A stored text that does not read changes nothing and keeps both lists as
+// they were: moving them first would lose the step the user stood on.
+//
+// Threads: GUI thread.
+
+#include <optional>
+#include <string>
+
+#include "editor/editor_state.h"
+#include "editor/undo_history.h"
+#include "framework/params/param_setter.h"
+
+namespace varek {
+
+enum class HistoryDirection { Undo, Redo };
+
+// Records `before` as a step when it differs from `after`: the oldest step
+// goes once UNDO_LIMIT are kept, and redo empties. True when recorded.
+bool record_edit(UndoHistory& history, std::string before, const std::string& after);
+
+// The text that an undo (redo) would load, or null when its list is empty.
+const std::string* next_history_text(const UndoHistory& history, HistoryDirection direction);
+
+// Takes the newest text of the list and puts `current` on the other list.
+// The list must not be empty.
+std::string move_history(UndoHistory& history, HistoryDirection direction, std::string current);
+
+// Undo or redo on the live project: the current text goes onto the other
+// list and the stored one is loaded (restore_project). Nothing happens when
+// the list is empty, its lock was abandoned, the current project cannot be
+// written or the stored text does not read. True when a text was loaded.
+bool step_history(EditorState& state, ParamSetter& setter, HistoryDirection direction);
+
+// The bracket's two ends: the text at a press (kept until the release; a
+// second press before it keeps the first), and at the release the step, if
+// the project changed. A project that cannot be written records nothing.
+void begin_gesture(EditorState& state);
+void end_gesture(EditorState& state);
+
+}  // namespace varek

@@ -1,0 +1,269 @@
+// Undo and redo of the whole project: what a gesture records, the limit,
+// the round trip, and what a restore brings back beside the parameters.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/undo/undo_steps.h"
+#include "io/wav_writer.h"
+#include "project/project.h"
+#include "support/editor/editor_harness.h"
+#include "support/temp_dir.h"
+
+namespace varek {
+namespace {
+
+using test::EditorHarness;
+
+std::string project_text(EditorHarness& h) {
+    auto text = serialize_project(h.state().project_handles());
+    EXPECT_TRUE(text.ok());
+    return text.ok() ? *text : std::string();
+}
+
+// Where two project texts part, with a little of each (a full diff of two
+// project texts is far too large to print).
+std::string first_difference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const std::size_t from = at > 120 ? at - 120 : 0;
+    return "at " + std::to_string(at) + ":\n" + a.substr(from, 160) + "\n---\n" + b.substr(from, 160);
+}
+
+void rename_channel(EditorHarness& h, std::size_t channel, const std::string& name) {
+    h.state().channel_names->lock()->names[channel] = name;
+}
+
+// One recorded gesture that renames channel 1.
+void edit(EditorHarness& h, const std::string& name) {
+    begin_gesture(h.state());
+    rename_channel(h, 0, name);
+    end_gesture(h.state());
+}
+
+bool undo(EditorHarness& h) {
+    return step_history(h.state(), h.setter(), HistoryDirection::Undo);
+}
+
+bool redo(EditorHarness& h) {
+    return step_history(h.state(), h.setter(), HistoryDirection::Redo);
+}
+
+UndoHistory history(EditorHarness& h) {
+    return *h.state().undo_history.lock();
+}
+
+TEST(UndoHistoryLists, TheLimitTheOrderAndANewEditEmptyingRedo) {
+    UndoHistory history;
+    EXPECT_FALSE(record_edit(history, "same", "same"));
+    EXPECT_TRUE(history.undo.empty());
+    for (int i = 1; i <= 31; ++i) record_edit(history, std::to_string(i), "after");
+    ASSERT_EQ(history.undo.size(), UNDO_LIMIT);
+    EXPECT_EQ(history.undo.front(), "2") << "the oldest went";
+    EXPECT_EQ(history.undo.back(), "31");
+
+    EXPECT_EQ(move_history(history, HistoryDirection::Undo, "now"), "31");
+    EXPECT_EQ(history.redo, std::vector<std::string>{"now"});
+    EXPECT_EQ(*next_history_text(history, HistoryDirection::Redo), "now");
+    EXPECT_EQ(move_history(history, HistoryDirection::Redo, "31"), "now");
+    EXPECT_EQ(history.undo.back(), "31");
+    EXPECT_EQ(next_history_text(history, HistoryDirection::Redo), nullptr);
+
+    move_history(history, HistoryDirection::Undo, "now");
+    record_edit(history, "new", "newer");
+    EXPECT_TRUE(history.redo.empty());
+}
+
+TEST(Undo, ThirtyOneEditsLeaveThirtyStepsAndRedoRoundTripsTheText) {
+    EditorHarness h;
+    for (int i = 1; i <= 31; ++i) edit(h, "edit " + std::to_string(i));
+    EXPECT_EQ(history(h).undo.size(), UNDO_LIMIT);
+    const std::string last = project_text(h);
+
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(undo(h)) << i;
+    EXPECT_EQ(h.state().channel_names->lock()->names[0], "edit 1");
+    const std::string first = project_text(h);
+    EXPECT_FALSE(undo(h)) << "a thirty-first undo does nothing";
+    EXPECT_TRUE(project_text(h) == first);
+    EXPECT_EQ(history(h).redo.size(), 30u);
+
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(redo(h)) << i;
+    EXPECT_TRUE(project_text(h) == last) << first_difference(project_text(h), last);
+    EXPECT_FALSE(redo(h));
+
+    ASSERT_TRUE(undo(h));
+    edit(h, "another");
+    EXPECT_FALSE(redo(h)) << "the new edit emptied redo";
+    EXPECT_EQ(h.state().channel_names->lock()->names[0], "another");
+}
+
+TEST(Undo, ParametersComeBackThroughTheSetterWithoutAGesture) {
+    EditorHarness h;
+    const float tempo = h.state().params->tempo.value();
+    begin_gesture(h.state());
+    h.state().params->tempo.set_plain_value(tempo + 17.f);
+    end_gesture(h.state());
+    h.setter().clear();
+    h.state().song_dirty->store(false);
+
+    ASSERT_TRUE(undo(h));
+    EXPECT_FLOAT_EQ(h.state().params->tempo.value(), tempo);
+    EXPECT_GT(h.setter().count(test::ParamSetterCall::Kind::Set), 0u);
+    EXPECT_EQ(h.setter().count(test::ParamSetterCall::Kind::Begin), 0u);
+    EXPECT_TRUE(h.state().song_dirty->load()) << "the restored song goes to the engine";
+}
+
+TEST(Undo, AnEmptyListOrAStoredTextThatDoesNotReadChangesNothing) {
+    EditorHarness h;
+    EXPECT_FALSE(undo(h));
+    edit(h, "kept");
+    ASSERT_TRUE(undo(h));
+    EXPECT_FALSE(undo(h)) << "empty undo";
+    EXPECT_EQ(history(h).redo.size(), 1u) << "and redo as it was";
+
+    for (const std::string& bad : {std::string(), std::string("{\"version\": "), std::string("[]")}) {
+        {
+            auto lists = h.state().undo_history.lock();
+            *lists = UndoHistory{{bad}, {bad}};
+        }
+        rename_channel(h, 0, "live");
+        const std::string before = project_text(h);
+        EXPECT_FALSE(undo(h)) << bad;
+        EXPECT_FALSE(redo(h)) << bad;
+        EXPECT_TRUE(project_text(h) == before) << first_difference(project_text(h), before);
+        EXPECT_EQ(history(h), (UndoHistory{{bad}, {bad}})) << "both lists kept";
+    }
+}
+
+// Frames as a user makes them: the bracket opens on a press and closes on
+// the release, whatever happened in between.
+TEST(UndoBracket, AClickThatChangesNothingRecordsNothingAndADragRecordsOneStep) {
+    EditorHarness h;
+    h.frame();
+    h.click_at(ImVec2(700, 300));
+    EXPECT_TRUE(history(h).undo.empty());
+    EXPECT_FALSE(h.state().pending_snapshot.lock()->has_value());
+
+    const std::string before = project_text(h);
+    h.gui().move_mouse(ImVec2(700, 300));
+    h.frame();
+    h.gui().press();
+    h.frame();
+    for (int i = 0; i < 5; ++i) {
+        // A knob's drag writes a new value every frame.
+        h.state().params->swing.set_plain_value(float(10 + i));
+        h.gui().move_mouse(ImVec2(700, 300 - float(i)));
+        h.frame();
+    }
+    EXPECT_TRUE(history(h).undo.empty()) << "nothing before the release";
+    h.gui().release();
+    h.frame();
+    ASSERT_EQ(history(h).undo.size(), 1u);
+    EXPECT_TRUE(history(h).undo.back() == before);
+}
+
+TEST(UndoBracket, APressInTheFrameOfAnUndoStartsNoGesture) {
+    EditorHarness h;
+    edit(h, "one");
+    h.frame();
+    h.gui().move_mouse(ImVec2(700, 300));
+    h.frame();
+    h.gui().press();
+    h.key_press('Z', {.ctrl = true});
+    h.frame();
+    EXPECT_EQ(h.state().channel_names->lock()->names[0], "Ch 1") << "undone";
+    EXPECT_FALSE(h.state().pending_snapshot.lock()->has_value());
+    h.gui().release();
+    h.frame();
+    EXPECT_TRUE(history(h).undo.empty());
+    EXPECT_EQ(history(h).redo.size(), 1u);
+}
+
+// A 16-bit mono file of `frames` frames.
+void write_wav(const std::filesystem::path& path, std::uint32_t frames) {
+    std::string bytes = wav_header(WavSampleFormat::Pcm16, 44100, frames * 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const std::int16_t value = wav_pcm16(0.25f);
+        for (int channel = 0; channel < 2; ++channel) {
+            bytes.push_back(char(value & 0xFF));
+            bytes.push_back(char((value >> 8) & 0xFF));
+        }
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void set_slot(EditorHarness& h, std::size_t slot, std::optional<std::string> path,
+              std::vector<float> markers) {
+    SamplePaths& paths = *h.state().params->sample_paths;
+    {
+        std::lock_guard lock(paths.mutex);
+        paths.paths[slot] = std::move(path);
+    }
+    h.state().slice_markers->lock()->slots[slot] = std::move(markers);
+}
+
+std::optional<std::string> slot_path(EditorHarness& h, std::size_t slot) {
+    SamplePaths& paths = *h.state().params->sample_paths;
+    std::lock_guard lock(paths.mutex);
+    return paths.paths[slot];
+}
+
+std::vector<AudioCommand> drain(EditorHarness& h) {
+    std::vector<AudioCommand> out;
+    AudioCommand command;
+    while (h.state().command_tx->try_dequeue(command)) out.push_back(command);
+    return out;
+}
+
+TEST(Undo, SliceMarkersAndTheSamplesOfChangedPathsComeBack) {
+    test::TempDir dir;
+    const std::string first = (dir / "first.wav").string();
+    const std::string second = (dir / "second.wav").string();
+    write_wav(first, 300);
+    write_wav(second, 500);
+    EditorHarness h;
+    const std::size_t slot = 5;  // channel 3, second noise source
+    set_slot(h, slot, first, {0.25f, 0.5f});
+    set_slot(h, 0, second, {0.1f});
+    begin_gesture(h.state());
+    set_slot(h, slot, second, {0.75f});
+    set_slot(h, 0, second, {0.2f});  // same path: nothing to reload
+    end_gesture(h.state());
+    drain(h);
+
+    ASSERT_TRUE(undo(h));
+    EXPECT_EQ(slot_path(h, slot), first);
+    EXPECT_EQ(h.state().slice_markers->lock()->slots[slot], (std::vector<float>{0.25f, 0.5f}));
+    EXPECT_EQ(h.state().slice_markers->lock()->slots[0], (std::vector<float>{0.1f}));
+    std::vector<AudioCommand> sent = drain(h);
+    ASSERT_EQ(sent.size(), 1u) << "only the changed slot is loaded";
+    EXPECT_EQ(sent[0].channel, 2u);
+    EXPECT_EQ(sent[0].slot, 1u);
+    EXPECT_EQ(sent[0].sample_rate, 44100.f);
+    ASSERT_NE(sent[0].sample, nullptr);
+    EXPECT_EQ(sent[0].sample->size(), 300u);
+    {
+        std::lock_guard lock(h.state().sample_overviews->mutex);
+        EXPECT_TRUE(h.state().sample_overviews->overviews[slot].has_value());
+    }
+
+    // The file of the stored path is gone: the engine keeps what it plays,
+    // and so does the path, so a save names the audio that is loaded.
+    ASSERT_TRUE(redo(h));
+    drain(h);
+    std::filesystem::remove(first);
+    ASSERT_TRUE(undo(h));
+    EXPECT_EQ(slot_path(h, slot), second);
+    EXPECT_EQ(h.state().slice_markers->lock()->slots[slot], (std::vector<float>{0.25f, 0.5f}));
+    EXPECT_TRUE(drain(h).empty());
+}
+
+}  // namespace
+}  // namespace varek
