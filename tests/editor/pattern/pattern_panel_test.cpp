@@ -1,0 +1,232 @@
+// The pattern editor drawn headless inside the editor's harness: pointer and
+// keys go in as a user's would, and the pattern set, the editor state, the
+// recorded parameter calls and the real engine tell what happened.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "editor/pattern/pattern_body.h"
+#include "editor/pattern/pattern_editor_panel.h"
+#include "editor/pattern/pattern_memory.h"
+#include "support/editor/editor_harness.h"
+#include "support/engine_harness.h"
+#include "widgets/widgets.h"
+
+namespace varek {
+namespace {
+
+using test::EditorHarness;
+using test::ParamSetterCall;
+
+struct PatternPanel {
+    EditorHarness h;
+    std::size_t channel = 0;
+    std::function<void()> body =
+        h.panel_body([this](EditorContext& ui) { pattern_editor_panel(ui, h.state(), h.setter(), channel); });
+
+    PatternPanel() {
+        // A silent set: every test starts from steps that are off.
+        *h.state().patterns->lock() = PatternSet{};
+        h.gui().frame(body);
+    }
+    ChannelPattern edited(std::size_t pattern = 0) {
+        auto set = h.state().patterns->lock();
+        return set->patterns[pattern].channels[channel];
+    }
+    void edit(const std::function<void(ChannelPattern&)>& change, std::size_t pattern = 0) {
+        auto set = h.state().patterns->lock();
+        change(set->patterns[pattern].channels[channel]);
+    }
+    const WidgetRecord& widget(std::string_view label) { return h.gui().widget(label); }
+    // The middle of step `n`'s trigger square (the left half of its top band).
+    ImVec2 trigger_square(std::size_t n) {
+        const WidgetRecord& cell = widget("step " + std::to_string(n));
+        return ImVec2(cell.min.x + (cell.max.x - cell.min.x) * 0.25f, cell.min.y + 12.f);
+    }
+    void click(std::string_view label, int button = 0) { h.gui().click(label, body, button); }
+    std::size_t seq_run_sets() { return h.setter().calls_for(h.state().params->seq_run).size(); }
+};
+
+TEST(PatternPanel, PressingATriggerSquareSwitchesTheStepOnAndTheEngineFiresThere) {
+    PatternPanel p;
+    test::EngineHarness engine;
+    p.h.state().pattern_input = engine.patterns_in;
+    p.h.gui().click_at(p.trigger_square(5), p.body);
+    const ChannelPattern cp = p.edited();
+    EXPECT_TRUE(cp.steps[4].trigger);
+    EXPECT_EQ(cp.steps[4].volume, 1.f);
+    for (std::size_t i = 0; i < 64; ++i) EXPECT_EQ(cp.steps[i].trigger, i == 4) << i;
+
+    // 120 beats a minute at 48 kHz: a sixteenth is 6000 samples, so the
+    // channel first sounds at the start of step 5.
+    const test::Played played = engine.play(6000 * 8);
+    std::size_t onset = played.channel_l[0].size();
+    for (std::size_t i = 0; i < played.channel_l[0].size(); ++i)
+        if (std::fabs(played.channel_l[0][i]) > 1e-4f) {
+            onset = i;
+            break;
+        }
+    EXPECT_NEAR(double(onset), 4 * 6000.0, 64.0);
+}
+
+TEST(PatternPanel, SlotClicksSelectWhileStoppedAndQueueWhileRunning) {
+    PatternPanel p;
+    p.click("C##slot");
+    EXPECT_EQ(p.h.state().current_pattern->load(), 2u);
+    EXPECT_EQ(p.h.state().playing_pattern->load(), 2u);
+    EXPECT_EQ(p.h.state().queued_pattern->load(), 2u);
+
+    p.h.state().params->seq_run.set_value(true);
+    p.click("D##slot");
+    EXPECT_EQ(p.h.state().current_pattern->load(), 3u);
+    EXPECT_EQ(p.h.state().queued_pattern->load(), 3u);
+    EXPECT_EQ(p.h.state().playing_pattern->load(), 2u);
+    p.h.gui().frame(p.body);
+    EXPECT_NE(p.h.gui().widgets().find("-> D"), nullptr);
+
+    // Right clicks build a chain; the label spells it.
+    for (const char* slot : {"A##slot", "B##slot", "A##slot"}) p.click(slot, 1);
+    p.h.gui().frame(p.body);
+    EXPECT_NE(p.h.gui().widgets().find("Chain: B"), nullptr);
+    EXPECT_TRUE(p.h.state().song_dirty->load());
+}
+
+TEST(PatternPanel, SpaceAndAClickInOneFrameToggleOnceAndSpaceReachesPastATextField) {
+    PatternPanel p;
+    const ImVec2 play = p.widget("PLAY##run").centre();
+    p.h.gui().move_mouse(play);
+    p.h.gui().frame(p.body);
+    p.h.gui().press();
+    p.h.gui().frame(p.body);
+    p.h.gui().release();
+    p.h.gui().set_key(ImGuiKey_Space, true);
+    p.h.gui().frame(p.body);
+    p.h.gui().set_key(ImGuiKey_Space, false);
+    p.h.gui().frame(p.body);
+    const auto calls = p.h.setter().calls_for(p.h.state().params->seq_run);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, ParamSetterCall::Kind::Begin);
+    EXPECT_EQ(calls[1].kind, ParamSetterCall::Kind::Set);
+    EXPECT_EQ(calls[1].normalized, 1.f);
+    EXPECT_EQ(calls[2].kind, ParamSetterCall::Kind::End);
+    EXPECT_TRUE(p.h.state().params->seq_run.value());
+
+    // A text field with the keyboard focus does not keep Space from the switch.
+    std::string text;
+    auto with_field = p.h.panel_body([&](EditorContext& ui) {
+        widget::input_text("##name", text);
+        pattern_editor_panel(ui, p.h.state(), p.h.setter(), p.channel);
+    });
+    p.h.gui().frame(with_field);
+    p.h.gui().click("##name", with_field);
+    p.h.gui().set_key(ImGuiKey_Space, true);
+    p.h.gui().frame(with_field);
+    p.h.gui().set_key(ImGuiKey_Space, false);
+    p.h.gui().frame(with_field);
+    EXPECT_FALSE(p.h.state().params->seq_run.value());
+    EXPECT_EQ(p.seq_run_sets(), 6u);
+}
+
+TEST(PatternPanel, TheStepsFieldDragsOneStepPerTenPointsWithinOneToSixtyFour) {
+    PatternPanel p;
+    const ImVec2 at = p.widget("##steps").centre();
+    p.h.gui().drag(at, ImVec2(at.x + 10.f, at.y), 10, p.body);
+    EXPECT_EQ(p.edited().length, 17u);
+    p.h.gui().frame(p.body);
+    p.h.gui().drag(at, ImVec2(at.x - 900.f, at.y), 30, p.body);
+    EXPECT_EQ(p.edited().length, 1u);
+
+    // A file's length of 0 shows as 1 and stays 0 until edited.
+    p.edit([](ChannelPattern& cp) { cp.length = 0; });
+    p.h.gui().frame(p.body);
+    p.h.gui().frame(p.body);
+    EXPECT_EQ(p.widget("##steps").text, "1");
+    EXPECT_EQ(p.edited().length, 0u);
+}
+
+TEST(PatternPanel, EveryDrawnFramePublishesAndSongModeNone) {
+    PatternPanel p;
+    auto [input, output] = make_pattern_buffer();
+    p.h.state().pattern_input = input;
+    p.edit([](ChannelPattern& cp) { cp.steps[9].trigger = true; });
+    p.h.gui().frame(p.body);
+    ASSERT_TRUE(output.update());
+    EXPECT_TRUE(output.output_buffer().patterns[0].channels[0].steps[9].trigger);
+    EXPECT_FALSE(output.update());
+    p.h.gui().frame(p.body);
+    EXPECT_TRUE(output.update());
+
+    p.h.state().song_mode->store(true);
+    p.h.gui().frame(p.body);
+    EXPECT_FALSE(output.update());
+}
+
+TEST(PatternPanel, FillEditsTheFillPatternAndACurrentPatternBeyondElevenEditsEleven) {
+    EXPECT_EQ(edited_pattern_index(true, 3), 12u);
+    EXPECT_EQ(edited_pattern_index(false, 12), 11u);
+    EXPECT_EQ(edited_pattern_index(false, 4), 4u);
+
+    PatternPanel p;
+    p.click("FILL");
+    EXPECT_TRUE(p.h.state().fill_active->load());
+    p.h.gui().frame(p.body);
+    p.h.gui().click_at(p.trigger_square(1), p.body);
+    EXPECT_TRUE(p.edited(12).steps[0].trigger);
+    EXPECT_FALSE(p.edited(0).steps[0].trigger);
+    // A plain slot click switches FILL off.
+    p.click("B##slot");
+    EXPECT_FALSE(p.h.state().fill_active->load());
+}
+
+TEST(PatternPanel, EuclideanFollowsALengthChangeInTheSameFrame) {
+    PatternPanel p;
+    p.click("Euclidean");
+    std::vector<std::size_t> on;
+    for (std::size_t i = 0; i < 64; ++i)
+        if (p.edited().steps[i].trigger) on.push_back(i + 1);
+    EXPECT_EQ(on, (std::vector<std::size_t>{1, 5, 8, 11, 14}));
+    p.edit([](ChannelPattern& cp) { cp.length = 12; });
+    p.h.gui().frame(p.body);
+    on.clear();
+    for (std::size_t i = 0; i < 64; ++i)
+        if (p.edited().steps[i].trigger) on.push_back(i + 1);
+    EXPECT_EQ(on, (std::vector<std::size_t>{1, 4, 6, 9, 11}));
+}
+
+TEST(PatternPanel, ShiftInTheTrigLaneOverARangeMovesTriggersOnly) {
+    PatternPanel p;
+    p.edit([](ChannelPattern& cp) {
+        cp.steps[4].trigger = true;
+        cp.steps[7].trigger = true;
+        cp.steps[4].accent = true;
+    });
+    p.h.memory().set(pattern_ids::transform_all, false);
+    p.h.memory().set(pattern_ids::transform_from, std::size_t(5));
+    p.h.memory().set(pattern_ids::transform_to, std::size_t(8));
+    p.h.gui().frame(p.body);
+    p.click("\xE2\x97\x80");
+    const ChannelPattern cp = p.edited();
+    EXPECT_FALSE(cp.steps[4].trigger);
+    EXPECT_FALSE(cp.steps[5].trigger);
+    EXPECT_TRUE(cp.steps[6].trigger);
+    EXPECT_TRUE(cp.steps[7].trigger);
+    EXPECT_TRUE(cp.steps[4].accent);
+}
+
+TEST(PatternPanel, SavingAPresetWritesLayerAWhateverLayerIsShown) {
+    PatternPanel p;
+    ChannelParams& channel = p.h.state().params->channels[0];
+    const std::string a = channel_preset_text(channel);
+    // Layer B differs; the text does not follow it.
+    channel.layer_b.level.set_value(3.f);
+    EXPECT_TRUE(channel_preset_text(channel) == a);
+    channel.layer_a.level.set_value(-7.f);
+    EXPECT_FALSE(channel_preset_text(channel) == a);
+    p.click("\xF0\x9F\x92\xBE");
+    EXPECT_EQ(p.h.memory().get(gui_id("pattern_preset_request"), PresetRequest::None), PresetRequest::Save);
+}
+
+}  // namespace
+}  // namespace varek
