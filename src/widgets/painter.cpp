@@ -1,5 +1,7 @@
 #include "widgets/painter.h"
 
+#include <cfloat>
+
 namespace varek {
 namespace {
 
@@ -44,6 +46,24 @@ void DrawListPainter::convex_filled(std::span<const ImVec2> points, Rgba colour)
 void DrawListPainter::image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max,
                             Rgba tint) {
     list_.AddImage(texture, min, max, uv_min, uv_max, im_colour(tint));
+}
+
+void DrawListPainter::text(ImVec2 top_left, std::string_view text, Rgba colour, float size) {
+    list_.AddText(ImGui::GetFont(), size, top_left, im_colour(colour), text.data(),
+                  text.data() + text.size());
+}
+
+ImVec2 DrawListPainter::text_size(std::string_view text, float size) const {
+    return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.f, text.data(), text.data() + text.size());
+}
+
+void Painter::text_centred(ImVec2 centre, std::string_view text, Rgba colour, float size) {
+    const ImVec2 extent = text_size(text, size);
+    this->text(ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f), text, colour, size);
+}
+
+void Painter::text_right(ImVec2 top_right, std::string_view text, Rgba colour, float size) {
+    this->text(ImVec2(top_right.x - text_size(text, size).x, top_right.y), text, colour, size);
 }
 
 }  // namespace varek

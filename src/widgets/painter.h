@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include <span>
+#include <string_view>
 
 #include "widgets/rgba.h"
 
@@ -35,6 +36,15 @@ public:
     // A texture over [min, max] with texture coordinates uv_min..uv_max, tinted.
     virtual void image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max,
                        Rgba tint) = 0;
+    // `text` at `size` points in the current font, its top-left corner at `top_left`.
+    virtual void text(ImVec2 top_left, std::string_view text, Rgba colour, float size) = 0;
+    // The size `text` takes at `size` points.
+    virtual ImVec2 text_size(std::string_view text, float size) const = 0;
+
+    // `text` centred on `centre`.
+    void text_centred(ImVec2 centre, std::string_view text, Rgba colour, float size);
+    // `text` with its top-right corner at `top_right`.
+    void text_right(ImVec2 top_right, std::string_view text, Rgba colour, float size);
 };
 
 // Paints into an ImGui draw list (the window's, usually).
@@ -50,6 +60,8 @@ public:
     void circle_outline(ImVec2 centre, float radius, Rgba colour, float width) override;
     void convex_filled(std::span<const ImVec2> points, Rgba colour) override;
     void image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max, Rgba tint) override;
+    void text(ImVec2 top_left, std::string_view text, Rgba colour, float size) override;
+    ImVec2 text_size(std::string_view text, float size) const override;
 
 private:
     ImDrawList& list_;

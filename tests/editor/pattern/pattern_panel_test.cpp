@@ -18,6 +18,7 @@ namespace varek {
 namespace {
 
 using test::EditorHarness;
+using test::HeadlessGui;
 using test::ParamSetterCall;
 
 struct PatternPanel {
@@ -226,6 +227,92 @@ TEST(PatternPanel, SavingAPresetWritesLayerAWhateverLayerIsShown) {
     EXPECT_FALSE(channel_preset_text(channel) == a);
     p.click("\xF0\x9F\x92\xBE");
     EXPECT_EQ(p.h.memory().get(gui_id("pattern_preset_request"), PresetRequest::None), PresetRequest::Save);
+}
+
+TEST(PatternPanel, SwitchingVolumesAutoRandomizeOffSetsEveryHeldStepToFull) {
+    PatternPanel p;
+    p.h.memory().set(pattern_ids::lane_mode, std::uint32_t(LaneMode::Vol));
+    p.edit([](ChannelPattern& cp) {
+        cp.auto_rand_lanes[std::size_t(LaneMode::Vol)].enabled = true;
+        for (Step& s : cp.steps) s.volume = 0.3f;
+    });
+    p.h.gui().frame(p.body);
+    p.click("\xF0\x9F\x94\x81 VOL ON##auto_rand");
+    const ChannelPattern cp = p.edited();
+    EXPECT_FALSE(cp.auto_rand_lanes[std::size_t(LaneMode::Vol)].enabled);
+    for (const Step& s : cp.steps) EXPECT_EQ(s.volume, 1.f);
+}
+
+TEST(PatternPanel, DeletingTheSelectedCustomLaneEmptiesItsMapsAndSelectsTrig) {
+    PatternPanel p;
+    p.h.memory().set(pattern_ids::lane_mode, std::uint32_t(LaneMode::Custom));
+    p.h.memory().set(pattern_ids::custom_lane, std::uint8_t(28));
+    p.edit([](ChannelPattern& cp) {
+        cp.param_lanes[LaneParam::Filter] = std::vector<float>(64, 0.7f);
+        cp.param_lanes_rnd[LaneParam::Filter] = std::vector<bool>(64, true);
+        cp.param_lane_auto_rand[LaneParam::Filter].enabled = true;
+    });
+    p.h.gui().frame(p.body);
+    EXPECT_EQ(p.widget("##custom_lanes").text, "Filter Freq");
+    p.click("\xE2\x9D\x8C##delete_active_lane");
+    const ChannelPattern cp = p.edited();
+    EXPECT_TRUE(cp.param_lanes.empty());
+    EXPECT_TRUE(cp.param_lanes_rnd.empty());
+    EXPECT_TRUE(cp.param_lane_auto_rand.empty());
+    EXPECT_EQ(p.h.memory().get(pattern_ids::lane_mode, std::uint32_t(99)), std::uint32_t(LaneMode::Trig));
+    EXPECT_FALSE(p.h.memory().contains(pattern_ids::custom_lane));
+    p.h.gui().frame(p.body);
+    EXPECT_EQ(p.h.gui().widgets().find("##custom_lanes"), nullptr);
+}
+
+TEST(PatternPanel, ReleasingTheRightButtonEndsALeftDragsPainting) {
+    PatternPanel p;
+    HeadlessGui& gui = p.h.gui();
+    gui.move_mouse(p.trigger_square(1));
+    gui.press(0);
+    gui.frame(p.body);
+    gui.move_mouse(p.trigger_square(2));
+    gui.frame(p.body);
+    gui.press(1);
+    gui.frame(p.body);
+    gui.release(1);
+    gui.frame(p.body);
+    gui.move_mouse(p.trigger_square(3));
+    gui.frame(p.body);
+    gui.release(0);
+    gui.frame(p.body);
+    const ChannelPattern cp = p.edited();
+    EXPECT_TRUE(cp.steps[0].trigger);
+    EXPECT_TRUE(cp.steps[1].trigger);
+    EXPECT_FALSE(cp.steps[2].trigger);
+}
+
+TEST(PatternPanel, AShiftPressOpensTheLockPopupBelowTheCellAndEscapeClosesIt) {
+    PatternPanel p;
+    p.edit([](ChannelPattern& cp) {
+        std::vector<float> pitch(64, 0.5f);
+        pitch[2] = 0.75f;
+        cp.param_lanes[LaneParam::Pitch] = pitch;
+    });
+    p.h.gui().frame(p.body);
+    p.h.gui().set_modifiers(false, true, false);
+    p.h.gui().click_at(p.trigger_square(3), p.body);
+    p.h.gui().set_modifiers(false, false, false);
+    p.h.gui().frame(p.body);
+    EXPECT_FALSE(p.edited().steps[2].trigger);
+    const WidgetRecord& clear = p.widget("\xC3\x97##clear_Pitch");
+    EXPECT_GT(clear.min.y, p.widget("step 3").max.y - 1.f);
+    p.h.gui().click("\xC3\x97##clear_Pitch", p.body);
+    EXPECT_EQ(p.edited().param_lanes.count(LaneParam::Pitch), 0u);
+    p.h.gui().frame(p.body);
+    EXPECT_NE(p.h.gui().widgets().find("No locks on this step.\nAdd via the Lane-paint mode (mode 11)."),
+              nullptr);
+    p.h.gui().set_key(ImGuiKey_Escape, true);
+    p.h.gui().frame(p.body);
+    p.h.gui().set_key(ImGuiKey_Escape, false);
+    p.h.gui().frame(p.body);
+    EXPECT_EQ(p.h.gui().widgets().find("No locks on this step.\nAdd via the Lane-paint mode (mode 11)."),
+              nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // can check shapes, colours and widths without a GPU.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "widgets/painter.h"
@@ -18,7 +19,8 @@ struct PaintedShape {
         CircleFilled,
         CircleOutline,
         ConvexFilled,
-        Image
+        Image,
+        Text
     };
     Kind kind = Kind::Line;
     std::vector<ImVec2> points{};  // line: from, to; rectangles: min, max; circles: centre
@@ -29,6 +31,7 @@ struct PaintedShape {
     ImTextureID texture = nullptr;
     ImVec2 uv_min{};
     ImVec2 uv_max{};
+    std::string text{};  // text: what was written; `radius` holds its size, points[0] its corner
 };
 
 class RecordingPainter final : public Painter {
@@ -65,6 +68,25 @@ public:
         shape.uv_min = uv_min;
         shape.uv_max = uv_max;
         shapes.push_back(shape);
+    }
+
+    void text(ImVec2 top_left, std::string_view text, Rgba colour, float size) override {
+        PaintedShape shape{Kind::Text, {top_left}, colour, 0.f, size};
+        shape.text = std::string(text);
+        shapes.push_back(shape);
+    }
+    // Text measures half its size per byte across and its size down.
+    ImVec2 text_size(std::string_view text, float size) const override {
+        return ImVec2(0.5f * size * float(text.size()), size);
+    }
+
+    // The texts written, in drawing order.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> found;
+        for (const PaintedShape& shape : shapes) {
+            if (shape.kind == Kind::Text) found.push_back(shape.text);
+        }
+        return found;
     }
 
     // The shapes of one kind, in drawing order.
