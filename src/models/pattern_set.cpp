@@ -1,5 +1,7 @@
 #include "models/pattern_set.h"
 
+#include "models/pattern_copy.h"
+
 namespace varek {
 
 PatternSetHandles default_pattern_set() {
@@ -14,8 +16,18 @@ std::pair<PatternBufferInput, PatternBufferOutput> make_pattern_buffer() {
 void publish_patterns(const PatternBufferInput& input, const PatternSet& patterns) {
     auto lock = input->lock();
     if (lock.abandoned()) return;
-    // A plain deep copy into the back slot, reusing its storage.
-    lock->input_buffer() = patterns;
+    // Into the back slot reusing its storage: in the steady case (the
+    // editor republishing every frame) no lane is allocated or freed. Lanes
+    // dropped since are parked first, so a lane that moved to another
+    // channel takes a parked node.
+    PatternSet& slot = lock->input_buffer();
+    LaneSpares spares;
+    for (std::size_t p = 0; p < PATTERN_COUNT; ++p)
+        for (std::size_t c = 0; c < CHANNEL_COUNT; ++c)
+            park_dropped_lanes(slot.patterns[p].channels[c], patterns.patterns[p].channels[c], spares);
+    for (std::size_t p = 0; p < PATTERN_COUNT; ++p)
+        for (std::size_t c = 0; c < CHANNEL_COUNT; ++c)
+            copy_channel_pattern(slot.patterns[p].channels[c], patterns.patterns[p].channels[c], spares);
     lock->publish();
 }
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/allocation_count.h"
+
 namespace varek {
 namespace {
 
@@ -95,4 +97,37 @@ TEST(PublishPatterns, AudioSideOnlySeesWholeNewestSets) {
 }
 
 }  // namespace
+TEST(PublishPatterns, RepublishingASetWithManyLanesReusesTheBufferStorage) {
+    PatternSet set;
+    for (Pattern& pattern : set.patterns)
+        for (ChannelPattern& cp : pattern.channels)
+            for (std::uint8_t id = 1; id <= 100; ++id) {
+                cp.param_lanes[LaneParam(id)] = std::vector<float>(64, 0.5f);
+                cp.param_lanes_rnd[LaneParam(id)] = std::vector<bool>(64, false);
+            }
+    auto [input, output] = make_pattern_buffer();
+    // Every slot of the buffer has held the set once.
+    for (int i = 0; i < 3; ++i) {
+        publish_patterns(input, set);
+        output.update();
+    }
+    set.patterns[4].channels[2].param_lanes[LaneParam::Level][7] = 0.9f;
+    set.patterns[4].channels[2].steps[7].trigger = true;
+    {
+        test::AllocationCount count;
+        publish_patterns(input, set);
+        EXPECT_EQ(count.count(), 0u);
+    }
+    ASSERT_TRUE(output.update());
+    EXPECT_EQ(output.output_buffer(), set);
+
+    // A lane moved to another channel arrives there whole.
+    auto& from = set.patterns[0].channels[0].param_lanes;
+    set.patterns[0].channels[1].param_lanes[LaneParam(105)] = std::vector<float>(64, 0.25f);
+    from.erase(LaneParam(1));
+    publish_patterns(input, set);
+    ASSERT_TRUE(output.update());
+    EXPECT_EQ(output.output_buffer(), set);
+}
+
 }  // namespace varek

@@ -2,8 +2,8 @@
 // Audio thread only: no lock, no wait; copies reuse the storage they replace.
 
 #include "engine/sequencer/auto_rand_enabled.h"
-#include "engine/synth/pattern_copy.h"
 #include "engine/synth/synth_engine.h"
+#include "models/pattern_copy.h"
 
 namespace varek {
 

@@ -14,6 +14,7 @@
 #include "editor/pattern/step_grid_edits.h"
 #include "editor/pattern/step_popups.h"
 #include "engine/sequencer/lane_param_range.h"
+#include "support/allocation_count.h"
 
 namespace varek {
 namespace {
@@ -166,6 +167,23 @@ TEST(PatternClipboard, APasteIsACopyAndIsPublishedAtOnce) {
     // The clipboard holds the state of the copy, for further pastes.
     paste_pattern_slot(memory, set, 2, input);
     EXPECT_TRUE(set.patterns[2].channels[2].steps[7].trigger);
+}
+
+TEST(ParameterLocks, TheGridsLaneCopiesReuseTheirStorageFrameAfterFrame) {
+    ChannelPattern cp;
+    for (const LaneParamGroup& group : lane_param_groups())
+        for (std::uint8_t id : group.ids) cp.param_lanes[LaneParam(id)] = std::vector<float>(64, 0.5f);
+    LaneCopies copies;
+    std::vector<std::uint8_t> flags;
+    copy_lanes(cp, copies);
+    lock_flags(copies, 64, flags);
+    cp.param_lanes[LaneParam::Level][9] = 0.25f;
+    test::AllocationCount count;
+    copy_lanes(cp, copies);
+    lock_flags(copies, 64, flags);
+    EXPECT_EQ(count.count(), 0u);
+    EXPECT_EQ(copies.values_count, 105u);
+    EXPECT_EQ(flags[9], 1);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 // that shrinks and grows again never reaches the heap: only a set with more
 // lanes than the engine ever held allocates, and nothing is ever freed here.
 //
-// Audio thread (and any other thread that wants the same behaviour).
+// Audio thread, and the editor's publication, which copies the whole set
+// into the triple buffer's back slot on every frame it draws.
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <utility>
@@ -32,6 +34,14 @@ struct LaneSpares {
     LaneNodeSpares<std::vector<bool>> random_flags;
     LaneNodeSpares<AutoRandLaneConfig> auto_rand;
 };
+
+// Whether both maps hold the same keys.
+template <class V>
+bool same_lane_keys(const LaneParamMap<V>& a, const LaneParamMap<V>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](const auto& x, const auto& y) { return x.first == y.first; });
+}
 
 // Parks every entry of `destination` whose key fails `include` or that
 // `source` lacks.
@@ -79,9 +89,15 @@ inline bool no_lane(LaneParam) {
     return false;
 }
 
-// The whole map.
+// The whole map. When both hold the same keys (the steady case) the values
+// are copied side by side, without a lookup per key.
 template <class V>
 void copy_lane_map(LaneParamMap<V>& destination, const LaneParamMap<V>& source, LaneNodeSpares<V>& spares) {
+    if (same_lane_keys(destination, source)) {
+        auto to = destination.begin();
+        for (auto from = source.begin(); from != source.end(); ++from, ++to) to->second = from->second;
+        return;
+    }
     copy_lane_map(destination, source, every_lane, no_lane, spares);
 }
 
@@ -90,6 +106,10 @@ void copy_lane_map(LaneParamMap<V>& destination, const LaneParamMap<V>& source, 
 // channel to another in one publication takes its own parked node.
 inline void park_dropped_lanes(ChannelPattern& destination, const ChannelPattern& source,
                                LaneSpares& spares) {
+    if (same_lane_keys(destination.param_lanes, source.param_lanes) &&
+        same_lane_keys(destination.param_lanes_rnd, source.param_lanes_rnd) &&
+        same_lane_keys(destination.param_lane_auto_rand, source.param_lane_auto_rand))
+        return;
     park_dropped_lanes(destination.param_lanes, source.param_lanes, every_lane, spares.values);
     park_dropped_lanes(destination.param_lanes_rnd, source.param_lanes_rnd, every_lane, spares.random_flags);
     park_dropped_lanes(destination.param_lane_auto_rand, source.param_lane_auto_rand, every_lane,
