@@ -4,12 +4,17 @@
 
 #include <cstdio>
 
+#include "framework/gui/glyph_labels.h"
 #include "widgets/widget_registry.h"
 
 namespace varek::widget {
 
 bool button(const char* label, ImVec2 size) {
-    const bool clicked = ImGui::Button(label, size);
+    // Wide characters are drawn from the atlas's private-use glyphs; the id
+    // stays on the label as written.
+    std::string storage;
+    const std::string_view drawn = drawn_label(label, storage);
+    const bool clicked = ImGui::Button(drawn.data() == label ? label : storage.c_str(), size);
     record_last_item("button", label, visible_label(label));
     return clicked;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/gui/glyph_labels.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"
 
@@ -58,7 +59,9 @@ void pop_text_style() {
 bool styled_button(const char* label, const ButtonLook& look) {
     push_text_style(look.text_size, look.bold);
     const ImGuiStyle& style = ImGui::GetStyle();
-    const ImVec2 text = ImGui::CalcTextSize(label, nullptr, true);
+    std::string storage;
+    const std::string_view drawn = drawn_label(label, storage);
+    const ImVec2 text = ImGui::CalcTextSize(drawn.data(), drawn.data() + drawn.size(), true);
     const ImVec2 size(std::max(look.min_size.x, text.x + 2.f * style.FramePadding.x),
                       std::max(look.min_size.y, text.y + 2.f * style.FramePadding.y));
     ImGui::PushStyleColor(ImGuiCol_Button, im_colour(look.fill));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/pattern/pattern_style.h"
+#include "framework/gui/glyph_labels.h"
 #include "widgets/widget_registry.h"
 
 namespace varek {
@@ -71,7 +72,10 @@ void shape_palette(PatternFrame& frame) {
         for (const ShapeItem& item : section.items) {
             if (item.separator_before) ImGui::Separator();
             const std::string label(item.label);
-            const bool picked = ImGui::MenuItem(label.c_str());
+            std::string drawn_storage;
+            const std::string_view drawn = drawn_label(label, drawn_storage);
+            const bool picked =
+                ImGui::MenuItem(drawn.data() == label.data() ? label.c_str() : drawn_storage.c_str());
             record_last_item("menu_item", label, label);
             if (!item.hover.empty() && ImGui::IsItemHovered())
                 ImGui::SetTooltip("%.*s", int(item.hover.size()), item.hover.data());
