@@ -204,11 +204,13 @@ AdvancedFilter::AdvancedFilter(float sample_rate)
     : sample_rate_(sample_rate),
       cutoff_(std::min(1000.f, max_cutoff(sample_rate))),
       comb_line_(COMB_LENGTH, 0.f) {
+    dc_.set_sample_rate(sample_rate);
     update_coefficients();
 }
 
 void AdvancedFilter::set_sample_rate(float rate) {
     sample_rate_ = rate;
+    dc_.set_sample_rate(rate);
     update_coefficients();
 }
 
@@ -260,6 +262,7 @@ void AdvancedFilter::clear_state() {
     comb_damp_ = 0.f;
     held_ = 0.f;
     hold_phase_ = 0.f;
+    dc_.reset();
 }
 
 float AdvancedFilter::process(float x) {
@@ -267,6 +270,7 @@ float AdvancedFilter::process(float x) {
     const float u = drive_saturate(x * pre_gain_, drive_type_, drive_amount_);
     float y = run_topology(u);
     if (model_ != FilterModel::Standard || drive_ > 0.1f) y = rational_tanh(y);
+    if (drive_type_ != DriveType::Tanh && drive_amount_ > 0.001f) y = dc_.process(y);
     if (!std::isfinite(y)) {
         // A state that overflowed would keep the filter silent for good;
         // start again from silence instead.

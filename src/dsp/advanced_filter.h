@@ -2,7 +2,10 @@
 // The voice's multi-model filter: twelve characters (state-variable,
 // cascaded, ladder, comb, sample-and-hold ...) over one shared set of nine
 // modes, with a drive stage in front. Mono and per sample; the voice keeps one
-// per stereo side for the main filter and for each noise layer.
+// per stereo side for the main filter and for each noise layer. The Asym
+// drive bends the two half-waves differently, and the Fold drive folding
+// inside the integrators can settle off centre: both make an offset, which a
+// DC blocker takes out of the output while either drives.
 //
 // filter_response_magnitude is a cheap closed-form picture of the response
 // for the editor's curve; it does not run the filter.
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/dc_blocker.h"
 #include "dsp/drive_type.h"
 #include "dsp/filter_mode.h"
 #include "dsp/filter_model.h"
@@ -114,6 +118,7 @@ private:
     float comb_damp_ = 0.f;
     float held_ = 0.f;
     float hold_phase_ = 0.f;
+    DcBlocker dc_;
 };
 
 }  // namespace varek

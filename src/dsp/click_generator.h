@@ -13,10 +13,15 @@ namespace varek {
 
 class ClickGenerator {
 public:
-    explicit ClickGenerator(float sample_rate = 44100.f) : sample_rate_(sample_rate) {}
+    explicit ClickGenerator(float sample_rate = 44100.f) : sample_rate_(sample_rate) {
+        dc_.set_sample_rate(sample_rate);
+    }
 
     // Activation thread, between blocks.
-    void set_sample_rate(float rate) { sample_rate_ = rate; }
+    void set_sample_rate(float rate) {
+        sample_rate_ = rate;
+        dc_.set_sample_rate(rate);
+    }
 
     // Audio thread. Silences the click; the noise state carries on.
     void reset();

@@ -36,6 +36,8 @@ void CombReverb::set_sample_rate(float rate) {
     const float spread = channel_index_ == 1 ? RIGHT_SPREAD : 0.f;
     pre_delay_.assign(static_cast<std::size_t>(std::max(1.0, std::floor(double(rate) / 50.0))), 0.f);
     pre_index_ = 0;
+    input_dc_.set_sample_rate(rate, TAIL_FEED_DC_POLE);
+    input_dc_.reset();
     for (std::size_t k = 0; k < combs_.size(); ++k) {
         Comb& comb = combs_[k];
         comb.buffer.assign(capacity(COMB_SAMPLES[k], 100.f, scale), 0.f);
@@ -60,6 +62,7 @@ void CombReverb::set_sample_rate(float rate) {
 void CombReverb::reset() {
     std::fill(pre_delay_.begin(), pre_delay_.end(), 0.f);
     pre_index_ = 0;
+    input_dc_.reset();
     for (Comb& comb : combs_) {
         std::fill(comb.buffer.begin(), comb.buffer.end(), 0.f);
         comb.index = 0;
@@ -95,7 +98,7 @@ void CombReverb::process_block(float* samples, std::size_t count, float send) {
     const bool sending = send > 0.001f;
     if (!sending && tail_level_ < 0.0001f) return;
     for (std::size_t s = 0; s < count; ++s) {
-        const float in = sending ? send * samples[s] : 0.f;
+        const float in = input_dc_.process(sending ? send * samples[s] : 0.f);
         const float p = pre_delay_[pre_index_];
         pre_delay_[pre_index_] = in;
         if (++pre_index_ >= pre_delay_.size()) pre_index_ = 0;

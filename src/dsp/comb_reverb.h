@@ -1,11 +1,15 @@
 #pragma once
 // "Hall" reverb: 20 ms pre-delay, four damped feedback combs in parallel and
 // two allpasses in series. The right instance's allpasses are 23 samples
-// longer (at 44.1 kHz) so the two sides decorrelate. Mono; one per side.
+// longer (at 44.1 kHz) so the two sides decorrelate. The input loses its DC
+// first, which the combs would otherwise hold as long as they ring. Mono; one
+// per side.
 
 #include <array>
 #include <cstddef>
 #include <vector>
+
+#include "dsp/dc_blocker.h"
 
 namespace varek {
 
@@ -57,6 +61,7 @@ private:
     std::array<Allpass, 2> allpasses_;
     float tail_level_ = 0.f;
     float size_ = 50.f, decay_ = 50.f, damp_ = 30.f;
+    DcBlocker input_dc_;
 };
 
 }  // namespace varek

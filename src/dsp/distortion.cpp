@@ -58,7 +58,8 @@ float shape(DistortAlgo algo, float u, float amount, float pre) {
 void Distortion::process_block(float* samples, std::size_t count, float amount, DistortAlgo algo) {
     if (!(amount > 0.001f) || count == 0) return;
     const float pre = 1.f + 40.f * amount;
-    const bool blocks_dc = algo == DistortAlgo::Tube || algo == DistortAlgo::HalfRect;
+    const bool blocks_dc =
+        algo == DistortAlgo::Tube || algo == DistortAlgo::Rectify || algo == DistortAlgo::HalfRect;
     auto curve = [algo, amount, pre](float u) { return shape(algo, u, amount, pre); };
     for (std::size_t i = 0; i < count; ++i) {
         const float o = oversampler_.process(samples[i], curve);

@@ -12,6 +12,9 @@ namespace varek {
 
 class Distortion {
 public:
+    // Activation thread, between blocks. Only the DC blocker depends on it.
+    void set_sample_rate(float rate) { dc_blocker_.set_sample_rate(rate); }
+
     // Audio thread. Shapes `count` samples in place with `amount` in [0, 1];
     // leaves them (and every state) untouched when amount <= 0.001.
     void process_block(float* samples, std::size_t count, float amount, DistortAlgo algo);
@@ -21,8 +24,9 @@ public:
 
 private:
     HalfbandOversampler oversampler_;
-    // Only the asymmetric curves (Tube, HalfRect) leave a DC offset behind.
-    DcBlocker dc_blocker_{0.995f};
+    // Only the asymmetric curves (Tube, Rectify, HalfRect) leave a DC offset
+    // behind.
+    DcBlocker dc_blocker_;
 };
 
 }  // namespace varek

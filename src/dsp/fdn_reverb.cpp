@@ -219,6 +219,8 @@ void FdnReverb::set_sample_rate(float rate) {
     }
     lowpass_.fill(0.f);
     damping_coeff_ = 0.5f;
+    input_dc_.set_sample_rate(rate, TAIL_FEED_DC_POLE);
+    input_dc_.reset();
     for (std::size_t k = 0; k < LINES; ++k) {
         const float start = static_cast<float>(channel_index_) / 4.f + static_cast<float>(k) / 8.f;
         lfo_phase_[k] = start - std::floor(start);
@@ -246,6 +248,7 @@ void FdnReverb::reset() {
         diffuser.line.write = 0;
     }
     lowpass_.fill(0.f);
+    input_dc_.reset();
     tail_level_ = 0.f;
     zero_run_ = std::numeric_limits<std::size_t>::max();
 }
@@ -285,6 +288,7 @@ void FdnReverb::update_diffusers() {
 
 float FdnReverb::process(float x) {
     if (lines_[0].buffer.empty()) return 0.f;
+    x = input_dc_.process(x);
     for (std::size_t k = 0; k < LINES; ++k) {
         lfo_phase_[k] += lfo_increment_[k];
         if (lfo_phase_[k] >= 1.f) lfo_phase_[k] -= 1.f;
@@ -329,7 +333,7 @@ void FdnReverb::process_block(float* samples, std::size_t count, float send) {
     std::array<float, CHUNK> input, out;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
-        for (std::size_t n = 0; n < m; ++n) input[n] = send * samples[n];
+        for (std::size_t n = 0; n < m; ++n) input[n] = input_dc_.process(send * samples[n]);
         process_chunk(input.data(), out.data(), m);
         for (std::size_t n = 0; n < m; ++n) samples[n] += out[n];
         samples += m;
@@ -338,10 +342,14 @@ void FdnReverb::process_block(float* samples, std::size_t count, float send) {
 }
 
 void FdnReverb::process_block_silent(float* samples, std::size_t count) {
-    std::array<float, CHUNK> out;
+    std::array<float, CHUNK> input, out;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
-        process_chunk(nullptr, out.data(), m);
+        // The input blocker still settles from the last input it had.
+        const bool settling = input_dc_.active();
+        if (settling)
+            for (std::size_t n = 0; n < m; ++n) input[n] = input_dc_.process(0.f);
+        process_chunk(settling ? input.data() : nullptr, out.data(), m);
         for (std::size_t n = 0; n < m; ++n) samples[n] += out[n];
         samples += m;
         count -= m;

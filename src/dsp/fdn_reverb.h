@@ -2,12 +2,16 @@
 // Eight-line feedback delay network ("TinCan" reverb): four allpass
 // diffusers smear the input, a Hadamard matrix mixes the lines, each line is
 // damped by a one-pole low-pass and gently modulated by its own slow LFO.
-// Freeze mutes the input and holds the loop at almost unit gain. Mono; the
-// right instance's LFOs run a quarter cycle ahead of the left ones.
+// Freeze mutes the input and holds the loop at almost unit gain. The input
+// loses its DC first: the loop would hold an offset for as long as it rings
+// (for a minute when frozen). Mono; the right instance's LFOs run a quarter
+// cycle ahead of the left ones.
 
 #include <array>
 #include <cstddef>
 #include <vector>
+
+#include "dsp/dc_blocker.h"
 
 namespace varek {
 
@@ -89,6 +93,7 @@ private:
     float size_ = 50.f, decay_ = 50.f, damp_ = 30.f, pinch_ = 0.f, squeeze_ = 30.f;
     float tail_level_ = 0.f;
     bool freeze_ = false;
+    DcBlocker input_dc_;
     // Samples in a row whose writes into every line and diffuser were all
     // zero; from the longest buffer's length on, the whole tank is zero.
     std::size_t zero_run_ = 0;

@@ -14,10 +14,15 @@ namespace varek {
 
 class Oscillator {
 public:
-    explicit Oscillator(float sample_rate = 44100.f) : sample_rate_(sample_rate) {}
+    explicit Oscillator(float sample_rate = 44100.f) : sample_rate_(sample_rate) {
+        dc_.set_sample_rate(sample_rate);
+    }
 
     // Activation or audio thread, between samples. Phases carry over.
-    void set_sample_rate(float rate) { sample_rate_ = rate; }
+    void set_sample_rate(float rate) {
+        sample_rate_ = rate;
+        dc_.set_sample_rate(rate);
+    }
 
     // Audio thread. Note start: phases and blocker memories back to 0. The
     // noise generator's state is never reset.

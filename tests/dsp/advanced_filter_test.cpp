@@ -269,6 +269,22 @@ TEST(AdvancedFilter, DriveCurvesStayBounded) {
     EXPECT_NEAR(drive_saturate(0.3f, DriveType::Fold, 1.f), 2.f - 1.2f, 1e-6f);
 }
 
+// The Asym drive squeezes the negative half-wave harder than the positive
+// one, and folding inside the integrators can settle off centre: both would
+// leave a sine with an offset, which the filter takes out again while they
+// drive. Tanh keeps a sine centred by itself.
+TEST(AdvancedFilter, NoDriveLeavesAnOffset) {
+    for (const DriveType type : {DriveType::Tanh, DriveType::Fold, DriveType::Asym, DriveType(7)}) {
+        for (const FilterModel model : {FilterModel::Standard, FilterModel(2)}) {
+            auto f = make_filter(model, FilterMode::LowPass, 5000.f, 48000.f, 0.2f, 24.f, type);
+            const auto out = run(f, test::sine(110.0, 48000.0, 48000, 0.8f));
+            const std::span<const float> settled = std::span(out).subspan(24000);
+            EXPECT_GT(test::rms(settled), 0.1) << int(type) << " model " << int(model);
+            EXPECT_NEAR(test::mean(settled), 0.0, 1e-3) << int(type) << " model " << int(model);
+        }
+    }
+}
+
 TEST(AdvancedFilter, ResponseMagnitudeForTheEditorCurve) {
     for (int model = 0; model <= int(FilterModel::SampleHold); ++model) {
         for (int mode = 0; mode <= int(FilterMode::Peak); ++mode) {

@@ -83,8 +83,6 @@ TEST(DriveDistortion, ConstantInputSettlesToTheCurveValue) {
         {DistortAlgo::ArcTan, 0.025f, 0.5f, 0.5f},      // pre 2: (2/pi) atan(1)
         {DistortAlgo::Tape, 0.025f, 0.25f, 0.474617f},  // tanh(0.5) + 0.05 * 0.25
         {DistortAlgo::Fuzz, 0.5f, 0.5f, 0.980583f},     // 101 * 0.5 = 50.5, / 51.5; no 1 + 40a pre-gain
-        {DistortAlgo::Rectify, 0.025f, -0.3f, 0.6f},    // |2 * -0.3|
-        {DistortAlgo::Rectify, 1.f, 0.5f, 1.f},         // capped at 1
         {DistortAlgo::Diode, 0.025f, 0.5f, 0.711765f},  // 0.3 + 0.7 / 1.7
         {DistortAlgo::Diode, 0.025f, -0.1f, -0.2f},     // linear below 0.3
         {DistortAlgo::FoldBack, 0.05f, 0.5f, 0.5f},     // 1.5 folds to 0.5
@@ -108,12 +106,31 @@ TEST(DriveDistortion, AmountAtThresholdLeavesTheBlockBitIdentical) {
     }
 }
 
-// Tube and HalfRect are asymmetric; their DC blocker pulls a constant back to
-// 0. Tube also inverts: a small positive step first swings negative.
-TEST(DriveDistortion, TubeInvertsAndBothAsymmetricCurvesAreDcFree) {
-    for (auto algo : {DistortAlgo::Tube, DistortAlgo::HalfRect}) {
-        EXPECT_NEAR(settle_distortion(algo, 0.3f, 0.4f), 0.f, 1e-3f) << static_cast<int>(algo);
+// Tube, Rectify and HalfRect are asymmetric; their DC blocker pulls a
+// constant back to 0 and keeps a shaped tone centred. Tube also inverts: a
+// small positive step first swings negative.
+TEST(DriveDistortion, TubeInvertsAndTheAsymmetricCurvesAreDcFree) {
+    for (auto algo : {DistortAlgo::Tube, DistortAlgo::Rectify, DistortAlgo::HalfRect}) {
+        SCOPED_TRACE(static_cast<int>(algo));
+        EXPECT_NEAR(settle_distortion(algo, 0.3f, 0.4f), 0.f, 1e-3f);
+        Distortion d;
+        const auto shaped = test::run_blocks(sine(100.0, 48000.0, 96000, 0.5f), [&](float* x, std::size_t n) {
+            d.process_block(x, n, 0.5f, algo);
+        });
+        const std::span<const float> settled = std::span(shaped).subspan(48000);
+        EXPECT_NEAR(test::mean(settled), 0.0, 1e-3);
+        EXPECT_GT(test::rms(settled), 0.1);
     }
+    // Rectify's curve, |2 x| at pre-gain 2, turns a 0.3 sine at 100 Hz into
+    // 0.6 |sin|, whose 200 Hz part is 0.6 x 4 / (3 pi) (less 0.11 dB of the
+    // blocker's slope there).
+    Distortion rectify;
+    const auto shaped = test::run_blocks(sine(100.0, 48000.0, 96000, 0.3f), [&](float* x, std::size_t n) {
+        rectify.process_block(x, n, 0.025f, DistortAlgo::Rectify);
+    });
+    const std::span<const float> settled = std::span(shaped).subspan(48000);
+    EXPECT_NEAR(test::goertzel_amplitude(settled, 200.0, 48000.0), 0.2514, 0.003);
+
     Distortion d;
     std::vector<float> step(64, 0.01f);
     d.process_block(step.data(), step.size(), 0.1f, DistortAlgo::Tube);
@@ -129,9 +146,10 @@ TEST(DriveDistortion, EveryCurveStaysInsideFullScaleAtFullDrive) {
             in, [&](float* s, std::size_t n) { d.process_block(s, n, 1.f, static_cast<DistortAlgo>(algo)); });
         EXPECT_TRUE(test::all_finite(out)) << algo;
         // The down-sampling filter may overshoot the curve's +-1 a little,
-        // the DC blocker after the asymmetric curves by more.
+        // the DC blocker after the asymmetric curves by more. Rectified at
+        // full drive the tone is mostly a constant, which the blocker takes.
         EXPECT_LT(test::peak(out), 2.f) << algo;
-        EXPECT_GT(test::rms(out), 0.3) << algo;
+        EXPECT_GT(test::rms(out), algo == int(DistortAlgo::Rectify) ? 0.1 : 0.3) << algo;
     }
 }
 

@@ -45,15 +45,16 @@ TEST(ReverbComb, FirstOutputAfterPreDelayAndShortestComb) {
 }
 
 // The four combs' first echoes reach the allpasses by sample 3594; the next
-// output after that is the second allpass's echo of the first comb, 882
-// samples later on the left and 905 (23 more) on the right.
+// echo after that is the second allpass's echo of the first comb, 882
+// samples later on the left and 905 (23 more) on the right. (Between them
+// lies only the faint undershoot of the input's DC blocker.)
 TEST(ReverbComb, RightAllpassesRunTwentyThreeSamplesLonger) {
     auto left = make_comb(0, 44100.f, true);
     auto right = make_comb(1, 44100.f, true);
     const auto l = impulse_response(left, 5000);
     const auto r = impulse_response(right, 5000);
-    EXPECT_EQ(test::first_above(l, 0.f, 3600), 3114u + 882u);
-    EXPECT_EQ(test::first_above(r, 0.f, 3600), 3114u + 905u);
+    EXPECT_EQ(test::first_above(l, 0.01f, 3600), 3114u + 882u);
+    EXPECT_EQ(test::first_above(r, 0.01f, 3600), 3114u + 905u);
 }
 
 TEST(ReverbComb, QuietTailAndClosedSendSkipTheBlock) {

@@ -125,12 +125,15 @@ TEST(ReverbFdn, SilenceDecaysToExactZeroAndTheTailLevelFollows) {
     auto r = make_fdn(90.f);
     for (float x : noise(SECOND / 10, 3)) r.process(x);
     EXPECT_GT(r.tail_level(), 1e-3f);
+    // Zero for a whole second: the tank and the input's DC blocker are empty.
     float out = 1.f;
-    for (std::size_t i = 0; i < 60 * SECOND && out != 0.f; ++i) {
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i < 60 * SECOND && zeros < SECOND; ++i) {
         out = r.process(0.f);
         ASSERT_FALSE(test::is_subnormal(out));
+        zeros = out == 0.f ? zeros + 1 : 0;
     }
-    EXPECT_EQ(out, 0.f);
+    EXPECT_EQ(zeros, SECOND);
     // With the output at 0 the level falls by 0.9995 per sample.
     const float before = r.tail_level();
     r.process(0.f);

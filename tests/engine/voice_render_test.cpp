@@ -31,6 +31,18 @@ TEST(VoiceRender, KickHasItsPeriodAndIsFortyDecibelsDownAtItsDecayTime) {
     EXPECT_NEAR(test::to_db(level_at(0.3) / level_at(0.15)), -20.0, 0.3);
 }
 
+// The oscillator's DC blocker takes its corner from the rate: a 50 Hz kick
+// is as loud at 192 kHz as at 44.1 kHz.
+TEST(VoiceRender, ABassNoteHasTheSameLevelAtEveryRate) {
+    const auto bass_level = [](float rate) {
+        const Frames f = play(test::plain_sine(50.f, 5000.f), std::size_t(rate), {}, rate);
+        const std::span<const float> late = std::span(f.left).subspan(f.left.size() / 2);
+        return test::to_db(test::goertzel_amplitude(late, 50.0, rate));
+    };
+    const double reference = bass_level(44100.f);
+    for (const float rate : {96000.f, 192000.f}) EXPECT_NEAR(bass_level(rate), reference, 0.2) << rate;
+}
+
 TEST(VoiceRender, IdleVoiceWithoutSendsRendersZerosAndTouchesNothing) {
     VoiceParams p = test::plain_sine(300.f, 20.f);
     p.fx.reverb_send = 0.5f;
@@ -83,6 +95,63 @@ TEST(VoiceRender, ACrushedNoteEndsInSilence) {
     ASSERT_FALSE(v->sounding());
     const Frames after = pull(*v, 24000);
     EXPECT_EQ(std::max(test::peak(after.left), test::peak(after.right)), 0.f);
+}
+
+// A rectified note, alone and into each reverb (loud, frozen after the
+// note): the channel carries no offset while it sounds, and the tails that
+// ring on after the note are centred on zero and die away. Folded after the
+// rectifier the note does carry an offset (a symmetric curve bending a
+// lopsided wave), and it reaches the reverb; the reverb lets it go.
+TEST(VoiceRender, NoStageLeavesAnOffsetInTheSoundOrItsTails) {
+    struct Case {
+        const char* name;
+        float reverb_send;
+        std::uint8_t reverb_mode;  // 0 TinCan, 1 Hall
+        bool freeze_after_note;
+        float fold;
+    };
+    const Case cases[] = {
+        {"dry", 0.f, 0, false, 0.f},
+        {"tincan", 0.8f, 0, false, 0.f},
+        {"tincan frozen", 0.8f, 0, true, 0.f},
+        {"hall", 0.8f, 1, false, 0.f},
+        {"folded into tincan", 0.8f, 0, false, 0.6f},
+    };
+    const auto centred = [](const Frames& f, double share) {
+        return std::fabs(test::mean(f.left)) < 1e-4 + share * test::rms(f.left);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoiceParams p = test::plain_sine(110.f, 1000.f);
+        p.fx.distort = 50.f;
+        p.fx.distort_algo = static_cast<std::uint8_t>(DistortAlgo::Rectify);
+        p.fx.wavefold_amt = c.fold;
+        p.fx.reverb_send = c.reverb_send;
+        p.fx.reverb_mode = c.reverb_mode;
+        p.fx.reverb_decay = 95.f;
+        auto v = make_voice(RATE, p);
+        hit(*v);
+        pull(*v, std::size_t(0.2f * RATE));
+        const Frames note = pull(*v, std::size_t(0.3f * RATE));
+        test::frames_until_silent(*v, std::size_t(2.f * RATE));
+        ASSERT_FALSE(v->sounding());
+        if (c.freeze_after_note) {
+            p.fx.reverb_freeze = true;
+            v->apply_params(p);
+        }
+        // Half a second into the tail, and two seconds later.
+        const Frames early = pull(*v, std::size_t(0.5f * RATE));
+        pull(*v, std::size_t(1.5f * RATE));
+        const Frames late = pull(*v, std::size_t(0.5f * RATE));
+        if (c.fold == 0.f) {
+            EXPECT_TRUE(centred(note, 0.05));
+            EXPECT_TRUE(centred(early, 0.05));
+        }
+        EXPECT_TRUE(centred(late, 0.05));
+        if (c.reverb_send > 0.f && !c.freeze_after_note) {
+            EXPECT_LT(test::rms(late.left), 0.5 * test::rms(early.left)) << "the tail dies away";
+        }
+    }
 }
 
 TEST(VoiceRender, EffectTailsRingOnAfterTheNote) {

@@ -67,6 +67,7 @@ Voice::Voice(float sample_rate)
     for (FdnReverb* r : {&reverb_l, &reverb_r}) r->set_sample_rate(sample_rate);
     for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->set_sample_rate(sample_rate);
     for (Lfo* l : {&lfo1, &lfo2}) l->set_sample_rate(sample_rate);
+    for (Distortion* d : {&distortion_l, &distortion_r}) d->set_sample_rate(sample_rate);
 }
 
 void Voice::unshare_sides() {
@@ -120,6 +121,7 @@ void Voice::set_sample_rate(float rate) {
     for (Chorus* c : {&chorus_l, &chorus_r}) c->set_sample_rate(rate);
     for (FdnReverb* r : {&reverb_l, &reverb_r}) r->set_sample_rate(rate);
     for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r}) f->set_sample_rate(rate);
+    for (Distortion* d : {&distortion_l, &distortion_r}) d->set_sample_rate(rate);
 
     // The ring modulators' smoothers follow only a positive rate that moved.
     for (RingModulator* r : {&ring_l, &ring_r}) r->set_sample_rate(rate);
