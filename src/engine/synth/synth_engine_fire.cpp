@@ -92,10 +92,7 @@ void SynthEngine::choke_others(std::uint64_t channel) {
     if (group == 0) return;
     for (std::size_t other = 0; other < ENGINE_CHANNELS; ++other) {
         if (other == channel || voices[other].params.choke_group != group) continue;
-        Voice& voice = voices[other];
-        // The amplitude envelopes only; pitch, FM and modulation run on.
-        for (Envelope* envelope : {&voice.amp_env, &voice.osc2_env, &voice.noise_env, &voice.noise2_env})
-            envelope->choke(envelope->level / std::max(CHOKE_SECONDS * envelope->sample_rate(), 1.f));
+        voices[other].choke(CHOKE_SECONDS);
     }
 }
 

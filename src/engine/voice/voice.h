@@ -86,6 +86,13 @@ public:
     // the FM envelope run out on their own.
     void release();
 
+    // Audio thread. Cut short by another channel of its choke group: the
+    // amplitude envelopes fall linearly to silence over `seconds`, starting
+    // with the next frame read, also within a block already rendered (its
+    // frames still to be read take the fall; the envelopes go on from where
+    // it leaves them). Pitch, FM and modulation envelopes run on.
+    void choke(float seconds);
+
     // Audio thread, once per host block before the engine runs: the block's
     // parameter record. Also sets up the units configured once per block.
     void apply_params(const VoiceParams& record);

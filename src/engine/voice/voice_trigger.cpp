@@ -186,6 +186,26 @@ void Voice::note_on(float note_velocity) {
     read_index = VOICE_BLOCK;
 }
 
+void Voice::choke(float seconds) {
+    const float fall = std::max(seconds * sample_rate_, 1.f);
+    // Frames rendered but not yet read lie between the choking hit and the
+    // envelopes: they take the fall as a gain, one step per frame.
+    const auto waiting = std::size_t(VOICE_BLOCK - std::min<std::uint64_t>(read_index, VOICE_BLOCK));
+    if (waiting > 0 && sounding()) {
+        for (std::size_t t = 0; t < waiting; ++t) {
+            const float gain = std::max(1.f - float(t + 1) / fall, 0.f);
+            out_l[VOICE_BLOCK - waiting + t] *= gain;
+            out_r[VOICE_BLOCK - waiting + t] *= gain;
+        }
+    }
+    const float done = std::min(float(waiting) / fall, 1.f);
+    for (Envelope* envelope : {&amp_env, &osc2_env, &noise_env, &noise2_env}) {
+        const float step = envelope->level / fall;
+        if (!envelope->idle()) envelope->level *= 1.f - done;
+        envelope->choke(step);
+    }
+}
+
 void Voice::release() {
     for (Envelope* env : {&amp_env, &noise_env}) {
         env->release = GATE_RELEASE;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 #include "engine/sequencer/chain_length.h"
@@ -248,30 +249,62 @@ TEST(EngineClock, EventsDueTogetherFireLastInFirstOut) {
     EXPECT_EQ(played.note_on[0].sample, played.note_on[1].sample);
 }
 
-TEST(EngineClock, AChokeSilencesTheOtherChannelsAmplitudeEnvelopesIn5Ms) {
-    EngineHarness h;
-    h.params[0] = plain_sine(150.f, 2000.f);
+// Channel 0 (a long 1 kHz tone) after channel 1 is hit at frame `hit`, in
+// host blocks of 100 frames, so that the hit lands off the voices' 64-frame
+// grid; `choke`: both channels share a choke group.
+std::vector<float> tone_after_hit(float rate, std::size_t hit, bool choke) {
+    EngineHarness h(rate);
+    h.params[0] = plain_sine(1000.f, 2000.f);
     h.params[0].noise.decay = 2000.f;
     h.params[0].choke_group = 1;
     h.params[1] = plain_sine(300.f, 100.f);
-    h.params[1].choke_group = 1;
+    h.params[1].choke_group = choke ? 1 : 0;
     h.play(64, false);
     h.engine().trigger_channel(0, ChannelHit{});
-    Played before = h.play(640, false, 120.f, 64);
-    ASSERT_GT(peak(before.channel_l[0]), 0.1f);
-
+    h.play(hit - 64, false, 120.f, 100);
     h.engine().trigger_channel(1, ChannelHit{});
-    const Voice& choked = h.engine().voices[0];
-    // Blocks of 64 renew the voice's times and shapes every block; the cut
-    // runs on regardless: one block the voice had rendered already, then
-    // 240 samples (5 ms) of fall.
-    h.play(64 + 240, false, 120.f, 64);
-    EXPECT_TRUE(choked.amp_env.idle());
-    EXPECT_TRUE(choked.noise_env.idle());
-    EXPECT_NE(choked.pitch_env.stage, EnvelopeStage::Release);  // left alone
-    const Played silent = h.play(512, false, 120.f, 64);
-    EXPECT_LT(peak(silent.channel_l[0]), 1e-6f);
-    EXPECT_GT(peak(silent.channel_l[1]), 0.01f);
+    const Played after = h.play(std::size_t(0.02f * rate), false, 120.f, 100);
+    const Voice& voice = h.engine().voices[0];
+    if (choke) {
+        EXPECT_TRUE(voice.amp_env.idle());
+        EXPECT_TRUE(voice.noise_env.idle());
+        EXPECT_NE(voice.pitch_env.stage, EnvelopeStage::Release);  // left alone
+    }
+    return after.channel_l[0];
+}
+
+// A choke cuts the other channel at the choking hit's own frame, also in the
+// middle of the 64-frame block the voice has rendered already: against the
+// tone left alone, the choked one falls linearly to silence in 5 ms at every
+// rate.
+TEST(EngineClock, AChokeFallsToSilenceIn5MsFromTheHitsOwnFrame) {
+    for (const float rate : {8000.f, 44100.f, 192000.f}) {
+        for (const std::size_t off_grid : {1u, 37u, 63u}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, " << off_grid << " frames into a block");
+            const std::vector<float> alone = tone_after_hit(rate, 704 + off_grid, false);
+            const std::vector<float> choked = tone_after_hit(rate, 704 + off_grid, true);
+            const float level = peak(alone);
+            ASSERT_GT(level, 0.5f);
+            // The fall in eighths: the level against the tone left alone
+            // follows 1 - t / (5 ms) from the hit's frame on.
+            const float fall = 0.005f * rate;
+            const std::size_t eighth = std::size_t(fall) / 8;
+            for (std::size_t k = 0; k < 8; ++k) {
+                double choked_energy = 0.0, alone_energy = 0.0, gain_energy = 0.0;
+                for (std::size_t t = k * eighth; t < (k + 1) * eighth; ++t) {
+                    choked_energy += double(choked[t]) * choked[t];
+                    alone_energy += double(alone[t]) * alone[t];
+                    const double gain = 1.0 - double(t + 1) / fall;
+                    gain_energy += gain * gain * alone[t] * alone[t];
+                }
+                EXPECT_NEAR(std::sqrt(choked_energy / alone_energy), std::sqrt(gain_energy / alone_energy),
+                            0.03)
+                    << "eighth " << k;
+            }
+            // What the filter still holds rings out far down.
+            EXPECT_LT(peak(std::span(choked).subspan(std::size_t(std::ceil(fall)))), 0.02f * level);
+        }
+    }
 }
 
 }  // namespace
