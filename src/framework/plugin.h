@@ -60,7 +60,8 @@ public:
     virtual void deactivate() = 0;
 
     // Audio thread holding the instance lock. One block, or one piece of a
-    // host block divided at parameter changes.
+    // host block divided at parameter changes and notes (a piece's notes all
+    // fall on its first sample).
     virtual ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) = 0;
 
     // Any thread but the audio thread, WITHOUT the instance lock (the audio

@@ -143,23 +143,23 @@ ProcessStatus PluginInstance::process(const HostAudio& audio, const Transport& t
     if (reset_pending_.exchange(false, std::memory_order_relaxed)) plugin_->reset();
 
     const double sample_rate = config_ ? config_->sample_rate : 44100.0;
-    const std::uint32_t last_sample = audio.frames > 0 ? audio.frames - 1 : 0;
     ProcessStatus status = ProcessStatus::Normal;
     std::size_t next_event = 0;
     BlockPieces pieces(audio.frames,
-                       std::span<const HostParamChange>(param_changes_.begin(), param_changes_.end()));
+                       std::span<const HostParamChange>(param_changes_.begin(), param_changes_.end()),
+                       std::span<const NoteEvent>(input_events_.begin(), input_events_.end()));
     BlockPiece piece;
     while (pieces.next(piece)) {
         for (const auto& change : piece.changes) apply_param_change(change);
         if (piece.length == 0) continue;
 
-        // The events of this piece, timed from its first sample. Events past
-        // the block's end play on its last sample.
+        // The events of this piece, timed from its first sample (notes fall
+        // on it). Events past the block's end play on its last sample.
         const std::uint32_t end = piece.start + piece.length;
         piece_input_.clear();
         while (next_event < input_events_.size()) {
             NoteEvent event = input_events_[next_event];
-            const std::uint32_t timing = std::min(event.timing, last_sample);
+            const std::uint32_t timing = BlockPieces::effective_timing(event.timing, audio.frames);
             if (timing >= end) break;
             event.timing = timing > piece.start ? timing - piece.start : 0;
             piece_input_.push_back(event);

@@ -2,10 +2,10 @@
 // One plug-in instance as every wrapper (CLAP, VST3) runs it: the body behind
 // the instance's lock, its registered parameters, the chosen audio layout,
 // the recorded buffer configuration, and the per-block machinery around the
-// body's process: flush-to-zero, sample-accurate parameter changes by
-// dividing the block, incoming and outgoing note events with their timings,
-// and state save and restore. The wrappers only translate their host's
-// calls and records into these.
+// body's process: flush-to-zero, sample-accurate parameter changes and notes
+// by dividing the block, incoming and outgoing note events with their
+// timings, and state save and restore. The wrappers only translate their
+// host's calls and records into these.
 //
 // Threads: construction, layouts, activation and host state calls on the
 // host's main thread; process on the audio thread; the editor's state
@@ -95,8 +95,8 @@ public:
     NoteEventList& block_output_events() { return output_events_; }
 
     // Audio thread. Runs the body over one host block, divided at the
-    // parameter changes; afterwards restores a state the editor handed over.
-    // Empties the two input lists.
+    // parameter changes and notes; afterwards restores a state the editor
+    // handed over. Empties the two input lists.
     ProcessStatus process(const HostAudio& audio, const Transport& transport);
 
     // ---- state ----

@@ -1,6 +1,6 @@
 // The instrument's audio-thread entry: one block (or one piece of a host
-// block divided at parameter changes). Nothing here waits or allocates but
-// the pattern hand-over's copy.
+// block divided at parameter changes and notes, so a note plays from its own
+// sample). Nothing here waits or allocates but the pattern hand-over's copy.
 
 #include <algorithm>
 #include <array>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -141,6 +142,36 @@ TEST(ClapProcess, AParameterChangeInsideABlockTakesEffectAtItsSample) {
     EXPECT_GT(before, 1e-4);
     EXPECT_EQ(after, 0.0);
     EXPECT_EQ(instance.param_value("gain"), 0.0);
+}
+
+// A note sounds from its own sample whatever the host's block size: played
+// at one sample of the timeline in blocks of 64, 512 and 4096 (where it falls
+// late in a block), "Ch 1" starts where it starts in blocks of one sample.
+// Every instance plays the same kit.
+TEST(ClapProcess, ANoteSoundsFromItsOwnSampleAtEveryBlockSize) {
+    constexpr std::uint32_t NOTE_AT = 3583;  // late in a block of every size below
+    LoadedInstance reference;
+    const std::string kit = reference.save_state();
+    const auto onset = [&](std::uint32_t block) -> std::int64_t {
+        LoadedInstance instance;
+        EXPECT_TRUE(instance.load_state(kit));
+        EXPECT_TRUE(instance.start(48000.0, block));
+        const auto stopped = clap_transport(false, 120.0, 0.0);
+        std::vector<float> heard;
+        for (std::uint32_t done = 0; done < NOTE_AT + 256; done += block) {
+            ClapInputEvents in;
+            if (NOTE_AT >= done && NOTE_AT < done + block) in.note_on(NOTE_AT - done, 36, 1.0);
+            instance.run(block, &stopped, &in);
+            const float* ch1 = instance.audio().output(1, 0);
+            heard.insert(heard.end(), ch1, ch1 + block);
+        }
+        const auto first = std::find_if(heard.begin(), heard.end(), [](float x) { return x != 0.f; });
+        return first == heard.end() ? -1 : std::int64_t(first - heard.begin());
+    };
+    const std::int64_t sample_by_sample = onset(1);
+    ASSERT_GE(sample_by_sample, std::int64_t(NOTE_AT));
+    for (const std::uint32_t block : {64u, 512u, 4096u})
+        EXPECT_NEAR(double(onset(block)), double(sample_by_sample), 1.0) << block;
 }
 
 TEST(ClapProcess, EveryBlockSizeAndRateGivesFiniteOutput) {

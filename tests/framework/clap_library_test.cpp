@@ -339,12 +339,12 @@ TEST(ClapInstance, SavesAndLoadsStateThroughHostStreams) {
     EXPECT_EQ(rig.host.log_lines().size(), 3u);  // each refusal reached the host's log
 }
 
-TEST(ClapInstance, ProcessSplitsAtParameterChangesAndSendsNotes) {
+TEST(ClapInstance, ProcessSplitsAtParameterChangesAndNotesAndSendsNotes) {
     g_calls->pieces.clear();
     ClapRig rig;
     ASSERT_TRUE(rig.plugin->activate(rig.plugin, 48000.0, 1, 256));
     ASSERT_TRUE(rig.plugin->start_processing(rig.plugin));
-    g_calls->to_send = {{0, note_on_event(10, 9, 36, 1.f)}, {1, note_off_event(5, 9, 37, 0.f)}};
+    g_calls->to_send = {{0, note_on_event(10, 9, 36, 1.f)}, {2, note_off_event(5, 9, 37, 0.f)}};
 
     ClapAudio audio(1, 3, 256);
     ClapInputEvents in;
@@ -356,20 +356,23 @@ TEST(ClapInstance, ProcessSplitsAtParameterChangesAndSendsNotes) {
     const auto process = audio.process(256, &transport, in.list(), out.list());
     EXPECT_EQ(rig.plugin->process(rig.plugin, &process), CLAP_PROCESS_CONTINUE);
 
-    ASSERT_EQ(g_calls->pieces.size(), 2u);
-    EXPECT_EQ(g_calls->pieces[0].frames, 100u);
-    EXPECT_EQ(g_calls->pieces[1].frames, 156u);
+    ASSERT_EQ(g_calls->pieces.size(), 4u);
+    EXPECT_EQ(g_calls->pieces[0].frames, 20u);
+    EXPECT_EQ(g_calls->pieces[1].frames, 80u);
+    EXPECT_EQ(g_calls->pieces[2].frames, 20u);
+    EXPECT_EQ(g_calls->pieces[3].frames, 136u);
     EXPECT_EQ(audio.output(0, 0)[99], 0.5f);
     EXPECT_EQ(audio.output(0, 1)[100], 0.25f);
     EXPECT_EQ(audio.output(2, 1)[255], 0.25f);
-    ASSERT_EQ(g_calls->pieces[0].events.size(), 1u);
-    EXPECT_EQ(g_calls->pieces[0].events[0].note, 36);
-    EXPECT_EQ(g_calls->pieces[0].events[0].channel, 2);
     ASSERT_EQ(g_calls->pieces[1].events.size(), 1u);
-    EXPECT_EQ(g_calls->pieces[1].events[0].timing, 20u);
-    EXPECT_FLOAT_EQ(g_calls->pieces[1].events[0].velocity, 0.5f);
+    EXPECT_EQ(g_calls->pieces[1].events[0].note, 36);
+    EXPECT_EQ(g_calls->pieces[1].events[0].channel, 2);
+    EXPECT_EQ(g_calls->pieces[1].events[0].timing, 0u);
+    ASSERT_EQ(g_calls->pieces[3].events.size(), 1u);
+    EXPECT_EQ(g_calls->pieces[3].events[0].timing, 0u);
+    EXPECT_FLOAT_EQ(g_calls->pieces[3].events[0].velocity, 0.5f);
     EXPECT_TRUE(g_calls->pieces[0].transport.playing);
-    EXPECT_DOUBLE_EQ(*g_calls->pieces[1].transport.pos_beats, 4.0 + 100.0 / 48000.0 * 2.0);
+    EXPECT_DOUBLE_EQ(*g_calls->pieces[2].transport.pos_beats, 4.0 + 100.0 / 48000.0 * 2.0);
 
     ASSERT_EQ(out.notes.size(), 2u);
     EXPECT_EQ(out.notes[0].header.type, CLAP_EVENT_NOTE_ON);

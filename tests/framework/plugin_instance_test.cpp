@@ -46,25 +46,31 @@ struct Rig {
     }
 };
 
-TEST(PluginInstance, AParameterChangeInsideABlockTakesEffectAtItsSample) {
+TEST(PluginInstance, AParameterChangeOrANoteInsideABlockTakesEffectAtItsSample) {
     Rig rig;
     ASSERT_TRUE(rig.instance->activate({48000.f, 32, 512, ProcessMode::Realtime}));
     auto* gain = rig.record("gain");
     rig.instance->block_param_changes().push_back({100, gain, 0.25f});
     rig.instance->block_input_events().push_back(note_on_event(10, 0, 36, 1.f));
+    rig.instance->block_input_events().push_back(control_change_event(30, 0, 7, 0.5f));
     rig.instance->block_input_events().push_back(note_on_event(150, 0, 37, 1.f));
-    // Sent in the first piece at 5 and in the second at 7 (sample 107 of the block).
-    rig.calls->to_send = {{0, note_on_event(5, 9, 36, 1.f)}, {1, note_off_event(7, 9, 36, 0.f)}};
+    // Sent in the first piece at 5 and in the third at 7 (sample 107 of the block).
+    rig.calls->to_send = {{0, note_on_event(5, 9, 36, 1.f)}, {2, note_off_event(7, 9, 36, 0.f)}};
 
     const Transport transport{true, 120.0, 8.0};
     rig.run(256, transport);
 
+    // Pieces begin at the change and at each note; a controller divides nothing.
     const auto& pieces = rig.calls->pieces;
-    ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(pieces[0].frames, 100u);
-    EXPECT_EQ(pieces[0].gain, 0.5f);
-    EXPECT_EQ(pieces[1].frames, 156u);
-    EXPECT_EQ(pieces[1].gain, 0.25f);
+    ASSERT_EQ(pieces.size(), 4u);
+    const std::uint32_t frames[] = {10, 90, 50, 106};
+    const float gains[] = {0.5f, 0.5f, 0.25f, 0.25f};
+    const std::uint32_t starts[] = {0, 10, 100, 150};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(pieces[i].frames, frames[i]) << i;
+        EXPECT_EQ(pieces[i].gain, gains[i]) << i;
+        EXPECT_DOUBLE_EQ(*pieces[i].transport.pos_beats, 8.0 + starts[i] / 48000.0 * 2.0) << i;
+    }
     // Every output sample shows the value that held there.
     for (int ch = 0; ch < 6; ++ch) {
         EXPECT_EQ(rig.storage[ch][99], 0.5f);
@@ -72,14 +78,17 @@ TEST(PluginInstance, AParameterChangeInsideABlockTakesEffectAtItsSample) {
         EXPECT_EQ(rig.storage[ch][255], 0.25f);
         EXPECT_EQ(rig.storage[ch][256], -1.f);
     }
-    // Events and the transport refer to the piece.
-    ASSERT_EQ(pieces[0].events.size(), 1u);
-    EXPECT_EQ(pieces[0].events[0].timing, 10u);
-    ASSERT_EQ(pieces[1].events.size(), 1u);
-    EXPECT_EQ(pieces[1].events[0].timing, 50u);
-    EXPECT_EQ(pieces[1].events[0].note, 37);
-    EXPECT_DOUBLE_EQ(*pieces[0].transport.pos_beats, 8.0);
-    EXPECT_DOUBLE_EQ(*pieces[1].transport.pos_beats, 8.0 + 100.0 / 48000.0 * 2.0);
+    // Events refer to their piece: each note on its first sample.
+    EXPECT_TRUE(pieces[0].events.empty());
+    ASSERT_EQ(pieces[1].events.size(), 2u);
+    EXPECT_EQ(pieces[1].events[0].timing, 0u);
+    EXPECT_EQ(pieces[1].events[0].note, 36);
+    EXPECT_EQ(pieces[1].events[1].kind, NoteEventKind::ControlChange);
+    EXPECT_EQ(pieces[1].events[1].timing, 20u);
+    EXPECT_TRUE(pieces[2].events.empty());
+    ASSERT_EQ(pieces[3].events.size(), 1u);
+    EXPECT_EQ(pieces[3].events[0].timing, 0u);
+    EXPECT_EQ(pieces[3].events[0].note, 37);
     // Sent notes are timed in the host block, in the order sent.
     const auto& sent = rig.instance->block_output_events();
     ASSERT_EQ(sent.size(), 2u);

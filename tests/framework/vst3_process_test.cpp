@@ -109,8 +109,21 @@ TEST(Vst3Process, TurnsNotesAndHiddenControllerChangesIntoOneTimedEventList) {
     host.changes.add(0x7FFFF7E0 + 130 * 15 + 129, 300, 0.75);  // channel 16, pitch bend
     ASSERT_EQ(host.run(256, nullptr), V3_OK);
 
-    ASSERT_EQ(host.calls().pieces.size(), 1u);
-    const auto& events = host.calls().pieces[0].events;
+    // The notes divide the block at 40 and 200; the events are gathered
+    // back onto the block's timeline.
+    const auto& pieces = host.calls().pieces;
+    ASSERT_EQ(pieces.size(), 3u);
+    std::vector<NoteEvent> events;
+    std::uint32_t start = 0;
+    for (const auto& piece : pieces) {
+        for (NoteEvent event : piece.events) {
+            event.timing += start;
+            events.push_back(event);
+        }
+        start += piece.frames;
+    }
+    EXPECT_EQ(pieces[0].frames, 40u);
+    EXPECT_EQ(pieces[1].frames, 160u);
     ASSERT_EQ(events.size(), 5u);
     struct Expect {
         NoteEventKind kind;

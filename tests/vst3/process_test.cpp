@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -152,6 +153,36 @@ TEST(Vst3Process, ANoteOnTriggersItsChannelAtOnce) {
     EXPECT_EQ(levels.non_finite, 0u);
     EXPECT_GT(levels.peak[2], 1e-3);  // "Ch 2"
     EXPECT_EQ(levels.peak[1], 0.0);   // "Ch 1" is not hit
+}
+
+// A note sounds from its own sample whatever the host's block size: played
+// at one sample of the timeline in blocks of 64, 512 and 4096 (where it falls
+// late in a block), "Ch 1" starts where it starts in blocks of one sample.
+// Every instance plays the same kit.
+TEST(Vst3Process, ANoteSoundsFromItsOwnSampleAtEveryBlockSize) {
+    constexpr std::int32_t NOTE_AT = 3583;  // late in a block of every size below
+    LoadedVst3Instance reference;
+    const std::string kit = reference.save_state();
+    const auto onset = [&](std::int32_t block) -> std::int64_t {
+        LoadedVst3Instance instance;
+        EXPECT_TRUE(instance.load_state(kit));
+        EXPECT_TRUE(instance.start(48000.0, block));
+        auto stopped = vst3_context(false, 120.0, 0, 48000.0);
+        std::vector<float> heard;
+        for (std::int32_t done = 0; done < NOTE_AT + 256; done += block) {
+            Vst3HostEvents in;
+            if (NOTE_AT >= done && NOTE_AT < done + block) in.note_on(NOTE_AT - done, 36, 1.f);
+            instance.run(block, &stopped, &in);
+            const float* ch1 = instance.audio().output(1, 0);
+            heard.insert(heard.end(), ch1, ch1 + block);
+        }
+        const auto first = std::find_if(heard.begin(), heard.end(), [](float x) { return x != 0.f; });
+        return first == heard.end() ? -1 : std::int64_t(first - heard.begin());
+    };
+    const std::int64_t sample_by_sample = onset(1);
+    ASSERT_GE(sample_by_sample, std::int64_t(NOTE_AT));
+    for (const std::int32_t block : {64, 512, 4096})
+        EXPECT_NEAR(double(onset(block)), double(sample_by_sample), 1.0) << block;
 }
 
 TEST(Vst3Process, AHiddenControllerParameterKeepsItsValueAndTheBlockPlays) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "../fake_plugin.h"
 #include "support/wait_until.h"
 
@@ -41,7 +43,7 @@ TEST(StandaloneHost, ActivatesTheChosenLayoutAtTheBackEndsRateAndBlock) {
 
 TEST(StandaloneHost, ABlockLargerThanTheActivationPlaysInPiecesWithEventsAndPositionMovedAlong) {
     auto calls = std::make_shared<test::FakeCalls>();
-    // The body sends a note on its second piece, 10 samples into it.
+    // The body sends a note on its second call, 10 samples into it.
     calls->to_send.push_back({1, note_on_event(10, 9, 36, 1.f)});
     auto host = make_host(calls, 0, std::make_unique<IdleBackend>());
     ASSERT_TRUE(host);
@@ -60,22 +62,30 @@ TEST(StandaloneHost, ABlockLargerThanTheActivationPlaysInPiecesWithEventsAndPosi
     block.output_events = &sent;
     host->process_block(block);
 
-    ASSERT_EQ(calls->pieces.size(), 3u);
-    const std::uint32_t lengths[] = {256, 256, 88};
-    for (std::size_t i = 0; i < 3; ++i) {
+    // Blocks of 256, 256 and 88 samples, each divided at its note, which
+    // then falls on its piece's first sample. An event timed past the
+    // block's end plays on its last sample.
+    struct Piece {
+        std::uint32_t start, frames;
+        int note;  // -1: none
+    };
+    const Piece expected[] = {{0, 5, -1},     {5, 251, 36},  {256, 44, -1},
+                              {300, 212, 37}, {512, 87, -1}, {599, 1, 38}};
+    ASSERT_EQ(calls->pieces.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(calls->pieces[i].frames, lengths[i]);
-        EXPECT_DOUBLE_EQ(*calls->pieces[i].transport.pos_beats, double(256 * i) / 24000.0);
+        EXPECT_EQ(calls->pieces[i].frames, expected[i].frames);
+        EXPECT_DOUBLE_EQ(*calls->pieces[i].transport.pos_beats, double(expected[i].start) / 24000.0);
+        if (expected[i].note < 0) {
+            EXPECT_TRUE(calls->pieces[i].events.empty());
+            continue;
+        }
+        ASSERT_EQ(calls->pieces[i].events.size(), 1u);
+        EXPECT_EQ(calls->pieces[i].events[0].timing, 0u);
+        EXPECT_EQ(calls->pieces[i].events[0].note, expected[i].note);
     }
-    ASSERT_EQ(calls->pieces[0].events.size(), 1u);
-    EXPECT_EQ(calls->pieces[0].events[0].timing, 5u);
-    ASSERT_EQ(calls->pieces[1].events.size(), 1u);
-    EXPECT_EQ(calls->pieces[1].events[0].timing, 300u - 256u);
-    // An event timed past the block's end plays in its last piece.
-    ASSERT_EQ(calls->pieces[2].events.size(), 1u);
-    EXPECT_EQ(calls->pieces[2].events[0].note, 38);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].timing, 256u + 10u);
+    EXPECT_EQ(sent[0].timing, 5u + 10u);
     // Every piece wrote its own part of the buffers.
     EXPECT_EQ(left[599], 0.5f);
     EXPECT_EQ(right[0], 0.5f);
