@@ -59,6 +59,18 @@ void CombReverb::set_sample_rate(float rate) {
     damp_ = 30.f;
 }
 
+double CombReverb::tail_seconds(float size, float decay) {
+    const double feedback = 0.5 + 0.48 * std::clamp(double(decay), 0.0, 100.0) / 100.0;
+    const double f = 0.5 + std::clamp(double(size), 0.0, 100.0) / 100.0;
+    const double longest =
+        std::min(f * COMB_SAMPLES.back(), double(capacity(COMB_SAMPLES.back(), 100.0, 1.0)));
+    double allpasses = 0.0;
+    for (const float a : ALLPASS_SAMPLES) allpasses += a + RIGHT_SPREAD;
+    const double to_silence = std::log(1e-3);
+    return 0.02 + longest / REFERENCE_RATE * to_silence / std::log(feedback) +
+           allpasses / REFERENCE_RATE * to_silence / std::log(ALLPASS_GAIN);
+}
+
 void CombReverb::reset() {
     std::fill(pre_delay_.begin(), pre_delay_.end(), 0.f);
     pre_index_ = 0;

@@ -34,6 +34,11 @@ public:
     // Audio thread. Silences every buffer and filter; settings stay.
     void reset();
 
+    // Any thread. Seconds until the reverb at these settings (percent, as
+    // set_params takes them) has fallen 60 dB: the pre-delay, the longest
+    // comb's passes at its feedback, then the allpasses' ring.
+    static double tail_seconds(float size, float decay);
+
     // Audio thread: a slow average of |output|.
     float tail_level() const { return tail_level_; }
     float sample_rate() const { return sample_rate_; }

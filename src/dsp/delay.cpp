@@ -43,6 +43,13 @@ void Delay::set_sample_rate(float rate) {
     time_.set_sample_rate(rate);
 }
 
+double Delay::tail_seconds(float time_ms, float feedback) {
+    const double pass = std::clamp(double(time_ms), 1.0, double(MAX_TIME_MS)) / 1000.0;
+    const double kept = std::clamp(double(feedback), 0.0, 0.999);
+    const double passes = kept > 0.001 ? std::ceil(std::log(1e-3) / std::log(kept)) : 0.0;
+    return pass * (passes + 1.0);
+}
+
 void Delay::reset() {
     std::fill(line_.begin(), line_.end(), 0.f);
     write_ = 0;

@@ -37,6 +37,11 @@ public:
     // to its current setting.
     void reset();
 
+    // Any thread. Seconds until what the line holds at `time_ms` and
+    // `feedback` has fallen 60 dB (each pass keeps at most `feedback` of it),
+    // the first echo included.
+    static double tail_seconds(float time_ms, float feedback);
+
 private:
     std::vector<float> line_;
     std::size_t write_ = 0;

@@ -238,6 +238,19 @@ void FdnReverb::set_sample_rate(float rate) {
     update_diffusers();
 }
 
+double FdnReverb::tail_seconds(float size, float decay, float pinch) {
+    const double g = 0.5 + 0.47 * std::clamp(double(decay), 0.0, 100.0) / 100.0;
+    const double m = 0.3 + 1.2 * std::clamp(double(size), 0.0, 100.0) / 100.0;
+    const double p = std::clamp(double(pinch), -100.0, 100.0) / 100.0;
+    double longest = 1.0;
+    for (std::size_t k = 0; k < LINES; ++k)
+        longest = std::max(longest, m * (DELAYS_A[k] + p * (DELAYS_B[k] - DELAYS_A[k])));
+    double smear = 0.0;
+    for (const float d : DIFFUSER_SAMPLES) smear += 2.0 * d;
+    const double pass = std::min(longest, double(LINE_SAMPLES)) / REFERENCE_RATE;
+    return (smear / REFERENCE_RATE) + pass * std::log(1e-3) / std::log(g);
+}
+
 void FdnReverb::reset() {
     for (auto& line : lines_) {
         std::fill(line.buffer.begin(), line.buffer.end(), 0.f);

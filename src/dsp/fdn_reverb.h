@@ -49,6 +49,11 @@ public:
     // Audio thread. Silences every buffer and filter; settings stay.
     void reset();
 
+    // Any thread. Seconds until an unfrozen tank at these settings (percent,
+    // as set_params takes them) has fallen 60 dB: its longest line's passes
+    // at the loop gain, after the diffusers' smear.
+    static double tail_seconds(float size, float decay, float pinch);
+
     // Audio thread: a slow average of |output|, for deciding when the tail
     // has died away.
     float tail_level() const { return tail_level_; }

@@ -31,6 +31,13 @@ inline Value band_pass_step(Value x, Value a, Value g_damped, Value g2, Value& s
 
 }  // namespace
 
+void SpectralBank::reset() {
+    bands_.s1.fill(0.f);
+    bands_.s2.fill(0.f);
+    levels_.fill(0.f);
+    gains_.fill(1.f);
+}
+
 float SpectralBank::nominal_centre(std::size_t band) {
     return 80.f * std::pow(1.423646f, float(band));
 }

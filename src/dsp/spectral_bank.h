@@ -21,6 +21,10 @@ public:
     // Main thread. Rebuilds the bank for a new rate; all state starts over.
     void set_sample_rate(float sample_rate) { *this = SpectralBank(sample_rate); }
 
+    // Audio thread. Band states and levels back to 0, gains to 1; the
+    // coefficients stay.
+    void reset();
+
     // Audio thread, per 64-sample block, in place. `send` 0..1 wet amount,
     // `gate` 0..1 (-80 dB .. 0 dB threshold), `tilt` -1..1, `blur` 0..1,
     // `smooth_ms` gain smoothing time, `freeze` holds levels and gains.

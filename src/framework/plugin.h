@@ -56,6 +56,11 @@ public:
     // Audio thread holding the instance lock: before the first block after
     // processing starts, on the host's reset, after every re-initialisation.
     virtual void reset() = 0;
+    // Audio thread holding the instance lock, before the first block after
+    // the host asked to start over (CLAP's reset, on a jump or a stop): every
+    // sound stops at once and every tail and level detector is cleared.
+    // Allocates nothing.
+    virtual void clear_sound() {}
     // Host thread holding the instance lock.
     virtual void deactivate() = 0;
 
@@ -71,6 +76,11 @@ public:
     // Any thread (the audio thread after each block), without the instance
     // lock. Something waits for collect_garbage.
     virtual bool has_garbage() const { return false; }
+
+    // Any thread, without the instance lock. How long the plug-in can go on
+    // sounding after its last note with its current settings, in seconds;
+    // infinity while it can sound for as long as it likes.
+    virtual double tail_seconds() const { return 0.0; }
 };
 
 }  // namespace varek

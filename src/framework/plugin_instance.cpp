@@ -1,6 +1,7 @@
 #include "framework/plugin_instance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "framework/block_pieces.h"
@@ -65,6 +66,7 @@ bool PluginInstance::activate(BufferConfig config) {
     std::lock_guard lock(plugin_mutex_);
     if (!plugin_->initialize(current_layout(), config)) return false;
     config_ = config;
+    sample_rate_.store(config.sample_rate, std::memory_order_relaxed);
     active_.store(true, std::memory_order_relaxed);
     reset_pending_.store(true, std::memory_order_relaxed);
     return true;
@@ -141,6 +143,7 @@ ProcessStatus PluginInstance::process(const HostAudio& audio, const Transport& t
     }
 
     if (reset_pending_.exchange(false, std::memory_order_relaxed)) plugin_->reset();
+    if (clear_pending_.exchange(false, std::memory_order_relaxed)) plugin_->clear_sound();
 
     const double sample_rate = config_ ? config_->sample_rate : 44100.0;
     ProcessStatus status = ProcessStatus::Normal;
@@ -256,6 +259,14 @@ bool PluginInstance::collect_restored_states() {
 bool PluginInstance::needs_main_thread() const {
     return restored_state_.load(std::memory_order_relaxed) != nullptr || audio_log_.waiting() ||
            plugin_->has_garbage();
+}
+
+std::uint32_t PluginInstance::tail_samples() const {
+    // The body pointer itself never changes while the instance lives.
+    const double samples = std::ceil(plugin_->tail_seconds() * sample_rate_.load(std::memory_order_relaxed));
+    // Not a number counts as endless: a host must never cut a sound short.
+    if (!(samples <= double(TAIL_LONGEST_FINITE))) return TAIL_INFINITE;
+    return samples > 0.0 ? std::uint32_t(samples) : 0;
 }
 
 void PluginInstance::collect_garbage() {

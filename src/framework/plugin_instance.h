@@ -29,6 +29,11 @@
 
 namespace varek {
 
+// A tail that never ends, in samples (VST3's and CLAP's "infinite").
+inline constexpr std::uint32_t TAIL_INFINITE = UINT32_MAX;
+// The longest finite tail: CLAP reads INT32_MAX and more as infinite.
+inline constexpr std::uint32_t TAIL_LONGEST_FINITE = INT32_MAX - 1;
+
 // The host's buffers for one block: one pointer per channel of each port of
 // the current layout, each to `frames` samples. Ports the host did not give
 // are empty spans.
@@ -82,7 +87,12 @@ public:
     // The body's reset runs before the next block.
     void start_processing();
     void stop_processing();
-    void request_reset() { reset_pending_.store(true, std::memory_order_relaxed); }
+    // Audio thread (the host's reset). The body's reset and clear_sound run
+    // before the next block.
+    void request_reset() {
+        clear_pending_.store(true, std::memory_order_relaxed);
+        reset_pending_.store(true, std::memory_order_relaxed);
+    }
     bool processing() const { return processing_.load(std::memory_order_relaxed); }
 
     // The lists a wrapper fills for one host block before process(): the
@@ -137,6 +147,10 @@ public:
     // the instance and goes before the body.
     PluginEditor* editor() { return editor_.get(); }
 
+    // Any thread. The body's tail at the rate of the last activation (44100
+    // before the first): TAIL_INFINITE, or at most TAIL_LONGEST_FINITE.
+    std::uint32_t tail_samples() const;
+
     AudioLog& audio_log() { return audio_log_; }
     // Audio thread. Blocks played as silence because the instance lock was busy.
     std::uint64_t skipped_blocks() const { return skipped_blocks_.load(std::memory_order_relaxed); }
@@ -161,6 +175,8 @@ private:
     std::atomic<bool> active_{false};
     std::atomic<bool> processing_{false};
     std::atomic<bool> reset_pending_{false};
+    std::atomic<bool> clear_pending_{false};
+    std::atomic<double> sample_rate_{44100.0};  // of the last activation
 
     // Audio-thread lists and scratch.
     HostParamChangeList param_changes_;

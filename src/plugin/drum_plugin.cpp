@@ -1,11 +1,14 @@
 #include "plugin/drum_plugin.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
+#include "engine/synth/layer_morph.h"
 #include "engine/synth/song_worker.h"
+#include "engine/voice/voice_tail.h"
 #include "plugin/initial_kit.h"
 
 namespace varek {
@@ -84,6 +87,14 @@ DrumPlugin::DrumPlugin(PatchRng& kit_rng) : param_changes_(make_param_change_lis
 
     midi_cc_learn = new_midi_cc_learn();
     midi_connection = std::make_shared<Guarded<std::shared_ptr<MidiInputConnection>>>();
+    tail_seconds_.store(tail_from_params(), std::memory_order_relaxed);
+}
+
+double DrumPlugin::tail_from_params() const {
+    double longest = 0.0;
+    for (const ChannelParams& channel : params->channels)
+        longest = std::max(longest, voice_tail_seconds(morph_channel_params(channel, params->morph.value())));
+    return longest;
 }
 
 DrumPlugin::~DrumPlugin() {

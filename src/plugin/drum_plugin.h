@@ -24,6 +24,7 @@
 // Destroying the instance stops and joins every thread it owns (the song
 // worker); nothing it started outlives it.
 
+#include <atomic>
 #include <memory>
 
 #include "engine/synth/audio_command.h"
@@ -89,6 +90,14 @@ public:
     // anything.
     void reset() {}
     void deactivate() {}
+    // Audio thread, under the instance lock: the host's reset (on a jump or
+    // a stop) silences every channel with its tails (SynthEngine::clear_sound).
+    void clear_sound() { engine->clear_sound(); }
+    // Any thread. How long the instrument can go on sounding after its last
+    // note, in seconds (engine/voice/voice_tail.h): from the records the
+    // voices played in the last block, or from the parameters before the
+    // first block and after a re-initialisation.
+    double tail_seconds() const { return tail_seconds_.load(std::memory_order_relaxed); }
 
     // Owned by the instance; only the audio thread uses it once built
     // (activation changes its rate between blocks).
@@ -106,8 +115,13 @@ public:
     MidiConnectionHolder midi_connection;
 
 private:
+    // Any thread but the audio thread: the tail of every channel's record at
+    // the global morph.
+    double tail_from_params() const;
+
     // The block snapshot's change list, sized once here.
     ParamChangeList param_changes_;
+    std::atomic<double> tail_seconds_{0.0};
 };
 
 }  // namespace varek

@@ -35,6 +35,8 @@ public:
         return plugin_->initialize(layout, config);
     }
     void reset() override { plugin_->reset(); }
+    void clear_sound() override { plugin_->clear_sound(); }
+    double tail_seconds() const override { return plugin_->tail_seconds(); }
     void deactivate() override { plugin_->deactivate(); }
     ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) override {
         return plugin_->process(buffers, context);

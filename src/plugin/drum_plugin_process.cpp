@@ -47,6 +47,7 @@ ProcessStatus DrumPlugin::process(const ProcessBuffers& buffers, ProcessContext&
               std::span<const ParamChange>(changes.begin(), changes.end()));
 
     send_engine_notes(e, *context.output_events);
+    tail_seconds_.store(e.tail_seconds(), std::memory_order_relaxed);
     return ProcessStatus::Normal;
 }
 

@@ -238,6 +238,85 @@ TEST(ClapProcess, NoAllocationOrBlockingLockOnceRunning) {
     EXPECT_GT(save.waits, 0u);
 }
 
+// Every channel rings on through its delay and reverb.
+void open_every_tail(LoadedInstance& instance) {
+    for (int c = 1; c <= 8; ++c) {
+        for (const std::string layer : {"__", "b___"}) {
+            instance.set_param(layer + "reverb_send_" + std::to_string(c), 0.8);
+            instance.set_param(layer + "delay_send_" + std::to_string(c), 0.6);
+        }
+    }
+}
+
+// The host's reset (on a jump or a stop) silences every output at once,
+// tails and all, on the audio thread without allocating or waiting; the
+// next note plays again.
+TEST(ClapProcess, ResetSilencesEveryOutputAtOnce) {
+    LoadedInstance instance;
+    open_every_tail(instance);
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    const auto stopped = clap_transport(false, 120.0, 0.0);
+    ClapInputEvents notes;
+    for (std::int16_t note = 36; note <= 43; ++note) notes.note_on(0, note, 1.0);
+    instance.run(512, &stopped);
+    instance.run(512, &stopped, &notes);
+    for (int b = 0; b < 8; ++b) instance.run(512, &stopped);
+    PortLevels ringing;
+    instance.run(512, &stopped);
+    ringing.add(instance.audio(), 512);
+    ASSERT_GT(ringing.rms(0), 1e-4);
+
+    const CountedCalls counted = count_calls([&] {
+        instance.plugin()->reset(instance.plugin());
+        instance.run(512, &stopped);
+    });
+    EXPECT_EQ(counted.allocations, 0u);
+    EXPECT_EQ(counted.waits, 0u);
+    PortLevels after;
+    after.add(instance.audio(), 512);
+    for (int b = 0; b < 20; ++b) {
+        instance.run(512, &stopped);
+        after.add(instance.audio(), 512);
+    }
+    for (std::uint32_t port = 0; port <= 8; ++port) EXPECT_EQ(after.energy[port], 0.0) << "port " << port;
+
+    instance.run(512, &stopped, &notes);
+    PortLevels again;
+    again.add(instance.audio(), 512);
+    EXPECT_GT(again.rms(0), 1e-4);
+}
+
+// The tail covers what the settings ring: some time for any kit, endless
+// while a reverb is frozen, and the host hears of each change.
+TEST(ClapProcess, TheTailFollowsTheSettingsAndIsEndlessWhileAReverbIsFrozen) {
+    LoadedInstance instance;
+    const auto* tail = instance.ext<clap_plugin_tail_t>(CLAP_EXT_TAIL);
+    ASSERT_NE(tail, nullptr);
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    const auto stopped = clap_transport(false, 120.0, 0.0);
+    instance.run(512, &stopped);
+    const std::uint32_t kit = tail->get(instance.plugin());
+    EXPECT_GE(kit, 48000u / 20);  // 50 ms at the least
+    EXPECT_LT(kit, std::uint32_t(INT32_MAX));
+
+    open_every_tail(instance);
+    instance.run(512, &stopped);
+    const std::uint32_t ringing = tail->get(instance.plugin());
+    EXPECT_GT(ringing, kit);
+    EXPECT_LT(ringing, std::uint32_t(INT32_MAX));
+
+    const int changes = instance.host().tail_changes.load();
+    for (const std::string layer : {"__", "b___"}) instance.set_param(layer + "reverb_freeze_3", 1.0);
+    instance.run(512, &stopped);
+    EXPECT_GE(tail->get(instance.plugin()), std::uint32_t(INT32_MAX));
+    EXPECT_EQ(instance.host().tail_changes.load(), changes + 1);
+
+    for (const std::string layer : {"__", "b___"}) instance.set_param(layer + "reverb_freeze_3", 0.0);
+    instance.run(512, &stopped);
+    EXPECT_EQ(tail->get(instance.plugin()), ringing);
+    EXPECT_EQ(instance.host().tail_changes.load(), changes + 2);
+}
+
 #if defined(__x86_64__)
 TEST(ClapProcess, TheHostsFloatingPointModesSurviveABlock) {
     LoadedInstance instance;

@@ -79,6 +79,7 @@ const void* ClapTestHost::extension(const char* id) {
             return false;
         },
     };
+    static const clap_host_tail_t tail = {[](const clap_host_t* h) { ++host_of(h).tail_changes; }};
     static const clap_host_posix_fd_support_t fds = {
         [](const clap_host_t* h, int fd, clap_posix_fd_flags_t) {
             auto& self = host_of(h);
@@ -94,6 +95,7 @@ const void* ClapTestHost::extension(const char* id) {
     const std::string_view name(id);
     if (name == CLAP_EXT_LOG) return &log;
     if (name == CLAP_EXT_PARAMS) return &params;
+    if (name == CLAP_EXT_TAIL) return &tail;
     if (run_loop_ != nullptr && name == CLAP_EXT_GUI) return &gui;
     if (run_loop_ != nullptr && offer_timers_ && name == CLAP_EXT_TIMER_SUPPORT) return &timers;
     if (run_loop_ != nullptr && offer_fds_ && name == CLAP_EXT_POSIX_FD_SUPPORT) return &fds;

@@ -36,6 +36,7 @@ public:
     std::atomic<int> callbacks_requested{0};
     std::atomic<int> param_rescans{0};
     std::atomic<int> flushes_requested{0};
+    std::atomic<int> tail_changes{0};
     std::vector<std::string> log_lines() const;
 
     // Editor hosting: once a run loop is attached the host offers

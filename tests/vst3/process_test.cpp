@@ -185,6 +185,26 @@ TEST(Vst3Process, ANoteSoundsFromItsOwnSampleAtEveryBlockSize) {
         EXPECT_NEAR(double(onset(block)), double(sample_by_sample), 1.0) << block;
 }
 
+// getTailSamples covers what the settings ring, and is endless
+// (kInfiniteTail) while a reverb is frozen.
+TEST(Vst3Process, TheTailFollowsTheSettingsAndIsEndlessWhileAReverbIsFrozen) {
+    LoadedVst3Instance instance;
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    auto stopped = vst3_context(false, 120.0, 0, 48000.0);
+    const auto tail = [&] { return instance.processor->get_tail_samples(instance.processor.get()); };
+    ASSERT_EQ(instance.run(512, &stopped), V3_OK);
+    const std::uint32_t kit = tail();
+    EXPECT_GE(kit, 48000u / 20);  // 50 ms at the least
+    EXPECT_LT(kit, UINT32_MAX);
+
+    for (const std::string layer : {"__", "b___"}) instance.set_param(layer + "reverb_freeze_5", 1.0);
+    ASSERT_EQ(instance.run(512, &stopped), V3_OK);
+    EXPECT_EQ(tail(), UINT32_MAX);
+    for (const std::string layer : {"__", "b___"}) instance.set_param(layer + "reverb_freeze_5", 0.0);
+    ASSERT_EQ(instance.run(512, &stopped), V3_OK);
+    EXPECT_EQ(tail(), kit);
+}
+
 TEST(Vst3Process, AHiddenControllerParameterKeepsItsValueAndTheBlockPlays) {
     LoadedVst3Instance instance;
     ASSERT_TRUE(instance.start(48000.0, 256));

@@ -1,6 +1,9 @@
 #include "engine/synth/synth_engine.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "engine/voice/voice_tail.h"
 
 namespace varek {
 namespace {
@@ -52,6 +55,22 @@ void SynthEngine::set_sample_rate(float rate) {
     compressor.set_sample_rate(rate);
     limiter.set_sample_rate(rate);
     for (Voice& voice : voices) voice.set_sample_rate(rate);
+}
+
+void SynthEngine::clear_sound() {
+    for (Voice& voice : voices) voice.silence();
+    delayed.clear();
+    for (GateTimer& gate : gates) gate.samples_left = 0;
+    compressor.reset();
+    limiter.reset();
+    sidechain_levels.fill(0.f);
+    for (auto& frame : channel_out) frame = {0.f, 0.f};
+}
+
+double SynthEngine::tail_seconds() const {
+    double longest = 0.0;
+    for (const Voice& voice : voices) longest = std::max(longest, voice_tail_seconds(voice.params));
+    return longest;
 }
 
 std::uint64_t SynthEngine::dropped_queue_entries() const {

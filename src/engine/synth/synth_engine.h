@@ -169,6 +169,19 @@ public:
     // starts no gate timer. Channels of 8 or more do nothing.
     void trigger_channel(std::uint64_t channel, const ChannelHit& hit);
 
+    // Audio thread, between blocks (the host's reset, on a jump or a stop):
+    // every voice falls silent with its tails (Voice::silence), hits still
+    // waiting to fire are dropped, the master detectors and side-chain keys
+    // start from rest, and notes held by a gate end at the first sample of
+    // the next block, so no MIDI note hangs. The clock, patterns and
+    // settings stay. No allocation.
+    void clear_sound();
+
+    // Audio thread, after a block. How long the instrument can go on
+    // sounding from here: the longest tail of the records the voices play
+    // (engine/voice/voice_tail.h).
+    double tail_seconds() const;
+
     // Audio thread. channel_enabled from the shared enable flags; audible
     // from solo (when any channel is soloed) or else from mute.
     void resolve_mute_solo();

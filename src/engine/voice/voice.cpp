@@ -153,6 +153,35 @@ std::shared_ptr<const SampleData> Voice::exchange_sample(std::size_t slot,
     return generator.exchange_sample(std::move(data), source_rate);
 }
 
+void Voice::silence() {
+    for (Envelope* e :
+         {&amp_env, &osc2_env, &noise_env, &noise2_env, &pitch_env, &fm_env, &mod_env1, &mod_env2})
+        e->reset();
+    click.reset();
+    for (AdvancedFilter* f :
+         {&noise1_filter_l, &noise1_filter_r, &noise2_filter_l, &noise2_filter_r, &filter_l, &filter_r})
+        f->reset();
+    for (SnareWire* w : {&wire1, &wire2}) w->reset();
+    for (TransientShaper* t : {&transient_l, &transient_r}) t->reset();
+    for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r}) f->reset();
+    for (BitCrusher* c : {&crusher_l, &crusher_r}) c->reset();
+    for (Distortion* d : {&distortion_l, &distortion_r}) d->reset();
+    for (Wavefolder* w : {&wavefolder_l, &wavefolder_r}) w->reset();
+    for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r}) b->reset();
+    for (Phaser* p : {&phaser_l, &phaser_r}) p->reset();
+    for (Chorus* c : {&chorus_l, &chorus_r}) c->reset();
+    widener.reset();
+    for (ChannelCompressor* c : {&comp_l, &comp_r}) c->reset();
+    for (Delay* d : {&delay_l, &delay_r}) d->reset();
+    for (FdnReverb* r : {&reverb_l, &reverb_r}) r->reset();
+    for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->reset();
+    for (SpectralBank* b : {&spectral_l, &spectral_r}) b->reset();
+    feedback_tap = 0.f;
+    out_l.fill(0.f);
+    out_r.fill(0.f);
+    read_index = VOICE_BLOCK;
+}
+
 bool Voice::sounding() const {
     return !amp_env.idle() || !noise_env.idle() || (params.osc2.enable && !osc2_env.idle()) ||
            (params.noise2.enable && !noise2_env.idle());

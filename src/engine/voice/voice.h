@@ -81,6 +81,12 @@ public:
     // out). The next frame read comes from a new block holding the note.
     void trigger(float velocity, float mutation, std::optional<float> gate);
 
+    // Audio thread. Starts over from silence (the host's reset): every
+    // envelope idle, the click off, and every filter, effect, delay line and
+    // reverb tank cleared, so nothing sounds until the next trigger.
+    // Parameters, samples, LFOs and sources' phases stay. No allocation.
+    void silence();
+
     // Audio thread. The gate ended: oscillator layer 1 and noise layer 1 fade
     // out over 50 ms, the pitch and modulation envelopes release; layer 2 and
     // the FM envelope run out on their own.

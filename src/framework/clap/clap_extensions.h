@@ -72,7 +72,7 @@ typedef struct clap_plugin_render {
 static CLAP_CONSTEXPR const char CLAP_EXT_TAIL[] = "clap.tail";
 
 typedef struct clap_plugin_tail {
-    // [main-thread, audio-thread] Tail length in samples; UINT32_MAX means infinite.
+    // [main-thread, audio-thread] Tail length in samples; INT32_MAX or more means infinite.
     uint32_t(CLAP_ABI* get)(const clap_plugin_t* plugin);
 } clap_plugin_tail_t;
 

@@ -124,7 +124,7 @@ const clap_plugin_state_t STATE = {
 
 const clap_plugin_latency_t LATENCY = {[](const clap_plugin_t*) { return std::uint32_t(0); }};
 
-const clap_plugin_tail_t TAIL = {[](const clap_plugin_t*) { return std::uint32_t(0); }};
+const clap_plugin_tail_t TAIL = {[](const clap_plugin_t* p) { return self(p).instance().tail_samples(); }};
 
 const clap_plugin_render_t RENDER = {
     [](const clap_plugin_t*) { return false; },
@@ -219,6 +219,7 @@ bool ClapInstance::init() {
     if (host_ != nullptr && host_->get_extension != nullptr) {
         host_log_ = static_cast<const clap_host_log_t*>(host_->get_extension(host_, CLAP_EXT_LOG));
         host_params_ = static_cast<const clap_host_params_t*>(host_->get_extension(host_, CLAP_EXT_PARAMS));
+        host_tail_ = static_cast<const clap_host_tail_t*>(host_->get_extension(host_, CLAP_EXT_TAIL));
     }
     return true;
 }
@@ -228,7 +229,9 @@ bool ClapInstance::activate(double sample_rate, std::uint32_t min_frames, std::u
     config.sample_rate = float(sample_rate);
     config.min_block_size = min_frames;
     config.max_block_size = max_frames;
-    return instance_->activate(config);
+    if (!instance_->activate(config)) return false;
+    reported_tail_.store(instance_->tail_samples(), std::memory_order_relaxed);
+    return true;
 }
 
 void ClapInstance::deactivate() {
@@ -276,6 +279,13 @@ clap_process_status ClapInstance::process(const clap_process_t* process) {
         instance_->audio_log().push(LogLevel::Warning, "the host refused outgoing note events");
     }
     sent.clear();
+    // A host that stops processing a quiet track waits out the tail: tell it
+    // when the settings make it another.
+    const std::uint32_t tail = instance_->tail_samples();
+    if (reported_tail_.exchange(tail, std::memory_order_relaxed) != tail && host_tail_ != nullptr &&
+        host_tail_->changed != nullptr) {
+        host_tail_->changed(host_);
+    }
     if (instance_->needs_main_thread() && host_ != nullptr && host_->request_callback != nullptr) {
         host_->request_callback(host_);
     }

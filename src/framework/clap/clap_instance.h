@@ -7,6 +7,8 @@
 // Each host call is translated into a call of the host-neutral
 // PluginInstance; exceptions never cross back into the host.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "clap/ext/audio-ports.h"
@@ -85,6 +87,9 @@ private:
     const clap_host_t* host_;
     const clap_host_log_t* host_log_ = nullptr;
     const clap_host_params_t* host_params_ = nullptr;
+    const clap_host_tail_t* host_tail_ = nullptr;
+    // The tail the host last heard of.
+    std::atomic<std::uint32_t> reported_tail_{0};
     std::unique_ptr<PluginInstance> instance_;
     std::unique_ptr<QueuedParamSetter> param_setter_;
     std::unique_ptr<ClapGui> gui_;  // goes before the instance and the setter it uses

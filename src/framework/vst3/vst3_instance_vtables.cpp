@@ -92,7 +92,7 @@ const v3_audio_processor_cpp VST3_PROCESSOR_VTABLE = {
             return guarded_process_call(self(s).instance().audio_log(), v3_result(V3_INTERNAL_ERR),
                                         [&] { return self(s).process(data); });
         },
-        [](void*) { return std::uint32_t(0); },  // no tail
+        [](void* s) { return self(s).instance().tail_samples(); },
     },
 };
 
