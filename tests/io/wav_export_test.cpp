@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/offline/offline_renderer.h"
 #include "engine/sequencer/chain_length.h"
 #include "io/wav_writer.h"
 #include "io_test_tools.h"
@@ -235,6 +236,71 @@ TEST(WavExport, TheRenderRunsAtTheFileRate) {
         EXPECT_GE(first, rate) << rate;
         EXPECT_LT(first, rate + 64) << rate;
     }
+}
+
+// The left channel of interleaved float frames, from `from` for `count` frames.
+std::vector<float> left_side(const std::vector<float>& frames, std::size_t from, std::size_t count) {
+    std::vector<float> out;
+    for (std::size_t f = from; f < from + count && 2 * f < frames.size(); ++f) out.push_back(frames[2 * f]);
+    return out;
+}
+
+std::vector<float> float_frames(const std::string& file);
+
+TEST(WavExport, TheTailRingsOutOnceAndTheFileEndsInSilence) {
+    test::TempDir dir;
+    Instrument live;
+    {
+        // One bar with one hit on channel 1: two seconds of song at 120 BPM.
+        auto set = live.plugin.params->patterns->lock();
+        set->patterns[0] = default_pattern();
+        set->patterns[0].channels[0].steps[0].trigger = true;
+        live.plugin.song_store->lock()->patterns = {0};
+    }
+    live.plugin.params->channels[0] = default_channel_params();
+    constexpr std::size_t RATE = 44100;
+    constexpr std::size_t BAR = 2 * RATE;
+    constexpr std::size_t WINDOW = RATE / 10;
+    const fs::path path = dir / "bar.wav";
+    ASSERT_TRUE(live.export_to(path, EXPORT_FORMAT_FLOAT32));
+    std::vector<float> frames = float_frames(test::read_bytes(path));
+    ASSERT_EQ(frames.size(), 2 * 2 * BAR);
+    const float hit = test::peak(left_side(frames, 0, WINDOW));
+    ASSERT_GT(hit, 0.05f);
+    EXPECT_LT(test::peak(left_side(frames, BAR, WINDOW)), hit / 100)
+        << "the bar does not start again in the tail";
+
+    // A delay that still sounds at the end fades out over the last 10 ms:
+    // the file is the render itself up to there, then the render times a
+    // line from 1 down to 0 on the last frame.
+    for (VoiceLayerParams* layer :
+         {&live.plugin.params->channels[0].layer_a, &live.plugin.params->channels[0].layer_b}) {
+        layer->fx.delay_send.set_plain_value(1.f);
+        layer->fx.delay_feedback.set_plain_value(0.95f);
+    }
+    ASSERT_TRUE(live.export_to(path, EXPORT_FORMAT_FLOAT32));
+    frames = float_frames(test::read_bytes(path));
+    ASSERT_EQ(frames.size(), 2 * 2 * BAR);
+    OfflineRenderer renderer(live.plugin.params, live.plugin.song_store, live.plugin.params->patterns,
+                             float(RATE));
+    renderer.engine->tick_limit = 16;
+    std::vector<float> left(2 * BAR), right(2 * BAR);
+    for (std::size_t done = 0; done < left.size(); done += EXPORT_BLOCK_FRAMES) {
+        const std::size_t n = std::min(EXPORT_BLOCK_FRAMES, left.size() - done);
+        renderer.engine->process_offline(std::span(left).subspan(done, n), std::span(right).subspan(done, n),
+                                         120.f);
+    }
+    constexpr std::size_t FADE = RATE / 100;
+    const std::size_t end = 2 * BAR;
+    EXPECT_GT(test::peak(std::span(left).subspan(end - FADE - WINDOW, WINDOW)), hit / 100) << "still ringing";
+    std::size_t differing = 0;
+    for (std::size_t f = 0; f < end; ++f) {
+        const float gain = f + FADE < end ? 1.f : float(end - 1 - f) / float(FADE);
+        if (frames[2 * f] != left[f] * gain || frames[2 * f + 1] != right[f] * gain) ++differing;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(frames[2 * end - 2], 0.f);
+    EXPECT_EQ(frames[2 * end - 1], 0.f);
 }
 
 // The float samples of an exported file.

@@ -43,17 +43,22 @@ Result<std::uint64_t> chain_ticks(const SharedPatternSet& patterns, const SongSt
     return song_chain_ticks(chain_only, *lock);
 }
 
-Result<void> render(OfflineRenderer& renderer, WavWriter& writer, std::uint64_t frames,
+Result<void> render(OfflineRenderer& renderer, WavWriter& writer, std::uint64_t frames, float rate,
                     std::atomic<std::uint32_t>& progress) {
     std::vector<float> left(EXPORT_BLOCK_FRAMES, 0.f);
     std::vector<float> right(EXPORT_BLOCK_FRAMES, 0.f);
+    // A linear fade over the last frames, reaching 0 on the very last; on
+    // frames that are silent already it changes nothing.
+    const std::uint64_t fade = std::min(frames, std::uint64_t(rate * EXPORT_FADE_SECONDS));
     for (std::uint64_t done = 0; done < frames;) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(frames - done, EXPORT_BLOCK_FRAMES));
         // The tempo is the one live parameter an export follows while it runs.
         renderer.engine->process_offline(std::span(left).first(n), std::span(right).first(n),
                                          renderer.params->tempo.value());
         for (std::size_t i = 0; i < n; ++i) {
-            if (auto written = writer.write_frame(left[i], right[i]); !written) return written;
+            const std::uint64_t left_after = frames - 1 - (done + i);
+            const float gain = left_after < fade ? float(left_after) / float(fade) : 1.f;
+            if (auto written = writer.write_frame(left[i] * gain, right[i] * gain); !written) return written;
         }
         done += n;
         progress.store(export_progress_per_mille(done, frames), std::memory_order_relaxed);
@@ -78,12 +83,14 @@ Result<void> run_export(const std::shared_ptr<PluginParams>& params, const Share
     const std::uint64_t frames = export_frame_count(*ticks, params->tempo.value(), rate);
     if (frames > wav_max_data_bytes(format) / (2 * wav_bytes_per_sample(format)))
         return failure(WAV_TOO_LARGE_TEXT);
+    // The song plays once; its tail only rings out.
+    if (*ticks > 0) renderer.engine->tick_limit = *ticks;
 
     Result<SiblingTempFile> file = SiblingTempFile::create(path);
     if (!file) return failure(file.error());
     WavWriter writer(file->fd(), format, options.sample_rate);
     if (auto header = writer.write_header(); !header) return header;
-    if (auto rendered = render(renderer, writer, frames, progress); !rendered) return rendered;
+    if (auto rendered = render(renderer, writer, frames, rate, progress); !rendered) return rendered;
     if (auto finalized = writer.finalize(); !finalized) return finalized;
     if (auto committed = file->commit(); !committed) return committed;
     progress.store(EXPORT_PROGRESS_DONE, std::memory_order_relaxed);

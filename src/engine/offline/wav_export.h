@@ -39,8 +39,13 @@ struct ExportOptions {
     std::uint8_t format = EXPORT_FORMAT_PCM16;
 };
 
-// Seconds an export goes on after the song chain's last tick, for the tails.
+// Seconds an export goes on after the song chain's last tick, for the tails:
+// no step fires in them (an empty chain, which has no end, plays pattern 0
+// throughout).
 inline constexpr float EXPORT_TAIL_SECONDS = 2.f;
+// Seconds at the very end of an export that fade to silence, so that a tail
+// still ringing does not end the file in a click.
+inline constexpr float EXPORT_FADE_SECONDS = 0.01f;
 // Frames per render block: the interval of the progress and tempo updates.
 inline constexpr std::size_t EXPORT_BLOCK_FRAMES = 512;
 

@@ -265,6 +265,10 @@ public:
     std::uint64_t chain_position = 0;
     std::array<std::uint64_t, PATTERN_COUNT> loop_counts{};
     bool force_playing = false;  // the offline renderer plays regardless
+    // The first tick that plays no step: an export sets it to the song's
+    // length, so that its tail lets the voices ring out instead of starting
+    // the song again. Live playback never stops sequencing.
+    std::uint64_t tick_limit = std::numeric_limits<std::uint64_t>::max();
 
     // ---- master section and global inputs (written by the caller per block) ----
     float sample_rate;

@@ -53,6 +53,7 @@ void SynthEngine::run_clock(std::uint32_t) {
     if (!tick) return;
     clock_running = true;
     last_tick = *tick;
+    if (*tick >= tick_limit) return;
     advance_tick();
     if (relocated_to_loop_start) {
         pattern_switched = true;
