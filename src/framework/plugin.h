@@ -63,6 +63,11 @@ public:
     virtual void clear_sound() {}
     // Host thread holding the instance lock.
     virtual void deactivate() = 0;
+    // Main thread, WITHOUT the instance lock (the audio thread plays on),
+    // after a host or editor state was restored: by load_state, or by the
+    // audio thread and then noticed by the main thread. Loads what the state
+    // names besides parameter values and fields.
+    virtual void state_restored() {}
 
     // Audio thread holding the instance lock. One block, or one piece of a
     // host block divided at parameter changes and notes (a piece's notes all

@@ -221,9 +221,12 @@ bool PluginInstance::load_state(std::string_view text, std::string* error) {
         return false;
     }
     const ResolvedPluginState state = resolve_plugin_state(*parsed, *table_);
-    std::lock_guard lock(plugin_mutex_);
-    apply_plugin_state(state, *params_);
-    reinitialize_after_restore();
+    {
+        std::lock_guard lock(plugin_mutex_);
+        apply_plugin_state(state, *params_);
+        reinitialize_after_restore();
+    }
+    plugin_->state_restored();
     return true;
 }
 
@@ -253,7 +256,9 @@ bool PluginInstance::load_state_from_editor(std::string_view text, std::string* 
 
 bool PluginInstance::collect_restored_states() {
     delete restored_state_.exchange(nullptr, std::memory_order_acq_rel);
-    return state_restored_.exchange(false, std::memory_order_relaxed);
+    if (!state_restored_.exchange(false, std::memory_order_relaxed)) return false;
+    plugin_->state_restored();
+    return true;
 }
 
 bool PluginInstance::needs_main_thread() const {

@@ -113,8 +113,10 @@ public:
     // Host thread. The instance's state text.
     std::string save_state();
     // Host thread. Reads `text` whole, then restores it under the instance
-    // lock (and re-initialises an instance activated before). A text that
-    // does not read changes nothing; the reason goes to `error`.
+    // lock (and re-initialises an instance activated before), then lets the
+    // body load what the state names (Plugin::state_restored) without the
+    // lock. A text that does not read changes nothing; the reason goes to
+    // `error`.
     bool load_state(std::string_view text, std::string* error = nullptr);
     // GUI thread. As load_state, but never waits for the audio thread:
     // while it processes (or a block still holds the body) the state is
@@ -122,7 +124,8 @@ public:
     // the next main-thread collect_garbage when no block comes.
     bool load_state_from_editor(std::string_view text, std::string* error = nullptr);
     // Main thread. Frees the states the audio thread has restored; true when
-    // one was restored since the last call (the host should re-read values).
+    // one was restored since the last call (the host should re-read values),
+    // and then the body loads what the state names (Plugin::state_restored).
     bool collect_restored_states();
     // Any thread. Something waits for a main-thread call: a restored state to
     // free, audio-thread log lines or the body's garbage.

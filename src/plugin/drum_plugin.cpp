@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <utility>
 
 #include "engine/synth/layer_morph.h"
+#include "engine/synth/slot_sample_loading.h"
 #include "engine/synth/song_worker.h"
 #include "engine/voice/voice_tail.h"
+#include "framework/log.h"
 #include "plugin/initial_kit.h"
 
 namespace varek {
@@ -95,6 +98,14 @@ double DrumPlugin::tail_from_params() const {
     for (const ChannelParams& channel : params->channels)
         longest = std::max(longest, voice_tail_seconds(morph_channel_params(channel, params->morph.value())));
     return longest;
+}
+
+void DrumPlugin::load_sample_files() {
+    for (const SlotSampleFailure& failure : queue_slot_samples(*params->sample_paths, *command_sender)) {
+        log_message(LogLevel::Warning, "Sample for channel " + std::to_string(failure.slot / 2 + 1) +
+                                           " noise layer " + std::to_string(failure.slot % 2 + 1) +
+                                           " not loaded: " + failure.path + ": " + failure.error);
+    }
 }
 
 DrumPlugin::~DrumPlugin() {

@@ -93,6 +93,13 @@ public:
     // Audio thread, under the instance lock: the host's reset (on a jump or
     // a stop) silences every channel with its tails (SynthEngine::clear_sound).
     void clear_sound() { engine->clear_sound(); }
+    // Main thread, after a host or editor state was restored (any thread but
+    // the audio thread). Decodes the file of every sample slot with a path
+    // and hands it to the engine through the command queue, which takes it at
+    // its next block. A file that is missing or does not decode leaves its
+    // slot as it was, with a log line; the stored paths never change, so the
+    // next save names the file again. Blocks while it decodes.
+    void load_sample_files();
     // Any thread. How long the instrument can go on sounding after its last
     // note, in seconds (engine/voice/voice_tail.h): from the records the
     // voices played in the last block, or from the parameters before the

@@ -38,6 +38,7 @@ public:
     void clear_sound() override { plugin_->clear_sound(); }
     double tail_seconds() const override { return plugin_->tail_seconds(); }
     void deactivate() override { plugin_->deactivate(); }
+    void state_restored() override { plugin_->load_sample_files(); }
     ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) override {
         return plugin_->process(buffers, context);
     }

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "framework/params/host_param_id.h"
 #include "loaded_plugin.h"
 #include "support/busy_patterns.h"
 #include "support/dsp_probe.h"
+#include "support/temp_dir.h"
 
 namespace varek::test {
 namespace {
@@ -53,6 +58,99 @@ TEST(ClapState, SaveThenLoadRestoresEveryParameterPatternsAndSamplePaths) {
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->fields.at("patterns"), patterns_field(busy_pattern_set()));
     EXPECT_EQ(reread->fields.at("sample_paths"), state->fields.at("sample_paths"));
+}
+
+// A mono 16-bit WAV file of a 1 kHz sine at half scale.
+void write_sine_wav(const std::filesystem::path& path, std::uint32_t rate, std::uint32_t frames) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(char((value >> (8 * i)) & 0xFF));
+    };
+    bytes += "RIFF";
+    put(36 + 2 * frames, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(rate, 4);
+    put(2 * rate, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(2 * frames, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double x = 0.5 * std::sin(2.0 * M_PI * 1000.0 * double(i) / double(rate));
+        put(std::uint32_t(std::int32_t(std::lround(x * 32767.0))) & 0xFFFF, 2);
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The 1 kHz level of channel 1's output port over the first 100 ms after a
+// note on channel 1, in an instance restored from `state` at 48 kHz.
+double sample_level_after_restore(const std::string& state) {
+    LoadedInstance restored;
+    EXPECT_TRUE(restored.load_state(state));
+    EXPECT_TRUE(restored.start(48000.0, 480));
+    const auto stopped = clap_transport(false, 120.0, 0.0);
+    ClapInputEvents note;
+    note.note_on(0, 36, 1.0);
+    std::vector<float> heard;
+    for (int block = 0; block < 10; ++block) {
+        restored.run(480, &stopped, block == 0 ? &note : nullptr);
+        const float* left = restored.audio().output(1, 0);
+        heard.insert(heard.end(), left, left + 480);
+    }
+    return goertzel_amplitude(heard, 1000.0, 48000.0);
+}
+
+// A project reopened in a host plays the samples its state names; a file
+// gone since is logged by its path and its path is kept for the next save.
+TEST(ClapState, RestoredSamplePathsAreLoadedAndPlay) {
+    TempDir dir;
+    const std::filesystem::path sample = dir / "tone.wav";
+    write_sine_wav(sample, 48000, 48000);
+
+    LoadedInstance saved;
+    for (const std::string layer : {"_noise__", "b__noise__"}) {
+        saved.set_param(layer + "level_1", 1.0);
+        saved.set_param(layer + "type_1", 5.0);  // Sample
+        saved.set_param(layer + "decay_1", 1000.0);
+        saved.set_param(layer + "filter_freq_1", 20000.0);
+        saved.set_param(layer + "filter_mode_1", 0.0);  // LowPass, wide open
+    }
+    for (const std::string layer : {"_", "b__"}) {
+        saved.set_param(layer + "filter__cutoff_1", 20000.0);
+        saved.set_param(layer + "filter__mode_1", 0.0);
+        saved.set_param(layer + "noise2__enable_1", 0.0);
+    }
+    auto state = read_plugin_state(saved.save_state());
+    ASSERT_TRUE(state);
+    const auto with_slot_0 = [&](const std::string& path) {
+        auto copy = *state;
+        std::string nulls;
+        for (int i = 0; i < 15; ++i) nulls += ",null";
+        copy.fields["sample_paths"] = "[\"" + path + "\"" + nulls + "]";
+        return write_plugin_state(copy);
+    };
+
+    const double heard = sample_level_after_restore(with_slot_0(sample.string()));
+    // The kit is random, its filter too: the level varies, silence does not.
+    EXPECT_GT(heard, 0.002) << "the sample plays";
+
+    const std::string missing = (dir / "gone.wav").string();
+    testing::internal::CaptureStderr();
+    const double silent = sample_level_after_restore(with_slot_0(missing));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_LT(silent, heard / 10);
+    EXPECT_NE(log.find(missing), std::string::npos) << log;
+
+    LoadedInstance again;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(again.load_state(with_slot_0(missing)));
+    testing::internal::GetCapturedStderr();
+    auto kept = read_plugin_state(again.save_state());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->fields.at("sample_paths").substr(0, missing.size() + 2), "[\"" + missing);
 }
 
 TEST(ClapState, AnEmptyOrGarbageStateIsRefusedAndChangesNothing) {

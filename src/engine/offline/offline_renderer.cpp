@@ -1,16 +1,13 @@
 #include "engine/offline/offline_renderer.h"
 
-#include <filesystem>
-#include <mutex>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "engine/synth/block_snapshot.h"
 #include "engine/synth/engine_globals.h"
+#include "engine/synth/slot_sample_loading.h"
 #include "engine/synth/song_edit_channel.h"
 #include "framework/log.h"
-#include "io/audio_decoding.h"
 
 namespace varek {
 namespace {
@@ -36,28 +33,13 @@ void copy_song(Guarded<Song>& live, const SongBufferInput& input) {
     buffer->publish();
 }
 
-// Decodes every slot's file again and queues it for the engine's first block.
+// Decodes every slot's file again and queues it for the engine's first
+// block. A file deleted since it was loaded leaves the slot empty without a
+// word.
 void queue_samples(SamplePaths& samples, AudioCommandQueue& commands) {
-    std::lock_guard lock(samples.mutex);
-    for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT; ++slot) {
-        const std::optional<std::string>& path = samples.paths[slot];
-        if (!path) continue;
-        // A file deleted since it was loaded leaves the slot empty without a word.
-        std::error_code ec;
-        const std::filesystem::file_status status = std::filesystem::status(*path, ec);
-        if (ec || !std::filesystem::exists(status)) continue;
-        Result<MonoAudio> audio = load_audio_mono(*path);
-        if (!audio) {
-            log_message(LogLevel::Warning, "Failed to load sample for export: " + audio.error());
-            continue;
-        }
-        commands.enqueue(AudioCommand{
-            .sample = std::make_shared<const SampleData>(std::move(audio->samples)),
-            .channel = slot / 2,
-            .slot = slot % 2,
-            .sample_rate = audio->sample_rate,
-            .record = false,
-        });
+    for (const SlotSampleFailure& failure : queue_slot_samples(samples, commands)) {
+        if (!failure.missing)
+            log_message(LogLevel::Warning, "Failed to load sample for export: " + failure.error);
     }
 }
 

@@ -26,8 +26,8 @@ struct OfflineRenderer {
     // Export thread. Builds the copy from the live state at `sample_rate`
     // (engine, voices, compressor and limiter): the pattern set and the song
     // are copied under their locks (blocking), the sample files of the 16
-    // slots are decoded again (the sample-path lock held meanwhile) and
-    // queued for the engine's first block, and every voice takes its
+    // slots are decoded again (the sample-path lock held only to copy the
+    // paths) and queued for the engine's first block, and every voice takes its
     // channel's parameters, layers A and B morphed. Cannot fail: an abandoned
     // pattern set leaves 13 default patterns (with a log line), an abandoned
     // song an empty one, a missing sample file an empty slot, an undecodable
