@@ -1,7 +1,8 @@
 // The plug-in as a host meets it, through the CLAP ABI of the built library:
-// how fast it plays (real-time factor of the default kit on busy patterns),
-// how long a host's scan takes (load, entry init, descriptor) and how long
-// creating an instance takes. Hosts warn when a scan passes 100 ms.
+// how fast it plays (real-time factor of the default kit on busy patterns,
+// also in one-frame blocks at 192 kHz, and of an idle instance), how long a
+// host's scan takes (load, entry init, descriptor) and how long creating an
+// instance takes. Hosts warn when a scan passes 100 ms.
 
 #ifdef VAREK_PLUGIN_PATH
 
@@ -96,85 +97,151 @@ struct NoEvents {
                              [](const clap_output_events_t*, const clap_event_header_t*) { return true; }};
 };
 
+// One instance of the plug-in as a host runs it: created with its random
+// kit, host sync on, activated at `rate` for blocks of `frames`, processing
+// with a silent input and nine stereo outputs.
+class BenchInstance {
+public:
+    BenchInstance(double rate, std::uint32_t frames, bool busy_patterns) : rate_(rate), frames_(frames) {
+        const auto* factory = library().factory;
+        if (factory == nullptr) return;
+        plugin_ = factory->create_plugin(factory, &BENCH_HOST, "com.varek.mirelo");
+        plugin_->init(plugin_);
+        const auto* params =
+            static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+        const auto* states =
+            static_cast<const clap_plugin_state_t*>(plugin_->get_extension(plugin_, CLAP_EXT_STATE));
+
+        struct OneParam {
+            clap_event_param_value_t event{};
+            clap_input_events_t list{
+                this, [](const clap_input_events_t*) { return 1u; },
+                [](const clap_input_events_t* l, std::uint32_t) -> const clap_event_header_t* {
+                    return &static_cast<OneParam*>(l->ctx)->event.header;
+                }};
+        } sync;
+        sync.event.header = {sizeof sync.event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+        sync.event.param_id = host_param_id("host_sync");
+        sync.event.value = 1.0;
+        params->flush(plugin_, &sync.list, &none_.out);
+        if (busy_patterns) {
+            Buffer saved;
+            states->save(plugin_, ostream(saved));
+            Buffer busy{test::state_with_patterns(saved.bytes, test::busy_pattern_set())};
+            states->load(plugin_, istream(busy));
+        }
+
+        plugin_->activate(plugin_, rate, 1, frames);
+        plugin_->start_processing(plugin_);
+        storage_.assign(18, std::vector<float>(frames));
+        for (std::size_t port = 0; port < 9; ++port) {
+            pointers_[port] = {storage_[2 * port].data(), storage_[2 * port + 1].data()};
+            outputs_[port].data32 = pointers_[port].data();
+            outputs_[port].channel_count = 2;
+        }
+        silence_.assign(frames, 0.f);
+        input_pointers_ = {silence_.data(), silence_.data()};
+        input_.data32 = input_pointers_.data();
+        input_.channel_count = 2;
+    }
+    ~BenchInstance() {
+        if (plugin_ == nullptr) return;
+        plugin_->stop_processing(plugin_);
+        plugin_->deactivate(plugin_);
+        plugin_->destroy(plugin_);
+    }
+    BenchInstance(const BenchInstance&) = delete;
+    BenchInstance& operator=(const BenchInstance&) = delete;
+
+    bool loaded() const { return plugin_ != nullptr; }
+
+    // One block at 120 BPM, the transport playing (and moving on) or stopped.
+    void run(bool playing) {
+        clap_event_transport_t transport{};
+        transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+        transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE;
+        if (playing) transport.flags |= CLAP_TRANSPORT_IS_PLAYING;
+        transport.tempo = 120.0;
+        transport.song_pos_beats = clap_beattime(std::llround(beats_ * double(CLAP_BEATTIME_FACTOR)));
+        if (playing) beats_ += frames_ / rate_ * 2.0;
+        clap_process_t process{};
+        process.frames_count = frames_;
+        process.transport = &transport;
+        process.audio_inputs = &input_;
+        process.audio_inputs_count = 1;
+        process.audio_outputs = outputs_.data();
+        process.audio_outputs_count = 9;
+        process.in_events = &none_.in;
+        process.out_events = &none_.out;
+        benchmark::DoNotOptimize(plugin_->process(plugin_, &process));
+        benchmark::ClobberMemory();
+    }
+
+private:
+    double rate_;
+    std::uint32_t frames_;
+    double beats_ = 0.0;
+    const clap_plugin_t* plugin_ = nullptr;
+    NoEvents none_;
+    std::vector<std::vector<float>> storage_;
+    std::array<std::array<float*, 2>, 9> pointers_{};
+    std::array<clap_audio_buffer_t, 9> outputs_{};
+    std::vector<float> silence_;
+    std::array<float*, 2> input_pointers_{};
+    clap_audio_buffer_t input_{};
+};
+
+// Seconds of audio per second of processing: the real-time factor.
+void count_realtime(benchmark::State& state, double rate, std::uint32_t frames) {
+    state.counters["realtime_x"] =
+        benchmark::Counter(double(state.iterations()) * frames / rate, benchmark::Counter::kIsRate);
+}
+
+// The random kit playing the busy patterns at 48 kHz in 512-frame blocks.
 void BM_ClapPlayingBusyPatterns(benchmark::State& state) {
     constexpr double RATE = 48000.0;
     constexpr std::uint32_t FRAMES = 512;
-    const auto* factory = library().factory;
-    if (factory == nullptr) {
+    BenchInstance instance(RATE, FRAMES, true);
+    if (!instance.loaded()) {
         state.SkipWithError("the plug-in library did not load");
         return;
     }
-    const clap_plugin_t* plugin = factory->create_plugin(factory, &BENCH_HOST, "com.varek.mirelo");
-    plugin->init(plugin);
-    const auto* params =
-        static_cast<const clap_plugin_params_t*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
-    const auto* states =
-        static_cast<const clap_plugin_state_t*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
-
-    // Host sync on, the busy patterns through the state.
-    struct OneParam {
-        clap_event_param_value_t event{};
-        clap_input_events_t list{
-            this, [](const clap_input_events_t*) { return 1u; },
-            [](const clap_input_events_t* l, std::uint32_t) -> const clap_event_header_t* {
-                return &static_cast<OneParam*>(l->ctx)->event.header;
-            }};
-    } sync;
-    sync.event.header = {sizeof sync.event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-    sync.event.param_id = host_param_id("host_sync");
-    sync.event.value = 1.0;
-    NoEvents none;
-    params->flush(plugin, &sync.list, &none.out);
-    Buffer saved;
-    states->save(plugin, ostream(saved));
-    Buffer busy{test::state_with_patterns(saved.bytes, test::busy_pattern_set())};
-    states->load(plugin, istream(busy));
-
-    plugin->activate(plugin, RATE, 1, FRAMES);
-    plugin->start_processing(plugin);
-    std::vector<std::vector<float>> storage(18, std::vector<float>(FRAMES));
-    std::array<std::array<float*, 2>, 9> pointers;
-    std::array<clap_audio_buffer_t, 9> outputs{};
-    for (std::size_t port = 0; port < 9; ++port) {
-        pointers[port] = {storage[2 * port].data(), storage[2 * port + 1].data()};
-        outputs[port].data32 = pointers[port].data();
-        outputs[port].channel_count = 2;
-    }
-    std::array<float, FRAMES> silence{};
-    std::array<float*, 2> input_pointers{silence.data(), silence.data()};
-    clap_audio_buffer_t input{};
-    input.data32 = input_pointers.data();
-    input.channel_count = 2;
-
-    double beats = 0.0;
-    for (auto _ : state) {
-        clap_event_transport_t transport{};
-        transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
-        transport.flags =
-            CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
-        transport.tempo = 120.0;
-        transport.song_pos_beats = clap_beattime(std::llround(beats * double(CLAP_BEATTIME_FACTOR)));
-        beats += FRAMES / RATE * 2.0;
-        clap_process_t process{};
-        process.frames_count = FRAMES;
-        process.transport = &transport;
-        process.audio_inputs = &input;
-        process.audio_inputs_count = 1;
-        process.audio_outputs = outputs.data();
-        process.audio_outputs_count = 9;
-        process.in_events = &none.in;
-        process.out_events = &none.out;
-        benchmark::DoNotOptimize(plugin->process(plugin, &process));
-        benchmark::ClobberMemory();
-    }
-    // Seconds of audio per second of processing: the real-time factor.
-    state.counters["realtime_x"] =
-        benchmark::Counter(double(state.iterations()) * FRAMES / RATE, benchmark::Counter::kIsRate);
-    plugin->stop_processing(plugin);
-    plugin->deactivate(plugin);
-    plugin->destroy(plugin);
+    for (auto _ : state) instance.run(true);
+    count_realtime(state, RATE, FRAMES);
 }
 BENCHMARK(BM_ClapPlayingBusyPatterns)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same at 192 kHz in blocks of one frame, as from hosts that divide
+// their blocks at every event.
+void BM_ClapPlayingOneFrameBlocksAt192k(benchmark::State& state) {
+    constexpr double RATE = 192000.0;
+    BenchInstance instance(RATE, 1, true);
+    if (!instance.loaded()) {
+        state.SkipWithError("the plug-in library did not load");
+        return;
+    }
+    for (auto _ : state) instance.run(true);
+    count_realtime(state, RATE, 1);
+}
+BENCHMARK(BM_ClapPlayingOneFrameBlocksAt192k)->Unit(benchmark::kNanosecond)->UseRealTime();
+
+// An instance in a session that is not playing: its random kit, the
+// transport stopped, no notes, at 48 kHz in blocks of the argument's size.
+// What every idle track of a project costs.
+void BM_ClapIdle(benchmark::State& state) {
+    constexpr double RATE = 48000.0;
+    const auto frames = std::uint32_t(state.range(0));
+    BenchInstance instance(RATE, frames, false);
+    if (!instance.loaded()) {
+        state.SkipWithError("the plug-in library did not load");
+        return;
+    }
+    // Past whatever the construction left ringing.
+    for (std::uint32_t done = 0; done < 10 * 48000; done += frames) instance.run(false);
+    for (auto _ : state) instance.run(false);
+    count_realtime(state, RATE, frames);
+}
+BENCHMARK(BM_ClapIdle)->Arg(512)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A host's scan of a library it has not loaded yet: each round loads a fresh
 // copy of the file.
