@@ -1,5 +1,8 @@
 #include "framework/standalone/jack_backend.h"
 
+#include <chrono>
+#include <thread>
+
 #include "framework/log.h"
 #include "framework/standalone/jack_names.h"
 
@@ -109,10 +112,14 @@ void JackBackend::run(BlockProcessor& processor, const std::atomic<bool>& stop) 
         connect_ports();
     }
     while (!stop.load(std::memory_order_acquire)) stop.wait(false, std::memory_order_acquire);
+    // Callbacks from here on write silence; the one still running the
+    // instrument is let finish (bounded, in case the server stalled it).
+    processor_.store(nullptr, std::memory_order_seq_cst);
+    for (int waited_ms = 0; processing_.load(std::memory_order_seq_cst) && waited_ms < 2000; ++waited_ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!server_gone_.load(std::memory_order_relaxed)) jack_.deactivate(client_);
     jack_.client_close(client_);
     client_ = nullptr;
-    processor_.store(nullptr, std::memory_order_release);
 }
 
 bool JackBackend::connect_or_log(const std::string& source, const std::string& destination,

@@ -69,6 +69,10 @@ private:
     NoteEventList output_events_;
 
     std::atomic<BlockProcessor*> processor_{nullptr};
+    // True while a process callback runs the instrument: the main thread
+    // waits for it to end before deactivating, so that JACK never cancels
+    // its thread inside our processing.
+    std::atomic<bool> processing_{false};
     std::atomic<bool> server_gone_{false};
     bool server_gone_reported_ = false;
     std::atomic<std::uint64_t> midi_dropped_{0};

@@ -27,7 +27,8 @@ Transport JackBackend::read_transport(jack::nframes_t) {
 int JackBackend::process(jack::nframes_t frames, void* arg) {
     auto& self = *static_cast<JackBackend*>(arg);
     const jack::Library& jack = self.jack_;
-    BlockProcessor* processor = self.processor_.load(std::memory_order_acquire);
+    self.processing_.store(true, std::memory_order_seq_cst);
+    BlockProcessor* processor = self.processor_.load(std::memory_order_seq_cst);
 
     std::size_t used = 0;
     auto buffers = [&](const std::vector<jack::Port*>& ports) {
@@ -61,7 +62,9 @@ int JackBackend::process(jack::nframes_t frames, void* arg) {
     block.output_events = &self.output_events_;
     if (processor != nullptr) {
         processor->process_block(block);
+        self.processing_.store(false, std::memory_order_release);
     } else {
+        self.processing_.store(false, std::memory_order_release);
         // Before the host runs (and after it stopped) the outputs are silent.
         for (float* channel : block.audio.main_output) std::fill_n(channel, frames, 0.f);
         for (const auto& port : block.audio.aux_outputs) {
