@@ -40,7 +40,12 @@ void DrawListPainter::circle_outline(ImVec2 centre, float radius, Rgba colour, f
 
 void DrawListPainter::convex_filled(std::span<const ImVec2> points, Rgba colour) {
     if (points.size() < 3) return;
+    // Without the anti-aliased fringe, polygons that share an edge tile
+    // exactly; with it, each shared edge shows as a faint seam.
+    const ImDrawListFlags flags = list_.Flags;
+    list_.Flags &= ~ImDrawListFlags_AntiAliasedFill;
     list_.AddConvexPolyFilled(points.data(), int(points.size()), im_colour(colour));
+    list_.Flags = flags;
 }
 
 void DrawListPainter::image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max,

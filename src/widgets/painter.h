@@ -31,7 +31,8 @@ public:
     virtual void rect_outline(ImVec2 min, ImVec2 max, Rgba colour, float rounding, float width) = 0;
     virtual void circle_filled(ImVec2 centre, float radius, Rgba colour) = 0;
     virtual void circle_outline(ImVec2 centre, float radius, Rgba colour, float width) = 0;
-    // A convex polygon, filled, without outline.
+    // A convex polygon, filled, without outline. Its edges are not smoothed,
+    // so polygons that share an edge tile without a seam.
     virtual void convex_filled(std::span<const ImVec2> points, Rgba colour) = 0;
     // A texture over [min, max] with texture coordinates uv_min..uv_max, tinted.
     virtual void image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max,
