@@ -3,6 +3,7 @@
 #include "editor/header/header_strip.h"
 #include "editor/panel_layout.h"
 #include "editor/pattern/pattern_editor_panel.h"
+#include "editor/song/song_timeline_view.h"
 #include "editor/theme.h"
 
 namespace varek {
@@ -31,7 +32,12 @@ void bottom_panel_column(EditorContext& ui, EditorState& state, ParamSetter& set
     const float width = ImGui::GetContentRegionAvail().x;
 
     ImGui::BeginChild("pattern_editor_region", ImVec2(width, PATTERN_EDITOR_HEIGHT), false, REGION_FLAGS);
-    pattern_editor_panel(ui, state, setter, selected_channel);
+    // Song mode shows the song's blocks where the pattern's steps were.
+    if (state.song_mode->load()) {
+        song_timeline_view(ui, state);
+    } else {
+        pattern_editor_panel(ui, state, setter, selected_channel);
+    }
     ImGui::EndChild();
 
     const float separator_top = top + PATTERN_EDITOR_HEIGHT;

@@ -1,7 +1,8 @@
 #pragma once
-// The bottom panel's content: the pattern editor (300 points high) above a
-// separator and the header strip (80 points high), each in a region of the
-// panel's full width that clips what it draws.
+// The bottom panel's content: the pattern editor (300 points high; the song
+// timeline in its place while song mode is on) above a separator and the
+// header strip (80 points high), each in a region of the panel's full width
+// that clips what it draws.
 
 #include <cstddef>
 

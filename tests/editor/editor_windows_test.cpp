@@ -26,12 +26,12 @@ PatternSet lengths(std::uint64_t pattern_0, std::uint64_t pattern_3) {
     PatternSet set;
     set.patterns[0].channels[0].length = pattern_0;
     set.patterns[3].channels[0].length = pattern_3;
-    // Other channels' lengths do not count.
+    // The longest channel sets the pattern's loop, as the engine plays it.
     set.patterns[3].channels[1].length = 64;
     return set;
 }
 
-TEST(AutomationPlace, EachChainEntryLastsAsLongAsItsPatternsFirstChannel) {
+TEST(AutomationPlace, EachChainEntryLastsAsLongAsTheEnginePlaysIt) {
     const PatternSet set = lengths(16, 32);
     const PatternChain chain = {0, 12, 3};
     struct Case {
@@ -40,14 +40,14 @@ TEST(AutomationPlace, EachChainEntryLastsAsLongAsItsPatternsFirstChannel) {
     };
     const Case cases[] = {
         {0, {0, 16}},
-        {1, {16, 16}},  // the fill pattern adds nothing and counts 16 itself
-        {2, {16, 32}},
+        {1, {16, 16}},  // the fill pattern plays 16 ticks of nothing in a song
+        {2, {32, 64}},
         {3, {0, 16}},  // past the end
         {~std::uint64_t(0), {0, 16}},
     };
     for (const Case& c : cases) EXPECT_EQ(automation_place(chain, set, c.position), c.place) << c.position;
     // An entry naming no pattern at all is treated as the fill pattern.
-    EXPECT_EQ(automation_place({0, 200, 0}, set, 2), (AutomationPlace{16, 16}));
+    EXPECT_EQ(automation_place({0, 200, 0}, set, 2), (AutomationPlace{32, 16}));
 }
 
 TEST(AutomationPlace, TheWindowsBlockReadsTheLiveSongAndPatterns) {
@@ -56,7 +56,7 @@ TEST(AutomationPlace, TheWindowsBlockReadsTheLiveSongAndPatterns) {
     *state.patterns->lock() = lengths(16, 32);
     state.song->lock()->patterns = {0, 12, 3};
     state.automation_song_pos = 2;
-    EXPECT_EQ(automation_window_place(state), (AutomationPlace{16, 32}));
+    EXPECT_EQ(automation_window_place(state), (AutomationPlace{32, 64}));
     test::abandon(*state.patterns);
     EXPECT_EQ(automation_window_place(state), (AutomationPlace{0, 16}));
 }

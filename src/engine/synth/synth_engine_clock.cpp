@@ -10,6 +10,7 @@
 #include "engine/sequencer/chain_length.h"
 #include "engine/sequencer/lane_param_range.h"
 #include "engine/sequencer/sequence_tick.h"
+#include "engine/sequencer/song_slot_length.h"
 #include "engine/sequencer/step_rate_ticks.h"
 #include "engine/synth/host_position.h"
 #include "engine/synth/synth_engine.h"
@@ -32,8 +33,9 @@ constexpr std::memory_order RELAXED = std::memory_order_relaxed;
 }  // namespace
 
 std::uint64_t SynthEngine::loop_ticks(std::uint64_t pattern_index, bool song) const {
-    if (pattern_index >= PATTERN_COUNT || (song && pattern_index >= REGULAR_PATTERN_COUNT))
-        return MISSING_PATTERN_TICKS;
+    // The editor places song automation by the same slot lengths.
+    if (song) return song_slot_ticks(patterns, pattern_index);
+    if (pattern_index >= PATTERN_COUNT) return MISSING_PATTERN_TICKS;
     // A pattern whose channels all have length 0 loops every tick.
     return std::max<std::uint64_t>(chain_length(patterns[pattern_index]), 1);
 }

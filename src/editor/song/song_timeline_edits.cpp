@@ -1,0 +1,158 @@
+#include "editor/song/song_timeline_edits.h"
+
+#include <algorithm>
+
+#include "engine/sequencer/song_slot_length.h"
+#include "util/saturating.h"
+
+namespace varek {
+namespace {
+
+constexpr std::uint32_t FIRST_LETTER = 65;  // 'A'
+constexpr std::uint32_t FIRST_PRINTABLE = 32;
+
+void append_utf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+bool song_has_any_automation(const Song& song) {
+    return !song.automation.empty() &&
+           std::any_of(song.has_automation.begin(), song.has_automation.end(), [](bool b) { return b; });
+}
+
+// The patterns' loops for the blocks: the set's own, or (when its lock was
+// abandoned) a set that no slot reads, so that every block falls back to 16.
+std::array<Pattern, PATTERN_COUNT> default_lengths() {
+    std::array<Pattern, PATTERN_COUNT> patterns{};
+    for (Pattern& p : patterns)
+        for (ChannelPattern& c : p.channels) {
+            c.length = SONG_SLOT_FALLBACK_TICKS;
+            c.step_rate = StepRate::s16;
+        }
+    return patterns;
+}
+
+}  // namespace
+
+std::string song_pattern_letter(std::uint64_t pattern) {
+    const std::uint32_t code = std::uint32_t((FIRST_LETTER + pattern % 256) % 256);
+    std::string letter;
+    // Control characters and the delete character would draw nothing or end
+    // the label early.
+    append_utf8(letter, (code < FIRST_PRINTABLE || code == 0x7F) ? std::uint32_t('?') : code);
+    return letter;
+}
+
+std::string chain_button_text(const PatternChain& chain) {
+    if (chain.empty()) return "Chain+";
+    std::string text = "Chain+ (";
+    for (const std::uint64_t p : chain) text += song_pattern_letter(p);
+    return text + ")";
+}
+
+std::vector<SongBlock> song_blocks(const Song& song, const PatternSet& patterns) {
+    std::vector<SongBlock> blocks;
+    blocks.reserve(song.patterns.size());
+    const bool any_automation = song_has_any_automation(song);
+    std::uint64_t start = 0;
+    for (std::size_t i = 0; i < song.patterns.size(); ++i) {
+        SongBlock block;
+        block.pattern = song.patterns[i];
+        block.start = start;
+        block.length = song_slot_ticks(patterns.patterns, block.pattern);
+        const bool flagged = i < song.has_automation_blocks.size() && song.has_automation_blocks[i];
+        block.automation_mark = flagged || any_automation;
+        start = saturating_add(start, block.length);
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+void clear_song(Song& song) {
+    song.patterns.clear();
+    song.has_automation_blocks.clear();
+    song.automation.clear();
+}
+
+void timeline_add_pattern(EditorState& state, std::uint64_t pattern) {
+    {
+        const auto song = state.song->lock();
+        if (!song.abandoned()) song->append_chain_entry(pattern);
+    }
+    state.song_dirty->store(true);
+}
+
+void timeline_add_chain(EditorState& state) {
+    const auto chain = state.pattern_chain->lock();
+    if (chain.abandoned() || chain->empty()) return;
+    {
+        const auto song = state.song->lock();
+        if (!song.abandoned())
+            for (const std::uint64_t p : *chain) song->append_chain_entry(p);
+    }
+    state.song_dirty->store(true);
+}
+
+void timeline_clear_all(EditorState& state) {
+    {
+        const auto song = state.song->lock();
+        if (!song.abandoned()) clear_song(*song);
+    }
+    state.song_dirty->store(true);
+}
+
+void timeline_remove_block(EditorState& state, std::uint64_t slot, const SongBlock& block) {
+    {
+        const auto song = state.song->lock();
+        if (!song.abandoned()) {
+            song->remove_chain_slot(std::size_t(slot), block.start, block.length);
+            if (state.edited_song_block->load() == slot) state.edited_song_block->store(NO_SONG_BLOCK);
+        }
+    }
+    state.song_dirty->store(true);
+}
+
+void timeline_select_block(EditorState& state, std::uint64_t slot, std::uint64_t pattern) {
+    state.current_pattern->store(pattern);
+    state.edited_song_block->store(slot);
+}
+
+void timeline_edit_automation(EditorState& state, std::uint64_t slot, std::uint64_t pattern) {
+    state.automation_open = true;
+    state.automation_song_pos = slot;
+    state.automation_pattern = pattern;
+    timeline_select_block(state, slot, pattern);
+}
+
+std::vector<SongBlock> read_song_blocks(EditorState& state) {
+    Song song;
+    {
+        const auto shared = state.song->lock();
+        if (shared.abandoned()) return {};
+        song.patterns = shared->patterns;
+        song.has_automation = shared->has_automation;
+        song.has_automation_blocks = shared->has_automation_blocks;
+        // Only whether any block exists matters for the marks.
+        if (!shared->automation.empty()) song.automation.emplace(0, AutomationBlock{});
+    }
+    const auto patterns = state.patterns->lock();
+    if (patterns.abandoned()) {
+        PatternSet fallback;
+        fallback.patterns = default_lengths();
+        return song_blocks(song, fallback);
+    }
+    return song_blocks(song, *patterns);
+}
+
+std::string read_chain_button_text(EditorState& state) {
+    const auto chain = state.pattern_chain->lock();
+    if (chain.abandoned()) return "Chain+";
+    return chain_button_text(*chain);
+}
+
+}  // namespace varek
