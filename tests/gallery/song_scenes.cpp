@@ -50,4 +50,25 @@ GALLERY_SCENE(song_timeline) {
     stage.picture("song-timeline-blocks");
 }
 
+GALLERY_SCENE(song_automation_window) {
+    SongInstrument instrument;
+    instrument.with_state([](EditorState& state) {
+        state.song_mode->store(true);
+        {
+            auto song = state.song->lock();
+            song->patterns = {0, 1, 0};
+            // A rising pitch over the third slot's first half, every other step.
+            for (std::uint64_t step = 0; step < 8; ++step)
+                song->set_channel_automation(32 + 2 * step, 0, std::nullopt, std::nullopt,
+                                             std::uint8_t(LaneParam::Pitch), 1000.f + 2500.f * float(step));
+        }
+        state.automation_open = true;
+        state.automation_song_pos = 2;
+        state.automation_param = std::uint8_t(LaneParam::Pitch);
+    });
+    auto window = stage.open(*instrument.editor);
+    stage.frames(2);
+    stage.picture("song-automation-window");
+}
+
 }  // namespace varek::gallery
