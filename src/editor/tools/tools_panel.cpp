@@ -1,15 +1,151 @@
 #include "editor/tools/tools_panel.h"
 
+#include <imgui.h>
+
+#include <cfloat>
+#include <string>
+
+#include "editor/pattern/pattern_style.h"
+#include "editor/tools/tools_edits.h"
+#include "widgets/widget_registry.h"
+#include "widgets/widgets.h"
+
 namespace varek {
+namespace {
+
+constexpr Rgba SECTION_TEXT{120, 120, 120};
+constexpr Rgba ERROR_TEXT{255, 120, 120};
+constexpr Rgba LAYER_A_TEXT{120, 120, 120};
+constexpr Rgba LAYER_B_TEXT{255, 100, 100};
+constexpr float TITLE_SIZE = 16.f;
+constexpr float SMALL_SIZE = 10.f;
+constexpr float RANDOM_BUTTON_WIDTH = 80.f;
+constexpr float RANDOM_BUTTON_HEIGHT = 30.f;
+constexpr float GRID_SPACING = 4.f;
+
+using Send = std::function<void(BridgeRequest)>;
+
+void space(float points) {
+    ImGui::Dummy(ImVec2(0.f, points));
+}
+
+void section_separator() {
+    space(16.f);
+    ImGui::Separator();
+    space(6.f);
+}
+
+void drawing_app_buttons(EditorContext& ui, bool visible, std::size_t channel, const Send& send) {
+    const std::string show = std::string(drawing_show_label(visible)) + "###kalidraw_show";
+    if (widget::button(show.c_str())) {
+        send(drawing_show_request(visible, channel));
+        ui.frame.request_repaint();
+    }
+    hover_text("Show Kalidraw in the main VAReK panel");
+    ImGui::SameLine();
+    if (widget::button("Open")) {
+        send(bridge_request::OpenPage{channel});
+        ui.frame.request_repaint();
+    }
+    hover_text("Open Kalidraw in the system browser");
+}
+
+void status_line(const BridgeStatus& status) {
+    const ToolsStatusLine line = tools_status_line(status);
+    if (line.error) {
+        ImGui::PushStyleColor(ImGuiCol_Text, im_colour(ERROR_TEXT));
+        ImGui::TextWrapped("%s", line.error->c_str());
+        ImGui::PopStyleColor();
+        record_last_item("label", *line.error, *line.error);
+        return;
+    }
+    const Rgba text = BUTTON_OFF_TEXT;
+    if (line.channel) {
+        styled_label(*line.channel, text, SMALL_SIZE);
+        ImGui::SameLine();
+    }
+    styled_label(line.mode, text, SMALL_SIZE);
+}
+
+void layer_clipboard_buttons(EditorState& state, ParamSetter& setter, ChannelParams& channel,
+                             std::uint8_t layer) {
+    const char* letter = layer == 0 ? "A" : "B";
+    if (widget::button("Copy")) copy_layer_to_clipboard(state, channel, layer);
+    hover_text((std::string("Copy settings from current layer (") + letter + ")").c_str());
+    ImGui::SameLine();
+    const bool can_paste = clipboard_holds_patch(state);
+    ImGui::BeginDisabled(!can_paste);
+    if (widget::button("Paste")) paste_layer_from_clipboard(state, setter, channel, layer);
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("Paste settings to current layer (%s)", letter);
+}
+
+RandomStyle smart_random_style_combo(RandomStyle style) {
+    int index = int(style);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    widget::combo("##smart_random_style", index, RANDOM_STYLE_NAMES);
+    return index >= 0 && std::size_t(index) < RANDOM_STYLE_NAMES.size() ? RandomStyle(index) : style;
+}
+
+void smart_random_buttons(ParamSetter& setter, ChannelParams& channel, std::uint8_t layer,
+                          RandomStyle style) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(GRID_SPACING, GRID_SPACING));
+    for (const SmartRandomCategory& category : SMART_RANDOM_CATEGORIES) {
+        const std::string label = std::string(category.label) + "##smart_random";
+        if (widget::button(label.c_str(), ImVec2(RANDOM_BUTTON_WIDTH, RANDOM_BUTTON_HEIGHT)))
+            smart_random_layer(setter, channel, layer, category.archetype, style);
+    }
+    ImGui::PopStyleVar();
+}
+
+}  // namespace
+
+void tools_panel_body(EditorContext& ui, EditorState& state, ParamSetter& setter, std::size_t channel,
+                      bool edit_layer_b, const BridgeStatus& status, const Send& send) {
+    const std::uint8_t layer = edit_layer_b ? 1 : 0;
+    ChannelParams& params = state.params->channels[channel % state.params->channels.size()];
+
+    space(8.f);
+    styled_label("Tools", BUTTON_OFF_TEXT, TITLE_SIZE, true);
+    ImGui::Separator();
+    space(6.f);
+
+    styled_label("Kalidraw", SECTION_TEXT, 0.f, true);
+    space(4.f);
+    drawing_app_buttons(ui, status.visible, channel, send);
+    // Repeated every frame until the bridge reports the editor's channel.
+    if (const auto sync = channel_sync_request(status, channel)) {
+        send(*sync);
+        ui.frame.request_repaint();
+    }
+    status_line(status);
+    section_separator();
+
+    styled_label("Clipboard", SECTION_TEXT, 0.f, true);
+    space(4.f);
+    layer_clipboard_buttons(state, setter, params, layer);
+    section_separator();
+
+    styled_label("Smart Random", SECTION_TEXT, 0.f, true);
+    RandomStyle& style =
+        ui.memory.get_or_insert<RandomStyle>(gui_id("smart_random_style"), RandomStyle::Random);
+    style = smart_random_style_combo(style);
+    space(4.f);
+    styled_label(edit_layer_b ? "Target: Layer B" : "Target: Layer A",
+                 edit_layer_b ? LAYER_B_TEXT : LAYER_A_TEXT, SMALL_SIZE);
+    space(4.f);
+    smart_random_buttons(setter, params, layer, style);
+}
 
 void tools_panel(EditorContext& ui, EditorState& state, ParamSetter& setter, std::size_t& selected_channel,
                  bool& edit_layer_b) {
-    // The panel's frame is all there is of the tools so far.
-    (void)ui;
-    (void)state;
-    (void)setter;
-    (void)selected_channel;
-    (void)edit_layer_b;
+    KalidrawBridgeHandle* bridge = state.kalidraw.get();
+    const BridgeStatus status = bridge != nullptr ? bridge->latest_status() : BridgeStatus{};
+    tools_panel_body(ui, state, setter, selected_channel, edit_layer_b, status,
+                     [bridge](BridgeRequest request) {
+                         if (bridge != nullptr) bridge->send(std::move(request));
+                     });
 }
 
 }  // namespace varek
