@@ -60,6 +60,7 @@ std::unique_ptr<EditorState> build_editor_state(DrumPlugin& plugin, const Editor
     s.auto_scale_off = new_shared_flag(false);
 
     s.channel_names = std::make_shared<Guarded<ChannelNames>>();
+    s.dialogs = std::make_unique<FileDialogs>(services.file_dialog);
     return state;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor/dialogs/file_dialog.h"
 #include "editor/editor_state.h"
 #include "framework/gui/plugin_editor.h"
 #include "kalidraw/server/server_config.h"
@@ -22,6 +23,7 @@ namespace varek {
 struct EditorServices {
     std::function<ElevenLabsSettings()> load_settings = [] { return ElevenLabsSettings::load(); };
     std::function<ServerConfig()> bridge_config = [] { return ServerConfig::from_env(); };
+    DialogRunner file_dialog = run_system_dialog;
 };
 
 // Host main thread, instance lock held. Takes clones of the plug-in object's

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/dialogs/file_dialogs.h"
 #include "editor/file_result.h"
 #include "editor/sound_generator_state.h"
 #include "editor/undo_history.h"
@@ -140,6 +141,11 @@ struct EditorState {
     Guarded<UndoHistory> undo_history;
     // The project text taken at the last pointer press, until the release.
     Guarded<std::optional<std::string>> pending_snapshot;
+
+    // Open and save dialogs, and the workers of dialogs and exports. Last,
+    // so that it goes first: its threads are stopped and joined before
+    // anything they were handed goes.
+    std::unique_ptr<FileDialogs> dialogs;
 
     // GUI thread. The handles a project save, load or undo works on.
     ProjectHandles project_handles() const;

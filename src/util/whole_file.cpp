@@ -43,6 +43,26 @@ std::optional<std::string> write_whole_file(const std::filesystem::path& path, s
     return std::nullopt;
 }
 
+Result<std::string> read_whole_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Result<std::string>::failure(std::generic_category().message(errno));
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return Result<std::string>::failure(std::generic_category().message(error));
+        }
+        if (n == 0) break;
+        content.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return content;
+}
+
 std::optional<std::string> replace_whole_file(const std::filesystem::path& path, std::string_view bytes) {
     Result<SiblingTempFile> file = SiblingTempFile::create(path);
     if (!file) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/result.h"
+
 namespace varek {
 
 // Any thread. Writes all of `bytes` to an open descriptor, again after a
@@ -19,6 +21,10 @@ std::optional<std::string> write_all(int fd, std::string_view bytes,
 // Any thread. Creates or truncates the file and writes bytes. Returns the
 // system's error text ("Permission denied"), or none on success.
 std::optional<std::string> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Worker thread. The whole content of a file (a folder or a device that
+// cannot be read is an error), or the system's error text.
+Result<std::string> read_whole_file(const std::filesystem::path& path);
 
 // Worker thread. Writes bytes beside the file and renames them over it, so a
 // failed write leaves what was there untouched. The system's error text, or none.
