@@ -142,10 +142,15 @@ void tools_panel(EditorContext& ui, EditorState& state, ParamSetter& setter, std
                  bool& edit_layer_b) {
     KalidrawBridgeHandle* bridge = state.kalidraw.get();
     const BridgeStatus status = bridge != nullptr ? bridge->latest_status() : BridgeStatus{};
+    // The column can be taller than the panel above the bottom panel: it
+    // scrolls with the wheel, without a bar that would take the narrow
+    // panel's width, so that the last Smart Random buttons stay reachable.
+    ImGui::BeginChild("tools_column", ImVec2(0.f, 0.f), false, ImGuiWindowFlags_NoScrollbar);
     tools_panel_body(ui, state, setter, selected_channel, edit_layer_b, status,
                      [bridge](BridgeRequest request) {
                          if (bridge != nullptr) bridge->send(std::move(request));
                      });
+    ImGui::EndChild();
 }
 
 }  // namespace varek

@@ -184,6 +184,25 @@ TEST(ToolsPanel, SmartRandomDrawsAPatchOfTheArchetypeForTheSelectedLayer) {
     EXPECT_EQ(p.h.memory().get(gui_id("smart_random_style"), RandomStyle::Chaos), RandomStyle::Random);
 }
 
+// In the whole editor the column is taller than the panel above the bottom
+// panel; the wheel brings the last buttons into reach.
+TEST(ToolsPanel, TheWheelScrollsTheColumnToTheLastSmartRandomButton) {
+    EditorHarness h;
+    h.frame(2);
+    constexpr float PANEL_BOTTOM = 940.f - 370.f;  // the bottom panel's top at 1520 x 940
+    const float hidden_bottom = h.widget("FX##smart_random").max.y;
+    h.gui().move_mouse(h.widget("Kick##smart_random").centre());
+    for (int i = 0; i < 5; ++i) {
+        h.gui().scroll(-5.f);
+        h.frame();
+    }
+    const WidgetRecord& fx = h.widget("FX##smart_random");
+    EXPECT_GT(hidden_bottom, PANEL_BOTTOM);  // cut off before the wheel
+    EXPECT_LT(fx.max.y, PANEL_BOTTOM);
+    h.click("FX##smart_random");
+    EXPECT_EQ(h.state().params->channels[0].archetype.index(), int(Archetype::FX));
+}
+
 // The whole editor with its bridge thread: "Show" starts the drawing server
 // on the loopback, the bridge reports the page visible, and the panel then
 // offers "Back" and shows the bridge's channel.
