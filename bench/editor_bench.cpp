@@ -6,10 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <vector>
-
+#include "frame_percentiles.h"
 #include "support/editor/editor_harness.h"
 
 namespace varek {
@@ -18,19 +15,7 @@ namespace {
 void BM_EditorFrame(benchmark::State& state) {
     test::EditorHarness h;
     h.frame(3);  // zoom and window positions settled
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        h.frame();
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["p50_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
+    bench::time_frames(state, [&] { h.frame(); });
 }
 BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMicrosecond);
 

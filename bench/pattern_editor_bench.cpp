@@ -5,13 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "editor/pattern/lane_param_names.h"
 #include "editor/pattern/pattern_body.h"
 #include "editor/pattern/pattern_memory.h"
+#include "frame_percentiles.h"
 #include "support/editor/editor_harness.h"
 
 namespace varek {
@@ -41,19 +40,7 @@ void run(benchmark::State& state, LaneMode mode) {
     h.memory().set(pattern_ids::custom_lane, std::uint8_t(28));
     auto body = h.panel_body([&](EditorContext& ui) { pattern_body(ui, h.state(), h.setter(), 0); });
     for (int i = 0; i < 3; ++i) h.gui().frame(body);
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        h.gui().frame(body);
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["p50_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
+    bench::time_frames(state, [&] { h.gui().frame(body); });
 }
 
 void BM_PatternBodyTrigLane(benchmark::State& state) {
