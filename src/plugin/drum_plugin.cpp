@@ -89,7 +89,8 @@ DrumPlugin::DrumPlugin(PatchRng& kit_rng) : param_changes_(make_param_change_lis
     params = std::move(tree);
 
     midi_cc_learn = new_midi_cc_learn();
-    midi_connection = std::make_shared<Guarded<std::shared_ptr<MidiInputConnection>>>();
+    device_notes = std::make_shared<MidiMessageQueue>(DEVICE_NOTE_CAPACITY);
+    midi_connection = new_midi_connection(device_notes);
     tail_seconds_.store(tail_from_params(), std::memory_order_relaxed);
 }
 
@@ -109,6 +110,9 @@ void DrumPlugin::load_sample_files() {
 }
 
 DrumPlugin::~DrumPlugin() {
+    // The device's thread is RtMidi's: closing the port joins it, whoever
+    // else still holds the connection's holder.
+    disconnect_midi_input(*midi_connection->lock());
     // The engine holds the song-edit sender, which owns the song worker:
     // dropping it first ends and joins the worker before anything else goes.
     engine.reset();

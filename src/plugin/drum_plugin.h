@@ -18,6 +18,9 @@
 //   - the parameter tree with a random kit (plugin/initial_kit.h);
 //   - MIDI learning with nothing mapped and no MIDI device open.
 //
+// Notes from the MIDI input device play like the host's, at the start of
+// the block that follows their arrival.
+//
 // The engine's own handles of the flags, transport cells and fill flag are
 // the only ones: the editor takes them from the engine.
 //
@@ -37,6 +40,7 @@
 #include "models/song_store.h"
 #include "params/plugin_params.h"
 #include "plugin/midi_cc_learn.h"
+#include "plugin/midi_input_state.h"
 #include "randomizer/patch_rng.h"
 #include "util/guarded.h"
 
@@ -44,11 +48,6 @@ namespace varek {
 
 // The engine's rate from construction until the host's activation.
 inline constexpr float CONSTRUCTION_SAMPLE_RATE = 44100.f;
-
-// An open MIDI input device; made by the editor's MIDI device list.
-class MidiInputConnection;
-// At most one device is open per instance: empty while none is.
-using MidiConnectionHolder = std::shared_ptr<Guarded<std::shared_ptr<MidiInputConnection>>>;
 
 class DrumPlugin {
 public:
@@ -61,8 +60,9 @@ public:
     // Init thread (tests, tools). The same with the kit drawn from `kit_rng`.
     explicit DrumPlugin(PatchRng& kit_rng);
 
-    // Main thread (the host's instance destruction). Drops the engine first,
-    // which closes the song-edit channel and joins the song worker.
+    // Main thread (the host's instance destruction). Closes the MIDI input
+    // device, then drops the engine, which closes the song-edit channel and
+    // joins the song worker.
     ~DrumPlugin();
 
     DrumPlugin(const DrumPlugin&) = delete;
@@ -119,7 +119,10 @@ public:
     MidiCcLearn midi_cc_learn;
     std::shared_ptr<ChannelMeters> meters;
     std::shared_ptr<KalidrawMetrics> metrics;
+    // The MIDI input device the editor's list opened (at most one); its
+    // notes reach the audio thread through `device_notes`.
     MidiConnectionHolder midi_connection;
+    std::shared_ptr<MidiMessageQueue> device_notes;
 
 private:
     // Any thread but the audio thread: the tail of every channel's record at

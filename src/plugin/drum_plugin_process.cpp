@@ -37,6 +37,14 @@ ProcessStatus DrumPlugin::process(const ProcessBuffers& buffers, ProcessContext&
                 break;
         }
     }
+    // The MIDI input device's notes that arrived since the last block.
+    device_notes->drain([&](const ShortMidiMessage& message) {
+        NoteEvent event;
+        if (!note_event_from_midi(0, message.bytes, message.size, event)) return;
+        if (event.kind == NoteEventKind::NoteOn)
+            e.handle_note_on(event.note, event.velocity, transport.playing);
+        if (event.kind == NoteEventKind::NoteOff) e.handle_note_off(event.note);
+    });
     apply_cc_values(midi_cc_learn, e);
 
     const AudioBus main{buffers.main_output, buffers.frames};

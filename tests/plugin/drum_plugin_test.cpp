@@ -56,7 +56,13 @@ TEST(DrumPlugin, ANewInstanceHoldsTheStartState) {
     EXPECT_EQ(*plugin.midi_cc_learn.cc_map->lock(), CcMap{});
     EXPECT_EQ(plugin.midi_cc_learn.learn_target->load(), 0);
     for (const auto& slot : *plugin.midi_cc_learn.cc_values) EXPECT_EQ(slot.load(), NO_CC_VALUE);
-    EXPECT_EQ(*plugin.midi_connection->lock(), nullptr);
+    {
+        const auto device = plugin.midi_connection->lock();
+        EXPECT_EQ(device->connection, nullptr);
+        EXPECT_EQ(device->device_name, "");
+        EXPECT_FALSE(device->error.has_value());
+        EXPECT_EQ(device->notes, plugin.device_notes);
+    }
 }
 
 TEST(DrumPlugin, TheKitComesFromTheGivenGeneratorAndDiffersBetweenInstances) {

@@ -18,10 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "framework/midi/midi_input_port.h"
 #include "framework/midi/midi_message_queue.h"
 #include "util/result.h"
-
-class RtMidiIn;
 
 namespace varek {
 
@@ -37,7 +36,7 @@ public:
                                                          std::string_view own_port_name = "midi_input",
                                                          std::size_t capacity = DEFAULT_CAPACITY);
     // Closes the port; the sequencer's thread has left the callback when it returns.
-    ~MidiDeviceInput();
+    ~MidiDeviceInput() = default;
     MidiDeviceInput(const MidiDeviceInput&) = delete;
     MidiDeviceInput& operator=(const MidiDeviceInput&) = delete;
 
@@ -56,7 +55,7 @@ private:
     std::string port_name_;
     MidiMessageQueue queue_;
     bool dropping_ = false;  // device thread only
-    std::unique_ptr<RtMidiIn> device_;
+    std::unique_ptr<MidiInputPort> device_;
 };
 
 }  // namespace varek
