@@ -200,9 +200,19 @@ void PluginInstance::restore_handed_over_state() {
     // One restored state at a time: the next waits until the main thread has
     // freed the last, so that the audio thread never frees anything.
     if (restored_state_.load(std::memory_order_acquire) != nullptr) return;
-    ResolvedPluginState* state = pending_state_.exchange(nullptr, std::memory_order_acq_rel);
+    HandedOverState* state = pending_state_.exchange(nullptr, std::memory_order_acq_rel);
     if (state == nullptr) return;
-    apply_plugin_state(*state, *params_);
+    if (!params_->try_swap_prepared_fields(*state->fields)) {
+        // A store is busy (the editor publishing its patterns, say): the
+        // next block tries again, unless the editor has handed over a newer
+        // state meanwhile, which replaces this one unrestored.
+        HandedOverState* none = nullptr;
+        if (!pending_state_.compare_exchange_strong(none, state, std::memory_order_acq_rel)) {
+            restored_state_.store(state, std::memory_order_release);
+        }
+        return;
+    }
+    for (const auto& [param, value] : state->values.values) param->set_plain_value(value);
     reinitialize_after_restore();
     restored_state_.store(state, std::memory_order_release);
     state_restored_.store(true, std::memory_order_relaxed);
@@ -238,17 +248,20 @@ bool PluginInstance::load_state_from_editor(std::string_view text, std::string* 
         if (error != nullptr) *error = parsed.error();
         return false;
     }
-    auto state = std::make_unique<ResolvedPluginState>(resolve_plugin_state(*parsed, *table_));
+    auto state = std::make_unique<HandedOverState>();
+    state->values = resolve_plugin_state(*parsed, *table_);
     if (!processing()) {
         // No blocks come: restore here, unless a last block still holds the
         // body. The editor's thread never waits for the audio thread.
         std::unique_lock lock(plugin_mutex_, std::try_to_lock);
         if (lock.owns_lock()) {
-            apply_plugin_state(*state, *params_);
+            apply_plugin_state(state->values, *params_);
             reinitialize_after_restore();
             return true;
         }
     }
+    state->fields = params_->prepare_persisted_fields(state->values.fields);
+    state->values.fields.clear();
     // A state that the audio thread has not taken yet is replaced.
     delete pending_state_.exchange(state.release(), std::memory_order_acq_rel);
     return true;

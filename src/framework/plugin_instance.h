@@ -121,7 +121,10 @@ public:
     // GUI thread. As load_state, but never waits for the audio thread:
     // while it processes (or a block still holds the body) the state is
     // handed over and restored by the audio thread after its block, or by
-    // the next main-thread collect_garbage when no block comes.
+    // the next main-thread collect_garbage when no block comes. Everything
+    // that parses, allocates or waits happens here first: the audio thread
+    // only stores values and swaps the prepared fields in (when a field's
+    // store is busy it tries again after the next block).
     bool load_state_from_editor(std::string_view text, std::string* error = nullptr);
     // Main thread. Frees the states the audio thread has restored; true when
     // one was restored since the last call (the host should re-read values),
@@ -160,8 +163,16 @@ public:
 
 private:
     PluginInstance(const PluginDefinition& definition, std::unique_ptr<Plugin> plugin);
+    // A state the editor handed over: the values resolved and the fields
+    // prepared on the editor's thread, so that restoring it only stores
+    // values and swaps the fields in.
+    struct HandedOverState {
+        ResolvedPluginState values;
+        std::unique_ptr<PreparedFields> fields;
+    };
+
     void reinitialize_after_restore();  // instance lock held
-    void restore_handed_over_state();   // audio thread, instance lock held
+    void restore_handed_over_state();   // audio or main thread, instance lock held
     ProcessBuffers piece_buffers(const HostAudio& audio, std::uint32_t start, std::uint32_t length);
     static void silence(const HostAudio& audio);
 
@@ -191,9 +202,10 @@ private:
     std::array<ChannelPointers, MAX_AUX_PORTS> piece_aux_{};
 
     // A state the editor handed over, waiting for the audio thread, and one
-    // the audio thread restored, waiting for the main thread to free it.
-    std::atomic<ResolvedPluginState*> pending_state_{nullptr};
-    std::atomic<ResolvedPluginState*> restored_state_{nullptr};
+    // the audio thread restored (or passed over), waiting for the main thread
+    // to free it with the fields it swapped out.
+    std::atomic<HandedOverState*> pending_state_{nullptr};
+    std::atomic<HandedOverState*> restored_state_{nullptr};
     std::atomic<bool> state_restored_{false};
 
     AudioLog audio_log_;

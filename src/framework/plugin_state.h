@@ -59,7 +59,7 @@ Result<PluginState> read_plugin_state(std::string_view text);
 // a state always sets the whole instrument.
 ResolvedPluginState resolve_plugin_state(const PluginState& state, const HostParamTable& table);
 
-// Host thread or audio thread (under the instance lock). Stores every value,
+// Any thread but the audio thread, under the instance lock. Stores every value,
 // then hands the fields to the tree.
 void apply_plugin_state(const ResolvedPluginState& state, ParamsObject& params);
 

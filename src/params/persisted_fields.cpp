@@ -47,24 +47,21 @@ std::string sample_paths_text(const std::array<std::optional<std::string>, SAMPL
     return text;
 }
 
-void restore_patterns(PluginParams& params, std::string_view text) {
+std::optional<PatternSet> read_patterns(std::string_view text) {
     auto read = read_json_text<std::vector<Pattern>>(text, read_pattern_list);
-    if (!read) return;
+    if (!read) return std::nullopt;
     PatternSet set;
     for (std::size_t k = 0; k < PATTERN_COUNT && k < read->size(); ++k)
         set.patterns[k] = std::move((*read)[k]);
-    {
-        auto lock = params.patterns->lock();
-        *lock = std::move(set);
-    }
-    params.patterns_dirty->store(true, std::memory_order_release);
+    return set;
 }
 
-void restore_sample_paths(PluginParams& params, std::string_view text) {
+std::optional<SamplePathList> read_sample_paths(std::string_view text) {
     auto read = read_json_text<std::vector<std::optional<std::string>>>(text, read_optional_string_list);
-    if (!read || read->size() != SAMPLE_SLOT_COUNT) return;
-    std::lock_guard lock(params.sample_paths->mutex);
-    for (std::size_t i = 0; i < SAMPLE_SLOT_COUNT; ++i) params.sample_paths->paths[i] = std::move((*read)[i]);
+    if (!read || read->size() != SAMPLE_SLOT_COUNT) return std::nullopt;
+    SamplePathList paths;
+    for (std::size_t i = 0; i < SAMPLE_SLOT_COUNT; ++i) paths[i] = std::move((*read)[i]);
+    return paths;
 }
 
 PersistedFields under_prefix(const PersistedFields& fields, std::string_view prefix) {
@@ -114,13 +111,51 @@ PersistedFields serialize_persisted_fields(PluginParams& params) {
     return out;
 }
 
-void deserialize_persisted_fields(PluginParams& params, const PersistedFields& fields) {
-    if (const auto it = fields.find("patterns"); it != fields.end()) restore_patterns(params, it->second);
+PreparedPersistedFields prepare_persisted_fields(const PersistedFields& fields) {
+    PreparedPersistedFields prepared;
+    if (const auto it = fields.find("patterns"); it != fields.end())
+        prepared.patterns = read_patterns(it->second);
     if (const auto it = fields.find("sample_paths"); it != fields.end())
-        restore_sample_paths(params, it->second);
+        prepared.sample_paths = read_sample_paths(it->second);
+    return prepared;
+}
+
+void deserialize_persisted_fields(PluginParams& params, const PersistedFields& fields) {
+    PreparedPersistedFields prepared = prepare_persisted_fields(fields);
+    if (prepared.patterns) {
+        {
+            auto lock = params.patterns->lock();
+            *lock = std::move(*prepared.patterns);
+        }
+        params.patterns_dirty->store(true, std::memory_order_release);
+    }
+    if (prepared.sample_paths) {
+        std::lock_guard lock(params.sample_paths->mutex);
+        params.sample_paths->paths = std::move(*prepared.sample_paths);
+    }
     for (std::size_t n = 1; n <= CHANNEL_COUNT; ++n) {
         deserialize_channel_fields(params.channels[n - 1], under_suffix(fields, channel_suffix(n)));
     }
+}
+
+bool try_swap_prepared_fields(PluginParams& params, PreparedPersistedFields& prepared) {
+    // Both locks first, so that a busy store leaves the other untouched too.
+    std::optional<Guarded<PatternSet>::Lock> patterns;
+    if (prepared.patterns) {
+        patterns = params.patterns->try_lock();
+        if (!patterns) return false;
+    }
+    std::unique_lock<std::mutex> paths(params.sample_paths->mutex, std::defer_lock);
+    if (prepared.sample_paths && !paths.try_lock()) return false;
+
+    // Moved-from vectors and strings give up their storage without
+    // allocating: the old contents end up in `prepared`.
+    if (patterns) std::swap(**patterns, *prepared.patterns);
+    if (paths.owns_lock()) std::swap(params.sample_paths->paths, *prepared.sample_paths);
+    patterns.reset();
+    paths = {};
+    if (prepared.patterns) params.patterns_dirty->store(true, std::memory_order_release);
+    return true;
 }
 
 }  // namespace varek

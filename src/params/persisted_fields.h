@@ -14,6 +14,7 @@
 #include "params/plugin_params.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace varek {
@@ -36,14 +37,35 @@ void deserialize_channel_fields(ChannelParams& channel, const PersistedFields& f
 // the user's patterns.
 PersistedFields serialize_persisted_fields(PluginParams& params);
 
-// Host thread (state restore), while the audio thread may run. A field that
-// is absent or does not read (not JSON, a wrong type or count, trailing
-// characters) leaves its store exactly as it was; the others still restore.
+using SamplePathList = std::array<std::optional<std::string>, SAMPLE_SLOT_COUNT>;
+
+// The root's fields read ahead of their restore; a field that was absent or
+// did not read is empty and leaves its store as it was.
+struct PreparedPersistedFields {
+    std::optional<PatternSet> patterns;
+    std::optional<SamplePathList> sample_paths;
+};
+
+// Any thread but the audio thread. Reads the root's fields; nothing is stored.
 //   "patterns": any number of patterns; slot k takes pattern k, or a default
-//     pattern when fewer were given; beyond 13 they are dropped. Raises
-//     `patterns_dirty` once the set is in place.
+//     pattern when fewer were given; beyond 13 they are dropped.
 //   "sample_paths": exactly 16 entries, each null or a text.
-// Keys ending in "_n" go to channel n (n = 1..8) without the suffix.
+// A field that does not read (not JSON, a wrong type or count, trailing
+// characters) is left out.
+PreparedPersistedFields prepare_persisted_fields(const PersistedFields& fields);
+
+// Host thread (state restore), while the audio thread may run; waits for
+// each store. The fields as prepare_persisted_fields reads them, each in
+// place or, when it does not read, its store exactly as it was; raises
+// `patterns_dirty` once a new set is in place. Keys ending in "_n" go to
+// channel n (n = 1..8) without the suffix.
 void deserialize_persisted_fields(PluginParams& params, const PersistedFields& fields);
+
+// Any thread, the audio thread included: never waits, allocates or frees.
+// Exchanges the prepared fields with the stores' contents (raising
+// `patterns_dirty` for a new set) and returns true, or returns false and
+// changes nothing when a store's lock is busy. No channel or layer keeps a
+// field yet; one that does must be prepared here as well.
+bool try_swap_prepared_fields(PluginParams& params, PreparedPersistedFields& prepared);
 
 }  // namespace varek

@@ -17,6 +17,8 @@ public:
     ParamMap param_map() override;
     PersistedFields serialize_persisted_fields() const override;
     void deserialize_persisted_fields(const PersistedFields& fields) override;
+    std::unique_ptr<PreparedFields> prepare_persisted_fields(const PersistedFields& fields) const override;
+    bool try_swap_prepared_fields(PreparedFields& prepared) override;
 
 private:
     std::shared_ptr<PluginParams> params_;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/params/bool_param.h"
@@ -43,6 +45,21 @@ struct FakeParams final : ParamsObject {
     void deserialize_persisted_fields(const PersistedFields& fields) override {
         std::lock_guard lock(fields_mutex);
         if (auto it = fields.find("notes"); it != fields.end()) notes = it->second;
+    }
+    struct Prepared final : PreparedFields {
+        std::optional<std::string> notes;
+    };
+    std::unique_ptr<PreparedFields> prepare_persisted_fields(const PersistedFields& fields) const override {
+        auto prepared = std::make_unique<Prepared>();
+        if (auto it = fields.find("notes"); it != fields.end()) prepared->notes = it->second;
+        return prepared;
+    }
+    bool try_swap_prepared_fields(PreparedFields& prepared) override {
+        std::unique_lock lock(fields_mutex, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
+        auto& notes_given = static_cast<Prepared&>(prepared).notes;
+        if (notes_given) std::swap(notes, *notes_given);
+        return true;
     }
 };
 

@@ -12,6 +12,7 @@
 #include "plugin/engine_notes.h"
 #include "plugin/engine_transport.h"
 #include "plugin/varek_definition.h"
+#include "support/allocation_count.h"
 
 namespace varek {
 namespace {
@@ -206,6 +207,64 @@ TEST(DrumPluginProcess, ABusyPatternSetDefersTheHandOver) {
     rig.run(64);
     EXPECT_FALSE(p.patterns_dirty->load());
     EXPECT_TRUE(rig.engine().patterns[0].channels[0].steps[0].trigger);
+}
+
+TEST(DrumPluginProcess, TheEditorsStateIsRestoredByABlockThatNeitherAllocatesNorFrees) {
+    Rig rig;
+    ASSERT_TRUE(rig.instance->activate({48000.f, 1, 512, ProcessMode::Realtime}));
+    rig.instance->start_processing();
+    rig.run(64);
+    auto& p = rig.params();
+    const std::string path = "/nowhere/a sample path longer than any short-string buffer.wav";
+    auto set_fields = [&](float gain, bool step, std::optional<std::string> sample) {
+        p.gain.set_value(gain);
+        (*p.patterns->lock()).patterns[2].channels[5].steps[7].trigger = step;
+        std::lock_guard lock(p.sample_paths->mutex);
+        p.sample_paths->paths[3] = std::move(sample);
+    };
+    set_fields(0.3f, true, path);
+    const std::string state = rig.instance->save_state();
+    set_fields(0.8f, false, std::nullopt);
+    rig.run(64);  // the changed patterns go to the engine now, not in the counted block
+
+    ASSERT_TRUE(rig.instance->load_state_from_editor(state));
+    EXPECT_EQ(p.gain.value(), 0.8f);  // handed over, not yet restored
+
+    // While the editor holds the pattern set, a block restores nothing.
+    {
+        std::promise<void> holding, release;
+        std::thread editor([&, released = release.get_future()] {
+            auto lock = p.patterns->lock();
+            holding.set_value();
+            released.wait();
+        });
+        holding.get_future().wait();
+        rig.run(64);
+        release.set_value();
+        editor.join();
+    }
+    EXPECT_EQ(p.gain.value(), 0.8f);
+    EXPECT_FALSE(rig.instance->needs_main_thread());
+
+    std::size_t allocations = 1, releases = 1;
+    std::thread audio([&] {
+        test::AllocationCount count;
+        rig.run(64);
+        allocations = count.count();
+        releases = count.releases();
+    });
+    audio.join();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(releases, 0u);
+    EXPECT_EQ(p.gain.value(), 0.3f);
+    EXPECT_TRUE((*p.patterns->lock()).patterns[2].channels[5].steps[7].trigger);
+    {
+        std::lock_guard lock(p.sample_paths->mutex);
+        EXPECT_EQ(p.sample_paths->paths[3], path);
+    }
+    EXPECT_TRUE(rig.instance->collect_restored_states());  // frees what the block swapped out
+    rig.run(64);
+    EXPECT_TRUE(rig.engine().patterns[2].channels[5].steps[7].trigger);
 }
 
 TEST(DrumPluginProcess, ALearnedControllerOverridesItsParameter) {
