@@ -44,7 +44,7 @@ std::map<std::string, std::vector<std::string>> wait_for_ports(const JackServer&
             }
             return connections >= expected_connections || !program.running();
         },
-        60000ms);
+        JackServer::START_LIMIT);
     return ours;
 }
 
@@ -221,16 +221,21 @@ TEST(JackProgram, NotesFromAJackSequencerAreHeardOnTheMasterMix) {
     // Note 36 (channel 1) at the start of every half second.
     ChildProcess sequencer("jack_midiseq", {"varek_seq", "24000", "0", "36", "2000"}, jack.environment(),
                            jack.dir());
-    ASSERT_TRUE(wait_until([&] { return jack.connections().count("varek_seq:out") == 1; }, 20000ms));
+    ASSERT_TRUE(
+        wait_until([&] { return jack.connections().count("varek_seq:out") == 1; }, JackServer::START_LIMIT));
     ChildProcess program(STANDALONE, instrument_args({"--connect-jack-midi-input", "varek_seq:out"}),
                          jack.environment(), jack.dir());
     const auto ports = wait_for_ports(jack, program, 3);
     ASSERT_EQ(ports.at("midi_input"), std::vector<std::string>{"varek_seq:out"}) << program.standard_error();
 
     const auto wav = jack.dir() / "heard.wav";
+    // A ring of 2^18 frames (more than the whole 2 s): a disk thread held up
+    // by a busy machine loses nothing.
     const auto recorded =
-        jack.tool("jack_rec", {"-f", wav.string(), "-d", "2", "-b", "16", CLIENT + "master_mix_1",
-                               CLIENT + "master_mix_2", CLIENT + "ch_1_1", CLIENT + "ch_2_1"});
+        jack.tool("jack_rec",
+                  {"-f", wav.string(), "-d", "2", "-b", "16", "-B", "262144", CLIENT + "master_mix_1",
+                   CLIENT + "master_mix_2", CLIENT + "ch_1_1", CLIENT + "ch_2_1"},
+                  JackServer::START_LIMIT);
     ASSERT_EQ(recorded.status, 0) << recorded.error;
     const auto channels = read_wav(wav);
     ASSERT_EQ(channels.size(), 4u);

@@ -15,11 +15,16 @@ JackServer::JackServer() {
     name_ = "varek-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     EnvironmentChanges env = environment();
     env.insert_or_assign("JACK_NO_AUDIO_RESERVATION", std::string(1, '1'));
-    server_ = std::make_unique<ChildProcess>(
-        "jackd",
-        std::vector<std::string>{"-n", name_, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"},
-        env, dir_.path());
-    ready_ = wait_until([&] { return server_->running() && tool("jack_lsp", {}).status == 0; }, 20000ms);
+    // A client that misses its cycle by more than the timeout is thrown out
+    // of the graph and never called again. JACK's 500 ms suit a real-time
+    // machine; a test machine busy with builds can stall a process for
+    // longer, so the clients here get ten seconds.
+    server_ =
+        std::make_unique<ChildProcess>("jackd",
+                                       std::vector<std::string>{"-n", name_, "--no-realtime", "-t", "10000",
+                                                                "-d", "dummy", "-r", "48000", "-p", "256"},
+                                       env, dir_.path());
+    ready_ = wait_until([&] { return server_->running() && tool("jack_lsp", {}).status == 0; }, START_LIMIT);
 }
 
 JackServer::~JackServer() {
@@ -33,8 +38,9 @@ EnvironmentChanges JackServer::environment() const {
     return env;
 }
 
-RunResult JackServer::tool(const std::string& program, const std::vector<std::string>& args) const {
-    return run_program(program, args, environment(), dir_.path());
+RunResult JackServer::tool(const std::string& program, const std::vector<std::string>& args,
+                           std::chrono::milliseconds limit) const {
+    return run_program(program, args, environment(), dir_.path(), limit);
 }
 
 std::map<std::string, std::vector<std::string>> JackServer::connections() const {

@@ -21,7 +21,9 @@ ElevenLabsSettings settings_for(const std::string& base_url, const std::string& 
     return s;
 }
 
-// Short time-outs so a test of a dead server ends in about a second.
+// Short time-outs so a test of a dead server ends in about a second. Only for
+// a server that is meant to fail: on a loaded machine a live one can take
+// longer than that to answer.
 RequestControl quick() {
     RequestControl control;
     control.timeouts.connect = std::chrono::seconds(2);
@@ -228,8 +230,10 @@ TEST(ElevenLabsClient, RepliesAboveTheLimitAreRefusedAnnouncedOrNot) {
     }
     // The client's own limit: a generated sound is a few MB, 64 MB is the most taken.
     EXPECT_EQ(HTTP_MAX_REPLY_BYTES, 64u << 20);
+    // The server answers: the default time-outs only bound a wait that ends
+    // when the head comes.
     server.set_reply({FakeReply::Mode::Answer, 200, std::string((64u << 20) + 1, 'a'), {}});
-    auto client = *ElevenLabsClient::from_settings(settings_for(server.base_url()), quick());
+    auto client = *ElevenLabsClient::from_settings(settings_for(server.base_url()));
     const auto r = client.generate_sound("x", 2.f, 0.3f, false, OutputFormat::Mp3_44100_128);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error.display_text(), "Network error: the reply is larger than 64 MB");
@@ -300,8 +304,7 @@ TEST(ElevenLabsClient, SelfSignedServerIsRefused) {
                                    "-cert", cert, "-key", key});
     ASSERT_TRUE(test::wait_for_port(port));
 
-    auto client =
-        *ElevenLabsClient::from_settings(settings_for("https://127.0.0.1:" + std::to_string(port)), quick());
+    auto client = *ElevenLabsClient::from_settings(settings_for("https://127.0.0.1:" + std::to_string(port)));
     const auto r = client.test_connection();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error.kind, ElevenLabsErrorKind::Network);

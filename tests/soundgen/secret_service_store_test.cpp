@@ -28,6 +28,17 @@ constexpr const char* BUS_CONFIG =
 </busconfig>
 )";
 
+// Where a bus (and a service) answers, the test waits for the answer itself:
+// the store's own limits are for a user waiting on a dead store, and a
+// machine busy with builds can take longer than those to start a bus and
+// reply.
+constexpr std::chrono::milliseconds PATIENT_LIMIT = std::chrono::seconds(120);
+
+void be_patient(SecretServiceStore& store) {
+    store.read_limit = PATIENT_LIMIT;
+    store.write_limit = PATIENT_LIMIT;
+}
+
 void expect_clean_failure(SecretServiceStore& store) {
     const auto read = store.read();
     EXPECT_FALSE(read.secret);
@@ -75,6 +86,7 @@ TEST(SecretServiceStore, BusWithoutSecretServiceFailsCleanlyAndItsEndDoesNotKill
         ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
         ScopedEnv bus_address("DBUS_SESSION_BUS_ADDRESS", address);
         SecretServiceStore store;
+        be_patient(store);
         expect_clean_failure(store);
     }
     // The bus is gone; the process is still here and calls still end.
@@ -118,6 +130,7 @@ struct PrivateKeyring {
 TEST(SecretServiceStore, KeepsReplacesAndRemovesTheKeyInARealSecretService) {
     PrivateKeyring keyring;
     SecretServiceStore store;
+    be_patient(store);
     auto read = store.read();
     EXPECT_FALSE(read.error);
     EXPECT_FALSE(read.secret);

@@ -37,6 +37,12 @@ struct NoWayOut {
     }
 } const no_way_out;
 
+// Bounds of the waits for a peer program to come up. A wait ends as soon as
+// the peer is there; the bound only stops a test that would hang, and a
+// machine busy with parallel builds can take many seconds to start a program.
+constexpr std::chrono::milliseconds FIRST_LINE_LIMIT = 60000ms;
+constexpr std::chrono::milliseconds PEER_START_LIMIT = 60000ms;
+
 void put_u32(std::string& s, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
@@ -113,10 +119,10 @@ ChildProcess::~ChildProcess() {
 
 std::string ChildProcess::first_line() {
     std::string line;
-    for (int waited = 0; stdout_fd_ >= 0 && waited < 5000;) {
+    const auto deadline = std::chrono::steady_clock::now() + FIRST_LINE_LIMIT;
+    while (stdout_fd_ >= 0 && std::chrono::steady_clock::now() < deadline) {
         pollfd p{stdout_fd_, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) {
-            waited += 50;
             continue;
         }
         char c;
@@ -149,7 +155,7 @@ bool wait_for_port(int port) {
             ::close(fd);
             return up;
         },
-        5000ms);
+        PEER_START_LIMIT);
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -25,7 +25,8 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // The first line the program wrote (when capturing), waiting up to 5 s.
+    // The first line the program wrote (when capturing), waiting for it up
+    // to a minute.
     std::string first_line();
 
 private:
@@ -36,7 +37,7 @@ private:
 // Runs a program to its end (output discarded); its exit status, or -1.
 int run_to_end(const std::vector<std::string>& argv);
 
-// Waits up to 5 s until something accepts connections on 127.0.0.1:port.
+// Waits (up to a minute) until something accepts connections on 127.0.0.1:port.
 bool wait_for_port(int port);
 
 }  // namespace varek::test
