@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/gui/editor_fonts.h"
 #include "framework/gui/glyph_labels.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"
@@ -36,13 +37,21 @@ ButtonLook toggle_look(bool on, Rgba on_fill, ImVec2 min_size) {
 }
 
 void push_text_style(float size, bool bold) {
-    (void)bold;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    ImFont* font = ImGui::GetFont();
-    ImGui::PushFont(font);
     const float scale = window->FontWindowScale;
     if (saved_count < int(saved_scales.size())) saved_scales[std::size_t(saved_count)] = scale;
     ++saved_count;
+    if (bold) {
+        const FontChoice choice =
+            editor_font(*ImGui::GetIO().Fonts, FontFace::Bold, size > 0.f ? size : ImGui::GetFontSize());
+        if (choice.font != nullptr) {
+            ImGui::PushFont(choice.font);
+            ImGui::SetWindowFontScale(choice.scale);
+            return;
+        }
+    }
+    ImFont* font = ImGui::GetFont();
+    ImGui::PushFont(font);
     if (size > 0.f) {
         const float base = font->FontSize * ImGui::GetIO().FontGlobalScale;
         ImGui::SetWindowFontScale(base > 0.f ? size / base : 1.f);

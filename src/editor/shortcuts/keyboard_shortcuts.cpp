@@ -26,16 +26,6 @@ void toggle(std::atomic<bool>& flag) {
     flag.store(!flag.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
-void launch_clip(EditorState& state, std::size_t channel) {
-    const bool enabled = (*state.channel_enabled)[channel].load(std::memory_order_relaxed);
-    auto& queued = (*state.channel_queued)[channel];
-    std::uint8_t current = queued.load(std::memory_order_relaxed);
-    // The engine may carry out and reset the switch meanwhile.
-    while (!queued.compare_exchange_weak(current, next_clip_queue(enabled, current),
-                                         std::memory_order_relaxed)) {
-    }
-}
-
 void audition(EditorState& state, std::size_t channel) {
     if (!state.command_tx) return;
     AudioCommand command;
@@ -47,6 +37,16 @@ void audition(EditorState& state, std::size_t channel) {
 }
 
 }  // namespace
+
+void launch_clip(EditorState& state, std::size_t channel) {
+    const bool enabled = (*state.channel_enabled)[channel].load(std::memory_order_relaxed);
+    auto& queued = (*state.channel_queued)[channel];
+    std::uint8_t current = queued.load(std::memory_order_relaxed);
+    // The engine may carry out and reset the switch meanwhile.
+    while (!queued.compare_exchange_weak(current, next_clip_queue(enabled, current),
+                                         std::memory_order_relaxed)) {
+    }
+}
 
 bool shortcut_key_event(GuiMemory& memory, const EditorKeyEvent& event) {
     if (!event.pressed) return false;

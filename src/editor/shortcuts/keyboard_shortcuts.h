@@ -25,4 +25,9 @@ bool shortcut_key_event(GuiMemory& memory, const EditorKeyEvent& event);
 ShortcutOutcome keyboard_shortcuts(EditorContext& ui, EditorState& state, ParamSetter& setter,
                                    std::size_t& selected_channel);
 
+// GUI thread. A clip launch on `channel` (0..7), as its key and the
+// sidebar's clip button make it: the queued switch moves on by
+// next_clip_queue; the enabled switch is the engine's to change.
+void launch_clip(EditorState& state, std::size_t channel);
+
 }  // namespace varek

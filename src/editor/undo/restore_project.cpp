@@ -1,14 +1,12 @@
 #include "editor/undo/restore_project.h"
 
 #include <array>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "project/project.h"
-#include "soundgen/sample_overview.h"
 
 namespace varek {
 namespace {
@@ -18,28 +16,6 @@ using SlotPaths = std::array<std::optional<std::string>, SAMPLE_SLOT_COUNT>;
 SlotPaths live_paths(SamplePaths& paths) {
     std::lock_guard lock(paths.mutex);
     return paths.paths;
-}
-
-// Decodes `path` into the slot: the engine gets the audio, the editor its
-// overview. False when the file does not read.
-bool load_slot(EditorState& state, std::size_t slot, const std::string& path,
-               const SampleFileDecoder& decode) {
-    Result<MonoAudio> audio = decode(std::filesystem::path(path));
-    if (!audio.ok()) return false;
-    if (state.sample_overviews) {
-        const SampleOverview overview = build_sample_overview(audio->samples);
-        std::lock_guard lock(state.sample_overviews->mutex);
-        state.sample_overviews->overviews[slot] = overview;
-    }
-    if (state.command_tx) {
-        AudioCommand command;
-        command.channel = slot / 2;
-        command.slot = slot % 2;
-        command.sample_rate = audio->sample_rate;
-        command.sample = std::make_shared<const SampleData>(std::move(audio->samples));
-        state.command_tx->enqueue(std::move(command));
-    }
-    return true;
 }
 
 void restore_slice_markers(EditorState& state, const VarekSaveFile& file) {
@@ -63,7 +39,7 @@ void restore_project(EditorState& state, ParamSetter& setter, const VarekSaveFil
     const SlotPaths after = live_paths(paths);
     for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT; ++slot) {
         if (after[slot] == before[slot]) continue;
-        if (after[slot] && load_slot(state, slot, *after[slot], decode)) continue;
+        if (after[slot] && load_sample_slot(state, slot, *after[slot], decode)) continue;
         // The engine keeps what it had: so does the path.
         std::lock_guard lock(paths.mutex);
         paths.paths[slot] = before[slot];

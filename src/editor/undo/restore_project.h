@@ -9,18 +9,12 @@
 //
 // Threads: GUI thread (it decodes the changed samples there).
 
-#include <filesystem>
-#include <functional>
-
 #include "editor/editor_state.h"
+#include "editor/sample_slot_load.h"
 #include "framework/params/param_setter.h"
-#include "io/audio_decoding.h"
 #include "project/save_file.h"
-#include "util/result.h"
 
 namespace varek {
-
-using SampleFileDecoder = std::function<Result<MonoAudio>(const std::filesystem::path&)>;
 
 void restore_project(EditorState& state, ParamSetter& setter, const VarekSaveFile& file,
                      const SampleFileDecoder& decode = load_audio_mono);

@@ -1,0 +1,48 @@
+#include "editor/sidebar/sidebar_message.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+
+#include "editor/pattern/pattern_style.h"
+#include "editor/sidebar/sidebar_look.h"
+#include "widgets/widget_registry.h"
+
+namespace varek {
+namespace {
+
+const GuiId MESSAGE_ID = gui_id("sidebar_file_message");
+constexpr float MESSAGE_TEXT_SIZE = 9.f;
+
+}  // namespace
+
+void show_sidebar_message(GuiMemory& memory, std::string text) {
+    // Also on standard error, where a host's log may keep it.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    memory.set(MESSAGE_ID, std::move(text));
+}
+
+void clear_sidebar_message(GuiMemory& memory) {
+    memory.remove(MESSAGE_ID);
+}
+
+std::optional<std::string> sidebar_message(const GuiMemory& memory) {
+    const std::string* text = memory.find<std::string>(MESSAGE_ID);
+    if (text == nullptr) return std::nullopt;
+    return *text;
+}
+
+void sidebar_message_line(GuiMemory& memory) {
+    const std::string* text = memory.find<std::string>(MESSAGE_ID);
+    if (text == nullptr) return;
+    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(SIDEBAR_ERROR_TEXT));
+    ImGui::PushTextWrapPos(0.f);
+    push_text_style(MESSAGE_TEXT_SIZE, false);
+    ImGui::TextUnformatted(text->c_str());
+    pop_text_style();
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    record_last_item("label", *text, *text);
+}
+
+}  // namespace varek
