@@ -1,0 +1,82 @@
+// Pictures of the sidebar: the channel list with its switches in every
+// state, a channel's menu, a rename in progress and a refused file's line.
+// The editor is shown at zoom 1 in a window of the whole layout, so the
+// sidebar's small glyphs are drawn at their own size.
+
+#include <functional>
+#include <memory>
+
+#include "editor/build_editor.h"
+#include "editor/sidebar/channel_rename.h"
+#include "editor/sidebar/sidebar_message.h"
+#include "editor/varek_editor.h"
+#include "gallery.h"
+#include "plugin/drum_plugin.h"
+#include "randomizer/patch_rng.h"
+#include "support/editor/editor_harness.h"
+
+namespace varek::gallery {
+namespace {
+
+struct SidebarInstrument {
+    PatchRng kit_rng{1};
+    DrumPlugin plugin{kit_rng};
+    std::unique_ptr<PluginEditor> editor = build_editor(plugin, test::test_editor_services());
+
+    SidebarInstrument() {
+        EditorWindowState& window = plugin.params->editor_window_state;
+        window.width.store(1520);
+        window.height.store(940);
+        editor_state([](EditorState& s) {
+            *s.ui_scale->lock() = 1.0f;
+            s.auto_scale_off->store(true);
+            s.channel_names->lock()->names[0] = "Kick";
+            s.channel_names->lock()->names[2] = "Open Hat";
+            (*s.channel_mute)[1] = true;
+            (*s.channel_solo)[2] = true;
+            // The clip button's five looks: playing, queued to stop,
+            // stopped, queued to start.
+            (*s.channel_queued)[3] = 2;
+            (*s.channel_enabled)[4] = false;
+            (*s.channel_enabled)[5] = false;
+            (*s.channel_queued)[5] = 1;
+        });
+    }
+    void editor_state(const std::function<void(EditorState&)>& change) {
+        static_cast<VarekEditor&>(*editor).with_state(change);
+    }
+    GuiMemory& memory() { return static_cast<VarekEditor&>(*editor).memory(); }
+};
+
+}  // namespace
+
+GALLERY_SCENE(sidebar_channels) {
+    SidebarInstrument instrument;
+    auto window = stage.open(*instrument.editor);
+    stage.frames(2);
+    stage.picture("sidebar-channels");
+}
+
+GALLERY_SCENE(sidebar_menu_and_rename) {
+    SidebarInstrument instrument;
+    auto window = stage.open(*instrument.editor);
+    stage.frames(2);
+    // Right-click on the name of channel 3.
+    stage.click(64.f, 294.f, 1);
+    stage.frames(2);
+    stage.picture("sidebar-channel-menu");
+    start_rename(instrument.memory(), 4, "Ch 5");
+    stage.click(700.f, 500.f);
+    stage.frames(3);
+    stage.picture("sidebar-rename");
+}
+
+GALLERY_SCENE(sidebar_refused_file) {
+    SidebarInstrument instrument;
+    auto window = stage.open(*instrument.editor);
+    show_sidebar_message(instrument.memory(), "Not opened: no song or preset settings found");
+    stage.frames(2);
+    stage.picture("sidebar-refused-file");
+}
+
+}  // namespace varek::gallery
