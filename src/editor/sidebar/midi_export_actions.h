@@ -16,8 +16,6 @@
 
 namespace varek {
 
-inline constexpr const char* SONG_MIDI_FILE_NAME = "varek_song.mid";
-
 // The pattern indices "Export Song as MIDI" plays one after the other: in song
 // mode the song's chain, otherwise the pattern chain; the current pattern
 // alone when that list is empty or its lock was abandoned.
