@@ -52,6 +52,9 @@ std::size_t apply_file_results(EditorContext& ui, EditorState& state, ParamSette
 
 void carry_out_sidebar_requests(EditorState& state, const MidiExportRequest& midi_export_request,
                                 const PresetAction& preset_action) {
+    // A trace for whoever runs the host from a terminal.
+    if (preset_action.kind != PresetAction::None)
+        std::printf("preset_action is set! Processing deferred...\n");
     if (midi_export_request.pending != 0) {
         if (auto file = channel_midi_file(state, midi_export_request.channel)) {
             start_save_channel_midi_dialog(state, std::move(file->file_name), std::move(file->bytes));

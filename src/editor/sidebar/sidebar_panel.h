@@ -25,8 +25,9 @@ void sidebar_panel(EditorContext& ui, EditorState& state, ParamSetter& setter, s
 std::size_t apply_file_results(EditorContext& ui, EditorState& state, ParamSetter& setter,
                                const SampleFileDecoder& decode = load_audio_mono);
 
-// GUI thread. The requests the body raised in this frame: the channel's MIDI
-// export, then the patch load or save.
+// GUI thread. The requests the body raised in this frame: a line on standard
+// output when a patch action is set, the channel's MIDI export, then the
+// patch load or save.
 void carry_out_sidebar_requests(EditorState& state, const MidiExportRequest& midi_export_request,
                                 const PresetAction& preset_action);
 

@@ -284,3 +284,19 @@ TEST(SidebarMidi, ExportsNameTheChannelAndPatternAndEmptyChainsExportTheCurrentP
 
 }  // namespace
 }  // namespace varek
+
+namespace varek {
+namespace {
+
+TEST(SidebarRequests, APatchActionLeavesItsTraceOnStandardOutputEachFrame) {
+    EditorHarness h;
+    for (const PresetAction::Kind kind : {PresetAction::None, PresetAction::Save, PresetAction::Save}) {
+        testing::internal::CaptureStdout();
+        carry_out_sidebar_requests(h.state(), MidiExportRequest{}, PresetAction{kind, 2});
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, kind == PresetAction::None ? "" : "preset_action is set! Processing deferred...\n");
+    }
+}
+
+}  // namespace
+}  // namespace varek
