@@ -19,15 +19,24 @@ void Biquad::update_coefficients() {
     last_gain_db_ = gain_db_;
     last_sample_rate_ = sample_rate_;
 
-    const double rate = sample_rate_;
-    const double f = std::min(0.499 * rate, std::max(static_cast<double>(frequency_), 10.0));
+    const BiquadCoefficients c = biquad_coefficients(kind_, frequency_, q_, gain_db_, sample_rate_);
+    b0_ = static_cast<float>(c.b0);
+    b1_ = static_cast<float>(c.b1);
+    b2_ = static_cast<float>(c.b2);
+    a1_ = static_cast<float>(c.a1);
+    a2_ = static_cast<float>(c.a2);
+}
+
+BiquadCoefficients biquad_coefficients(FilterMode kind, double frequency, double q, double gain_db,
+                                       double rate) {
+    const double f = std::min(0.499 * rate, std::max(frequency, 10.0));
     const double w0 = 2.0 * std::numbers::pi * f / rate;
     const double cos_w0 = std::cos(w0);
-    const double alpha = std::sin(w0) / (2.0 * std::max(static_cast<double>(q_), 0.01));
-    const double a = std::pow(10.0, gain_db_ / 40.0);
+    const double alpha = std::sin(w0) / (2.0 * std::max(q, 0.01));
+    const double a = std::pow(10.0, gain_db / 40.0);
 
     double b0, b1, b2, a0, a1, a2;
-    switch (kind_) {
+    switch (kind) {
         case FilterMode::LowPass:
             b0 = (1.0 - cos_w0) / 2.0;
             b1 = 1.0 - cos_w0;
@@ -97,11 +106,7 @@ void Biquad::update_coefficients() {
             a2 = 1.0 - alpha;
             break;
     }
-    b0_ = static_cast<float>(b0 / a0);
-    b1_ = static_cast<float>(b1 / a0);
-    b2_ = static_cast<float>(b2 / a0);
-    a1_ = static_cast<float>(a1 / a0);
-    a2_ = static_cast<float>(a2 / a0);
+    return BiquadCoefficients{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
 }  // namespace varek

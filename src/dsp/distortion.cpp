@@ -55,6 +55,11 @@ float shape(DistortAlgo algo, float u, float amount, float pre) {
 
 }  // namespace
 
+float distortion_curve(DistortAlgo algo, float x, float amount) {
+    if (!(amount > 0.001f)) return x;
+    return shape(algo, x, amount, 1.f + 40.f * amount);
+}
+
 void Distortion::process_block(float* samples, std::size_t count, float amount, DistortAlgo algo) {
     if (!(amount > 0.001f) || count == 0) return;
     const float pre = 1.f + 40.f * amount;

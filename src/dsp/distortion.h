@@ -10,6 +10,11 @@
 
 namespace varek {
 
+// Any thread. The curve `algo` shapes one sample `x` with at `amount` in
+// [0, 1], without oversampling: what the editor's picture of the curve
+// draws. An amount of 0.001 or less leaves `x` as it is.
+float distortion_curve(DistortAlgo algo, float x, float amount);
+
 class Distortion {
 public:
     // Activation thread, between blocks. Only the DC blocker depends on it.

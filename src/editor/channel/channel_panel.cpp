@@ -4,6 +4,7 @@
 
 #include "editor/channel/channel_frame_values.h"
 #include "editor/channel/channel_text.h"
+#include "editor/channel/mix_fx_page.h"
 #include "editor/channel/mod_ring_context.h"
 #include "editor/channel/osc_section.h"
 #include "editor/channel/routing_view.h"
@@ -54,8 +55,8 @@ ModRingContext& frame_mod_ring_context(EditorContext& ui, EditorState& state, st
 
 void channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, ParamSetter& setter,
                     bool layer_b) {
-    VoiceLayerParams& layer =
-        layer_b ? state.params->channels[channel].layer_b : state.params->channels[channel].layer_a;
+    ChannelParams& channel_params = state.params->channels[channel];
+    VoiceLayerParams& layer = layer_b ? channel_params.layer_b : channel_params.layer_a;
     const ModRingContext& rings = frame_mod_ring_context(ui, state, channel, layer);
 
     ImGui::BeginChild("channel_editor_scroll", ImVec2(0.f, 0.f), false, ImGuiWindowFlags_NoBackground);
@@ -64,7 +65,10 @@ void channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, 
     ImGui::SetCursorPos(
         ImVec2(ImGui::GetCursorPosX() + FRAME_MARGIN_X, ImGui::GetCursorPosY() + FRAME_MARGIN_Y));
     ImGui::BeginGroup();
-    reserved_column(width);  // mix and effects
+    ImGui::BeginGroup();
+    mix_fx_panel(ui, width,
+                 MixFxInputs{channel, layer_b, layer, setter, rings, channel_params, *state.live_meters});
+    ImGui::EndGroup();
     column_gap();
     ImGui::BeginGroup();
     osc_section_frame(ui, width, OscSectionInputs{channel, layer_b, layer, setter, rings});

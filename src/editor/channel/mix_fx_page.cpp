@@ -1,0 +1,169 @@
+#include "editor/channel/mix_fx_page.h"
+
+#include <imgui.h>
+
+#include <cmath>
+
+#include "editor/channel/channel_text.h"
+#include "editor/channel/fx_activity_box.h"
+#include "editor/channel/fx_dynamics_rows.h"
+#include "editor/channel/fx_effect_rows.h"
+#include "editor/channel/fx_filter_mix.h"
+#include "editor/channel/fx_picture_box.h"
+#include "editor/channel/fx_shape_pictures.h"
+#include "editor/channel/fx_spectral_picture.h"
+#include "editor/channel/fx_tabs.h"
+#include "editor/channel/fx_time_pictures.h"
+
+namespace varek {
+namespace {
+
+constexpr float TAB_TEXT_SIZE = 9.f;
+constexpr float TAB_MIN_WIDTH = 30.f;
+constexpr float TAB_MIN_HEIGHT = 18.f;
+
+float gui_seconds() {
+    return float(ImGui::GetTime());
+}
+
+void activity_box(EditorContext& ui, const ActivityInputs& activity) {
+    InsetBox box(ACTIVITY_BOX_SIZE, FontFace::Regular);
+    if (paint_activity_box(box.painter(), box.min(), box.max(), activity, gui_seconds())) {
+        ui.frame.request_repaint();
+    }
+}
+
+void spectral_picture(const MixFxInputs& in) {
+    std::array<std::uint32_t, METER_SPECTRUM_WORDS> words{};
+    for (std::size_t k = 0; k < METER_SPECTRUM_WORDS; ++k) {
+        words[k] = in.monitor.spectrum[in.channel].at(k).load(std::memory_order_relaxed);
+    }
+    const BandLevels levels = unpack_band_levels(words);
+    PictureBox box(SPECTRAL_PICTURE_SIZE, FontFace::Regular);
+    paint_spectral_gate_picture(box.painter(), box.min(), box.max(), levels, in.layer.fx);
+    if (box.hovered()) {
+        const std::string tip = spectral_gate_tooltip(levels, in.layer.fx);
+        ImGui::SetTooltip("%s", tip.c_str());
+    }
+}
+
+void page_content(EditorContext& ui, const MixFxInputs& in, FxTab tab) {
+    const FxRowInputs row{ui, in.setter, in.rings};
+    FxParams& fx = in.layer.fx;
+    switch (tab) {
+        case FxTab::Delay: {
+            delay_page(row, in.layer);
+            InsetBox box(DELAY_PICTURE_SIZE, FontFace::Mono);
+            paint_delay_picture(box.painter(), box.min(), box.max(), fx);
+            break;
+        }
+        case FxTab::Reverb: {
+            reverb_mode_selector(row, in.layer);
+            reverb_knobs(row, in.layer);
+            freeze_checkbox(row, fx.reverb_freeze);
+            InsetBox box(REVERB_PICTURE_SIZE, FontFace::Mono, 7.f);
+            paint_reverb_picture(box.painter(), box.min(), box.max(), fx);
+            break;
+        }
+        case FxTab::Eq: {
+            eq_page(row, in.layer);
+            InsetBox box(EQ_PICTURE_SIZE, FontFace::Mono, 7.f);
+            paint_eq_picture(box.painter(), box.min(), box.max(), fx);
+            break;
+        }
+        case FxTab::Phaser: {
+            phaser_page(row, in.layer);
+            InsetBox box(PHASER_PICTURE_SIZE, FontFace::Regular, 7.f);
+            if (paint_phaser_picture(box.painter(), box.min(), box.max(), fx, gui_seconds())) {
+                ui.frame.request_repaint();
+            }
+            break;
+        }
+        case FxTab::Chorus: {
+            chorus_page(row, in.layer);
+            InsetBox box(CHORUS_PICTURE_SIZE, FontFace::Regular);
+            if (paint_chorus_picture(box.painter(), box.min(), box.max(), fx, gui_seconds())) {
+                ui.frame.request_repaint();
+            }
+            break;
+        }
+        case FxTab::RingMod:
+            ring_mod_wave_selector(row, in.layer);
+            ring_mod_knobs(row, in.layer);
+            activity_box(ui, ActivityInputs{fx.ring_mod_freq.value(), fx.ring_mod_mix.value(),
+                                            fx.ring_mod_wave.index() < 5 ? fx.ring_mod_wave.index() : 0,
+                                            fx.ring_mod_stereo.value()});
+            break;
+        case FxTab::Distortion: {
+            distortion_page(row, in.layer, in.channel, in.layer_b);
+            InsetBox box(DISTORTION_PICTURE_SIZE, FontFace::Mono, 7.f);
+            paint_distortion_picture(box.painter(), box.min(), box.max(), fx);
+            break;
+        }
+        case FxTab::Dynamics: {
+            dynamics_page(row, in.channel_params, in.channel);
+            {
+                InsetBox box(DYNAMICS_PICTURE_SIZE, FontFace::Mono);
+                paint_dynamics_picture(box.painter(), box.min(), box.max(), in.channel_params);
+            }
+            ImGui::Dummy(ImVec2(0.f, 2.f));
+            shaper_click_row(row, in.layer, in.channel, in.layer_b);
+            break;
+        }
+        case FxTab::BitCrush: {
+            bitcrush_page(row, in.layer);
+            InsetBox box(BITCRUSH_PICTURE_SIZE, FontFace::Mono);
+            paint_bitcrush_picture(box.painter(), box.min(), box.max(), fx);
+            break;
+        }
+        case FxTab::FreqShift:
+            freq_shift_page(row, in.layer);
+            activity_box(ui,
+                         ActivityInputs{std::fabs(fx.freq_shift.value()), fx.freq_shift_mix.value(), 0, 0.f});
+            break;
+        case FxTab::Spectral:
+            spectral_picture(in);
+            ImGui::Dummy(ImVec2(0.f, 4.f));
+            spectral_page(row, in.layer);
+            ImGui::Dummy(ImVec2(0.f, 2.f));
+            freeze_checkbox(row, fx.spectral_freeze);
+            break;
+    }
+}
+
+}  // namespace
+
+void mix_fx_page(EditorContext& ui, const MixFxInputs& in) {
+    ImGui::PushID("mix_fx");
+    ImGui::TextUnformatted("MIX / FX");
+    column_separator(ImGui::CalcItemWidth());
+
+    const GuiId id = fx_tab_id(in.channel, in.layer_b);
+    std::uint8_t tab = ui.memory.get<std::uint8_t>(id, 0);
+    fx_tab_row_upper(tab, TAB_TEXT_SIZE, TAB_MIN_WIDTH, TAB_MIN_HEIGHT);
+    fx_tab_row_lower(tab, TAB_TEXT_SIZE, TAB_MIN_WIDTH, TAB_MIN_HEIGHT);
+    ui.memory.set(id, tab);
+    column_separator(ImGui::CalcItemWidth());
+
+    // The page follows a click on a tab in the same frame: the byte is read
+    // after both rows ran.
+    if (tab < FX_TAB_COUNT) {
+        ImGui::PushID(tab);
+        page_content(ui, in, FxTab(tab));
+        ImGui::PopID();
+    }
+    column_separator(ImGui::CalcItemWidth());
+
+    const FxRowInputs row{ui, in.setter, in.rings};
+    boxed_group(0.f, group_box_style(),
+                [&] { voice_filter_section(row, in.layer, in.channel_params, in.channel); });
+    column_separator(ImGui::CalcItemWidth());
+    mix_row(row, in.layer, in.channel_params);
+    ImGui::PopID();
+}
+
+void mix_fx_panel(EditorContext& ui, float width, const MixFxInputs& in) {
+    boxed_group(width - 2.f * COLUMN_BOX.margin, COLUMN_BOX, [&] { mix_fx_page(ui, in); });
+}
+
+}  // namespace varek

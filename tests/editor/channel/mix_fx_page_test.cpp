@@ -1,0 +1,188 @@
+// The mix and effects page drawn headless: the tab kept per channel and
+// layer, the Freeze switches, the drop-downs that write only a change, and
+// which controls follow the edited layer and which the channel.
+
+#include "editor/channel/mix_fx_page.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/channel/fx_tabs.h"
+#include "support/editor/editor_harness.h"
+
+namespace varek {
+namespace {
+
+using test::EditorHarness;
+using test::ParamSetterCall;
+
+struct PageFixture {
+    EditorHarness h;
+    std::size_t channel = 0;
+    bool layer_b = false;
+    ModRingContext rings;
+
+    PageFixture() {
+        h.memory().clear();
+        frame();
+    }
+
+    ChannelParams& channel_params() { return h.state().params->channels[channel]; }
+    VoiceLayerParams& layer() { return layer_b ? channel_params().layer_b : channel_params().layer_a; }
+    std::function<void(EditorContext&)> body() {
+        return [this](EditorContext& ui) {
+            rings.layer = &layer();
+            mix_fx_page(ui, MixFxInputs{channel, layer_b, layer(), h.setter(), rings, channel_params(),
+                                        *h.state().live_meters});
+        };
+    }
+    void frame() { h.panel_frame(body()); }
+    void click(std::string_view label) { h.gui().click(label, h.panel_body(body())); }
+    bool shown(std::string_view label) { return h.gui().widgets().find(label) != nullptr; }
+    const WidgetRecord& widget(std::string_view label) { return h.gui().widget(label); }
+    std::uint8_t tab() { return stored_fx_tab(h.memory(), channel, layer_b); }
+    // Opens the drop-down `combo` and picks `item` in it.
+    void pick(std::string_view combo, std::string_view item) {
+        click(combo);
+        frame();
+        click(item);
+    }
+};
+
+TEST(MixFxPage, EachChannelAndLayerKeepsItsOwnTabAndAClickShowsThePageAtOnce) {
+    PageFixture p;
+    p.frame();
+    EXPECT_EQ(p.tab(), 0);  // Delay first
+    EXPECT_TRUE(p.shown("##Dly Send"));
+
+    p.channel = 3;
+    p.click("Spectral##fx_tab");
+    EXPECT_TRUE(p.shown("##Spectral Gate"));  // in the very frame of the click
+    EXPECT_FALSE(p.shown("##Dly Send"));
+    p.layer_b = true;
+    p.frame();
+    EXPECT_TRUE(p.shown("##Dly Send"));  // layer B starts on Delay too
+    p.click("EQ##fx_tab");
+    EXPECT_TRUE(p.shown("##EQ Low"));
+
+    p.layer_b = false;
+    p.frame();
+    EXPECT_TRUE(p.shown("##Spectral Gate"));
+    p.layer_b = true;
+    p.frame();
+    EXPECT_TRUE(p.shown("##EQ Mid F"));
+    EXPECT_EQ(p.tab(), std::uint8_t(FxTab::Eq));
+    p.channel = 0;
+    p.frame();
+    EXPECT_TRUE(p.shown("##Dly Send"));
+
+    // A page byte that no button writes leaves the content empty; the rest stays.
+    p.h.memory().set(fx_tab_id(0, true), std::uint8_t(11));
+    p.frame();
+    EXPECT_FALSE(p.shown("##Dly Send"));
+    EXPECT_TRUE(p.shown("##Cutoff"));
+    EXPECT_TRUE(p.shown("##Level"));
+}
+
+TEST(MixFxPage, FreezeWritesOnePlainSetEachWay) {
+    for (const char* tab : {"Reverb##fx_tab", "Spectral##fx_tab"}) {
+        PageFixture p;
+        p.click(tab);
+        BoolParam& freeze = std::string_view(tab).starts_with("Reverb") ? p.layer().fx.reverb_freeze
+                                                                        : p.layer().fx.spectral_freeze;
+        p.h.setter().clear();
+        p.click("Freeze");
+        ASSERT_EQ(p.h.setter().calls.size(), 1u) << tab;
+        EXPECT_EQ(p.h.setter().calls[0].kind, ParamSetterCall::Kind::Set);
+        EXPECT_EQ(p.h.setter().calls[0].param, &freeze);
+        EXPECT_FLOAT_EQ(p.h.setter().calls[0].normalized, 1.f);
+        p.click("Freeze");
+        ASSERT_EQ(p.h.setter().calls.size(), 2u);
+        EXPECT_FLOAT_EQ(p.h.setter().calls[1].normalized, 0.f);
+    }
+}
+
+TEST(MixFxPage, DropDownsWriteOnlyAChangedPick) {
+    PageFixture p;
+    p.click("Distortion##fx_tab");
+    p.h.setter().clear();
+    p.pick("##dist_algo_0_0", "ArcTan");
+    EXPECT_TRUE(p.h.setter().calls.empty());
+    p.pick("##dist_algo_0_0", "Tube");
+    ASSERT_EQ(p.h.setter().calls.size(), 1u);
+    EXPECT_EQ(p.layer().fx.distort_algo.index(), 2);
+    p.frame();
+    EXPECT_EQ(p.widget("##dist_algo_0_0").text, "Tube");
+
+    p.click("Dynamics##fx_tab");
+    p.h.setter().clear();
+    EXPECT_EQ(p.widget("##sc_source_0").text, "Off");
+    p.pick("##sc_source_0", "Ch 3");
+    ASSERT_EQ(p.h.setter().calls.size(), 1u);
+    EXPECT_EQ(p.channel_params().sc_source.index(), 3);
+    p.frame();
+    EXPECT_EQ(p.widget("##sc_source_0").text, "Ch3");
+    EXPECT_EQ(p.widget("##hat_mode_0_0").text, "Hat: Normal");
+}
+
+TEST(MixFxPage, ChannelControlsShowTheSameOnBothLayersAndLayerControlsTheirOwn) {
+    PageFixture p;
+    p.channel_params().choke_group.set_plain_value(4.f);        // D
+    p.channel_params().filter_drive_type.set_plain_value(2.f);  // Asym
+    p.channel_params().layer_a.filter.cutoff.set_plain_value(500.f);
+    p.channel_params().layer_b.filter.cutoff.set_plain_value(5000.f);
+    p.frame();
+    const std::string cutoff_a = p.widget("##Cutoff").text;
+
+    p.layer_b = true;
+    p.frame();
+    EXPECT_TRUE(p.shown("##voice_mode_0"));  // one per channel, shared by its layers
+    EXPECT_TRUE(p.shown("##voice_model_0"));
+    EXPECT_TRUE(p.shown("D##choke_group"));
+    EXPECT_TRUE(p.shown("Asym##drive_type"));
+    EXPECT_NE(p.widget("##Cutoff").text, cutoff_a);
+
+    // Clicked on layer B, the choke and drive type change for layer A too.
+    p.h.setter().clear();
+    p.click("D##choke_group");
+    p.click("Asym##drive_type");
+    ASSERT_EQ(p.h.setter().calls.size(), 2u);
+    EXPECT_EQ(p.h.setter().count(ParamSetterCall::Kind::Begin), 0u);
+    p.layer_b = false;
+    p.frame();
+    EXPECT_TRUE(p.shown("Off##choke_group"));
+    EXPECT_TRUE(p.shown("Tanh##drive_type"));
+    EXPECT_EQ(p.widget("##Cutoff").text, cutoff_a);
+}
+
+TEST(MixFxPage, SelectableLabelsAndButtonsWriteTheirValue) {
+    PageFixture p;
+    p.click("Reverb##fx_tab");
+    p.layer().fx.reverb_mode.set_plain_value(1.f);
+    p.frame();
+    p.h.setter().clear();
+    p.click("Hall##reverb_mode");  // already selected: written again
+    ASSERT_EQ(p.h.setter().calls.size(), 1u);
+    EXPECT_FLOAT_EQ(p.h.setter().calls[0].normalized, 1.f);
+
+    p.click("Ring Mod##fx_tab");
+    p.h.setter().clear();
+    p.click("Saw##ring_wave");
+    EXPECT_EQ(p.layer().fx.ring_mod_wave.index(), 3);
+
+    p.click("Dynamics##fx_tab");
+    p.h.setter().clear();
+    p.click("Ring##osc_ring_mod");
+    p.click("Ring##osc_ring_mod");
+    ASSERT_EQ(p.h.setter().calls.size(), 2u);
+    EXPECT_FLOAT_EQ(p.h.setter().calls[0].normalized, 1.f);
+    EXPECT_FLOAT_EQ(p.h.setter().calls[1].normalized, 0.f);
+
+    p.click("Chorus##fx_tab");
+    p.h.setter().clear();
+    p.click("Bass##chorus_bass");
+    ASSERT_EQ(p.h.setter().calls.size(), 1u);
+    EXPECT_TRUE(p.layer().fx.chorus_bass_mode.value());
+}
+
+}  // namespace
+}  // namespace varek
