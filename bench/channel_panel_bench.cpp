@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "editor/channel/channel_panel.h"
+#include "editor/channel/fx_tabs.h"
+#include "editor/channel/mix_fx_page.h"
 #include "support/editor/editor_harness.h"
 
 namespace varek {
@@ -86,6 +89,62 @@ void BM_ChannelPanelFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChannelPanelFrame)->Unit(benchmark::kMicrosecond);
+
+// The mix and effects page alone with each effect tab (the argument) at its
+// busiest: the reverb's full tail, the crusher's dither, the activity box
+// animating, the spectral gate's bars all open with halos.
+void BM_MixFxPageFrame(benchmark::State& state) {
+    test::EditorHarness h;
+    const std::size_t channel = 0;
+    ChannelParams& channel_params = h.state().params->channels[channel];
+    VoiceLayerParams& layer = channel_params.layer_a;
+    use_every_slot(layer);
+    FxParams& fx = layer.fx;
+    fx.delay_send.set_plain_value(1.f);
+    fx.delay_time.set_plain_value(50.f);
+    fx.delay_feedback.set_plain_value(0.95f);
+    fx.reverb_squeeze.set_plain_value(100.f);
+    fx.reverb_decay.set_plain_value(100.f);
+    fx.reverb_damp.set_plain_value(100.f);
+    fx.reverb_pinch.set_plain_value(100.f);
+    fx.chorus_depth.set_plain_value(1.f);
+    fx.phaser_depth.set_plain_value(1.f);
+    fx.ring_mod_mix.set_plain_value(1.f);
+    fx.ring_mod_stereo.set_plain_value(1.f);
+    fx.freq_shift_mix.set_plain_value(1.f);
+    fx.eq_low_gain.set_plain_value(12.f);
+    fx.eq_high_gain.set_plain_value(-12.f);
+    fx.distort.set_plain_value(100.f);
+    fx.distort_algo.set_plain_value(7.f);
+    fx.bit_crush.set_plain_value(100.f);
+    fx.bit_crush_mix.set_plain_value(0.5f);
+    fx.bit_crush_dither.set_plain_value(1.f);
+    fx.spectral_morph.set_plain_value(1.f);
+    for (auto& word : h.state().live_meters->spectrum[channel]) word.store(0xF0FFC8FFu);
+    h.memory().set(fx_tab_id(channel, false), std::uint8_t(state.range(0)));
+
+    ModRingContext rings;
+    rings.layer = &layer;
+    auto body = [&](EditorContext& ui) {
+        mix_fx_page(ui, MixFxInputs{channel, false, layer, h.setter(), rings, channel_params,
+                                    *h.state().live_meters});
+    };
+    h.panel_frame(body);
+
+    std::vector<double> cpu_micros;
+    cpu_micros.reserve(1 << 16);
+    for (auto _ : state) {
+        const double cpu_start = thread_cpu_micros();
+        h.panel_frame(body);
+        cpu_micros.push_back(thread_cpu_micros() - cpu_start);
+    }
+    if (!cpu_micros.empty()) {
+        state.counters["p50_cpu_us"] = percentile(cpu_micros, 50);
+        state.counters["p99_cpu_us"] = percentile(cpu_micros, 99);
+    }
+    state.SetLabel(std::string(FX_TAB_LABELS[std::size_t(state.range(0))]));
+}
+BENCHMARK(BM_MixFxPageFrame)->DenseRange(0, int(FX_TAB_COUNT) - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace varek
