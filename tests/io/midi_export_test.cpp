@@ -13,7 +13,7 @@
 #include "io_test_tools.h"
 #include "support/temp_dir.h"
 
-namespace varek {
+namespace varek::midi_export_test {
 namespace {
 
 std::string bytes(std::initializer_list<int> values) {
@@ -335,4 +335,4 @@ for path in sys.argv[1:]:
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::midi_export_test

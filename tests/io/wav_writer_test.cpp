@@ -12,7 +12,7 @@
 #include "io_test_tools.h"
 #include "support/temp_dir.h"
 
-namespace varek {
+namespace varek::wav_writer_test {
 namespace {
 
 std::string bytes(std::initializer_list<int> values) {
@@ -117,4 +117,4 @@ TEST(WavWriter, ManyBuffersOfFramesAllArriveAndAReadOnlyFileFails) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::wav_writer_test

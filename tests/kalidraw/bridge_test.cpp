@@ -10,7 +10,7 @@
 #include "kalidraw/protocol/server_message.h"
 #include "support/temp_dir.h"
 
-namespace varek {
+namespace varek::bridge_test {
 namespace {
 
 using namespace test;
@@ -209,4 +209,4 @@ TEST(KalidrawBridge, ReleasingTheHandleStopsTheServerAndJoinsBothThreads) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::bridge_test

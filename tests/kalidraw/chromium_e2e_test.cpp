@@ -13,7 +13,7 @@
 #include "kalidraw/peer/server_fixture.h"
 #include "support/temp_dir.h"
 
-namespace varek {
+namespace varek::chromium_e2e_test {
 namespace {
 
 using namespace test;
@@ -102,4 +102,4 @@ TEST(KalidrawChromium, PageConnectsReportsItsChannelAndDrawsHits) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::chromium_e2e_test

@@ -9,7 +9,7 @@
 
 #include "patch_sampler.h"
 
-namespace varek::test {
+namespace varek::test::archetype_rules_test {
 namespace {
 
 float note_hz(int note) {
@@ -159,4 +159,4 @@ TEST(ArchetypeRules, TheFxStringTunesItsNoiseFilterAndEveryOtherFxIsOscillatorOn
 }
 
 }  // namespace
-}  // namespace varek::test
+}  // namespace varek::test::archetype_rules_test

@@ -11,7 +11,7 @@
 
 #include "patch_sampler.h"
 
-namespace varek::test {
+namespace varek::test::key_ranges_test {
 namespace {
 
 enum StyleBits : unsigned { CLEAN = 1, ANALOG = 2, DIGITAL = 4, INDUSTRIAL = 8, CHAOS = 16, ALL = 31 };
@@ -488,4 +488,4 @@ TEST(RandomPatchRanges, EveryNumberStaysInItsRangeAndReachesNearBothEnds) {
 }
 
 }  // namespace
-}  // namespace varek::test
+}  // namespace varek::test::key_ranges_test

@@ -8,7 +8,7 @@
 #include "engine/sequencer/transforms/lane_operation.h"
 #include "sequencer/pattern_probe.h"
 
-namespace varek {
+namespace varek::lane_operation_test {
 namespace {
 
 using test::pattern_of_length;
@@ -122,4 +122,4 @@ TEST(LaneOperation, EmptyLoopOrUnknownOperationChangesNothing) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::lane_operation_test

@@ -9,7 +9,7 @@
 #include "engine/sequencer/transforms/rotate_steps.h"
 #include "sequencer/pattern_probe.h"
 
-namespace varek {
+namespace varek::lane_range_test {
 namespace {
 
 using test::pattern_of_length;
@@ -127,4 +127,4 @@ TEST(OffsetLaneRange, RangeIsCutAtTheLoopAndOtherOperationsDoNothing) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::lane_range_test

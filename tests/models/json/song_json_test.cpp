@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-namespace varek {
+namespace varek::song_json_test {
 namespace {
 
 std::string song_text(const Song& song, JsonStyle style) {
@@ -292,4 +292,4 @@ TEST(SongJson, MalformedSongsFailWithPlacedErrors) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::song_json_test

@@ -7,7 +7,7 @@
 #include "soundgen/output_format_json.h"
 #include "support/model_fixtures.h"
 
-namespace varek {
+namespace varek::step_json_test {
 namespace {
 
 const std::string DEFAULT_COMPACT =
@@ -303,4 +303,4 @@ TEST(StepJson, NonFiniteNumbersNeverMakeTheTextUnreadable) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::step_json_test
