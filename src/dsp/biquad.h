@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "dsp/filter_mode.h"
+#include "dsp/silence.h"
 
 namespace varek {
 
@@ -57,6 +58,10 @@ public:
     // same result; the memory in locals and the tiny-output test as a branch
     // (outputs are seldom that small), off the recursion's critical path.
     void process_block(float* samples, std::size_t count) {
+        // At rest and fed silence, every sample would compute the same +0
+        // and leave the memory as it is: nothing to do. (An idle channel's
+        // EQ bands spend most of their time here.)
+        if (rests_on(samples, count)) return;
         const float b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_;
         float x1 = x1_, x2 = x2_, y1 = y1_, y2 = y2_;
         for (std::size_t i = 0; i < count; ++i) {
@@ -74,6 +79,17 @@ public:
         x2_ = x2;
         y1_ = y1;
         y2_ = y2;
+    }
+
+    // Audio thread. True when the memory and every input sample are +0 and
+    // the recursion gives +0 from them, so that process_block would leave
+    // the block and the memory bit for bit as they are.
+    bool rests_on(const float* samples, std::size_t count) const {
+        const float memory[] = {x1_, x2_, y1_, y2_};
+        if (!all_plus_zero(memory, 4)) return false;
+        const float zero = 0.f;
+        const float y = b0_ * zero + b1_ * zero + b2_ * zero - a1_ * zero - a2_ * zero;
+        return all_plus_zero(&y, 1) && all_plus_zero(samples, count);
     }
 
     // Audio thread. Clears the filter memory.

@@ -107,11 +107,14 @@ TEST(EqBiquad, RingingDiesAwayWithoutSubnormals) {
 }
 
 // The block form gives the bits of the sample form, through noise and the
-// long ring-out to silence where the memory's tiny-value test fires.
+// long ring-out to silence where the memory's tiny-value test fires, and
+// over the silence after it where a filter at rest passes blocks by, also
+// where a zero of the other sign comes in.
 TEST(EqBiquad, BlocksGiveTheBitsOfSampleBySample) {
     test::SeededRandom random(4);
     std::vector<float> input(20000, 0.f);
     for (std::size_t i = 0; i < 500; ++i) input[i] = random.uniform(-1.f, 1.f);
+    input[15000] = -0.f;
     for (const FilterMode kind : {FilterMode::LowShelf, FilterMode::Peaking, FilterMode::HighShelf}) {
         auto one = make_biquad(kind, 300.f, 12.f, 4.f);
         auto block = one;
