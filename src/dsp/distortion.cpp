@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/fast_atan.h"
+
 namespace varek {
 
 namespace {
@@ -15,7 +17,7 @@ float shape(DistortAlgo algo, float u, float amount, float pre) {
     const float v = pre * u;
     switch (algo) {
         case DistortAlgo::ArcTan:
-            return TWO_OVER_PI * std::atan(v);
+            return TWO_OVER_PI * fast_atan(v);
         case DistortAlgo::Tape:
             return std::clamp(std::tanh(v) + 0.05f * v * std::fabs(v), -1.f, 1.f);
         case DistortAlgo::Tube: {
@@ -31,7 +33,7 @@ float shape(DistortAlgo algo, float u, float amount, float pre) {
         case DistortAlgo::Rectify:
             return std::min(std::fabs(v), 1.f);
         case DistortAlgo::HalfRect:
-            return v > 0.f ? TWO_OVER_PI * std::atan(v) : 0.f;
+            return v > 0.f ? TWO_OVER_PI * fast_atan(v) : 0.f;
         case DistortAlgo::Diode: {
             const float a = std::fabs(v);
             if (a < 0.3f) return v;
@@ -50,7 +52,7 @@ float shape(DistortAlgo algo, float u, float amount, float pre) {
             return std::clamp(y, -1.f, 1.f);
         }
     }
-    return TWO_OVER_PI * std::atan(v);
+    return TWO_OVER_PI * fast_atan(v);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "dsp/fast_sine.h"
 
 namespace varek {
 
@@ -67,7 +68,7 @@ struct OscillatorRun {
         }
         float y = 0.f;
         if constexpr (W == OscWave::Sine) {
-            y = std::sin(2.f * std::numbers::pi_v<float> * wrap(phase + pm));
+            y = fast_sine(wrap(phase + pm));
         } else if constexpr (W == OscWave::Triangle) {
             const float p = wrap(phase + pm);
             y = p < 0.25f ? 4.f * p : p < 0.75f ? 2.f - 4.f * p : 4.f * p - 4.f;
