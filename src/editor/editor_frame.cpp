@@ -2,6 +2,7 @@
 
 #include "editor/bottom_panel.h"
 #include "editor/channel/channel_panel.h"
+#include "editor/dialogs/dialog_notice_window.h"
 #include "editor/editor_windows.h"
 #include "editor/frame_selection.h"
 #include "editor/layer_b_first_use.h"
@@ -68,6 +69,7 @@ void editor_update(EditorContext& ui, ParamSetter& setter, EditorState& state) {
     sound_generator_window_frame(ui, state);
     midi_cc_window(ui, state);
     about_window(ui, state);
+    dialog_notice_window(ui, state);
 
     // Panels, then the dim layer, lie behind every floating window.
     keep_behind({LEFT_PANEL_ID, BOTTOM_PANEL_ID, RIGHT_PANEL_ID, CENTRAL_PANEL_ID, ABOUT_DIM_WINDOW_ID});

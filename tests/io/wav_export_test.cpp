@@ -462,5 +462,21 @@ TEST(WavExport, FailuresReportTheirTextAndLeaveTheOldFile) {
     }
 }
 
+TEST(WavExport, AStoppedExportEndsWithItsTextAndLeavesTheOldFile) {
+    test::TempDir dir;
+    const fs::path target = dir / "old.wav";
+    test::write_bytes(target, "the user's earlier export");
+    Instrument live;
+    const std::atomic<bool> stop{true};
+    ExportOptions options;
+    options.stop = &stop;
+    const Result<void> done =
+        export_wav(live.plugin.params, live.plugin.params->patterns, live.plugin.song_store, target, options);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error(), EXPORT_STOPPED_TEXT);
+    EXPECT_EQ(test::read_bytes(target), "the user's earlier export");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+}
+
 }  // namespace
 }  // namespace varek

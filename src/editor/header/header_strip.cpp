@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/header/export_audio_window.h"
 #include "editor/header/header_edits.h"
 #include "editor/header/header_style.h"
-#include "editor/header/record_toggle.h"
 #include "editor/midi/midi_device_selector.h"
 #include "editor/pattern/pattern_style.h"
 #include "widgets/knob.h"
@@ -93,10 +93,11 @@ void transport_buttons(PluginParams& params, ParamSetter& setter, EditorState& s
         state.song_mode->store(!song, std::memory_order_relaxed);
 }
 
-void transport_section(PluginParams& params, ParamSetter& setter, EditorState& state) {
+void transport_section(EditorContext& ui, PluginParams& params, ParamSetter& setter, EditorState& state) {
     column([&] {
         transport_buttons(params, setter, state);
-        record_toggle(state);
+        // REC, then EXP or the export's progress.
+        export_audio_window(ui, state);
     });
 }
 
@@ -258,7 +259,7 @@ void header_strip(EditorContext& ui, PluginParams& params, ParamSetter& setter, 
                   bool& edit_layer_b) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, ROW_SPACING));
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 8.f);
-    transport_section(params, setter, state);
+    transport_section(ui, params, setter, state);
     separator(6.f);
     tempo_section(ui, params, setter);
     space(4.f);

@@ -44,13 +44,14 @@ Result<std::uint64_t> chain_ticks(const SharedPatternSet& patterns, const SongSt
 }
 
 Result<void> render(OfflineRenderer& renderer, WavWriter& writer, std::uint64_t frames, float rate,
-                    std::atomic<std::uint32_t>& progress) {
+                    std::atomic<std::uint32_t>& progress, const std::atomic<bool>* stop) {
     std::vector<float> left(EXPORT_BLOCK_FRAMES, 0.f);
     std::vector<float> right(EXPORT_BLOCK_FRAMES, 0.f);
     // A linear fade over the last frames, reaching 0 on the very last; on
     // frames that are silent already it changes nothing.
     const std::uint64_t fade = std::min(frames, std::uint64_t(rate * EXPORT_FADE_SECONDS));
     for (std::uint64_t done = 0; done < frames;) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return failure(EXPORT_STOPPED_TEXT);
         const std::size_t n = std::size_t(std::min<std::uint64_t>(frames - done, EXPORT_BLOCK_FRAMES));
         // The tempo is the one live parameter an export follows while it runs.
         renderer.engine->process_offline(std::span(left).first(n), std::span(right).first(n),
@@ -90,7 +91,8 @@ Result<void> run_export(const std::shared_ptr<PluginParams>& params, const Share
     if (!file) return failure(file.error());
     WavWriter writer(file->fd(), format, options.sample_rate);
     if (auto header = writer.write_header(); !header) return header;
-    if (auto rendered = render(renderer, writer, frames, rate, progress); !rendered) return rendered;
+    if (auto rendered = render(renderer, writer, frames, rate, progress, options.stop); !rendered)
+        return rendered;
     if (auto finalized = writer.finalize(); !finalized) return finalized;
     if (auto committed = file->commit(); !committed) return committed;
     progress.store(EXPORT_PROGRESS_DONE, std::memory_order_relaxed);

@@ -37,7 +37,13 @@ struct ExportOptions {
     ExportProgress export_progress = std::make_shared<std::atomic<std::uint32_t>>(0);
     std::uint32_t sample_rate = 44100;  // the file's rate, and the rate the song is rendered at
     std::uint8_t format = EXPORT_FORMAT_PCM16;
+    // Raised when the export must end early (its instance is going); checked
+    // between blocks. None: the export always runs to its end.
+    const std::atomic<bool>* stop = nullptr;
 };
+
+// The error of an export ended by `stop`; nothing is written.
+inline constexpr const char* EXPORT_STOPPED_TEXT = "Export stopped";
 
 // Seconds an export goes on after the song chain's last tick, for the tails:
 // no step fires in them (an empty chain, which has no end, plays pattern 0

@@ -11,6 +11,9 @@ EditorServices test_editor_services() {
     EditorServices services;
     services.load_settings = [] { return ElevenLabsSettings{}; };
     services.bridge_config = [] { return ServerConfig{}; };
+    // No test shows a real dialog: every one is cancelled unless a test
+    // gives its own runner.
+    services.file_dialog = [](const DialogRequest&, const WorkerThreads&) { return DialogAnswer{}; };
     return services;
 }
 

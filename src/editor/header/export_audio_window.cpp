@@ -1,0 +1,146 @@
+#include "editor/header/export_audio_window.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "editor/header/audio_export.h"
+#include "editor/header/record_toggle.h"
+#include "editor/pattern/pattern_style.h"
+#include "widgets/widget_registry.h"
+
+namespace varek {
+namespace {
+
+constexpr Rgba SECTION_TEXT{220, 220, 220};
+constexpr Rgba EXPORT_TEXT{52, 228, 234};
+constexpr Rgba FAILED_BAR{200, 50, 50};
+constexpr float PROGRESS_WIDTH = 60.f;
+constexpr float DESCRIPTION_SIZE = 10.f;
+constexpr float WINDOW_MIN_WIDTH = 320.f;
+
+GuiId window_open_id() {
+    return gui_id("export_window_open");
+}
+GuiId format_choice_id() {
+    return gui_id("export_format_choice");
+}
+GuiId rate_choice_id() {
+    return gui_id("export_rate_choice");
+}
+
+bool radio(const char* label, bool selected) {
+    const bool clicked = ImGui::RadioButton(label, selected);
+    record_last_item("radio", label, selected ? "selected" : "");
+    return clicked;
+}
+
+// The bar of a running or finished export; false when nothing more is drawn
+// in place of the EXP button.
+void progress_display(EditorContext& ui, EditorState& state, const ExportHeaderView& view) {
+    if (view.kind == ExportHeaderView::Kind::Failed) {
+        ImGui::PushStyleColor(ImGuiCol_PlotHistogram, im_colour(FAILED_BAR));
+    }
+    ImGui::ProgressBar(view.fraction, ImVec2(PROGRESS_WIDTH, 0.f), view.text.c_str());
+    record_last_item("progress", "export_progress", view.text);
+    if (view.kind == ExportHeaderView::Kind::Failed) {
+        ImGui::PopStyleColor();
+        const std::optional<std::string> error = *state.export_status->lock();
+        if (error) hover_text(("Export failed: " + *error).c_str());
+    }
+    if (view.repaint) ui.frame.request_repaint();
+    if (!view.dismiss) return;
+    ImGui::SameLine();
+    // A failure is dismissed with a cross: a tick would say it worked.
+    const char* label = view.kind == ExportHeaderView::Kind::Failed ? "\u2715" : "\u2713";
+    if (styled_button(label, ButtonLook{})) {
+        state.export_progress->store(EXPORT_IDLE, std::memory_order_release);
+        if (view.kind == ExportHeaderView::Kind::Failed) state.export_status->lock()->reset();
+    }
+    hover_text("Close");
+}
+
+void export_window(EditorState& state, GuiMemory& memory) {
+    bool open = true;
+    std::size_t format = memory.get<std::size_t>(format_choice_id(), DEFAULT_EXPORT_FORMAT);
+    std::size_t rate = memory.get<std::size_t>(rate_choice_id(), DEFAULT_EXPORT_RATE);
+    bool do_export = false;
+    bool close = false;
+
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    if (ImGui::Begin("Export Audio", &open,
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+        ImGui::Dummy(ImVec2(WINDOW_MIN_WIDTH, 0.f));
+        ImGui::Separator();
+        styled_label("Format", SECTION_TEXT, 0.f, true);
+        ImGui::Dummy(ImVec2(0.f, 4.f));
+        for (std::size_t i = 0; i < EXPORT_FORMATS.size(); ++i) {
+            const std::string label(EXPORT_FORMATS[i].label);
+            if (radio(label.c_str(), format == i)) format = i;
+            ImGui::SameLine();
+            styled_label(EXPORT_FORMATS[i].description, HINT_TEXT, DESCRIPTION_SIZE);
+        }
+        ImGui::Dummy(ImVec2(0.f, 8.f));
+        ImGui::Separator();
+        styled_label("Sample Rate", SECTION_TEXT, 0.f, true);
+        ImGui::Dummy(ImVec2(0.f, 4.f));
+        for (std::size_t i = 0; i < EXPORT_SAMPLE_RATES.size(); ++i) {
+            if (i > 0) ImGui::SameLine();
+            const std::string label = std::to_string(EXPORT_SAMPLE_RATES[i]) + " Hz";
+            if (radio(label.c_str(), rate == i)) rate = i;
+        }
+        ImGui::Dummy(ImVec2(0.f, 12.f));
+        ImGui::Separator();
+        ButtonLook export_look;
+        export_look.text = EXPORT_TEXT;
+        export_look.min_size = ImVec2(80.f, 28.f);
+        export_look.bold = true;
+        if (styled_button("Export", export_look)) do_export = close = true;
+        ImGui::SameLine();
+        ButtonLook cancel_look;
+        cancel_look.min_size = ImVec2(64.f, 28.f);
+        if (styled_button("Cancel", cancel_look)) close = true;
+    }
+    ImGui::End();
+
+    memory.set(window_open_id(), open && !close);
+    memory.set(format_choice_id(), format);
+    memory.set(rate_choice_id(), rate);
+    if (do_export && state.dialogs) {
+        if (!begin_audio_export(*state.dialogs, make_export_job(state, format, rate))) {
+            state.dialogs->set_notice("Cannot start the export: no new thread");
+        }
+    }
+}
+
+}  // namespace
+
+void export_audio_window(EditorContext& ui, EditorState& state) {
+    record_toggle(state);
+    ImGui::SameLine();
+
+    const bool running = state.export_running->load(std::memory_order_acquire);
+    const std::uint32_t progress = state.export_progress->load(std::memory_order_acquire);
+    bool failed = false;
+    if (!running && progress == EXPORT_PROGRESS_DONE) {
+        if (auto status = state.export_status->try_lock()) failed = (*status)->has_value();
+    }
+    const ExportHeaderView view = export_header_view(running, progress, failed);
+    if (view.kind != ExportHeaderView::Kind::Idle) {
+        progress_display(ui, state, view);
+        return;
+    }
+
+    // The window opens from the frame after the click.
+    const bool window_open = ui.memory.get<bool>(window_open_id(), false);
+    ButtonLook exp_look;
+    exp_look.min_size = ImVec2(40.f, 22.f);
+    exp_look.bold = true;
+    if (styled_button("EXP", exp_look)) ui.memory.set(window_open_id(), true);
+    hover_text("Export audio");
+    if (window_open) export_window(state, ui.memory);
+}
+
+}  // namespace varek
