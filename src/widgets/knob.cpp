@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "widgets/embedded_art.h"
 #include "widgets/knob_gestures.h"
 #include "widgets/widget_registry.h"
 
@@ -139,6 +140,11 @@ KnobResponse knob_widget(EditorFrameContext& frame, const KnobConfig& config) {
     if (show_tooltip) ImGui::SetTooltip("%s", tooltip.c_str());
     ImGui::PopID();
     return response;
+}
+
+std::uintptr_t load_knob_filmstrip(EditorFrameContext& frame) {
+    if (const std::uintptr_t loaded = frame.texture(KNOB_FILMSTRIP_TEXTURE)) return loaded;
+    return frame.load_texture(KNOB_FILMSTRIP_TEXTURE, knob_filmstrip_png());
 }
 
 }  // namespace varek

@@ -39,7 +39,7 @@ inline constexpr float KNOB_FINE_DRAG_SENSITIVITY = 0.0005f;  // with Shift
 inline constexpr int KNOB_FILMSTRIP_FRAMES = 128;
 inline constexpr int KNOB_FILMSTRIP_FRAME_SIZE = 100;
 // The name the filmstrip texture is loaded under in the window shell; the
-// channel panel loads it (from knob_filmstrip_png()), every knob draws it.
+// channel panel loads it (load_knob_filmstrip), every knob draws it.
 inline constexpr std::string_view KNOB_FILMSTRIP_TEXTURE = "varek_knob_filmstrip";
 
 struct KnobConfig {
@@ -92,5 +92,10 @@ std::string knob_tooltip_text(const Param& param, float value);
 // the ring. True when the ring wants the window drawn again soon.
 bool draw_knob(Painter& painter, ImVec2 min, float diameter, ImTextureID texture, const ModRing& ring,
                float value);
+
+// GUI thread. Loads the embedded filmstrip into the window's textures once
+// (under KNOB_FILMSTRIP_TEXTURE); the channel panel calls it every frame.
+// The texture, or 0 where nothing can be drawn (headless).
+std::uintptr_t load_knob_filmstrip(EditorFrameContext& frame);
 
 }  // namespace varek
