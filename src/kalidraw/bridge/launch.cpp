@@ -1,14 +1,9 @@
 #include "kalidraw/bridge/launch.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <vector>
 
-extern char** environ;
+#include "util/browser_launch.h"
 
 namespace varek {
 namespace {
@@ -24,10 +19,6 @@ bool is_blank(const std::string& text) {
     });
 }
 
-// Launchers started and not yet collected; xdg-open usually exits at once.
-std::mutex launchers_mutex;
-std::vector<pid_t> launchers;
-
 }  // namespace
 
 std::string build_launch_url(const ServerConfig& config, const ServerInfo& server, std::uint64_t channel) {
@@ -42,25 +33,13 @@ std::string default_launch_url(const ServerInfo& server, std::uint64_t channel) 
 }
 
 void reap_browser_launchers() {
-    std::lock_guard lock(launchers_mutex);
-    std::erase_if(launchers, [](pid_t pid) {
-        int status = 0;
-        return ::waitpid(pid, &status, WNOHANG) != 0;
-    });
+    collect_browser_launchers();
 }
 
 std::optional<std::string> open_in_browser(const std::string& url) {
     if (url.empty() || is_blank(url)) return std::string("Kalidraw launch URL is empty");
-    reap_browser_launchers();
-    // An argument vector, never a shell: nothing in the URL is interpreted.
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    const int error = launch_browser(url);
     if (error != 0) return "failed to open Kalidraw URL: " + std::string(std::strerror(error));
-    std::lock_guard lock(launchers_mutex);
-    launchers.push_back(pid);
     return std::nullopt;
 }
 
