@@ -6,6 +6,7 @@
 //
 // Threads: GUI thread, for one frame.
 
+#include "editor/address_opener.h"
 #include "editor/gui_memory.h"
 #include "framework/gui/plugin_editor.h"
 
@@ -14,6 +15,12 @@ namespace varek {
 struct EditorContext {
     EditorFrameContext& frame;
     GuiMemory& memory;
+    // Where links go; null: the system's default browser.
+    AddressOpener* addresses = nullptr;
+
+    AddressOpener& address_opener() const {
+        return addresses != nullptr ? *addresses : system_address_opener();
+    }
 };
 
 }  // namespace varek

@@ -119,7 +119,7 @@ std::function<void()> EditorHarness::panel_body(const std::function<void(EditorC
         ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
         ImGui::Begin("panel_under_test", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        EditorContext ui{shell_, editor_->memory()};
+        EditorContext ui{shell_, editor_->memory(), addresses};
         body(ui);
         ImGui::End();
     };

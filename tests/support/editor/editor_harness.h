@@ -98,6 +98,9 @@ public:
     // The body of such a frame, for gui().click(label, body) and friends.
     std::function<void()> panel_body(const std::function<void(EditorContext&)>& body);
 
+    // Where the links of a panel frame go (null: the system's browser).
+    AddressOpener* addresses = nullptr;
+
 private:
     std::function<void()> editor_body();
 
