@@ -134,7 +134,8 @@ KnobResponse knob_widget(EditorFrameContext& frame, const KnobConfig& config) {
         ImTextureID texture = config.texture;
         if (texture == nullptr)
             texture = reinterpret_cast<ImTextureID>(frame.texture(KNOB_FILMSTRIP_TEXTURE));
-        DrawListPainter painter(*ImGui::GetWindowDrawList());
+        // Dimmed with the widgets around it inside a disabled block.
+        DrawListPainter painter(*ImGui::GetWindowDrawList(), ImGui::GetStyle().Alpha);
         if (draw_knob(painter, response.min, diameter, texture, ring, shown)) frame.request_repaint();
     }
     if (show_tooltip) ImGui::SetTooltip("%s", tooltip.c_str());

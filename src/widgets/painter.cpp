@@ -1,6 +1,9 @@
 #include "widgets/painter.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 
 namespace varek {
 namespace {
@@ -12,30 +15,35 @@ constexpr int CIRCLE_SEGMENTS = 48;
 
 }  // namespace
 
+ImU32 DrawListPainter::paint_colour(Rgba rgba) const {
+    if (alpha_ < 1.f) rgba.a = std::uint8_t(std::lround(float(rgba.a) * std::clamp(alpha_, 0.f, 1.f)));
+    return im_colour(rgba);
+}
+
 void DrawListPainter::line(ImVec2 from, ImVec2 to, Rgba colour, float width) {
-    list_.AddLine(from, to, im_colour(colour), width);
+    list_.AddLine(from, to, paint_colour(colour), width);
 }
 
 void DrawListPainter::polyline(std::span<const ImVec2> points, Rgba colour, float width, bool closed) {
     if (points.size() < 2) return;
-    list_.AddPolyline(points.data(), int(points.size()), im_colour(colour),
+    list_.AddPolyline(points.data(), int(points.size()), paint_colour(colour),
                       closed ? ImDrawFlags_Closed : ImDrawFlags_None, width);
 }
 
 void DrawListPainter::rect_filled(ImVec2 min, ImVec2 max, Rgba colour, float rounding) {
-    list_.AddRectFilled(min, max, im_colour(colour), rounding);
+    list_.AddRectFilled(min, max, paint_colour(colour), rounding);
 }
 
 void DrawListPainter::rect_outline(ImVec2 min, ImVec2 max, Rgba colour, float rounding, float width) {
-    list_.AddRect(min, max, im_colour(colour), rounding, ImDrawFlags_None, width);
+    list_.AddRect(min, max, paint_colour(colour), rounding, ImDrawFlags_None, width);
 }
 
 void DrawListPainter::circle_filled(ImVec2 centre, float radius, Rgba colour) {
-    list_.AddCircleFilled(centre, radius, im_colour(colour), CIRCLE_SEGMENTS);
+    list_.AddCircleFilled(centre, radius, paint_colour(colour), CIRCLE_SEGMENTS);
 }
 
 void DrawListPainter::circle_outline(ImVec2 centre, float radius, Rgba colour, float width) {
-    list_.AddCircle(centre, radius, im_colour(colour), CIRCLE_SEGMENTS, width);
+    list_.AddCircle(centre, radius, paint_colour(colour), CIRCLE_SEGMENTS, width);
 }
 
 void DrawListPainter::convex_filled(std::span<const ImVec2> points, Rgba colour) {
@@ -44,17 +52,17 @@ void DrawListPainter::convex_filled(std::span<const ImVec2> points, Rgba colour)
     // exactly; with it, each shared edge shows as a faint seam.
     const ImDrawListFlags flags = list_.Flags;
     list_.Flags &= ~ImDrawListFlags_AntiAliasedFill;
-    list_.AddConvexPolyFilled(points.data(), int(points.size()), im_colour(colour));
+    list_.AddConvexPolyFilled(points.data(), int(points.size()), paint_colour(colour));
     list_.Flags = flags;
 }
 
 void DrawListPainter::image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max,
                             Rgba tint) {
-    list_.AddImage(texture, min, max, uv_min, uv_max, im_colour(tint));
+    list_.AddImage(texture, min, max, uv_min, uv_max, paint_colour(tint));
 }
 
 void DrawListPainter::text(ImVec2 top_left, std::string_view text, Rgba colour, float size) {
-    list_.AddText(ImGui::GetFont(), size, top_left, im_colour(colour), text.data(),
+    list_.AddText(ImGui::GetFont(), size, top_left, paint_colour(colour), text.data(),
                   text.data() + text.size());
 }
 

@@ -51,7 +51,9 @@ public:
 // Paints into an ImGui draw list (the window's, usually).
 class DrawListPainter final : public Painter {
 public:
-    explicit DrawListPainter(ImDrawList& list) : list_(list) {}
+    // `alpha` scales every colour's opacity: ImGui's style alpha, so that a
+    // picture inside a disabled block dims as its widgets do.
+    explicit DrawListPainter(ImDrawList& list, float alpha = 1.f) : list_(list), alpha_(alpha) {}
 
     void line(ImVec2 from, ImVec2 to, Rgba colour, float width) override;
     void polyline(std::span<const ImVec2> points, Rgba colour, float width, bool closed) override;
@@ -65,7 +67,10 @@ public:
     ImVec2 text_size(std::string_view text, float size) const override;
 
 private:
+    ImU32 paint_colour(Rgba rgba) const;
+
     ImDrawList& list_;
+    float alpha_ = 1.f;
 };
 
 }  // namespace varek

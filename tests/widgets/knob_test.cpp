@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -216,14 +217,25 @@ struct KnobScene {
     test::RecordingParamSetter setter;
     test::HeadlessShell shell;
     bool show = true;
+    bool disabled = false;
     ModRing ring;
+    int most_opaque_vertex = -1;  // the knob's own vertices, last frame
+    float style_alpha = 1.f;      // ImGui's, around the knob
 
     void draw() {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(400, 300));
         ImGui::Begin("scene", nullptr, ImGuiWindowFlags_NoDecoration);
         ImGui::SetCursorPos(ImVec2(100, 150));
+        ImGui::BeginDisabled(disabled);
+        style_alpha = ImGui::GetStyle().Alpha;
+        const ImDrawList& list = *ImGui::GetWindowDrawList();
+        const int first = list.VtxBuffer.Size;
         if (show) knob_widget(shell, {.param = cutoff, .setter = setter, .diameter = 40.f, .ring = ring});
+        most_opaque_vertex = -1;
+        for (int i = first; i < list.VtxBuffer.Size; ++i)
+            most_opaque_vertex = std::max(most_opaque_vertex, int(list.VtxBuffer[i].col >> IM_COL32_A_SHIFT));
+        ImGui::EndDisabled();
         ImGui::End();
     }
 };
@@ -285,6 +297,26 @@ TEST(KnobWidget, AClickWithoutADragSendsNothing) {
     gui.click("Cutoff", body);
     EXPECT_TRUE(scene.setter.calls.empty());
     EXPECT_FLOAT_EQ(scene.cutoff.value(), 0.5f);
+}
+
+TEST(KnobWidget, InADisabledBlockTheKnobIsDimmedAndADragSendsNothing) {
+    KnobScene scene;
+    scene.ring = ModRing{CYAN, 0.1f, 0.f, 0.2f, ModRingKind::Offset};
+    HeadlessGui gui({{400, 300}, nullptr});
+    const auto body = [&] { scene.draw(); };
+    gui.frame(body);
+    EXPECT_EQ(scene.most_opaque_vertex, 255);
+
+    scene.disabled = true;
+    gui.frame(body);
+    ASSERT_LT(scene.style_alpha, 1.f);
+    const int dimmed = int(std::lround(255.f * scene.style_alpha));
+    EXPECT_GT(scene.most_opaque_vertex, 0) << "still shows its value";
+    EXPECT_LE(scene.most_opaque_vertex, dimmed);
+    EXPECT_FALSE(gui.widget("Cutoff").enabled);
+    const ImVec2 centre = gui.widget("Cutoff").centre();
+    gui.drag(centre, ImVec2(centre.x, centre.y - 100.f), 4, body);
+    EXPECT_TRUE(scene.setter.calls.empty());
 }
 
 TEST(KnobWidget, AKnobThatGoesMidDragEndsItsGesture) {
