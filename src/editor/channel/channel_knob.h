@@ -1,12 +1,11 @@
 #pragma once
 // The channel editor's knob cell: a short label above a knob for one host
 // parameter. Every knob of the channel columns goes through here, so the
-// rotary knob and its modulation ring come in at this one place.
+// modulation ring comes in at this one place.
 //
-// Until then the knob is a small horizontal slider over the parameter's
-// normalised value, edited as a knob is: a gesture (begin, a set per frame
-// that changed it, end) around each drag. In a disabled group it takes no
-// input and so writes nothing.
+// The knob is the editor's rotary knob (widgets/knob.h): a vertical drag
+// inside one host gesture. In a disabled group it takes no input, so it
+// writes nothing, and it is drawn dimmed with the group.
 //
 // Threads: GUI thread, inside a frame.
 
@@ -19,7 +18,7 @@ namespace varek {
 
 // A cell for `cell` at the cursor; `label_size` (points, 0 = the default
 // text size) for the label. The knob records itself in the widget registry
-// as "knob" under the label "##" + the parameter's name.
+// as "knob" under the parameter's name.
 void channel_knob_cell(EditorContext& ui, const OscKnobCell& cell, ParamSetter& setter,
                        const ModRingContext& rings, float label_size = 0.f);
 

@@ -10,6 +10,8 @@
 #include "editor/channel/routing_view.h"
 #include "editor/channel/spectrogram_section.h"
 #include "params/plugin_params.h"
+#include "widgets/knob.h"
+#include "widgets/logo_texture.h"
 
 namespace varek {
 namespace {
@@ -55,6 +57,10 @@ ModRingContext& frame_mod_ring_context(EditorContext& ui, EditorState& state, st
 
 void channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, ParamSetter& setter,
                     bool layer_b) {
+    // Every knob below draws from the filmstrip; the window keeps it once
+    // loaded, so this decodes it on the first frame only (a headless frame
+    // has no textures and the knobs draw themselves).
+    load_knob_filmstrip(ui.frame);
     ChannelParams& channel_params = state.params->channels[channel];
     VoiceLayerParams& layer = layer_b ? channel_params.layer_b : channel_params.layer_a;
     const ModRingContext& rings = frame_mod_ring_context(ui, state, channel, layer);
@@ -87,9 +93,9 @@ void channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, 
 }
 
 // The logo 12 points inside the panel's bottom-right corner, when the
-// window has one loaded.
+// window can show it.
 void channel_logo(EditorContext& ui, ImVec2 panel_min, ImVec2 panel_max) {
-    const std::uintptr_t logo = ui.frame.texture("logo");
+    const std::uintptr_t logo = logo_texture(ui.frame);
     if (logo == 0) return;
     const ImVec2 max(panel_max.x - CHANNEL_LOGO_MARGIN, panel_max.y - CHANNEL_LOGO_MARGIN);
     const ImVec2 min(max.x - CHANNEL_LOGO_WIDTH, max.y - CHANNEL_LOGO_HEIGHT);

@@ -41,40 +41,40 @@ struct PanelFixture {
     }
     void drag(std::string_view label) {
         const ImVec2 from = widget(label).centre();
-        h.gui().drag(from, ImVec2(from.x + 30.f, from.y), 4, h.panel_body(body()));
+        h.gui().drag(from, ImVec2(from.x, from.y - 30.f), 4, h.panel_body(body()));
     }
 };
 
 TEST(OscillatorSection, ForwardShowsOscillatorTwoInTheSameFrameAndEachLayerRemembersItsOwn) {
     PanelFixture p;
     p.frame();
-    EXPECT_TRUE(p.shown("##Attack"));
+    EXPECT_TRUE(p.shown("Attack"));
     EXPECT_FALSE(p.shown("ON##osc2_enable"));
     EXPECT_TRUE(p.shown("SubBypass"));
 
     // The click's own frame already draws oscillator 2's rows.
     p.click("▶##osc_view_forward");
     EXPECT_TRUE(p.shown("ON##osc2_enable"));
-    EXPECT_TRUE(p.shown("##Osc2 Atk"));
-    EXPECT_FALSE(p.shown("##Attack"));
+    EXPECT_TRUE(p.shown("Osc2 Atk"));
+    EXPECT_FALSE(p.shown("Attack"));
     EXPECT_FALSE(p.shown("SubBypass"));
-    EXPECT_TRUE(p.shown("##Sub"));  // oscillator 1's sub level, the only one
+    EXPECT_TRUE(p.shown("Sub"));  // oscillator 1's sub level, the only one
     EXPECT_EQ(p.h.memory().get(osc_view_id(0, false), 0u), 1u);
 
     // Another channel, and layer B, show their own choice.
     p.channel = 1;
     p.frame();
-    EXPECT_TRUE(p.shown("##Attack"));
+    EXPECT_TRUE(p.shown("Attack"));
     p.channel = 0;
     p.layer_b = true;
     p.frame();
-    EXPECT_TRUE(p.shown("##Attack"));
+    EXPECT_TRUE(p.shown("Attack"));
     p.layer_b = false;
     p.frame();
-    EXPECT_TRUE(p.shown("##Osc2 Atk"));
+    EXPECT_TRUE(p.shown("Osc2 Atk"));
 
     p.click("◀##osc_view_back");
-    EXPECT_TRUE(p.shown("##Attack"));
+    EXPECT_TRUE(p.shown("Attack"));
 }
 
 TEST(OscillatorSection, TheOnSwitchWritesOscillatorTwosEnableOnce) {
@@ -93,24 +93,27 @@ TEST(OscillatorSection, DisabledGroupsShowTheirKnobsButADragWritesNothing) {
     PanelFixture p;
     p.layer().osc.synthesis_type.set_value(SynthType::Wave);
     p.frame();
-    EXPECT_FALSE(p.widget("##FM Ratio").enabled);
-    EXPECT_FALSE(p.widget("##Timbre").enabled);
-    EXPECT_FALSE(p.widget("##Grain Size").enabled);
-    EXPECT_FALSE(p.widget("##Cluster Spr").enabled);
-    EXPECT_TRUE(p.widget("##Pitch Mod Amt").enabled);
+    EXPECT_FALSE(p.widget("FM Ratio").enabled);
+    EXPECT_FALSE(p.widget("Timbre").enabled);
+    EXPECT_FALSE(p.widget("Grain Size").enabled);
+    EXPECT_FALSE(p.widget("Cluster Spr").enabled);
+    EXPECT_TRUE(p.widget("Pitch Mod Amt").enabled);
     p.h.setter().clear();
-    p.drag("##FM Ratio");
+    p.drag("FM Ratio");
     EXPECT_TRUE(p.h.setter().calls.empty());
 
     p.layer().osc.synthesis_type.set_value(SynthType::Fm);
     p.frame();
-    EXPECT_TRUE(p.widget("##FM Ratio").enabled);
-    p.drag("##FM Ratio");
+    EXPECT_TRUE(p.widget("FM Ratio").enabled);
+    const float before = p.layer().osc.fm_ratio.normalized_value();
+    p.drag("FM Ratio");
     const auto calls = p.h.setter().calls_for(p.layer().osc.fm_ratio);
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls.front().kind, ParamSetterCall::Kind::Begin);
     EXPECT_EQ(calls[1].kind, ParamSetterCall::Kind::Set);
     EXPECT_EQ(calls.back().kind, ParamSetterCall::Kind::End);
+    // The rotary knob's rate: 30 points up raise it by 0.09.
+    EXPECT_NEAR(calls[calls.size() - 2].normalized, before + 0.09f, 1e-5f);
 }
 
 TEST(OscillatorSelectors, PickingABasicWaveOnAMacroModelLeavesForTheWaveType) {
@@ -134,14 +137,14 @@ TEST(OscillatorSelectors, PickingAModelOnFmEntersTheMacroTypeAndSwapsTheEnabledG
     OscParams& osc = p.layer().osc;
     osc.synthesis_type.set_value(SynthType::Fm);
     p.frame();
-    EXPECT_TRUE(p.widget("##FM Ratio").enabled);
+    EXPECT_TRUE(p.widget("FM Ratio").enabled);
     p.click("##wave_unified_0_0_0");
     p.click("Vowel");
     EXPECT_EQ(osc.braids_wave.index(), 21);
     EXPECT_EQ(osc.synthesis_type.value<SynthType>(), SynthType::Braids);
     p.frame();
-    EXPECT_FALSE(p.widget("##FM Ratio").enabled);
-    EXPECT_TRUE(p.widget("##Timbre").enabled);
+    EXPECT_FALSE(p.widget("FM Ratio").enabled);
+    EXPECT_TRUE(p.widget("Timbre").enabled);
 }
 
 TEST(OscillatorSelectors, TypeButtonClusterCountAndPitchModCycleByClicks) {
@@ -189,7 +192,7 @@ TEST(ChannelPanel, AnAbandonedPatternLockStillDrawsEveryColumn) {
     PanelFixture p;
     test::abandon(*p.h.state().patterns);
     p.frame();
-    EXPECT_TRUE(p.shown("##Attack"));
+    EXPECT_TRUE(p.shown("Attack"));
     EXPECT_TRUE(p.shown("spectrogram"));
 }
 
@@ -200,14 +203,14 @@ TEST(ChannelPanel, TheRoutingViewReplacesTheChannelEditorWhileTheBridgeAsks) {
     ASSERT_TRUE(test::wait_until([&] { return p.h.state().kalidraw->latest_status().visible; }));
     p.frame();
     EXPECT_TRUE(p.shown("Back##routing_view"));
-    EXPECT_FALSE(p.shown("##Attack"));
+    EXPECT_FALSE(p.shown("Attack"));
     EXPECT_FALSE(p.shown("spectrogram"));
 
     p.click("Back##routing_view");
     ASSERT_TRUE(test::wait_until([&] { return !p.h.state().kalidraw->latest_status().visible; }));
     // The first frame that sees the panel hidden draws the channel editor.
     p.frame();
-    EXPECT_TRUE(p.shown("##Attack"));
+    EXPECT_TRUE(p.shown("Attack"));
 }
 
 }  // namespace
