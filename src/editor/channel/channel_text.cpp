@@ -1,21 +1,37 @@
 #include "editor/channel/channel_text.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
 
 namespace varek {
 
-void sized_text(std::string_view text, float size, const Rgba* colour) {
+namespace {
+
+// The baked face nearest `size`; 0 keeps the window's current font size.
+FontChoice text_font(float size, FontFace face) {
+    return editor_font(*ImGui::GetIO().Fonts, face, size > 0.f ? size : ImGui::GetFontSize());
+}
+
+}  // namespace
+
+void sized_text(std::string_view text, float size, const Rgba* colour, FontFace face) {
     const std::string owned(text);
-    // One font is baked; other sizes scale it.
-    const float scale = size > 0.f ? size / std::max(ImGui::GetFontSize(), 1.f) : 1.f;
-    ImGui::SetWindowFontScale(scale);
+    const FontChoice font = text_font(size, face);
+    ImGui::PushFont(font.font);
+    ImGui::SetWindowFontScale(font.scale);
     if (colour != nullptr) {
         ImGui::TextColored(im_colour_vec(*colour), "%s", owned.c_str());
     } else {
         ImGui::TextUnformatted(owned.c_str());
     }
     ImGui::SetWindowFontScale(1.f);
+    ImGui::PopFont();
+}
+
+float sized_text_width(std::string_view text, float size, FontFace face) {
+    const FontChoice font = text_font(size, face);
+    return font.font->CalcTextSizeA(font.size, FLT_MAX, 0.f, text.data(), text.data() + text.size()).x;
 }
 
 void column_separator(float width) {

@@ -9,12 +9,18 @@
 #include <functional>
 #include <string_view>
 
+#include "framework/gui/editor_fonts.h"
 #include "widgets/rgba.h"
 
 namespace varek {
 
-// A label at `size` points (0: the default size), in `colour` when given.
-void sized_text(std::string_view text, float size, const Rgba* colour = nullptr);
+// A label at `size` points (0: the default size) in `face`, in `colour`
+// when given.
+void sized_text(std::string_view text, float size, const Rgba* colour = nullptr,
+                FontFace face = FontFace::Regular);
+
+// The width sized_text gives `text`.
+float sized_text_width(std::string_view text, float size, FontFace face = FontFace::Regular);
 
 // A horizontal line `width` points long at the cursor (ImGui's own
 // separator would run to the window's edge).

@@ -44,10 +44,9 @@ void draw_spectrogram(EditorContext& ui, const SpectrogramRow& row, std::size_t 
     // The column's box set the item width to its content's.
     const float width = ImGui::CalcItemWidth();
     const float title_x =
-        ImGui::GetCursorPosX() +
-        (width - ImGui::CalcTextSize("SPECTROGRAM").x * TITLE_SIZE / ImGui::GetFontSize()) * 0.5f;
+        ImGui::GetCursorPosX() + (width - sized_text_width("SPECTROGRAM", TITLE_SIZE, FontFace::Bold)) * 0.5f;
     ImGui::SetCursorPosX(title_x);
-    sized_text("SPECTROGRAM", TITLE_SIZE);
+    sized_text("SPECTROGRAM", TITLE_SIZE, nullptr, FontFace::Bold);
     column_separator(width);
 
     const float height = spectrogram_height(available);
@@ -65,9 +64,10 @@ void draw_spectrogram(EditorContext& ui, const SpectrogramRow& row, std::size_t 
     DrawListPainter painter(*list);
     draw_spectrogram_picture(painter, min, max, history);
     const char* mark = "● LIVE";
-    const ImVec2 mark_size = ImGui::GetFont()->CalcTextSizeA(LIVE_MARK_SIZE, FLT_MAX, 0.f, mark);
-    list->AddText(ImGui::GetFont(), LIVE_MARK_SIZE, ImVec2(max.x - 6.f - mark_size.x, min.y + 6.f),
-                  im_colour(LIVE_MARK), mark);
+    const FontChoice mono = editor_font(*ImGui::GetIO().Fonts, FontFace::Mono, LIVE_MARK_SIZE);
+    const ImVec2 mark_size = mono.font->CalcTextSizeA(mono.size, FLT_MAX, 0.f, mark);
+    list->AddText(mono.font, mono.size, ImVec2(max.x - 6.f - mark_size.x, min.y + 6.f), im_colour(LIVE_MARK),
+                  mark);
     list->PopClipRect();
 
     ui.frame.request_repaint();
