@@ -52,35 +52,35 @@ TEST(MixFxPage, EachChannelAndLayerKeepsItsOwnTabAndAClickShowsThePageAtOnce) {
     PageFixture p;
     p.frame();
     EXPECT_EQ(p.tab(), 0);  // Delay first
-    EXPECT_TRUE(p.shown("##Dly Send"));
+    EXPECT_TRUE(p.shown("Dly Send"));
 
     p.channel = 3;
     p.click("Spectral##fx_tab");
-    EXPECT_TRUE(p.shown("##Spectral Gate"));  // in the very frame of the click
-    EXPECT_FALSE(p.shown("##Dly Send"));
+    EXPECT_TRUE(p.shown("Spectral Gate"));  // in the very frame of the click
+    EXPECT_FALSE(p.shown("Dly Send"));
     p.layer_b = true;
     p.frame();
-    EXPECT_TRUE(p.shown("##Dly Send"));  // layer B starts on Delay too
+    EXPECT_TRUE(p.shown("Dly Send"));  // layer B starts on Delay too
     p.click("EQ##fx_tab");
-    EXPECT_TRUE(p.shown("##EQ Low"));
+    EXPECT_TRUE(p.shown("EQ Low"));
 
     p.layer_b = false;
     p.frame();
-    EXPECT_TRUE(p.shown("##Spectral Gate"));
+    EXPECT_TRUE(p.shown("Spectral Gate"));
     p.layer_b = true;
     p.frame();
-    EXPECT_TRUE(p.shown("##EQ Mid F"));
+    EXPECT_TRUE(p.shown("EQ Mid F"));
     EXPECT_EQ(p.tab(), std::uint8_t(FxTab::Eq));
     p.channel = 0;
     p.frame();
-    EXPECT_TRUE(p.shown("##Dly Send"));
+    EXPECT_TRUE(p.shown("Dly Send"));
 
     // A page byte that no button writes leaves the content empty; the rest stays.
     p.h.memory().set(fx_tab_id(0, true), std::uint8_t(11));
     p.frame();
-    EXPECT_FALSE(p.shown("##Dly Send"));
-    EXPECT_TRUE(p.shown("##Cutoff"));
-    EXPECT_TRUE(p.shown("##Level"));
+    EXPECT_FALSE(p.shown("Dly Send"));
+    EXPECT_TRUE(p.shown("Cutoff"));
+    EXPECT_TRUE(p.shown("Level"));
 }
 
 TEST(MixFxPage, FreezeWritesOnePlainSetEachWay) {
@@ -131,7 +131,7 @@ TEST(MixFxPage, ChannelControlsShowTheSameOnBothLayersAndLayerControlsTheirOwn) 
     p.channel_params().layer_a.filter.cutoff.set_plain_value(500.f);
     p.channel_params().layer_b.filter.cutoff.set_plain_value(5000.f);
     p.frame();
-    const std::string cutoff_a = p.widget("##Cutoff").text;
+    const std::string cutoff_a = p.widget("Cutoff").text;
 
     p.layer_b = true;
     p.frame();
@@ -139,7 +139,7 @@ TEST(MixFxPage, ChannelControlsShowTheSameOnBothLayersAndLayerControlsTheirOwn) 
     EXPECT_TRUE(p.shown("##voice_model_0"));
     EXPECT_TRUE(p.shown("D##choke_group"));
     EXPECT_TRUE(p.shown("Asym##drive_type"));
-    EXPECT_NE(p.widget("##Cutoff").text, cutoff_a);
+    EXPECT_NE(p.widget("Cutoff").text, cutoff_a);
 
     // Clicked on layer B, the choke and drive type change for layer A too.
     p.h.setter().clear();
@@ -151,7 +151,7 @@ TEST(MixFxPage, ChannelControlsShowTheSameOnBothLayersAndLayerControlsTheirOwn) 
     p.frame();
     EXPECT_TRUE(p.shown("Off##choke_group"));
     EXPECT_TRUE(p.shown("Tanh##drive_type"));
-    EXPECT_EQ(p.widget("##Cutoff").text, cutoff_a);
+    EXPECT_EQ(p.widget("Cutoff").text, cutoff_a);
 }
 
 TEST(MixFxPage, SelectableLabelsAndButtonsWriteTheirValue) {
