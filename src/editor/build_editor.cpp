@@ -44,7 +44,7 @@ std::unique_ptr<EditorState> build_editor_state(DrumPlugin& plugin, const Editor
     s.sample_overviews = std::make_shared<SampleOverviewStore>();
     s.slice_markers = std::make_shared<Guarded<SliceMarkers>>();
 
-    s.sound_generator = sound_generator_state_from(services.load_settings());
+    s.sound_generator = sound_generator_state_from(services.load_settings(), services.save_settings);
 
     s.about_open = new_shared_flag(false);
     s.song_dirty = new_shared_flag(false);

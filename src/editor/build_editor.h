@@ -22,6 +22,8 @@ namespace varek {
 // The outside services the editor reads when it is built; tests give their own.
 struct EditorServices {
     std::function<ElevenLabsSettings()> load_settings = [] { return ElevenLabsSettings::load(); };
+    // Empty: the settings' own save (credential store and settings file).
+    SettingsSaver save_settings;
     std::function<ServerConfig()> bridge_config = [] { return ServerConfig::from_env(); };
     DialogRunner file_dialog = run_system_dialog;
 };

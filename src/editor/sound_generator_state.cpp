@@ -4,8 +4,9 @@
 
 namespace varek {
 
-SoundGeneratorState sound_generator_state_from(ElevenLabsSettings settings) {
+SoundGeneratorState sound_generator_state_from(ElevenLabsSettings settings, SettingsSaver save) {
     SoundGeneratorState s;
+    if (save) s.save_settings = std::move(save);
     s.api_key_input = settings.api_key;
     s.base_url_input = settings.base_url;
     s.samples_dir_input = settings.samples_dir_override;

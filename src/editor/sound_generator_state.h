@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ struct GenerationStatus {
 
     bool operator==(const GenerationStatus&) const = default;
 };
+
+// Writes the settings where the program keeps them (the key into the
+// credential store, the rest into the settings file); the error text for the
+// user, or none. GUI thread.
+using SettingsSaver = std::function<std::optional<std::string>(const ElevenLabsSettings&)>;
 
 struct SoundGeneratorState {
     // Both ends of each queue: the workers send on shared handles, the frame
@@ -49,6 +55,7 @@ struct SoundGeneratorState {
     bool loop_sound = false;
     bool default_loop_input = false;
     bool testing = false;
+    SettingsSaver save_settings = [](const ElevenLabsSettings& settings) { return settings.save(); };
     // The job threads; released last with the editor state, which cancels
     // running requests and joins them.
     std::unique_ptr<SoundGenerationWorkers> workers = std::make_unique<SoundGenerationWorkers>();
@@ -56,6 +63,7 @@ struct SoundGeneratorState {
 
 // Thread that creates the editor. The window's record for freshly read
 // settings: inputs copied from them, status Idle, the window closed.
-SoundGeneratorState sound_generator_state_from(ElevenLabsSettings settings);
+// `save` replaces the default saver when given.
+SoundGeneratorState sound_generator_state_from(ElevenLabsSettings settings, SettingsSaver save = {});
 
 }  // namespace varek

@@ -1,7 +1,7 @@
-#include "fake_http_server.h"
 #include "soundgen/elevenlabs_client.h"
 #include "soundgen/http_exchange.h"
 #include "soundgen_test_support.h"
+#include "support/fake_http_server.h"
 
 #include "support/temp_dir.h"
 #include "support/wait_until.h"

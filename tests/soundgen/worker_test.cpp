@@ -1,7 +1,7 @@
-#include "fake_http_server.h"
 #include "soundgen/generation_job.h"
 #include "soundgen/sound_generation_workers.h"
 #include "soundgen_test_support.h"
+#include "support/fake_http_server.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "util/whole_file.h"

@@ -39,8 +39,8 @@
 namespace varek::test {
 
 // Services for a test editor: the default text-to-sound settings (no file is
-// read, no credential store asked), the bridge configured as without any
-// environment variable, and file dialogs that are all cancelled.
+// read or written, no credential store asked), the bridge configured as without
+// any environment variable, and file dialogs that are all cancelled.
 EditorServices test_editor_services();
 
 // The modifiers held with a key press.
