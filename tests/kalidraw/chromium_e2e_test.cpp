@@ -3,13 +3,10 @@
 // channel, and log the hits of an enabled channel.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-
-#include <fstream>
-#include <sstream>
 
 #include "kalidraw/bridge/launch.h"
 #include "kalidraw/peer/fake_browser.h"
+#include "kalidraw/peer/headless_chromium.h"
 #include "kalidraw/peer/server_fixture.h"
 #include "support/temp_dir.h"
 
@@ -18,46 +15,6 @@ namespace {
 
 using namespace test;
 namespace fs = std::filesystem;
-
-constexpr const char* CHROMIUM = "/usr/bin/chromium";
-
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Ends the browser's process group (started by the fake xdg-open) when the
-// test ends, however it ends.
-class BrowserGroup {
-public:
-    explicit BrowserGroup(fs::path pid_file) : pid_file_(std::move(pid_file)) {}
-    ~BrowserGroup() {
-        const pid_t pid = static_cast<pid_t>(std::atoi(read_all(pid_file_).c_str()));
-        if (pid <= 1) return;
-        ::kill(-pid, SIGTERM);
-        if (!wait_until([&] { return ::kill(pid, 0) != 0; }, 5000ms)) ::kill(-pid, SIGKILL);
-    }
-
-private:
-    fs::path pid_file_;
-};
-
-std::string fake_xdg_open_script(const fs::path& dir) {
-    const std::string d = dir.string();
-    return "setsid " + std::string(CHROMIUM) +
-           " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
-           " --disable-background-networking --disable-component-update --disable-sync"
-           " --enable-logging=stderr --log-level=0 --user-data-dir='" +
-           d +
-           "/profile' \"$1\""
-           " > '" +
-           d +
-           "/chromium.log' 2>&1 < /dev/null &\n"
-           "echo $! > '" +
-           d + "/chromium.pid'";
-}
 
 TEST(KalidrawChromium, PageConnectsReportsItsChannelAndDrawsHits) {
     if (!fs::exists(CHROMIUM)) {

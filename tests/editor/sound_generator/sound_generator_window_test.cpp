@@ -16,6 +16,7 @@
 #include "io/wav_writer.h"
 #include "params/channel_enums.h"
 #include "support/editor/editor_harness.h"
+#include "support/editor/play_notes.h"
 #include "support/fake_http_server.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -243,22 +244,12 @@ TEST(SoundGeneratorWindow, TheConnectionTestReportsThePlanOrTheErrorFromTheServi
     EXPECT_EQ(requests[0].target, "/v1/user");
 }
 
-// One block of the instrument with a note for `channel`; its output.
+// A hit of `channel` and its output, then silence until it has died away.
 std::vector<float> play_hit(DrumPlugin& plugin, std::size_t channel) {
-    constexpr std::uint32_t FRAMES = 2048;
-    std::vector<float> left(FRAMES), right(FRAMES);
-    float* main[2] = {left.data(), right.data()};
     const NoteEvent note = note_on_event(0, 0, std::uint8_t(36 + channel), 1.f);
-    NoteEventList out(64);
-    ProcessContext context{Transport{}, std::span<const NoteEvent>(&note, 1), &out};
-    plugin.process(ProcessBuffers{FRAMES, {}, ChannelPointers(main, 2), {}}, context);
-    // Let the hit die away before the next one.
-    ProcessContext quiet{Transport{}, {}, &out};
-    std::vector<float> tail_l(FRAMES), tail_r(FRAMES);
-    float* tail[2] = {tail_l.data(), tail_r.data()};
-    for (int i = 0; i < 40; ++i)
-        plugin.process(ProcessBuffers{FRAMES, {}, ChannelPointers(tail, 2), {}}, quiet);
-    return left;
+    std::vector<float> hit = test::play_block(plugin, std::span<const NoteEvent>(&note, 1));
+    for (int i = 0; i < 40; ++i) test::play_block(plugin, {});
+    return hit;
 }
 
 TEST(SoundGeneratorWindow, GenerateSavesTheServicesWavIntoTheChosenSlotAndTheEnginePlaysIt) {
