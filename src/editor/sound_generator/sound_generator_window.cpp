@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "editor/editor_context.h"
 #include "editor/pattern/pattern_style.h"
 #include "editor/sound_generator/sound_generator_rules.h"
-#include "kalidraw/bridge/launch.h"
 
 namespace varek {
 namespace {
@@ -26,7 +26,7 @@ bool tab_button(const char* label, bool active) {
     return styled_button(label, look);
 }
 
-void sound_generator_tabs(SoundGeneratorState& generator) {
+void sound_generator_tabs(EditorContext& ui, SoundGeneratorState& generator) {
     if (tab_button("  Sound FX  ", generator.tab == 0)) generator.tab = 0;
     ImGui::SameLine();
     if (tab_button("  Settings  ", generator.tab == 1)) generator.tab = 1;
@@ -42,16 +42,16 @@ void sound_generator_tabs(SoundGeneratorState& generator) {
         ImGui::PopTextWrapPos();
         ImGui::EndTooltip();
     }
-    // A browser that does not start leaves nothing to show here: the user
-    // simply sees no page.
-    if (clicked) (void)open_in_browser(std::string(ELEVENLABS_SIGN_UP_URL));
+    // A browser that does not start is logged by the opener: the user simply
+    // sees no page.
+    if (clicked) ui.address_opener().open(ELEVENLABS_SIGN_UP_URL, true);
 }
 
 }  // namespace
 
 void sound_generator_window(EditorContext& ui, EditorState& state) {
     SoundGeneratorState& generator = state.sound_generator;
-    sound_generator_tabs(generator);
+    sound_generator_tabs(ui, generator);
     // The rows' own spacing sits on both sides of the line.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
                         ImVec2(ImGui::GetStyle().ItemSpacing.x, SEPARATOR_SPACING));
