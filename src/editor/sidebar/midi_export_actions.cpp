@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "editor/dialogs/file_name_rules.h"
 #include "io/midi_export.h"
 
 namespace varek {

@@ -1,5 +1,6 @@
 #include "editor/sidebar/opened_song.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "editor/sidebar/outside_text.h"
@@ -19,6 +20,11 @@ void restore_slices(EditorState& state, const VarekSaveFile& file) {
     for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT && slot < file.slice_markers.size(); ++slot) {
         markers->slots[slot] = file.slice_markers[slot];
     }
+    // A file without a single marker slices nothing: its channels keep the
+    // slices they were saved with, so a save opens again unchanged.
+    const bool any_marker = std::any_of(file.slice_markers.begin(), file.slice_markers.end(),
+                                        [](const std::vector<float>& slot) { return !slot.empty(); });
+    if (!any_marker) return;
     // Lock order: the marker store before the pattern set.
     auto patterns = state.params->patterns->lock();
     if (patterns.abandoned()) return;

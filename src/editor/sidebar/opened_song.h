@@ -28,11 +28,12 @@ Result<OpenedSongKind> apply_opened_song(EditorState& state, ParamSetter& setter
                                          const SampleFileDecoder& decode = load_audio_mono);
 
 // A read project file into the live state, in this order: apply_loaded_project;
-// when the file has slice markers, the store takes its first 16 lists and every
-// channel's slices in all 13 patterns are rebuilt from the markers of its
-// first sample slot; the patterns published; `song_dirty` and
-// `patterns_dirty` raised; then each named sample decoded and loaded (a file
-// that does not decode leaves its slot's audio as it was).
+// when the file has slice markers, the store takes its first 16 lists and,
+// when any list holds a marker, every channel's slices in all 13 patterns
+// are rebuilt from the markers of its first sample slot; the patterns
+// published; `song_dirty` and `patterns_dirty` raised; then each named sample
+// decoded and loaded (a file that does not decode leaves its slot's audio as
+// it was).
 void apply_opened_project(EditorState& state, ParamSetter& setter, const VarekSaveFile& file,
                           const SampleFileDecoder& decode = load_audio_mono);
 

@@ -107,7 +107,7 @@ void sidebar_body(EditorContext& ui, EditorState& state, ParamSetter& setter, st
     ui_scale_selector(ui, state);
     separator(6.f);
     song_file_menu(ui, state, setter);
-    sidebar_message_line(ui.memory);
+    sidebar_message_line(ui.memory, state);
     separator(6.f);
     separator(6.f);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "editor/dialogs/file_dialogs.h"
 #include "editor/pattern/pattern_style.h"
 #include "editor/sidebar/sidebar_look.h"
 #include "widgets/widget_registry.h"
@@ -32,9 +33,15 @@ std::optional<std::string> sidebar_message(const GuiMemory& memory) {
     return *text;
 }
 
-void sidebar_message_line(GuiMemory& memory) {
-    const std::string* text = memory.find<std::string>(MESSAGE_ID);
-    if (text == nullptr) return;
+std::optional<std::string> shown_sidebar_message(const GuiMemory& memory, const EditorState& state) {
+    if (auto own = sidebar_message(memory)) return own;
+    if (state.dialogs) return state.dialogs->notice();
+    return std::nullopt;
+}
+
+void sidebar_message_line(GuiMemory& memory, EditorState& state) {
+    const std::optional<std::string> text = shown_sidebar_message(memory, state);
+    if (!text) return;
     ImGui::PushStyleColor(ImGuiCol_Text, im_colour(SIDEBAR_ERROR_TEXT));
     ImGui::PushTextWrapPos(0.f);
     push_text_style(MESSAGE_TEXT_SIZE, false);
@@ -43,6 +50,11 @@ void sidebar_message_line(GuiMemory& memory) {
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     record_last_item("label", *text, *text);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Click to dismiss");
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+        clear_sidebar_message(memory);
+        if (state.dialogs) state.dialogs->dismiss_notice();
+    }
 }
 
 }  // namespace varek

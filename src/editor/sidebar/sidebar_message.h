@@ -1,14 +1,16 @@
 #pragma once
 // One line under the sidebar's song row telling why the last file action
 // did nothing: a refused song, preset or patch, a project that could not be
-// written. It stays until the next file action succeeds or the window
-// closes (it lives in the GUI memory).
+// written (kept in the GUI memory until the next file action succeeds or
+// the window closes), else the file dialogs' notice (a failed save, no
+// dialog program). A click on the line dismisses both.
 //
 // Threads: GUI thread.
 
 #include <optional>
 #include <string>
 
+#include "editor/editor_state.h"
 #include "editor/gui_memory.h"
 
 namespace varek {
@@ -17,7 +19,10 @@ void show_sidebar_message(GuiMemory& memory, std::string text);
 void clear_sidebar_message(GuiMemory& memory);
 std::optional<std::string> sidebar_message(const GuiMemory& memory);
 
+// The text the line shows now, if any.
+std::optional<std::string> shown_sidebar_message(const GuiMemory& memory, const EditorState& state);
+
 // Draws the line, when there is one, wrapped to the sidebar's width.
-void sidebar_message_line(GuiMemory& memory);
+void sidebar_message_line(GuiMemory& memory, EditorState& state);
 
 }  // namespace varek
