@@ -6,6 +6,7 @@
 #include "editor/channel/channel_text.h"
 #include "editor/channel/mix_fx_page.h"
 #include "editor/channel/mod_ring_context.h"
+#include "editor/channel/modulation_panel.h"
 #include "editor/channel/osc_section.h"
 #include "editor/channel/routing_view.h"
 #include "editor/channel/spectrogram_section.h"
@@ -82,7 +83,9 @@ void channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, 
     column_gap();
     reserved_column(width);  // noise and sample sources
     column_gap();
-    reserved_column(width);  // modulation
+    ImGui::BeginGroup();
+    modulation_panel(ui, width, ModulationInputs{channel, layer_b, layer, setter, rings, *state.live_meters});
+    ImGui::EndGroup();
     column_gap();
     ImGui::BeginGroup();
     spectrogram_section(ui, width, *state.live_meters, channel);
