@@ -249,6 +249,22 @@ TEST(ModulationSlots, AnIdUnderTwoHeadingsShowsSelectedUnderBoth) {
     EXPECT_EQ(p.widget("Pitch").text, "off");
 }
 
+TEST(ModulationSlots, AnAddInTheWholeEditorIsOneUndoStep) {
+    EditorHarness h;
+    ModSlots& slots = h.state().params->channels[0].layer_a.lfo1.slots;
+    for (ModSlot& slot : slots) slot.dest.set_index(0);
+    h.frame(2);
+    h.click("+ Add##lfo1");
+    EXPECT_EQ(slots[0].dest.index(), 10);
+    h.frame();
+    h.key_press('Z', {.ctrl = true});
+    h.frame();
+    EXPECT_EQ(slots[0].dest.index(), 0);
+    h.key_press('Y', {.ctrl = true});
+    h.frame();
+    EXPECT_EQ(slots[0].dest.index(), 10);
+}
+
 TEST(ModulationPictures, AskForFramesOnlyWhileTheDotMoves) {
     ModFixture p;
     ChannelMeters& meters = *p.h.state().live_meters;
