@@ -1,5 +1,7 @@
 #include "editor/channel/fx_picture_box.h"
 
+#include "widgets/widget_registry.h"
+
 namespace varek {
 
 void paint_inset_frame(Painter& painter, ImVec2 min, ImVec2 max) {
@@ -13,6 +15,7 @@ PictureBox::PictureBox(ImVec2 size, FontFace text_face, float face_size)
       max_(min_.x + size.x, min_.y + size.y),
       painter_(*ImGui::GetWindowDrawList()) {
     ImGui::Dummy(size);
+    record_last_item("picture", "fx_picture", "");
     hovered_ = ImGui::IsItemHovered();
     ImGui::GetWindowDrawList()->PushClipRect(min_, max_, true);
     const FontChoice font = editor_font(*ImGui::GetIO().Fonts, text_face, face_size);

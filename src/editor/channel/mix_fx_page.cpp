@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/channel/channel_text.h"
@@ -26,20 +27,40 @@ float gui_seconds() {
     return float(ImGui::GetTime());
 }
 
-void activity_box(EditorContext& ui, const ActivityInputs& activity) {
-    InsetBox box(ACTIVITY_BOX_SIZE, FontFace::Regular);
+// The page's column: its left edge (window coordinates) and inner width.
+// Headings, pictures, check boxes and the filter frame stand centred in it;
+// rows (the tabs, the knobs, the mix row) start at its left edge.
+struct Column {
+    float left = 0.f;
+    float width = 0.f;
+
+    void centre_next(float item_width) const {
+        ImGui::SetCursorPosX(left + centred_offset(width, item_width));
+    }
+    // A picture narrower than its design size where the column is: the
+    // EQ's 224 points would otherwise overhang the frame at the design
+    // window size. The pictures draw from their box's corners.
+    ImVec2 place_picture(ImVec2 size) const {
+        const ImVec2 fitted(std::min(size.x, width), size.y);
+        centre_next(fitted.x);
+        return fitted;
+    }
+};
+
+void activity_box(EditorContext& ui, const Column& column, const ActivityInputs& activity) {
+    InsetBox box(column.place_picture(ACTIVITY_BOX_SIZE), FontFace::Regular);
     if (paint_activity_box(box.painter(), box.min(), box.max(), activity, gui_seconds())) {
         ui.frame.request_repaint();
     }
 }
 
-void spectral_picture(const MixFxInputs& in) {
+void spectral_picture(const Column& column, const MixFxInputs& in) {
     std::array<std::uint32_t, METER_SPECTRUM_WORDS> words{};
     for (std::size_t k = 0; k < METER_SPECTRUM_WORDS; ++k) {
         words[k] = in.monitor.spectrum[in.channel].at(k).load(std::memory_order_relaxed);
     }
     const BandLevels levels = unpack_band_levels(words);
-    PictureBox box(SPECTRAL_PICTURE_SIZE, FontFace::Regular);
+    PictureBox box(column.place_picture(SPECTRAL_PICTURE_SIZE), FontFace::Regular);
     paint_spectral_gate_picture(box.painter(), box.min(), box.max(), levels, in.layer.fx);
     if (box.hovered()) {
         const std::string tip = spectral_gate_tooltip(levels, in.layer.fx);
@@ -47,33 +68,50 @@ void spectral_picture(const MixFxInputs& in) {
     }
 }
 
-void page_content(EditorContext& ui, const MixFxInputs& in, FxTab tab) {
+void freeze(const Column& column, const FxRowInputs& row, BoolParam& param) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    column.centre_next(ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize("Freeze").x);
+    freeze_checkbox(row, param);
+}
+
+// The filter frame shrinks to its content, which is known only once drawn:
+// it is centred by the width it had in the frame before.
+void filter_group(EditorContext& ui, const Column& column, const MixFxInputs& in) {
+    const GuiId id = gui_id("mix_fx_filter_width");
+    column.centre_next(ui.memory.get<float>(id, column.width));
+    const FxRowInputs row{ui, in.setter, in.rings};
+    boxed_group(0.f, group_box_style(),
+                [&] { voice_filter_section(row, in.layer, in.channel_params, in.channel); });
+    ui.memory.set(id, ImGui::GetItemRectSize().x);
+}
+
+void page_content(EditorContext& ui, const Column& column, const MixFxInputs& in, FxTab tab) {
     const FxRowInputs row{ui, in.setter, in.rings};
     FxParams& fx = in.layer.fx;
     switch (tab) {
         case FxTab::Delay: {
             delay_page(row, in.layer);
-            InsetBox box(DELAY_PICTURE_SIZE, FontFace::Mono);
+            InsetBox box(column.place_picture(DELAY_PICTURE_SIZE), FontFace::Mono);
             paint_delay_picture(box.painter(), box.min(), box.max(), fx);
             break;
         }
         case FxTab::Reverb: {
             reverb_mode_selector(row, in.layer);
             reverb_knobs(row, in.layer);
-            freeze_checkbox(row, fx.reverb_freeze);
-            InsetBox box(REVERB_PICTURE_SIZE, FontFace::Mono, 7.f);
+            freeze(column, row, fx.reverb_freeze);
+            InsetBox box(column.place_picture(REVERB_PICTURE_SIZE), FontFace::Mono, 7.f);
             paint_reverb_picture(box.painter(), box.min(), box.max(), fx);
             break;
         }
         case FxTab::Eq: {
             eq_page(row, in.layer);
-            InsetBox box(EQ_PICTURE_SIZE, FontFace::Mono, 7.f);
+            InsetBox box(column.place_picture(EQ_PICTURE_SIZE), FontFace::Mono, 7.f);
             paint_eq_picture(box.painter(), box.min(), box.max(), fx);
             break;
         }
         case FxTab::Phaser: {
             phaser_page(row, in.layer);
-            InsetBox box(PHASER_PICTURE_SIZE, FontFace::Regular, 7.f);
+            InsetBox box(column.place_picture(PHASER_PICTURE_SIZE), FontFace::Regular, 7.f);
             if (paint_phaser_picture(box.painter(), box.min(), box.max(), fx, gui_seconds())) {
                 ui.frame.request_repaint();
             }
@@ -81,7 +119,7 @@ void page_content(EditorContext& ui, const MixFxInputs& in, FxTab tab) {
         }
         case FxTab::Chorus: {
             chorus_page(row, in.layer);
-            InsetBox box(CHORUS_PICTURE_SIZE, FontFace::Regular);
+            InsetBox box(column.place_picture(CHORUS_PICTURE_SIZE), FontFace::Regular);
             if (paint_chorus_picture(box.painter(), box.min(), box.max(), fx, gui_seconds())) {
                 ui.frame.request_repaint();
             }
@@ -90,20 +128,21 @@ void page_content(EditorContext& ui, const MixFxInputs& in, FxTab tab) {
         case FxTab::RingMod:
             ring_mod_wave_selector(row, in.layer);
             ring_mod_knobs(row, in.layer);
-            activity_box(ui, ActivityInputs{fx.ring_mod_freq.value(), fx.ring_mod_mix.value(),
-                                            fx.ring_mod_wave.index() < 5 ? fx.ring_mod_wave.index() : 0,
-                                            fx.ring_mod_stereo.value()});
+            activity_box(ui, column,
+                         ActivityInputs{fx.ring_mod_freq.value(), fx.ring_mod_mix.value(),
+                                        fx.ring_mod_wave.index() < 5 ? fx.ring_mod_wave.index() : 0,
+                                        fx.ring_mod_stereo.value()});
             break;
         case FxTab::Distortion: {
             distortion_page(row, in.layer, in.channel, in.layer_b);
-            InsetBox box(DISTORTION_PICTURE_SIZE, FontFace::Mono, 7.f);
+            InsetBox box(column.place_picture(DISTORTION_PICTURE_SIZE), FontFace::Mono, 7.f);
             paint_distortion_picture(box.painter(), box.min(), box.max(), fx);
             break;
         }
         case FxTab::Dynamics: {
             dynamics_page(row, in.channel_params, in.channel);
             {
-                InsetBox box(DYNAMICS_PICTURE_SIZE, FontFace::Mono);
+                InsetBox box(column.place_picture(DYNAMICS_PICTURE_SIZE), FontFace::Mono);
                 paint_dynamics_picture(box.painter(), box.min(), box.max(), in.channel_params);
             }
             ImGui::Dummy(ImVec2(0.f, 2.f));
@@ -112,53 +151,58 @@ void page_content(EditorContext& ui, const MixFxInputs& in, FxTab tab) {
         }
         case FxTab::BitCrush: {
             bitcrush_page(row, in.layer);
-            InsetBox box(BITCRUSH_PICTURE_SIZE, FontFace::Mono);
+            InsetBox box(column.place_picture(BITCRUSH_PICTURE_SIZE), FontFace::Mono);
             paint_bitcrush_picture(box.painter(), box.min(), box.max(), fx);
             break;
         }
         case FxTab::FreqShift:
             freq_shift_page(row, in.layer);
-            activity_box(ui,
+            activity_box(ui, column,
                          ActivityInputs{std::fabs(fx.freq_shift.value()), fx.freq_shift_mix.value(), 0, 0.f});
             break;
         case FxTab::Spectral:
-            spectral_picture(in);
+            spectral_picture(column, in);
             ImGui::Dummy(ImVec2(0.f, 4.f));
             spectral_page(row, in.layer);
             ImGui::Dummy(ImVec2(0.f, 2.f));
-            freeze_checkbox(row, fx.spectral_freeze);
+            freeze(column, row, fx.spectral_freeze);
             break;
     }
 }
 
 }  // namespace
 
+float centred_offset(float column_width, float item_width) {
+    const float offset = (column_width - item_width) * 0.5f;
+    return offset > 0.f ? offset : 0.f;
+}
+
 void mix_fx_page(EditorContext& ui, const MixFxInputs& in) {
     ImGui::PushID("mix_fx");
+    const Column column{ImGui::GetCursorPosX(), ImGui::CalcItemWidth()};
+    column.centre_next(ImGui::CalcTextSize("MIX / FX").x);
     ImGui::TextUnformatted("MIX / FX");
-    column_separator(ImGui::CalcItemWidth());
+    column_separator(column.width);
 
     const GuiId id = fx_tab_id(in.channel, in.layer_b);
     std::uint8_t tab = ui.memory.get<std::uint8_t>(id, 0);
     fx_tab_row_upper(tab, TAB_TEXT_SIZE, TAB_MIN_WIDTH, TAB_MIN_HEIGHT);
     fx_tab_row_lower(tab, TAB_TEXT_SIZE, TAB_MIN_WIDTH, TAB_MIN_HEIGHT);
     ui.memory.set(id, tab);
-    column_separator(ImGui::CalcItemWidth());
+    column_separator(column.width);
 
     // The page follows a click on a tab in the same frame: the byte is read
     // after both rows ran.
     if (tab < FX_TAB_COUNT) {
         ImGui::PushID(tab);
-        page_content(ui, in, FxTab(tab));
+        page_content(ui, column, in, FxTab(tab));
         ImGui::PopID();
     }
-    column_separator(ImGui::CalcItemWidth());
+    column_separator(column.width);
 
-    const FxRowInputs row{ui, in.setter, in.rings};
-    boxed_group(0.f, group_box_style(),
-                [&] { voice_filter_section(row, in.layer, in.channel_params, in.channel); });
-    column_separator(ImGui::CalcItemWidth());
-    mix_row(row, in.layer, in.channel_params);
+    filter_group(ui, column, in);
+    column_separator(column.width);
+    mix_row(FxRowInputs{ui, in.setter, in.rings}, in.layer, in.channel_params);
     ImGui::PopID();
 }
 

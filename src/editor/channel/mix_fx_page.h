@@ -29,6 +29,11 @@ struct MixFxInputs {
     const ChannelMeters& monitor;  // the spectral picture's band levels
 };
 
+// Any thread. Where an item `item_width` wide starts in a column
+// `column_width` wide so that it stands centred: at the left edge when it
+// is as wide as the column or wider.
+float centred_offset(float column_width, float item_width);
+
 // GUI thread. The page in its framed column, exactly `width` points wide.
 void mix_fx_panel(EditorContext& ui, float width, const MixFxInputs& in);
 

@@ -2,9 +2,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <string>
 
+#include "editor/channel/channel_text.h"
 #include "editor/pattern/pattern_style.h"
 #include "editor/tools/tools_edits.h"
 #include "widgets/widget_registry.h"
@@ -22,17 +25,46 @@ constexpr float SMALL_SIZE = 10.f;
 constexpr float RANDOM_BUTTON_WIDTH = 80.f;
 constexpr float RANDOM_BUTTON_HEIGHT = 30.f;
 constexpr float GRID_SPACING = 4.f;
+constexpr float SEPARATOR_SPACING = 6.f;
+// Rows 3 points apart rather than ImGui's 4: with the nine Smart Random
+// buttons the column just fits the panel above the bottom panel.
+constexpr float ROW_SPACING = 3.f;
+constexpr const char* SECTION_HEADINGS[] = {"Kalidraw", "Clipboard", "Smart Random"};
 
 using Send = std::function<void(BridgeRequest)>;
 
+// `points` more between the item above and the next one. A Dummy would add
+// an item spacing of its own below, more than the narrow column can spare.
 void space(float points) {
-    ImGui::Dummy(ImVec2(0.f, points));
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points);
+}
+
+// A separator `spacing` points tall with its line in the middle. ImGui's
+// own takes a whole item spacing below a 1-point line, and with the 6 points
+// of space after it the narrow column outgrew the panel.
+void separator(float spacing) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::Dummy(ImVec2(width, spacing));
+    const float y = std::floor(at.y + spacing * 0.5f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, y), ImVec2(at.x + width, y),
+                                        ImGui::GetColorU32(ImGuiCol_Separator));
 }
 
 void section_separator() {
     space(16.f);
-    ImGui::Separator();
-    space(6.f);
+    separator(SEPARATOR_SPACING);
+}
+
+// The section headings share one size: the default, or less where the
+// longest of them would run past the panel's edge in the bold face
+// ("Smart Random" is wider than the 84 points inside the margins).
+float section_heading_size() {
+    float widest = 0.f;
+    for (const char* heading : SECTION_HEADINGS)
+        widest = std::max(widest, sized_text_width(heading, DEFAULT_TEXT_SIZE, FontFace::Bold));
+    const float available = ImGui::GetContentRegionAvail().x;
+    return widest > available && widest > 0.f ? DEFAULT_TEXT_SIZE * available / widest : DEFAULT_TEXT_SIZE;
 }
 
 void drawing_app_buttons(EditorContext& ui, bool visible, std::size_t channel, const Send& send) {
@@ -105,13 +137,14 @@ void tools_panel_body(EditorContext& ui, EditorState& state, ParamSetter& setter
                       bool edit_layer_b, const BridgeStatus& status, const Send& send) {
     const std::uint8_t layer = edit_layer_b ? 1 : 0;
     ChannelParams& params = state.params->channels[channel % state.params->channels.size()];
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, ROW_SPACING));
 
     space(8.f);
     styled_label("Tools", BUTTON_OFF_TEXT, TITLE_SIZE, true);
-    ImGui::Separator();
-    space(6.f);
+    separator(SEPARATOR_SPACING);
 
-    styled_label("Kalidraw", SECTION_TEXT, 0.f, true);
+    const float heading_size = section_heading_size();
+    styled_label("Kalidraw", SECTION_TEXT, heading_size, true);
     space(4.f);
     drawing_app_buttons(ui, status.visible, channel, send);
     // Repeated every frame until the bridge reports the editor's channel.
@@ -122,12 +155,12 @@ void tools_panel_body(EditorContext& ui, EditorState& state, ParamSetter& setter
     status_line(status);
     section_separator();
 
-    styled_label("Clipboard", SECTION_TEXT, 0.f, true);
+    styled_label("Clipboard", SECTION_TEXT, heading_size, true);
     space(4.f);
     layer_clipboard_buttons(state, setter, params, layer);
     section_separator();
 
-    styled_label("Smart Random", SECTION_TEXT, 0.f, true);
+    styled_label("Smart Random", SECTION_TEXT, heading_size, true);
     RandomStyle& style =
         ui.memory.get_or_insert<RandomStyle>(gui_id("smart_random_style"), RandomStyle::Random);
     style = smart_random_style_combo(style);
@@ -136,6 +169,7 @@ void tools_panel_body(EditorContext& ui, EditorState& state, ParamSetter& setter
                  edit_layer_b ? LAYER_B_TEXT : LAYER_A_TEXT, SMALL_SIZE);
     space(4.f);
     smart_random_buttons(setter, params, layer, style);
+    ImGui::PopStyleVar();
 }
 
 void tools_panel(EditorContext& ui, EditorState& state, ParamSetter& setter, std::size_t& selected_channel,

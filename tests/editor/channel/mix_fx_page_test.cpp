@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/channel/channel_frame_values.h"
 #include "editor/channel/fx_tabs.h"
+#include "editor/panel_layout.h"
+#include "editor/zoom.h"
 #include "support/editor/editor_harness.h"
 
 namespace varek {
@@ -28,11 +31,18 @@ struct PageFixture {
 
     ChannelParams& channel_params() { return h.state().params->channels[channel]; }
     VoiceLayerParams& layer() { return layer_b ? channel_params().layer_b : channel_params().layer_a; }
+    // 0: the page alone; otherwise the page in its framed column that wide.
+    float column_width = 0.f;
     std::function<void(EditorContext&)> body() {
         return [this](EditorContext& ui) {
             rings.layer = &layer();
-            mix_fx_page(ui, MixFxInputs{channel, layer_b, layer(), h.setter(), rings, channel_params(),
-                                        *h.state().live_meters});
+            const MixFxInputs in{
+                channel, layer_b, layer(), h.setter(), rings, channel_params(), *h.state().live_meters};
+            if (column_width > 0.f) {
+                mix_fx_panel(ui, column_width, in);
+            } else {
+                mix_fx_page(ui, in);
+            }
         };
     }
     void frame() { h.panel_frame(body()); }
@@ -182,6 +192,51 @@ TEST(MixFxPage, SelectableLabelsAndButtonsWriteTheirValue) {
     p.click("Bass##chorus_bass");
     ASSERT_EQ(p.h.setter().calls.size(), 1u);
     EXPECT_TRUE(p.layer().fx.chorus_bass_mode.value());
+}
+
+TEST(MixFxPage, AnItemIsCentredInItsColumnOrStartsAtItsLeftWhenWider) {
+    struct Case {
+        float column, item, offset;
+    };
+    for (const Case c : {Case{220.f, 180.f, 20.f}, Case{220.f, 220.f, 0.f}, Case{219.8f, 224.f, 0.f}})
+        EXPECT_FLOAT_EQ(centred_offset(c.column, c.item), c.offset) << c.item;
+}
+
+// In the column the design window gives it, every page's picture stands
+// centred inside the frame (the EQ's 224 points narrowed to the column),
+// and so do the Freeze boxes and the filter frame; the rows start at the
+// column's left edge.
+TEST(MixFxPage, PicturesStandCentredInsideTheColumnAtTheDesignSize) {
+    PageFixture p;
+    const PanelLayout layout = panel_layout(DESIGN_WIDTH, DESIGN_HEIGHT);
+    p.column_width = channel_column_width(layout.central.width, 8.f);
+    p.frame();
+    const float left = p.widget("Delay##fx_tab").min.x;
+    const float right = left + p.column_width - 16.f;
+    auto expect_centred = [&](const WidgetRecord& item, std::string_view what) {
+        EXPECT_GE(item.min.x, left - 0.01f) << what;
+        EXPECT_LE(item.max.x, right + 0.01f) << what;
+        EXPECT_NEAR(item.min.x - left, right - item.max.x, 1.f) << what;
+    };
+    for (std::string_view tab : FX_TAB_LABELS) {
+        const std::string button = std::string(tab) + "##fx_tab";
+        p.click(button);
+        p.frame();
+        expect_centred(p.widget("fx_picture"), tab);
+    }
+    EXPECT_NEAR(p.widget("fx_picture").max.y - p.widget("fx_picture").min.y, 76.f, 0.01f);  // Spectral
+    expect_centred(p.widget("Freeze"), "Spectral Freeze");
+    p.click("EQ##fx_tab");
+    p.frame();
+    EXPECT_NEAR(p.widget("fx_picture").max.x - p.widget("fx_picture").min.x, right - left, 1.f);
+    EXPECT_NEAR(p.widget("fx_picture").max.y - p.widget("fx_picture").min.y, 80.f, 0.01f);
+    EXPECT_FLOAT_EQ(p.widget("EQ Low F").min.x, left);  // a row
+    // The filter frame is centred too: its widest row, the two drop-downs,
+    // is as far from the column's left as from its right.
+    const float filter_left = p.widget("##voice_mode_0").min.x;
+    const float filter_right = p.widget("##voice_model_0").max.x;
+    EXPECT_GT(filter_left, left + 6.f);
+    EXPECT_NEAR(filter_left - left, right - filter_right, 2.f);  // whole points
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <thread>
 
+#include "editor/panel_layout.h"
 #include "editor/tools/tools_edits.h"
 #include "editor/tools/tools_panel.h"
+#include "editor/zoom.h"
 #include "patch/capture_layer_patch.h"
 #include "support/editor/editor_harness.h"
 
@@ -184,21 +186,48 @@ TEST(ToolsPanel, SmartRandomDrawsAPatchOfTheArchetypeForTheSelectedLayer) {
     EXPECT_EQ(p.h.memory().get(gui_id("smart_random_style"), RandomStyle::Chaos), RandomStyle::Random);
 }
 
-// In the whole editor the column is taller than the panel above the bottom
-// panel; the wheel brings the last buttons into reach.
-TEST(ToolsPanel, TheWheelScrollsTheColumnToTheLastSmartRandomButton) {
+// At the design size the whole column fits the narrow panel: every heading
+// inside its margins and the last Smart Random button above the bottom panel.
+TEST(ToolsPanel, TheColumnFitsThePanelAtTheDesignSize) {
     EditorHarness h;
     h.frame(2);
-    constexpr float PANEL_BOTTOM = 940.f - 370.f;  // the bottom panel's top at 1520 x 940
+    const PanelLayout layout = panel_layout(DESIGN_WIDTH, DESIGN_HEIGHT);
+    const float left = layout.right.x + PANEL_MARGIN_X;
+    const float right = layout.right.x + layout.right.width - PANEL_MARGIN_X;
+    const float bottom = layout.right.y + layout.right.height - PANEL_MARGIN_Y;
+    for (const char* label : {"Tools", "Kalidraw", "Clipboard", "Smart Random", "Target: Layer A",
+                              "Kick##smart_random", "FX##smart_random"}) {
+        const WidgetRecord& item = h.widget(label);
+        EXPECT_GE(item.min.x, left) << label;
+        EXPECT_LE(item.max.x, right) << label;
+        EXPECT_LE(item.max.y, bottom) << label;
+    }
+    // The headings share one size: the longest is not set apart by a smaller one.
+    const float heading = h.widget("Kalidraw").max.y - h.widget("Kalidraw").min.y;
+    EXPECT_FLOAT_EQ(h.widget("Smart Random").max.y - h.widget("Smart Random").min.y, heading);
+    const WidgetRecord& fx = h.widget("FX##smart_random");
+    EXPECT_GE(fx.max.x - fx.min.x, 80.f);
+    EXPECT_GE(fx.max.y - fx.min.y, 30.f);
+}
+
+// A host that keeps the window shorter than the design at the user's zoom:
+// the column no longer fits, and the wheel brings the last buttons into reach.
+TEST(ToolsPanel, InAShortWindowTheWheelScrollsTheColumnToTheLastSmartRandomButton) {
+    EditorHarness h;
+    h.frame();  // the zoom that fits the design: 1
+    h.state().auto_scale_off->store(true);
+    h.shell().window_height = 800.f;
+    h.frame(2);
+    const float panel_bottom = panel_layout(1520.f, 800.f).right.height;
     const float hidden_bottom = h.widget("FX##smart_random").max.y;
     h.gui().move_mouse(h.widget("Kick##smart_random").centre());
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 20 && h.widget("FX##smart_random").max.y >= panel_bottom; ++i) {
         h.gui().scroll(-5.f);
         h.frame();
     }
     const WidgetRecord& fx = h.widget("FX##smart_random");
-    EXPECT_GT(hidden_bottom, PANEL_BOTTOM);  // cut off before the wheel
-    EXPECT_LT(fx.max.y, PANEL_BOTTOM);
+    EXPECT_GT(hidden_bottom, panel_bottom);  // cut off before the wheel
+    EXPECT_LT(fx.max.y, panel_bottom);
     h.click("FX##smart_random");
     EXPECT_EQ(h.state().params->channels[0].archetype.index(), int(Archetype::FX));
 }
