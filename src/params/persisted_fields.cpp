@@ -72,6 +72,41 @@ PersistedFields under_prefix(const PersistedFields& fields, std::string_view pre
     return out;
 }
 
+enum class StoreLocks : bool { Wait, Try };
+
+// Exchanges the prepared fields with the stores' contents under their
+// locks, taken together so that a busy store leaves the other untouched
+// too: waited for, or tried once (false when one is busy, nothing changed).
+// Swapping frees nothing here: the old contents end up in `prepared`.
+bool swap_into_stores(PluginParams& params, PreparedPersistedFields& prepared, StoreLocks locks) {
+    const bool wait = locks == StoreLocks::Wait;
+    std::optional<Guarded<PatternSet>::Lock> patterns;
+    if (prepared.patterns) {
+        // An abandoned lock still guards the user's patterns: replace them.
+        if (wait) {
+            patterns.emplace(params.patterns->lock());
+        } else {
+            patterns = params.patterns->try_lock();
+        }
+        if (!patterns) return false;
+    }
+    std::unique_lock<std::mutex> paths(params.sample_paths->mutex, std::defer_lock);
+    if (prepared.sample_paths) {
+        if (wait) {
+            paths.lock();
+        } else if (!paths.try_lock()) {
+            return false;
+        }
+    }
+
+    if (patterns) std::swap(**patterns, *prepared.patterns);
+    if (paths.owns_lock()) std::swap(params.sample_paths->paths, *prepared.sample_paths);
+    patterns.reset();
+    paths = {};
+    if (prepared.patterns) params.patterns_dirty->store(true, std::memory_order_release);
+    return true;
+}
+
 }  // namespace
 
 PersistedFields serialize_layer_fields(const VoiceLayerParams&) {
@@ -122,40 +157,14 @@ PreparedPersistedFields prepare_persisted_fields(const PersistedFields& fields) 
 
 void deserialize_persisted_fields(PluginParams& params, const PersistedFields& fields) {
     PreparedPersistedFields prepared = prepare_persisted_fields(fields);
-    if (prepared.patterns) {
-        {
-            auto lock = params.patterns->lock();
-            *lock = std::move(*prepared.patterns);
-        }
-        params.patterns_dirty->store(true, std::memory_order_release);
-    }
-    if (prepared.sample_paths) {
-        std::lock_guard lock(params.sample_paths->mutex);
-        params.sample_paths->paths = std::move(*prepared.sample_paths);
-    }
+    swap_into_stores(params, prepared, StoreLocks::Wait);
     for (std::size_t n = 1; n <= CHANNEL_COUNT; ++n) {
         deserialize_channel_fields(params.channels[n - 1], under_suffix(fields, channel_suffix(n)));
     }
 }
 
 bool try_swap_prepared_fields(PluginParams& params, PreparedPersistedFields& prepared) {
-    // Both locks first, so that a busy store leaves the other untouched too.
-    std::optional<Guarded<PatternSet>::Lock> patterns;
-    if (prepared.patterns) {
-        patterns = params.patterns->try_lock();
-        if (!patterns) return false;
-    }
-    std::unique_lock<std::mutex> paths(params.sample_paths->mutex, std::defer_lock);
-    if (prepared.sample_paths && !paths.try_lock()) return false;
-
-    // Moved-from vectors and strings give up their storage without
-    // allocating: the old contents end up in `prepared`.
-    if (patterns) std::swap(**patterns, *prepared.patterns);
-    if (paths.owns_lock()) std::swap(params.sample_paths->paths, *prepared.sample_paths);
-    patterns.reset();
-    paths = {};
-    if (prepared.patterns) params.patterns_dirty->store(true, std::memory_order_release);
-    return true;
+    return swap_into_stores(params, prepared, StoreLocks::Try);
 }
 
 }  // namespace varek
