@@ -15,7 +15,7 @@ PictureBox::PictureBox(ImVec2 size, FontFace text_face, float face_size)
       max_(min_.x + size.x, min_.y + size.y),
       painter_(*ImGui::GetWindowDrawList()) {
     ImGui::Dummy(size);
-    record_last_item("picture", "fx_picture", "");
+    record_last_item("picture", "picture_box", "");
     hovered_ = ImGui::IsItemHovered();
     ImGui::GetWindowDrawList()->PushClipRect(min_, max_, true);
     const FontChoice font = editor_font(*ImGui::GetIO().Fonts, text_face, face_size);

@@ -222,14 +222,14 @@ TEST(MixFxPage, PicturesStandCentredInsideTheColumnAtTheDesignSize) {
         const std::string button = std::string(tab) + "##fx_tab";
         p.click(button);
         p.frame();
-        expect_centred(p.widget("fx_picture"), tab);
+        expect_centred(p.widget("picture_box"), tab);
     }
-    EXPECT_NEAR(p.widget("fx_picture").max.y - p.widget("fx_picture").min.y, 76.f, 0.01f);  // Spectral
+    EXPECT_NEAR(p.widget("picture_box").max.y - p.widget("picture_box").min.y, 76.f, 0.01f);  // Spectral
     expect_centred(p.widget("Freeze"), "Spectral Freeze");
     p.click("EQ##fx_tab");
     p.frame();
-    EXPECT_NEAR(p.widget("fx_picture").max.x - p.widget("fx_picture").min.x, right - left, 1.f);
-    EXPECT_NEAR(p.widget("fx_picture").max.y - p.widget("fx_picture").min.y, 80.f, 0.01f);
+    EXPECT_NEAR(p.widget("picture_box").max.x - p.widget("picture_box").min.x, right - left, 1.f);
+    EXPECT_NEAR(p.widget("picture_box").max.y - p.widget("picture_box").min.y, 80.f, 0.01f);
     EXPECT_FLOAT_EQ(p.widget("EQ Low F").min.x, left);  // a row
     // The filter frame is centred too: its widest row, the two drop-downs,
     // is as far from the column's left as from its right.
