@@ -1,31 +1,19 @@
 #include "editor/sample_slot_load.h"
 
-#include <memory>
-#include <mutex>
+#include <optional>
 #include <utility>
 
-#include "soundgen/sample_overview.h"
+#include "soundgen/slot_sample_delivery.h"
 
 namespace varek {
 
 bool load_sample_slot(EditorState& state, std::size_t slot, const std::string& path,
                       const SampleFileDecoder& decode) {
-    Result<MonoAudio> audio = decode(std::filesystem::path(path));
+    Result<MonoAudio> audio = reject_empty_sample(decode(std::filesystem::path(path)));
     if (!audio.ok()) return false;
-    if (state.sample_overviews) {
-        const SampleOverview overview = build_sample_overview(audio->samples);
-        std::lock_guard lock(state.sample_overviews->mutex);
-        if (slot < state.sample_overviews->overviews.size())
-            state.sample_overviews->overviews[slot] = overview;
-    }
-    if (state.command_tx) {
-        AudioCommand command;
-        command.channel = slot / 2;
-        command.slot = slot % 2;
-        command.sample_rate = audio->sample_rate;
-        command.sample = std::make_shared<const SampleData>(std::move(audio->samples));
-        state.command_tx->enqueue(std::move(command));
-    }
+    // The caller restores the slot's path itself, with the rest of the project.
+    deliver_slot_sample({state.sample_overviews, nullptr, state.command_tx}, slot / 2, slot % 2,
+                        std::move(audio).value(), std::nullopt);
     return true;
 }
 

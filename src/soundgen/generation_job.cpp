@@ -1,5 +1,6 @@
 #include "soundgen/generation_job.h"
 
+#include "soundgen/slot_sample_delivery.h"
 #include "util/utf8_text.h"
 #include "util/whole_file.h"
 
@@ -100,34 +101,12 @@ void run_sound_generation(GenerationJob job) {
 
     // The file stays where it is when it cannot be decoded: the user may
     // still open it elsewhere.
-    Result<MonoAudio> decoded = job.decode ? job.decode(path) : load_audio_mono(path);
+    Result<MonoAudio> decoded = reject_empty_sample(job.decode ? job.decode(path) : load_audio_mono(path));
     if (!decoded.ok()) {
         return fail("Audio decode failed: " + decoded.error());
     }
-
-    const std::size_t slot = job.target_channel * 2 + job.target_slot;
-    const SampleOverview overview = build_sample_overview(decoded->samples);
-    if (job.sample_overviews) {
-        std::lock_guard lock(job.sample_overviews->mutex);
-        if (slot < job.sample_overviews->overviews.size()) {
-            job.sample_overviews->overviews[slot] = overview;
-        }
-    }
-    if (job.sample_paths) {
-        std::lock_guard lock(job.sample_paths->mutex);
-        if (slot < SAMPLE_SLOT_COUNT) {
-            job.sample_paths->paths[slot] = path_text;
-        }
-    }
-    if (job.commands) {
-        AudioCommand command;
-        command.sample = std::make_shared<const SampleData>(std::move(decoded->samples));
-        command.channel = job.target_channel;
-        command.slot = job.target_slot;
-        command.sample_rate = decoded->sample_rate;
-        command.record = false;
-        job.commands->enqueue(std::move(command));
-    }
+    deliver_slot_sample({job.sample_overviews, job.sample_paths, job.commands}, job.target_channel,
+                        job.target_slot, std::move(decoded).value(), path_text);
     report(job.results, true, path_text);
 }
 

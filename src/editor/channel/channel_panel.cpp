@@ -7,6 +7,7 @@
 #include "editor/channel/mix_fx_page.h"
 #include "editor/channel/mod_ring_context.h"
 #include "editor/channel/modulation_panel.h"
+#include "editor/channel/noise_source_view.h"
 #include "editor/channel/osc_section.h"
 #include "editor/channel/routing_view.h"
 #include "editor/channel/spectrogram_section.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr float COLUMN_GAP = 4.f;
 constexpr float FRAME_MARGIN_X = 8.f;
 constexpr float FRAME_MARGIN_Y = 4.f;
-
-// A column whose content is drawn elsewhere keeps its place in the row.
-void reserved_column(float width) {
-    boxed_group(width - 2.f * COLUMN_BOX.margin, COLUMN_BOX, [] { ImGui::Dummy(ImVec2(0.f, 40.f)); });
-}
 
 void column_gap() {
     ImGui::SameLine();
@@ -81,7 +77,9 @@ void channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, 
     osc_section_frame(ui, width, OscSectionInputs{channel, layer_b, layer, setter, rings});
     ImGui::EndGroup();
     column_gap();
-    reserved_column(width);  // noise and sample sources
+    ImGui::BeginGroup();
+    noise_source_frame(ui, width, NoiseSourceInputs{channel, layer_b, layer, setter, rings, state});
+    ImGui::EndGroup();
     column_gap();
     ImGui::BeginGroup();
     modulation_panel(ui, width, ModulationInputs{channel, layer_b, layer, setter, rings, *state.live_meters});

@@ -10,7 +10,7 @@
 #include "editor/channel/spectrogram_section.h"
 #include "params/channel_enums.h"
 #include "support/abandon.h"
-#include "support/editor/editor_harness.h"
+#include "support/editor/channel_panel_fixture.h"
 #include "support/wait_until.h"
 
 namespace varek {
@@ -19,31 +19,7 @@ namespace {
 using test::EditorHarness;
 using test::ParamSetterCall;
 
-struct PanelFixture {
-    EditorHarness h;
-    std::size_t channel = 0;
-    bool layer_b = false;
-
-    PanelFixture() { h.memory().clear(); }
-
-    std::function<void(EditorContext&)> body() {
-        return [this](EditorContext& ui) { channel_panel(ui, h.state(), channel, h.setter(), layer_b); };
-    }
-    void frame(int count = 1) {
-        for (int i = 0; i < count; ++i) h.panel_frame(body());
-    }
-    void click(std::string_view label) { h.gui().click(label, h.panel_body(body())); }
-    bool shown(std::string_view label) { return h.gui().widgets().find(label) != nullptr; }
-    const WidgetRecord& widget(std::string_view label) { return h.gui().widget(label); }
-    VoiceLayerParams& layer() {
-        ChannelParams& c = h.state().params->channels[channel];
-        return layer_b ? c.layer_b : c.layer_a;
-    }
-    void drag(std::string_view label) {
-        const ImVec2 from = widget(label).centre();
-        h.gui().drag(from, ImVec2(from.x, from.y - 30.f), 4, h.panel_body(body()));
-    }
-};
+using PanelFixture = test::ChannelPanelFixture;
 
 TEST(OscillatorSection, ForwardShowsOscillatorTwoInTheSameFrameAndEachLayerRemembersItsOwn) {
     PanelFixture p;

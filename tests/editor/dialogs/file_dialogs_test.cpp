@@ -8,32 +8,15 @@
 #include <sstream>
 
 #include "editor/dialogs/file_name_rules.h"
+#include "support/editor/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
 namespace varek {
 namespace {
 
-// Answers dialogs from a script, in order, and keeps what was asked.
-struct ScriptedDialogs {
-    std::mutex mutex;
-    std::deque<DialogAnswer> answers;
-    std::vector<DialogRequest> requests;
+using test::chosen;
+using test::ScriptedDialogs;
 
-    DialogRunner runner() {
-        return [this](const DialogRequest& request, const WorkerThreads&) {
-            std::lock_guard lock(mutex);
-            requests.push_back(request);
-            if (answers.empty()) return DialogAnswer{};
-            DialogAnswer answer = answers.front();
-            answers.pop_front();
-            return answer;
-        };
-    }
-};
-
-DialogAnswer chosen(const std::filesystem::path& path) {
-    return DialogAnswer{DialogAnswer::Outcome::Chosen, path, {}};
-}
 DialogAnswer cancelled() {
     return DialogAnswer{};
 }

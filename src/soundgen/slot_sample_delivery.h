@@ -1,0 +1,52 @@
+#pragma once
+// Handing a decoded sample to one of the 16 sample slots: its overview for
+// the editor, its file path for the project, its audio for the engine. The
+// sample row's load thread, the text-to-sound worker and the editor's own
+// loads (undo, opening a song) all go through here, so that loads landing at
+// the same time never leave a slot with one file's overview and another's
+// sound.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/synth/audio_command.h"
+#include "io/audio_decoding.h"
+#include "params/sample_paths.h"
+#include "soundgen/sample_overview.h"
+#include "util/result.h"
+
+namespace varek {
+
+// The failure of a file that decodes to no samples at all: sending it would
+// make the engine audition the channel instead of loading anything.
+inline constexpr std::string_view EMPTY_SAMPLE_TEXT = "the file holds no audio";
+
+// Where a slot's sample goes; a null handle skips that step.
+struct SlotSampleTargets {
+    std::shared_ptr<SampleOverviewStore> overviews;
+    std::shared_ptr<SamplePaths> paths;
+    std::shared_ptr<AudioCommandQueue> commands;
+};
+
+// Worker or GUI thread, never the audio thread. `decoded` unchanged, but an
+// empty sample list becomes the failure EMPTY_SAMPLE_TEXT.
+Result<MonoAudio> reject_empty_sample(Result<MonoAudio> decoded);
+
+// Worker or GUI thread, never the audio thread. Slot 2 x channel + layer:
+// stores the overview of `audio`, then `path` when given (kept as valid
+// UTF-8), then sends the samples (moved, not copied) with the record flag
+// off. Deliveries run one at a time, each across its three steps, and all
+// that go to one engine queue send through one producer of it (the queue
+// keeps order only per producer): so of two loads into one slot, the one
+// delivered last owns overview, path and sound together. The GUI reads the
+// overviews under their own lock, which a delivery holds only for the one
+// replacement. A closed engine side simply drops the message.
+void deliver_slot_sample(const SlotSampleTargets& targets, std::size_t channel, std::size_t noise_layer,
+                         MonoAudio audio, const std::optional<std::string>& path);
+
+}  // namespace varek
