@@ -1,8 +1,10 @@
 // The plug-in as a host meets it, through the CLAP ABI of the built library:
-// how fast it plays (real-time factor of the default kit on busy patterns,
-// also in one-frame blocks at 192 kHz, and of an idle instance), how long a
-// host's scan takes (load, entry init, descriptor) and how long creating an
-// instance takes. Hosts warn when a scan passes 100 ms.
+// how fast it plays (real-time factor of a default kit with all eight
+// channels hitting every 16th, also in one-frame blocks at 192 kHz, and of
+// an idle instance), how long a host's scan takes (load, entry init,
+// descriptor) and how long creating an instance takes. Hosts warn when a
+// scan passes 100 ms. Every playing and idle figure uses the same default
+// kit, drawn from a fixed seed, so runs on different days compare.
 
 #ifdef VAREK_PLUGIN_PATH
 
@@ -23,6 +25,11 @@
 #include "clap/plugin-factory.h"
 #include "framework/clap/clap_extensions.h"
 #include "framework/params/host_param_id.h"
+#include "framework/params/host_param_table.h"
+#include "framework/plugin_state.h"
+#include "plugin/drum_plugin_body.h"
+#include "plugin/initial_kit.h"
+#include "randomizer/patch_rng.h"
 #include "support/busy_patterns.h"
 
 namespace varek {
@@ -64,19 +71,11 @@ Library& library() {
     return loaded;
 }
 
-// State streams over a string.
+// A state stream over a string.
 struct Buffer {
     std::string bytes;
     std::size_t read = 0;
 };
-const clap_ostream_t* ostream(Buffer& b) {
-    static thread_local clap_ostream_t s;
-    s = {&b, [](const clap_ostream_t* st, const void* data, std::uint64_t size) -> std::int64_t {
-             static_cast<Buffer*>(st->ctx)->bytes.append(static_cast<const char*>(data), size);
-             return std::int64_t(size);
-         }};
-    return &s;
-}
 const clap_istream_t* istream(Buffer& b) {
     static thread_local clap_istream_t s;
     s = {&b, [](const clap_istream_t* st, void* data, std::uint64_t size) -> std::int64_t {
@@ -97,12 +96,50 @@ struct NoEvents {
                              [](const clap_output_events_t*, const clap_event_header_t*) { return true; }};
 };
 
-// One instance of the plug-in as a host runs it: created with its random
-// kit, host sync on, activated at `rate` for blocks of `frames`, processing
-// with a silent input and nine stereo outputs.
+// The kit every playing and idle bench loads: the default kit a new instance
+// draws, from this seed instead of the system's.
+constexpr std::uint64_t KIT_SEED = 29;
+
+enum class Patterns { None, EveryChannelEvery16th, Busy };
+
+// Pattern 0 with every channel's every step on (at the default rate of a
+// 16th): eight hits on each 16th.
+PatternSet every_channel_every_16th() {
+    PatternSet set;
+    for (auto& channel : set.patterns[0].channels)
+        for (std::size_t s = 0; s < channel.length; ++s) {
+            channel.steps[s].trigger = true;
+            channel.steps[s].volume = 0.8f;
+        }
+    return set;
+}
+
+// The saved state of a new instance whose kit was drawn from KIT_SEED,
+// playing `patterns`.
+std::string seeded_kit_state(Patterns patterns) {
+    std::shared_ptr<PluginParams> tree = build_params_default();
+    PatchRng rng(KIT_SEED);
+    build_initial_kit(*tree, rng);
+    DrumParamsObject object(tree);
+    const HostParamTable table(object.param_map());
+    const std::string state = write_plugin_state(capture_plugin_state(table, object));
+    switch (patterns) {
+        case Patterns::None:
+            return state;
+        case Patterns::EveryChannelEvery16th:
+            return test::state_with_patterns(state, every_channel_every_16th());
+        case Patterns::Busy:
+            return test::state_with_patterns(state, test::busy_pattern_set());
+    }
+    return state;
+}
+
+// One instance of the plug-in as a host runs it: the seeded kit on
+// `patterns` loaded as a host's state, host sync on, activated at `rate` for
+// blocks of `frames`, processing with a silent input and nine stereo outputs.
 class BenchInstance {
 public:
-    BenchInstance(double rate, std::uint32_t frames, bool busy_patterns) : rate_(rate), frames_(frames) {
+    BenchInstance(double rate, std::uint32_t frames, Patterns patterns) : rate_(rate), frames_(frames) {
         const auto* factory = library().factory;
         if (factory == nullptr) return;
         plugin_ = factory->create_plugin(factory, &BENCH_HOST, "com.varek.mirelo");
@@ -111,6 +148,13 @@ public:
             static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
         const auto* states =
             static_cast<const clap_plugin_state_t*>(plugin_->get_extension(plugin_, CLAP_EXT_STATE));
+
+        Buffer kit{seeded_kit_state(patterns)};
+        if (!states->load(plugin_, istream(kit))) {
+            plugin_->destroy(plugin_);
+            plugin_ = nullptr;
+            return;
+        }
 
         struct OneParam {
             clap_event_param_value_t event{};
@@ -124,12 +168,6 @@ public:
         sync.event.param_id = host_param_id("host_sync");
         sync.event.value = 1.0;
         params->flush(plugin_, &sync.list, &none_.out);
-        if (busy_patterns) {
-            Buffer saved;
-            states->save(plugin_, ostream(saved));
-            Buffer busy{test::state_with_patterns(saved.bytes, test::busy_pattern_set())};
-            states->load(plugin_, istream(busy));
-        }
 
         plugin_->activate(plugin_, rate, 1, frames);
         plugin_->start_processing(plugin_);
@@ -197,13 +235,29 @@ void count_realtime(benchmark::State& state, double rate, std::uint32_t frames) 
         benchmark::Counter(double(state.iterations()) * frames / rate, benchmark::Counter::kIsRate);
 }
 
-// The random kit playing the busy patterns at 48 kHz in 512-frame blocks.
+// The kit with all eight channels on every 16th, at 48 kHz in 512-frame
+// blocks.
+void BM_ClapPlayingEvery16th(benchmark::State& state) {
+    constexpr double RATE = 48000.0;
+    constexpr std::uint32_t FRAMES = 512;
+    BenchInstance instance(RATE, FRAMES, Patterns::EveryChannelEvery16th);
+    if (!instance.loaded()) {
+        state.SkipWithError("the plug-in library or the kit did not load");
+        return;
+    }
+    for (auto _ : state) instance.run(true);
+    count_realtime(state, RATE, FRAMES);
+}
+BENCHMARK(BM_ClapPlayingEvery16th)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The kit on the busy patterns (channels on every first to fourth step,
+// some ratcheting), at 48 kHz in 512-frame blocks.
 void BM_ClapPlayingBusyPatterns(benchmark::State& state) {
     constexpr double RATE = 48000.0;
     constexpr std::uint32_t FRAMES = 512;
-    BenchInstance instance(RATE, FRAMES, true);
+    BenchInstance instance(RATE, FRAMES, Patterns::Busy);
     if (!instance.loaded()) {
-        state.SkipWithError("the plug-in library did not load");
+        state.SkipWithError("the plug-in library or the kit did not load");
         return;
     }
     for (auto _ : state) instance.run(true);
@@ -211,13 +265,13 @@ void BM_ClapPlayingBusyPatterns(benchmark::State& state) {
 }
 BENCHMARK(BM_ClapPlayingBusyPatterns)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The same at 192 kHz in blocks of one frame, as from hosts that divide
+// Every 16th at 192 kHz in blocks of one frame, as from hosts that divide
 // their blocks at every event.
 void BM_ClapPlayingOneFrameBlocksAt192k(benchmark::State& state) {
     constexpr double RATE = 192000.0;
-    BenchInstance instance(RATE, 1, true);
+    BenchInstance instance(RATE, 1, Patterns::EveryChannelEvery16th);
     if (!instance.loaded()) {
-        state.SkipWithError("the plug-in library did not load");
+        state.SkipWithError("the plug-in library or the kit did not load");
         return;
     }
     for (auto _ : state) instance.run(true);
@@ -225,15 +279,15 @@ void BM_ClapPlayingOneFrameBlocksAt192k(benchmark::State& state) {
 }
 BENCHMARK(BM_ClapPlayingOneFrameBlocksAt192k)->Unit(benchmark::kNanosecond)->UseRealTime();
 
-// An instance in a session that is not playing: its random kit, the
-// transport stopped, no notes, at 48 kHz in blocks of the argument's size.
-// What every idle track of a project costs.
+// An instance in a session that is not playing: the kit, the transport
+// stopped, no notes, at 48 kHz in blocks of the argument's size. What every
+// idle track of a project costs.
 void BM_ClapIdle(benchmark::State& state) {
     constexpr double RATE = 48000.0;
     const auto frames = std::uint32_t(state.range(0));
-    BenchInstance instance(RATE, frames, false);
+    BenchInstance instance(RATE, frames, Patterns::None);
     if (!instance.loaded()) {
-        state.SkipWithError("the plug-in library did not load");
+        state.SkipWithError("the plug-in library or the kit did not load");
         return;
     }
     // Past whatever the construction left ringing.
