@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dsp/flush.h"
+#include "dsp/silence.h"
 
 namespace varek {
 
@@ -32,6 +33,12 @@ struct DcBlocker {
 
     // Audio thread. True while the memories hold anything.
     bool active() const { return x_prev != 0.f || y_prev != 0.f; }
+    // Audio thread. True when both memories are +0: fed +0 the blocker
+    // then gives +0 and stays as it is.
+    bool at_rest() const {
+        const float memory[] = {x_prev, y_prev};
+        return all_plus_zero(memory, 2);
+    }
 
     // Audio thread.
     float process(float x) {

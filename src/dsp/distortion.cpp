@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "dsp/fast_atan.h"
+#include "dsp/silence.h"
 
 namespace varek {
 
@@ -68,6 +69,13 @@ void Distortion::process_block(float* samples, std::size_t count, float amount, 
     const bool blocks_dc =
         algo == DistortAlgo::Tube || algo == DistortAlgo::Rectify || algo == DistortAlgo::HalfRect;
     auto curve = [algo, amount, pre](float u) { return shape(algo, u, amount, pre); };
+    // At rest and fed silence, every sample would give +0 and leave every
+    // state as it is: nothing to do. (An idle channel's distortion spends
+    // most of its time here.)
+    const float shaped_zero = curve(0.f);
+    if (all_plus_zero(&shaped_zero, 1) && oversampler_.at_rest() && (!blocks_dc || dc_blocker_.at_rest()) &&
+        all_plus_zero(samples, count))
+        return;
     for (std::size_t i = 0; i < count; ++i) {
         const float o = oversampler_.process(samples[i], curve);
         samples[i] = blocks_dc ? dc_blocker_.process(o) : o;

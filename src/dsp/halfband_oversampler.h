@@ -11,6 +11,7 @@
 
 #include "dsp/allpass_stage.h"
 #include "dsp/flush.h"
+#include "dsp/silence.h"
 
 namespace varek {
 
@@ -25,6 +26,18 @@ public:
         down_a_ = up_a_;
         down_b_ = up_b_;
         down_delay_ = 0.f;
+    }
+
+    // Audio thread. True when every state value is +0: fed +0 through a
+    // shape that gives +0 from +0, the oversampler then gives +0 and stays
+    // as it is.
+    bool at_rest() const {
+        const float state[] = {up_a_.first.x1,   up_a_.first.y1,   up_a_.second.x1,   up_a_.second.y1,
+                               up_b_.first.x1,   up_b_.first.y1,   up_b_.second.x1,   up_b_.second.y1,
+                               down_a_.first.x1, down_a_.first.y1, down_a_.second.x1, down_a_.second.y1,
+                               down_b_.first.x1, down_b_.first.y1, down_b_.second.x1, down_b_.second.y1,
+                               down_delay_};
+        return all_plus_zero(state, sizeof state / sizeof state[0]);
     }
 
     // Audio thread. Runs one input sample through the oversampler; `shape`

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -103,6 +104,37 @@ TEST(DriveDistortion, AmountAtThresholdLeavesTheBlockBitIdentical) {
         EXPECT_EQ(out, in) << algo;
         d.process_block(out.data(), out.size(), 0.002f, static_cast<DistortAlgo>(algo));
         EXPECT_NE(out, in) << algo;
+    }
+}
+
+// A hit, its ring-out into rest, a long silence (-0 and +0), a second hit:
+// block by block the distortion gives the bits of its oversampler, curve
+// and DC blocker run on every sample, though it passes over silence at rest.
+TEST(DriveDistortion, SilenceAtRestGivesTheBitsOfEverySampleComputed) {
+    std::vector<float> input = sine(220.0, 48000.0, 512, 0.7f);
+    input.resize(48000 * 2, 0.f);
+    std::fill(input.begin() + 60000, input.begin() + 60064, -0.f);
+    const auto second = sine(330.0, 48000.0, 512, 0.5f);
+    input.insert(input.end(), second.begin(), second.end());
+    for (int a = 0; a < 8; ++a) {
+        const auto algo = static_cast<DistortAlgo>(a);
+        SCOPED_TRACE(a);
+        for (const float amount : {0.05f, 1.f}) {
+            HalfbandOversampler oversampler;
+            DcBlocker blocker;
+            const bool blocks_dc =
+                algo == DistortAlgo::Tube || algo == DistortAlgo::Rectify || algo == DistortAlgo::HalfRect;
+            std::vector<float> expected = input;
+            for (float& x : expected) {
+                x = oversampler.process(x, [&](float u) { return distortion_curve(algo, u, amount); });
+                if (blocks_dc) x = blocker.process(x);
+            }
+            Distortion d;
+            const auto out = test::run_blocks(
+                input, [&](float* x, std::size_t n) { d.process_block(x, n, amount, algo); });
+            ASSERT_EQ(out.size(), expected.size());
+            EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(float)), 0);
+        }
     }
 }
 
