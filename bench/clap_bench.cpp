@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -66,8 +67,16 @@ struct Library {
     }
 };
 
+// The library measured: this build's, or another build's named by the
+// environment variable VAREK_BENCH_PLUGIN (for before-and-after figures from
+// one bench program).
+const char* plugin_path() {
+    const char* other = std::getenv("VAREK_BENCH_PLUGIN");
+    return other != nullptr && *other != '\0' ? other : VAREK_PLUGIN_PATH;
+}
+
 Library& library() {
-    static Library loaded(VAREK_PLUGIN_PATH);
+    static Library loaded(plugin_path());
     return loaded;
 }
 
@@ -306,7 +315,7 @@ void BM_ClapScan(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const auto copy = dir / ("scan" + std::to_string(round++) + ".clap");
-        std::filesystem::copy_file(VAREK_PLUGIN_PATH, copy);
+        std::filesystem::copy_file(plugin_path(), copy);
         state.ResumeTiming();
         {
             Library fresh(copy.c_str());

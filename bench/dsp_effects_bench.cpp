@@ -172,6 +172,22 @@ void BM_FdnReverb(benchmark::State& state) {
 }
 BENCHMARK(BM_FdnReverb);
 
+// The same tank empty and fed silence with its send open: what every idle
+// channel with a reverb send costs.
+void BM_FdnReverbAtRest(benchmark::State& state) {
+    FdnReverb r(0);
+    r.set_sample_rate(RATE);
+    std::array<float, BLOCK> block{};
+    for (auto _ : state) {
+        r.set_params(60.f, 70.f, 30.f, 20.f, 30.f, false);
+        block.fill(0.f);
+        r.process_block(block.data(), BLOCK, 0.5f);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(BLOCK));
+}
+BENCHMARK(BM_FdnReverbAtRest);
+
 void BM_CombReverb(benchmark::State& state) {
     CombReverb r(0);
     r.set_sample_rate(RATE);

@@ -195,6 +195,43 @@ std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const fl
     return bits;
 }
 
+// The eight lines' modulation as it moves at rest: per line its LFO phase
+// and increment, base delay, longest delay, and the delay and its target.
+struct LineModulation {
+    std::array<float, 8> phase, increment, base, top, current, target;
+};
+
+using Float8 = float __attribute__((vector_size(32)));
+
+// Any thread. `count` samples of every line's LFO and glide, lane by lane
+// the same operations as process_chunk's steps four lines at a time (so the
+// same bits), all eight lines in one register where the processor has AVX.
+__attribute__((target_clones("avx", "default"))) void step_line_modulation(LineModulation& m,
+                                                                           std::size_t count) {
+    Float8 phase, increment, base, top, current, target;
+    std::memcpy(&phase, m.phase.data(), sizeof phase);
+    std::memcpy(&increment, m.increment.data(), sizeof increment);
+    std::memcpy(&base, m.base.data(), sizeof base);
+    std::memcpy(&top, m.top.data(), sizeof top);
+    std::memcpy(&current, m.current.data(), sizeof current);
+    std::memcpy(&target, m.target.data(), sizeof target);
+    const Float8 one = {1.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f};
+    for (std::size_t n = 0; n < count; ++n) {
+        const Float8 p = phase + increment;
+        phase = p >= 1.f ? p - 1.f : p;
+        const Float8 u = phase > 0.5f ? phase - 1.f : phase;
+        const Float8 w = 2.f * u;
+        const Float8 w2 = w * w;
+        const Float8 sine = w * (3.140625f - w2 * (5.165242f - w2 * (2.546385f - 0.530466f * w2)));
+        const Float8 v = base + 0.5f * sine;
+        target = v < 1.f ? one : (top < v ? top : v);
+        current += (target - current) * GLIDE;
+    }
+    std::memcpy(m.phase.data(), &phase, sizeof phase);
+    std::memcpy(m.current.data(), &current, sizeof current);
+    std::memcpy(m.target.data(), &target, sizeof target);
+}
+
 }  // namespace
 
 // Schroeder allpass: v = x + g e goes into the line, the output is e - g v.
@@ -430,6 +467,67 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         diffuser_current += (diffuser_target - diffuser_current) * GLIDE;
         return now;
     };
+    const auto keep_modulation = [&] {
+        for (std::size_t h = 0; h < 2; ++h) {
+            store4(&lfo_phase_[4 * h], phase[h]);
+            for (std::size_t k = 0; k < 4; ++k) {
+                lines_[4 * h + k].current = current[h][k];
+                lines_[4 * h + k].target = target[h][k];
+            }
+        }
+    };
+
+    // 2. A tank of zeros fed silence stays zeros and says nothing: only the
+    // delays move (each line's modulation and glide, the diffusers' glides
+    // and every write position), and nothing reads them, so they are
+    // stepped without being kept. A diffuser's glide that has reached its
+    // target stays there.
+    const float g = freeze_ ? FROZEN_GAIN : 0.5f + 0.47f * decay_ / 100.f;
+    const float c = damping_coeff_;
+    const bool silent_input = freeze_ || input == nullptr || all_zero(input, count);
+    {
+        std::size_t longest = lines_[0].buffer.size();
+        bool finite = std::isfinite(g) && std::isfinite(c);
+        for (const auto& diffuser : diffusers_) {
+            longest = std::max(longest, diffuser.line.buffer.size());
+            finite = finite && std::isfinite(diffuser.coeff);
+        }
+        if (silent_input && finite && zero_run_ >= longest && all_zero(lowpass_.data(), LINES)) {
+            LineModulation modulation;
+            for (std::size_t h = 0; h < 2; ++h)
+                for (std::size_t k = 0; k < 4; ++k) {
+                    modulation.phase[4 * h + k] = phase[h][k];
+                    modulation.increment[4 * h + k] = increment[h][k];
+                    modulation.base[4 * h + k] = base[h][k];
+                    modulation.top[4 * h + k] = top[h][k];
+                    modulation.current[4 * h + k] = current[h][k];
+                    modulation.target[4 * h + k] = target[h][k];
+                }
+            step_line_modulation(modulation, count);
+            for (std::size_t k = 0; k < LINES; ++k) {
+                lfo_phase_[k] = modulation.phase[k];
+                lines_[k].current = modulation.current[k];
+                lines_[k].target = modulation.target[k];
+            }
+            const Float4 next = diffuser_current + (diffuser_target - diffuser_current) * GLIDE;
+            if (!all4(next == diffuser_current))
+                for (std::size_t n = 0; n < count; ++n) diffuser_step();
+            for (std::size_t k = 0; k < diffusers_.size(); ++k) {
+                auto& line = diffusers_[k].line;
+                line.current = diffuser_current[k];
+                line.write = (line.write + count) % line.buffer.size();
+            }
+            for (auto& line : lines_) line.write = (line.write + count) % line.buffer.size();
+            std::fill(out, out + count, 0.f);
+            if (tail_level_ != 0.f)
+                for (std::size_t n = 0; n < count; ++n)
+                    tail_level_ = flush(0.9995f * tail_level_ + 0.0005f * std::fabs(0.f));
+            zero_run_ += std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
+            return;
+        }
+    }
+
+    // The delays of every sample of the chunk, for the reads below.
     {
         std::size_t n = 0;
         // Four samples at a time, turned from one vector per sample into
@@ -459,40 +557,7 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
             }
         }
     }
-    for (std::size_t h = 0; h < 2; ++h) {
-        store4(&lfo_phase_[4 * h], phase[h]);
-        for (std::size_t k = 0; k < 4; ++k) {
-            lines_[4 * h + k].current = current[h][k];
-            lines_[4 * h + k].target = target[h][k];
-        }
-    }
-
-    const float g = freeze_ ? FROZEN_GAIN : 0.5f + 0.47f * decay_ / 100.f;
-    const float c = damping_coeff_;
-    const bool silent_input = freeze_ || input == nullptr || all_zero(input, count);
-
-    // 2. A tank of zeros fed silence stays zeros and says nothing: only the
-    // delays move (the diffusers' glides and every write position).
-    std::size_t longest = lines_[0].buffer.size();
-    bool finite = std::isfinite(g) && std::isfinite(c);
-    for (const auto& diffuser : diffusers_) {
-        longest = std::max(longest, diffuser.line.buffer.size());
-        finite = finite && std::isfinite(diffuser.coeff);
-    }
-    if (silent_input && finite && zero_run_ >= longest && all_zero(lowpass_.data(), LINES)) {
-        for (std::size_t k = 0; k < diffusers_.size(); ++k) {
-            auto& line = diffusers_[k].line;
-            line.current = diffuser_current[k];
-            line.write = (line.write + count) % line.buffer.size();
-        }
-        for (auto& line : lines_) line.write = (line.write + count) % line.buffer.size();
-        std::fill(out, out + count, 0.f);
-        if (tail_level_ != 0.f)
-            for (std::size_t n = 0; n < count; ++n)
-                tail_level_ = flush(0.9995f * tail_level_ + 0.0005f * std::fabs(0.f));
-        zero_run_ += std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
-        return;
-    }
+    keep_modulation();
 
     // 3. The diffusers, one after the other over the chunk: each one's
     // reads first, then its arithmetic and writes as vector loops. A
