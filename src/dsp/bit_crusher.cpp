@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/silence.h"
+
 namespace varek {
 
 namespace {
@@ -40,6 +42,24 @@ void BitCrusher::process_block(float* samples, std::size_t count) {
     const float hold = 1.f + 49.f * amount_;
     const bool dithered = dither_ > 0.0001f;
     const float dither_scale = dither_ * step;
+    // Holding +0 without dither and fed +0, every sample would give +0 and
+    // hold +0 again: only the hold counter moves. (An idle channel's crusher
+    // spends most of its time here.)
+    if (!dithered && all_plus_zero(&held_, 1) && all_plus_zero(samples, count)) {
+        const float zero = 0.f;
+        const float q = std::round(std::clamp(zero, -1.f, 1.f) * 0.5f * levels);
+        const float crushed = 2.f * q * step;
+        const float mixed = mix_ >= 0.999f ? crushed : (1.f - mix_) * zero + mix_ * crushed;
+        if (all_plus_zero(&mixed, 1)) {
+            float counter = counter_;
+            for (std::size_t i = 0; i < count; ++i) {
+                counter += 1.f;
+                if (counter >= hold) counter -= hold;
+            }
+            counter_ = counter;
+            return;
+        }
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const float x = samples[i];
         counter_ += 1.f;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/flush.h"
+#include "dsp/silence.h"
 
 namespace varek {
 
@@ -29,6 +30,17 @@ float TransientShaper::process(float x) {
     const float d = fast_ - slow_;
     const float gain = d > 0.f ? 1.f + 3.f * attack_ * d : 1.f - 3.f * sustain_ * d;
     return x * gain;
+}
+
+void TransientShaper::process_block(float* samples, std::size_t count) {
+    if (std::fabs(attack_) < 0.01f && std::fabs(sustain_) < 0.01f) return;
+    // Followers at +0 fed zeros stay at +0 and their difference is +0; a
+    // gain of exactly 1 there gives every zero back with its sign.
+    const float followers[] = {fast_, slow_};
+    const float zero = 0.f;
+    const float resting_gain = 1.f - 3.f * sustain_ * zero;
+    if (all_plus_zero(followers, 2) && resting_gain == 1.f && all_zero(samples, count)) return;
+    for (std::size_t i = 0; i < count; ++i) samples[i] = process(samples[i]);
 }
 
 }  // namespace varek

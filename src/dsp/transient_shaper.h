@@ -3,6 +3,8 @@
 // the fast one runs ahead (an attack) the gain follows `attack`, where it
 // falls behind (the tail) it follows `sustain`. Mono; one per side.
 
+#include <cstddef>
+
 namespace varek {
 
 class TransientShaper {
@@ -19,6 +21,10 @@ public:
     // Audio thread, per sample. Returns x untouched (followers unchanged)
     // while |attack| and |sustain| are both below 0.01.
     float process(float x);
+    // Audio thread. process() for each of `count` samples in place, with the
+    // same result; with both followers at +0 and a block of zeros (of either
+    // sign) only checks that it would give them back unchanged.
+    void process_block(float* samples, std::size_t count);
 
     // Audio thread, at every note start: both followers to 0.
     void reset() { fast_ = slow_ = 0.f; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "dsp/bit_crusher.h"
@@ -116,6 +117,25 @@ TEST(DriveBitCrusher, MixBlendsDryWithTheQuantisedSignal) {
     }
     EXPECT_EQ(off_grid, 0u);
     EXPECT_NEAR(test::rms(fine), test::rms(in), 0.01);
+}
+
+// Holding +0 on silence the crusher only counts its hold: fed +0 or a tiny
+// value that rounds to the same +0 (which it computes in full), it gives
+// the same bits through the silence and a second hit that lands between
+// two holds.
+TEST(DriveBitCrusher, SilenceKeepsTheHoldTimingBitForBit) {
+    std::vector<float> zeros = test::sine(300.0, 48000.0, 1000, 0.7f);
+    zeros.resize(30000 + 37, 0.f);
+    const auto hit = test::sine(500.0, 48000.0, 2000, 0.6f);
+    zeros.insert(zeros.end(), hit.begin(), hit.end());
+    std::vector<float> tiny = zeros;
+    std::fill(tiny.begin() + 1000, tiny.begin() + 30037, 1e-30f);
+    for (const float amount : {0.3f, 0.77f}) {
+        const auto a = crush(amount, 1.f, 0.f, zeros);
+        const auto b = crush(amount, 1.f, 0.f, tiny);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << amount;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -71,6 +72,31 @@ TEST(DriveTransientShaper, SmallSettingsSkipAndKeepTheFollowers) {
     fresh.set_params(1.f, 0.f);
     t.set_params(1.f, 0.f);
     EXPECT_EQ(t.process(0.5f), fresh.process(0.5f));
+}
+
+// Block by block the shaper gives the bits of process() on every sample:
+// through a hit, its silence (+0 and -0 zeros, which a shaper at rest hands
+// back with their signs) and a second hit.
+TEST(DriveTransientShaper, BlocksGiveTheBitsOfSampleBySample) {
+    std::vector<float> input = test::sine(150.0, RATE, 4800, 0.8f);
+    input.resize(48000, 0.f);
+    std::fill(input.begin() + 30000, input.begin() + 30100, -0.f);
+    const auto second = test::sine(90.0, RATE, 2000, 0.5f);
+    input.insert(input.end(), second.begin(), second.end());
+    for (const auto& [attack, sustain] :
+         {std::pair{1.f, 0.f}, std::pair{-0.5f, 0.7f}, std::pair{0.f, -1.f}}) {
+        TransientShaper one, block;
+        for (TransientShaper* t : {&one, &block}) {
+            t->set_sample_rate(RATE);
+            t->set_params(attack, sustain);
+        }
+        std::vector<float> expected = input;
+        for (float& x : expected) x = one.process(x);
+        const auto got = test::run_blocks(input, [&](float* x, std::size_t n) { block.process_block(x, n); });
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0)
+            << attack << " " << sustain;
+    }
 }
 
 // The polynomial is exact at 0, within 1e-4 at the peaks, and furthest off

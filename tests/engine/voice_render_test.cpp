@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/voice/channel_compressor.h"
 #include "engine/voice_test_support.h"
@@ -301,6 +302,36 @@ TEST(VoiceRender, CompressorFollowsItsKeyOnlyWhileTheKeySounds) {
         return test::rms(std::span(x).subspan(960, 960));
     };
     EXPECT_NEAR(test::to_db(settled(ducked) / settled(uncompressed)), -16.7, 0.3);
+}
+
+// Where passes_silence says so, skipping the block gives the bits of
+// processing it: through a hit, its release into rest, a silence of +0 and
+// -0 and a second hit, for thresholds above and below the detector's floor.
+TEST(ChannelCompressor, PassingOverSilenceGivesTheBitsOfProcessingIt) {
+    // The detector falls below its floor about 1.7 s after the hit.
+    std::vector<float> input = test::sine(120.0, RATE, 4800, 0.9f);
+    input.resize(3 * 48000, 0.f);
+    std::fill(input.begin() + 130000, input.begin() + 130064, -0.f);
+    const auto hit = test::sine(80.0, RATE, 4800, 0.5f);
+    input.insert(input.end(), hit.begin(), hit.end());
+    for (const float threshold : {-20.f, -130.f}) {
+        ChannelCompressor one(RATE), block(RATE);
+        for (ChannelCompressor* c : {&one, &block}) c->set_params(threshold, 4.f);
+        std::vector<float> expected = input, got = input;
+        for (float& x : expected) x = one.process(x, std::fabs(x));
+        std::size_t passed = 0;
+        for (std::size_t i = 0; i < got.size(); i += 64) {
+            const std::size_t n = std::min<std::size_t>(64, got.size() - i);
+            if (block.passes_silence(got.data() + i, n)) {
+                ++passed;
+                continue;
+            }
+            for (std::size_t k = i; k < i + n; ++k) got[k] = block.process(got[k], std::fabs(got[k]));
+        }
+        EXPECT_GT(passed, 500u);
+        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0) << threshold;
+        EXPECT_EQ(one.envelope(), block.envelope());
+    }
 }
 
 TEST(ChannelCompressor, SteadyLevelAboveThresholdIsReducedByTheRatio) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/flush.h"
+#include "dsp/silence.h"
 
 namespace varek {
 
@@ -42,6 +43,17 @@ void ChannelCompressor::update_coefficients() {
     computed_attack_ms_ = attack_ms_;
     computed_release_ms_ = release_ms_;
     computed_rate_ = sample_rate_;
+}
+
+bool ChannelCompressor::passes_silence(const float* samples, std::size_t count) const {
+    if (!all_plus_zero(&envelope_, 1)) return false;
+    // What process() computes from a detector at +0 fed 0.
+    const float k = release_coeff_;
+    const float settled = flush(envelope_ * k + 0.f * (1.f - k));
+    float gain_db = makeup_db_;
+    if (-120.f > threshold_) gain_db += (threshold_ - -120.f) * (1.f - 1.f / ratio_);
+    const float gain = std::exp2(gain_db * 0.1660964f);
+    return all_plus_zero(&settled, 1) && gain > 0.f && gain < 3.4e38f && all_zero(samples, count);
 }
 
 float ChannelCompressor::process(float x, float detector_input) {

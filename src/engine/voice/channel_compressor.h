@@ -4,6 +4,8 @@
 // another channel's level instead of its own signal (side-chain ducking).
 // Mono; the voice keeps one per side.
 
+#include <cstddef>
+
 namespace varek {
 
 class ChannelCompressor {
@@ -27,6 +29,10 @@ public:
     // Audio thread, per sample. `detector_input` is |x| for the compressor's
     // own signal, or the key level when it is keyed.
     float process(float x, float detector_input);
+    // Audio thread. True when process(x, |x|) would give every sample of the
+    // block back unchanged and leave the detector as it is: the detector at
+    // +0, the block all zeros and the gain at rest a positive finite factor.
+    bool passes_silence(const float* samples, std::size_t count) const;
 
     // Audio thread, at every note start: the detector falls silent.
     void reset() { envelope_ = 0.f; }

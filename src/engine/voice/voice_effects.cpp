@@ -61,8 +61,9 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
         for (TransientShaper* t : {&transient_l, &transient_r})
             t->set_params(std::clamp(s.trans_attack, -1.f, 1.f), std::clamp(s.trans_sustain, -1.f, 1.f));
     if (std::fabs(s.trans_attack) > 0.01f || std::fabs(s.trans_sustain) > 0.01f)
-        run_sides(transient_l, transient_r, shared_.transient, mono, l, r,
-                  per_sample([](TransientShaper& t, float x) { return t.process(x); }));
+        run_sides(
+            transient_l, transient_r, shared_.transient, mono, l, r,
+            [](TransientShaper& t, std::span<float> block) { t.process_block(block.data(), block.size()); });
 
     // 2. Ring modulator (it passes a settled zero mix by itself).
     if (configure) {
@@ -162,9 +163,11 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
         const bool keyed = sidechain_level > 1e-6f && p.sc_source != 0;
         const float key = sidechain_level;
         run_sides(comp_l, comp_r, shared_.comp, mono, l, r,
-                  per_sample([keyed, key](ChannelCompressor& c, float x) {
-                      return c.process(x, keyed ? key : std::fabs(x));
-                  }));
+                  [keyed, key](ChannelCompressor& c, std::span<float> block) {
+                      // Unkeyed and at rest on silence it would hand the block back.
+                      if (!keyed && c.passes_silence(block.data(), block.size())) return;
+                      for (float& x : block) x = c.process(x, keyed ? key : std::fabs(x));
+                  });
     }
 
     // 12. Delay: a delay with feedback keeps running after its send closed.
