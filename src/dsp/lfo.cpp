@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <numbers>
 
 #include "dsp/hash_noise.h"
+#include "dsp/lfo_shape.h"
 
 namespace varek {
 
@@ -47,39 +47,9 @@ void Lfo::advance(std::size_t samples) {
 
 void Lfo::process(std::span<float> out) {
     const double increment = double(rate) / double(sample_rate_);
-    constexpr float two_pi = 2.f * std::numbers::pi_v<float>;
     for (float& o : out) {
-        const float p = float(phase_);
-        float v = 0.f;
-        switch (wave) {
-            case LfoWave::Sine:
-                v = std::sin(two_pi * p);
-                break;
-            case LfoWave::Triangle:
-                v = p < 0.25f ? 4.f * p : p < 0.75f ? 1.f - 4.f * (p - 0.25f) : 4.f * (p - 1.f);
-                break;
-            case LfoWave::Saw:
-                v = 2.f * p - 1.f;
-                break;
-            case LfoWave::Square:
-                v = p < 0.5f ? 1.f : -1.f;
-                break;
-            case LfoWave::Random:
-                step_random();
-                v = held_value_;
-                break;
-        }
-        switch (polarity) {
-            case LfoPolarity::Bipolar:
-                break;
-            case LfoPolarity::UniPlus:
-                v = (v + 1.f) * 0.5f;
-                break;
-            case LfoPolarity::UniMinus:
-                v = (v - 1.f) * 0.5f;
-                break;
-        }
-        o = v * depth;
+        if (wave == LfoWave::Random) step_random();
+        o = lfo_polarity_value(polarity, lfo_wave_value(wave, float(phase_), held_value_)) * depth;
         // A phase of exactly 1 stays for one sample. Rates above the sample
         // rate still wrap back into range instead of running away.
         phase_ += increment;
