@@ -136,7 +136,8 @@ KnobResponse knob_widget(EditorFrameContext& frame, const KnobConfig& config) {
             texture = reinterpret_cast<ImTextureID>(frame.texture(KNOB_FILMSTRIP_TEXTURE));
         // Dimmed with the widgets around it inside a disabled block.
         DrawListPainter painter(*ImGui::GetWindowDrawList(), ImGui::GetStyle().Alpha);
-        if (draw_knob(painter, response.min, diameter, texture, ring, shown)) frame.request_repaint();
+        const bool live = draw_knob(painter, response.min, diameter, texture, ring, shown);
+        if (live && config.ring_moves) frame.request_repaint();
     }
     if (show_tooltip) ImGui::SetTooltip("%s", tooltip.c_str());
     ImGui::PopID();

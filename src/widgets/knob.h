@@ -50,6 +50,10 @@ struct KnobConfig {
     // Side of the knob's square, points (18..50 in the editor).
     float diameter = 36.f;
     ModRing ring{};
+    // The ring's numbers change from frame to frame: while it shows one
+    // (Offset or Absolute), the knob asks for another frame. A caller that
+    // knows its ring stands still this frame passes false.
+    bool ring_moves = true;
     // Outline colour, drawn only when the ring's kind is None.
     std::optional<Rgba> highlight{};
     // A filmstrip of the same layout to draw instead of the shared one.

@@ -75,8 +75,13 @@ void fill_mod_ring_context(ModRingContext& context, GuiMemory& memory, const Cha
     context.layer = in.layer;
     context.env_clock = advance_env_clock(memory, in.channel, in.play_position, in.now, in.running,
                                           step_period(in.tempo, ratchets));
-    context.lfo1_phase = lfo_display_phase(in.lfo1);
-    context.lfo2_phase = lfo_display_phase(in.lfo2);
+    const float lfo1 = lfo_display_phase(in.lfo1);
+    const float lfo2 = lfo_display_phase(in.lfo2);
+    context.lfo1_moved = lfo1 != context.lfo1_phase;
+    context.lfo2_moved = lfo2 != context.lfo2_phase;
+    context.lfo1_phase = lfo1;
+    context.lfo2_phase = lfo2;
+    context.running = in.running;
     if (pattern != nullptr) {
         context.lanes = pattern->param_lanes;
         context.lane_length = std::max<std::uint64_t>(pattern->length, 1);

@@ -15,7 +15,8 @@ void channel_knob_cell(EditorContext& ui, const OscKnobCell& cell, ParamSetter& 
     knob_widget(ui.frame, {.param = *cell.param,
                            .setter = setter,
                            .diameter = cell.diameter,
-                           .ring = compute_mod_ring(rings, cell.ring)});
+                           .ring = compute_mod_ring(rings, cell.ring),
+                           .ring_moves = mod_ring_moves(rings, cell.ring)});
     ImGui::EndGroup();
 }
 

@@ -94,6 +94,35 @@ ModRing lane_ring(const std::vector<float>& values, const ModRingContext& contex
     return {MOD_RING_LANE, unit(current), unit(lowest), unit(highest), ModRingKind::Absolute};
 }
 
+// Which modulation a destination's ring shows, with its amount.
+struct RingSource {
+    enum Kind { Nothing, Envelope1, Envelope2, Lfo1, Lfo2, Lane } kind = Nothing;
+    float amount = 0.f;
+    bool both_lfos = false;
+    const std::vector<float>* lane = nullptr;
+};
+
+RingSource ring_source(const ModRingContext& context, LaneParam destination) {
+    const int d = lane_param_id(destination);
+    if (d < 1 || d >= int(LANE_PARAM_COUNT)) return {};
+    if (const VoiceLayerParams* layer = context.layer) {
+        const float e1 = strongest_amount(layer->me1.slots, d);
+        const float e2 = strongest_amount(layer->me2.slots, d);
+        if (e1 != 0.f || e2 != 0.f) {
+            // A tie goes to envelope 1.
+            if (std::fabs(e1) >= std::fabs(e2)) return {RingSource::Envelope1, e1};
+            return {RingSource::Envelope2, e2};
+        }
+        const float a1 = largest_magnitude(layer->lfo1.slots, d);
+        const float a2 = largest_magnitude(layer->lfo2.slots, d);
+        if (a1 > 0.f) return {RingSource::Lfo1, a1, a2 > 0.f};
+        if (a2 > 0.f) return {RingSource::Lfo2, a2};
+    }
+    const auto lane = context.lanes.find(destination);
+    if (lane != context.lanes.end()) return {RingSource::Lane, 0.f, false, &lane->second};
+    return {};
+}
+
 }  // namespace
 
 float mod_ring_envelope_level(float attack, float decay, float sustain, float hold, float release, float t) {
@@ -111,27 +140,43 @@ float mod_ring_lfo_wave(LfoWave wave, float phase) {
 }
 
 ModRing compute_mod_ring(const ModRingContext& context, LaneParam destination) {
-    const int d = lane_param_id(destination);
-    if (d < 1 || d >= int(LANE_PARAM_COUNT)) return {};
-
-    if (const VoiceLayerParams* layer = context.layer) {
-        const float e1 = strongest_amount(layer->me1.slots, d);
-        const float e2 = strongest_amount(layer->me2.slots, d);
-        if (e1 != 0.f || e2 != 0.f) {
-            const bool first = std::fabs(e1) >= std::fabs(e2);
-            return envelope_ring(first ? layer->me1 : layer->me2, first ? e1 : e2, context.env_clock);
-        }
-        const float a1 = largest_magnitude(layer->lfo1.slots, d);
-        const float a2 = largest_magnitude(layer->lfo2.slots, d);
-        if (a1 > 0.f)
-            return lfo_ring(layer->lfo1, a1, context.lfo1_phase,
-                            a2 > 0.f ? MOD_RING_BOTH_LFOS : MOD_RING_LFO1);
-        if (a2 > 0.f) return lfo_ring(layer->lfo2, a2, context.lfo2_phase, MOD_RING_LFO2);
+    const RingSource source = ring_source(context, destination);
+    const VoiceLayerParams* layer = context.layer;
+    switch (source.kind) {
+        case RingSource::Envelope1:
+            return envelope_ring(layer->me1, source.amount, context.env_clock);
+        case RingSource::Envelope2:
+            return envelope_ring(layer->me2, source.amount, context.env_clock);
+        case RingSource::Lfo1:
+            return lfo_ring(layer->lfo1, source.amount, context.lfo1_phase,
+                            source.both_lfos ? MOD_RING_BOTH_LFOS : MOD_RING_LFO1);
+        case RingSource::Lfo2:
+            return lfo_ring(layer->lfo2, source.amount, context.lfo2_phase, MOD_RING_LFO2);
+        case RingSource::Lane:
+            return lane_ring(*source.lane, context);
+        case RingSource::Nothing:
+            break;
     }
-
-    const auto lane = context.lanes.find(destination);
-    if (lane != context.lanes.end()) return lane_ring(lane->second, context);
     return {};
+}
+
+bool mod_ring_moves(const ModRingContext& context, LaneParam destination) {
+    const RingSource source = ring_source(context, destination);
+    switch (source.kind) {
+        case RingSource::Envelope1:
+            return !context.layer->me1.retrig.value() || context.running;
+        case RingSource::Envelope2:
+            return !context.layer->me2.retrig.value() || context.running;
+        case RingSource::Lfo1:
+            return context.lfo1_moved;
+        case RingSource::Lfo2:
+            return context.lfo2_moved;
+        case RingSource::Lane:
+            return context.running;
+        case RingSource::Nothing:
+            break;
+    }
+    return false;
 }
 
 }  // namespace varek

@@ -31,6 +31,12 @@ inline constexpr Rgba MOD_RING_LANE{180, 80, 255, 255};
 // a parameter nothing can modulate, no ring).
 ModRing compute_mod_ring(const ModRingContext& context, LaneParam destination);
 
+// Any thread. Whether that ring moves from this frame to the next, so that
+// the knob asks for another frame only then: a free-running envelope always
+// moves; a retriggered envelope and a lane move while the sequencer plays;
+// an LFO ring while its LFO's phase changes (a voice plays).
+bool mod_ring_moves(const ModRingContext& context, LaneParam destination);
+
 // Any thread. Level 0..1 of the envelope ring's animation `t` seconds into
 // its cycle: attack to 1, decay to `sustain`, a hold at `sustain` of `hold`
 // seconds, release to 0, then 0. Times are used as given (callers keep

@@ -43,6 +43,14 @@ struct ModRingContext {
     std::uint64_t step_ticks = 1;
     // The channel pattern's length in steps, at least 1.
     std::uint64_t lane_length = 16;
+
+    // What moves between frames, for the rings that ask for frames only
+    // while they move: the sequencer plays (the position and the step clock
+    // run), and each LFO's phase differs from the one the context held
+    // before this frame.
+    bool running = false;
+    bool lfo1_moved = false;
+    bool lfo2_moved = false;
 };
 
 }  // namespace varek

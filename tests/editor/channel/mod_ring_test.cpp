@@ -15,7 +15,11 @@
 #include "dsp/lfo.h"
 #include "dsp/sync_division.h"
 #include "editor/channel/channel_frame_values.h"
+#include "editor/channel/channel_knob.h"
 #include "support/allocation_count.h"
+#include "support/editor/headless_gui.h"
+#include "support/editor/headless_shell.h"
+#include "support/editor/recording_param_setter.h"
 #include "support/engine_harness.h"
 #include "support/voice_records.h"
 
@@ -249,6 +253,74 @@ TEST(ModRing, SixtySlotsInUseAndALongLaneAllocateNothing) {
         sum += f.ring(lane_param_from_id(id).value()).current;
     EXPECT_EQ(count.count(), 0u);
     EXPECT_TRUE(std::isfinite(sum));
+}
+
+TEST(ModRing, RingsAskForFramesOnlyWhileTheyMove) {
+    RingFixture f;
+    f.route(f.layer->me1.slots, 0, LaneParam::Pan, 30.f);    // retriggered
+    f.route(f.layer->me2.slots, 0, LaneParam::Level, 30.f);  // free running
+    f.layer->me2.retrig.set_value(false);
+    f.route(f.layer->lfo1.slots, 0, LaneParam::Pitch, 30.f);
+    f.route(f.layer->lfo2.slots, 0, LaneParam::Pitch, 30.f);  // white, moves as LFO 1
+    f.route(f.layer->lfo2.slots, 1, LaneParam::Morph, 30.f);
+    f.context.lanes[LaneParam::Filter] = {0.5f};
+    struct Case {
+        bool running, lfo1_moved, lfo2_moved;
+        bool pan, level, pitch, morph, filter, nothing;
+    };
+    for (const Case c : {Case{false, false, false, false, true, false, false, false, false},
+                         Case{true, false, false, true, true, false, false, true, false},
+                         Case{false, true, false, false, true, true, false, false, false},
+                         Case{false, false, true, false, true, false, true, false, false}}) {
+        f.context.running = c.running;
+        f.context.lfo1_moved = c.lfo1_moved;
+        f.context.lfo2_moved = c.lfo2_moved;
+        EXPECT_EQ(mod_ring_moves(f.context, LaneParam::Pan), c.pan);
+        EXPECT_EQ(mod_ring_moves(f.context, LaneParam::Level), c.level);
+        EXPECT_EQ(mod_ring_moves(f.context, LaneParam::Pitch), c.pitch);
+        EXPECT_EQ(mod_ring_moves(f.context, LaneParam::Morph), c.morph);
+        EXPECT_EQ(mod_ring_moves(f.context, LaneParam::Filter), c.filter);
+        EXPECT_EQ(mod_ring_moves(f.context, LaneParam::Mix), c.nothing);
+    }
+
+    // The frame's context sees an LFO move when its phase differs from the
+    // last frame's.
+    GuiMemory memory;
+    ChannelFrameInputs in;
+    in.layer = f.layer.get();
+    in.lfo1 = 0.25f;
+    in.lfo2 = 0.5f;
+    ModRingContext context;
+    fill_mod_ring_context(context, memory, in);
+    EXPECT_TRUE(context.lfo1_moved);
+    in.lfo2 = 0.51f;
+    fill_mod_ring_context(context, memory, in);
+    EXPECT_FALSE(context.lfo1_moved);
+    EXPECT_TRUE(context.lfo2_moved);
+    EXPECT_FALSE(context.running);
+
+    // A knob cell whose ring stands asks for no frame; one whose ring moves
+    // asks for one.
+    test::HeadlessGui gui({{400, 300}, nullptr});
+    test::HeadlessShell shell;
+    test::RecordingParamSetter setter;
+    FloatParam knob{"Knob", 0.5f, FloatRange::linear(0.f, 1.f)};
+    f.context.running = false;
+    f.context.lfo1_moved = false;
+    const auto cell_frame = [&](LaneParam destination) {
+        gui.frame([&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(400, 300));
+            ImGui::Begin("cell", nullptr, ImGuiWindowFlags_NoDecoration);
+            EditorContext ui{shell, memory};
+            channel_knob_cell(ui, OscKnobCell{"Pitch", &knob, destination, 30.f}, setter, f.context);
+            ImGui::End();
+        });
+    };
+    cell_frame(LaneParam::Pitch);
+    EXPECT_EQ(shell.repaint_requests, 0);
+    cell_frame(LaneParam::Level);
+    EXPECT_EQ(shell.repaint_requests, 1);
 }
 
 // The engine plays a note whose LFO 1 is locked to quarter notes; after every
