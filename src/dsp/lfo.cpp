@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "dsp/hash_noise.h"
-#include "dsp/lfo_shape.h"
+#include "dsp/lfo_wave_value.h"
 
 namespace varek {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/lfo_polarity.h"
-#include "dsp/lfo_shape.h"
+#include "dsp/lfo_wave_value.h"
+#include "editor/channel/lfo_shape.h"
 
 namespace varek {
 
@@ -66,9 +66,8 @@ ModRing envelope_ring(const ModEnvParams& env, float amount, const EnvClock& clo
 }
 
 ModRing lfo_ring(const LfoParams& lfo, float amount, float phase, Rgba color) {
-    const auto wave = static_cast<LfoWave>(lfo.wave.index());
     const auto polarity = static_cast<LfoPolarity>(lfo.polarity.index());
-    const float v = lfo_polarity_value(polarity, mod_ring_lfo_wave(wave, phase));
+    const float v = lfo_polarity_value(polarity, lfo_shape_value(lfo.wave.index(), phase));
     float lo = -1.f;
     float hi = 1.f;
     if (polarity == LfoPolarity::UniPlus) lo = 0.f;
@@ -132,11 +131,6 @@ float mod_ring_envelope_level(float attack, float decay, float sustain, float ho
     if (t < attack + decay + hold + release)
         return std::max(sustain * (1.f - (t - attack - decay - hold) / release), 0.f);
     return 0.f;
-}
-
-float mod_ring_lfo_wave(LfoWave wave, float phase) {
-    const float staircase = std::floor(8.f * phase) / 8.f * 2.f - 1.f;
-    return lfo_wave_value(wave, phase, staircase);
 }
 
 ModRing compute_mod_ring(const ModRingContext& context, LaneParam destination) {

@@ -14,7 +14,6 @@
 // Threads: GUI thread, once per knob per frame (the maths: any thread). It
 // only reads the context and allocates nothing.
 
-#include "dsp/lfo_wave.h"
 #include "editor/channel/mod_ring_context.h"
 #include "models/lane_param.h"
 #include "widgets/knob_ring.h"
@@ -42,10 +41,5 @@ bool mod_ring_moves(const ModRingContext& context, LaneParam destination);
 // seconds, release to 0, then 0. Times are used as given (callers keep
 // them at 1 ms or more).
 float mod_ring_envelope_level(float attack, float decay, float sustain, float hold, float release, float t);
-
-// Any thread. The ring's view of an LFO's wave at `phase` (0..1): the
-// engine's waves, with the random wave drawn as an eight-step staircase
-// from -1 to 0.75 (the ring cannot know the engine's random draws).
-float mod_ring_lfo_wave(LfoWave wave, float phase);
 
 }  // namespace varek

@@ -1,8 +1,8 @@
 #pragma once
 // The LFO's wave at one phase and its polarity mapping, as plain functions:
-// the oscillator runs them per sample, and the editor's modulation rings run
-// them on the phase the engine publishes, so a ring moves exactly as the
-// modulation it shows.
+// the oscillator runs them per sample, and the editor's pictures and
+// modulation rings run them on the phase the engine publishes, so what they
+// show moves exactly as the modulation.
 //
 // Threads: any. Nothing here allocates.
 
