@@ -12,7 +12,7 @@ namespace varek {
 
 namespace {
 
-constexpr float TWO_PI = 2.f * std::numbers::pi_v<float>;
+constexpr float CHORUS_TWO_PI = 2.f * std::numbers::pi_v<float>;
 constexpr std::array<float, 3> RATE_FACTOR = {1.f, 0.979f, 1.021f};
 constexpr std::array<float, 3> DEPTH_FACTOR = {1.f, 0.85f, 0.85f};
 constexpr float CENTRE_MS = 16.f;
@@ -26,7 +26,7 @@ void Chorus::set_sample_rate(float rate) {
     const auto length = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) / 10.0))) + 4;
     line_.resize(length, 0.f);
     write_ = std::min(write_, length - 1);
-    const float w = TWO_PI * 220.f / rate;
+    const float w = CHORUS_TWO_PI * 220.f / rate;
     bass_coeff_ = w / (1.f + w);
 }
 
@@ -35,12 +35,12 @@ void Chorus::reset() {
     write_ = 0;
     previous_wet_ = 0.f;
     bass_low_ = 0.f;
-    phases_ = {0.f, TWO_PI / 3.f, 2.f * TWO_PI / 3.f};
+    phases_ = {0.f, CHORUS_TWO_PI / 3.f, 2.f * CHORUS_TWO_PI / 3.f};
 }
 
 void Chorus::process_block(float* samples, std::size_t count, float rate, float depth, float mix) {
     if (!(mix > 0.001f) || count == 0 || line_.empty()) return;
-    const float increment = rate * TWO_PI / sample_rate_;
+    const float increment = rate * CHORUS_TWO_PI / sample_rate_;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
         process_chunk(samples, m, increment, depth, mix);
@@ -65,7 +65,7 @@ void Chorus::process_chunk(float* samples, std::size_t count, float increment, f
         const float swing = SWING_MS * depth * DEPTH_FACTOR[k];
         for (std::size_t s = 0; s < count; ++s) {
             phase += step;
-            if (phase >= TWO_PI) phase -= TWO_PI;
+            if (phase >= CHORUS_TWO_PI) phase -= CHORUS_TWO_PI;
             const float ms = CENTRE_MS + swing * std::sin(phase + lfo_offset_);
             delay[k][s] = std::max(ms * ms_to_samples, 2.f);
             far_behind &= delay[k][s] >= nearest && delay[k][s] <= farthest;

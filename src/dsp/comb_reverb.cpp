@@ -10,7 +10,7 @@ namespace varek {
 
 namespace {
 
-constexpr float REFERENCE_RATE = 44100.f;
+constexpr float COMB_REFERENCE_RATE = 44100.f;
 constexpr std::array<float, 4> COMB_SAMPLES = {2232, 2376, 2554, 2712};
 constexpr std::array<float, 2> ALLPASS_SAMPLES = {1112, 882};
 constexpr float RIGHT_SPREAD = 23.f;
@@ -32,7 +32,7 @@ std::size_t active_length(float samples, std::size_t cap) {
 void CombReverb::set_sample_rate(float rate) {
     if (std::fabs(rate - sample_rate_) <= 1.f && !pre_delay_.empty()) return;
     sample_rate_ = rate;
-    const float scale = rate / REFERENCE_RATE;
+    const float scale = rate / COMB_REFERENCE_RATE;
     const float spread = channel_index_ == 1 ? RIGHT_SPREAD : 0.f;
     pre_delay_.assign(static_cast<std::size_t>(std::max(1.0, std::floor(double(rate) / 50.0))), 0.f);
     pre_index_ = 0;
@@ -67,8 +67,8 @@ double CombReverb::tail_seconds(float size, float decay) {
     double allpasses = 0.0;
     for (const float a : ALLPASS_SAMPLES) allpasses += a + RIGHT_SPREAD;
     const double to_silence = std::log(1e-3);
-    return 0.02 + longest / REFERENCE_RATE * to_silence / std::log(feedback) +
-           allpasses / REFERENCE_RATE * to_silence / std::log(ALLPASS_GAIN);
+    return 0.02 + longest / COMB_REFERENCE_RATE * to_silence / std::log(feedback) +
+           allpasses / COMB_REFERENCE_RATE * to_silence / std::log(ALLPASS_GAIN);
 }
 
 void CombReverb::reset() {
@@ -91,7 +91,7 @@ void CombReverb::set_params(float size, float decay, float damp) {
     size_ = size;
     decay_ = decay;
     damp_ = damp;
-    const float scale = sample_rate_ / REFERENCE_RATE;
+    const float scale = sample_rate_ / COMB_REFERENCE_RATE;
     const float f = 0.5f + size / 100.f;
     const float feedback = 0.5f + 0.48f * decay / 100.f;
     const float damping = reverb_damping_coeff(damp, sample_rate_);

@@ -9,8 +9,8 @@
 namespace varek {
 
 namespace {
-constexpr float PI = std::numbers::pi_v<float>;
-constexpr float TWO_PI = 2.f * PI;
+constexpr float PHASER_PI = std::numbers::pi_v<float>;
+constexpr float PHASER_TWO_PI = 2.f * PHASER_PI;
 }  // namespace
 
 void Phaser::reset() {
@@ -30,14 +30,14 @@ float Phaser::process(float x, float rate, float depth, float feedback, float mi
 }
 
 void Phaser::sweep(float* coeffs, std::size_t count, float rate, float depth) {
-    const float increment = TWO_PI * rate / sample_rate_;
+    const float increment = PHASER_TWO_PI * rate / sample_rate_;
     for (std::size_t n = 0; n < count; ++n) {
         phase_ += increment;
-        if (phase_ >= TWO_PI) phase_ -= TWO_PI;
+        if (phase_ >= PHASER_TWO_PI) phase_ -= PHASER_TWO_PI;
         // The sweep is exponential: 100 Hz at rest, up to 100 * 80 = 8 kHz.
         const float lfo = 0.5f * (1.f + std::sin(phase_ + lfo_offset_));
         const float f = std::min(std::max(100.f * std::pow(80.f, depth * lfo), 20.f), 0.45f * sample_rate_);
-        const float t = std::tan(PI * f / sample_rate_);
+        const float t = std::tan(PHASER_PI * f / sample_rate_);
         coeffs[n] = (t - 1.f) / (t + 1.f);
     }
 }

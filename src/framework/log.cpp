@@ -11,19 +11,19 @@ namespace varek {
 
 namespace {
 
-struct LogSink {
+struct LogFile {
     std::mutex mutex;
     std::FILE* file = nullptr;  // null: standard error
     bool installed = false;
 
     // At unload (no instance is left to log by then).
-    ~LogSink() {
+    ~LogFile() {
         if (file != nullptr) std::fclose(file);
     }
 };
 
-LogSink& sink() {
-    static LogSink instance;
+LogFile& sink() {
+    static LogFile instance;
     return instance;
 }
 

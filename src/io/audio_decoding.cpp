@@ -204,7 +204,7 @@ std::size_t frame_limit(int rate) {
 }
 
 // How one step of the decoding loop ended.
-enum class Step { Go, Skip, End, Fail };
+enum class DecodeStep { Go, Skip, End, Fail };
 
 }  // namespace
 
@@ -290,15 +290,15 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
     };
     auto fail = [&](std::string text) {
         error = std::move(text);
-        return Step::Fail;
+        return DecodeStep::Fail;
     };
     // Takes every buffer the decoder has ready.
     auto drain = [&]() {
         for (;;) {
             const int err = avcodec_receive_frame(decoder.get(), frame.get());
-            if (err == AVERROR(EAGAIN)) return Step::Go;
-            if (err == AVERROR_INVALIDDATA) return Step::Skip;
-            if (err == AVERROR_EOF || ends_stream(err)) return Step::End;
+            if (err == AVERROR(EAGAIN)) return DecodeStep::Go;
+            if (err == AVERROR_INVALIDDATA) return DecodeStep::Skip;
+            if (err == AVERROR_EOF || ends_stream(err)) return DecodeStep::End;
             if (err < 0) return fail(av_error_text(err));
             if (frame->ch_layout.nb_channels <= 0) return fail("audio track without channels");
             if (static_cast<std::size_t>(frame->nb_samples) > most_frames - audio.samples.size()) {
@@ -326,16 +326,16 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
         if (sent == AVERROR_INVALIDDATA) continue;  // a malformed packet is dropped
         if (ends_stream(sent)) break;
         if (sent < 0) return Failure::failure(av_error_text(sent));
-        const Step step = drain();
-        if (step == Step::Fail) return Failure::failure(error);
-        if (step == Step::End) break;
+        const DecodeStep step = drain();
+        if (step == DecodeStep::Fail) return Failure::failure(error);
+        if (step == DecodeStep::End) break;
     }
     // Buffers the decoder still holds.
     if (avcodec_send_packet(decoder.get(), nullptr) >= 0) {
         for (;;) {
-            const Step step = drain();
-            if (step == Step::Fail) return Failure::failure(error);
-            if (step != Step::Skip) break;
+            const DecodeStep step = drain();
+            if (step == DecodeStep::Fail) return Failure::failure(error);
+            if (step != DecodeStep::Skip) break;
         }
     }
     return audio;

@@ -4,7 +4,7 @@ namespace varek {
 
 namespace {
 
-constexpr NoiseSourceNames NAMES = {
+constexpr NoiseSourceNames NOISE2_NAMES = {
     .type = "Noise2 Type",
     .attack = "Noise2 Atk",
     .decay = "Noise2 Dcy",
@@ -32,6 +32,6 @@ constexpr NoiseSourceNames NAMES = {
 
 }  // namespace
 
-Noise2Params::Noise2Params() : NoiseSourceParams(NAMES) {}
+Noise2Params::Noise2Params() : NoiseSourceParams(NOISE2_NAMES) {}
 
 }  // namespace varek

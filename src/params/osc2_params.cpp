@@ -4,7 +4,7 @@ namespace varek {
 
 namespace {
 
-constexpr OscillatorNames NAMES = {
+constexpr OscillatorNames OSC2_NAMES = {
     .wave = "Osc2 Wave",
     .freq = "Osc2 Freq",
     .attack = "Osc2 Atk",
@@ -36,6 +36,6 @@ constexpr OscillatorNames NAMES = {
 
 }  // namespace
 
-Osc2Params::Osc2Params() : OscillatorParams(NAMES) {}
+Osc2Params::Osc2Params() : OscillatorParams(OSC2_NAMES) {}
 
 }  // namespace varek

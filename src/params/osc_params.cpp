@@ -4,7 +4,7 @@ namespace varek {
 
 namespace {
 
-constexpr OscillatorNames NAMES = {
+constexpr OscillatorNames OSC_NAMES = {
     .wave = "Wave",
     .freq = "Freq",
     .attack = "Attack",
@@ -36,6 +36,6 @@ constexpr OscillatorNames NAMES = {
 
 }  // namespace
 
-OscParams::OscParams() : OscillatorParams(NAMES) {}
+OscParams::OscParams() : OscillatorParams(OSC_NAMES) {}
 
 }  // namespace varek

@@ -249,7 +249,7 @@ constexpr OrderEntry ORDER_LAST[] = {
     {"ModVel", Rule::Velocity, "VelMod"},
 };
 
-struct Step {
+struct ApplyStep {
     std::string read_key;
     const PatchKey* target;
     Rule rule;
@@ -264,7 +264,7 @@ public:
         for (std::string_view prefix : ENVELOPE_SLOT_PREFIXES) add_slots(prefix);
         add(ORDER_LAST);
     }
-    const std::vector<Step>& steps() const { return steps_; }
+    const std::vector<ApplyStep>& steps() const { return steps_; }
 
 private:
     template <std::size_t N>
@@ -283,10 +283,10 @@ private:
         if (!entry) throw std::logic_error("patch apply order names an unknown key");
         steps_.push_back({std::string(key), entry, rule});
     }
-    std::vector<Step> steps_;
+    std::vector<ApplyStep> steps_;
 };
 
-const std::vector<Step>& apply_steps() {
+const std::vector<ApplyStep>& apply_steps() {
     static const ApplyOrder order;
     return order.steps();
 }
@@ -358,7 +358,7 @@ std::int32_t truncate_to_int(float v) {
 
 // The normalised value a step sets, or nothing when the patch does not hold its
 // key. A plain number also goes to `plain`.
-std::optional<float> normalized_value(const ParsedPatch& patch, const Step& step, const Param& param,
+std::optional<float> normalized_value(const ParsedPatch& patch, const ApplyStep& step, const Param& param,
                                       std::optional<float>& plain_out) {
     const PatchKey& key = *step.target;
     switch (key.form) {
@@ -401,7 +401,7 @@ void apply_patch_to_layer(ParamSetter& setter, ChannelParams& channel, const Par
                           std::uint8_t layer, SetGesture gesture) {
     if (patch.params.empty() && patch.enums.empty()) return;
     VoiceLayerParams& target = patch_layer(channel, layer);
-    for (const Step& step : apply_steps()) {
+    for (const ApplyStep& step : apply_steps()) {
         if (step.rule == Rule::Velocity && !patch.is_microtonic) continue;
         Param& param = step.target->param(channel, target);
         std::optional<float> plain;

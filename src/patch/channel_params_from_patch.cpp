@@ -30,7 +30,7 @@ constexpr std::string_view NUMBER_KEYS[] = {
 };
 
 // The name keys read, each with the texts it takes here.
-constexpr PatchNameAlias SYNTH_TYPE_TEXTS[] = {{"Wave", 0}, {"FM", 1}, {"Ring", 2}};
+constexpr PatchNameAlias SYNTH_TYPE_ALIASES[] = {{"Wave", 0}, {"FM", 1}, {"Ring", 2}};
 constexpr PatchNameAlias NOISE_TYPE_TEXTS[] = {{"White", 0},    {"Pink", 1},   {"Brown", 2},
                                                {"Metallic", 3}, {"Velvet", 4}, {"Sample", 5}};
 constexpr PatchNameAlias NOISE_FILTER_MODE_TEXTS[] = {{"LP", 0},      {"HP", 1}, {"BP", 2},     {"Notch", 6},
@@ -48,7 +48,7 @@ struct NameKey {
 
 const NameKey NAME_KEYS[] = {
     {"Archetype", patch_names::ARCHETYPE},      {"OscWave", patch_names::OSC_WAVE},
-    {"SynthType", {{}, SYNTH_TYPE_TEXTS}},      {"NoiseType", {{}, NOISE_TYPE_TEXTS}},
+    {"SynthType", {{}, SYNTH_TYPE_ALIASES}},    {"NoiseType", {{}, NOISE_TYPE_TEXTS}},
     {"NFilMod", {{}, NOISE_FILTER_MODE_TEXTS}}, {"NFilModel", {{}, NOISE_FILTER_MODEL_TEXTS}},
 };
 

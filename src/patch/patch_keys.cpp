@@ -320,3 +320,7 @@ const PatchNameTable* patch_name_table(std::string_view key) {
 }
 
 }  // namespace varek
+
+// Compiled in a batch with other files: the shorthands end here.
+#undef LAYER
+#undef CHANNEL

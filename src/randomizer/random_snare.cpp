@@ -17,7 +17,7 @@ float plain_tone_noise_mix(RandomStyle style, PatchRng& rng) {
     }
 }
 
-float drive(RandomStyle style, PatchRng& rng) {
+float snare_drive(RandomStyle style, PatchRng& rng) {
     switch (style) {
         case RandomStyle::Industrial:
             return rng.uniform(15.f, 45.f);
@@ -106,7 +106,7 @@ void random_snare(PatchDraft& patch, RandomStyle style, PatchRng& rng) {
     patch.text("Me1M1Dest", "NoiseFilter");
     patch.number("Me1M1Amt", rng.uniform(20.f, 50.f));
 
-    patch.number("DistAmt", drive(style, rng));
+    patch.number("DistAmt", snare_drive(style, rng));
     patch.text("FilMode", "HP");
     patch.number("FilFreq", rng.uniform(60.f, 180.f));
     patch.number("FilRes", rng.uniform(0.f, 5.f));

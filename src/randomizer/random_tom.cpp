@@ -6,7 +6,7 @@ namespace {
 constexpr std::array<std::string_view, 10> TOM_BRAIDS_SHAPES = {
     "Grain", "Particle", "Vosim", "WTable", "Morph", "CSaw", "SinFold", "Buzz", "WLine", "Harmo"};
 
-float drive(RandomStyle style, PatchRng& rng) {
+float tom_drive(RandomStyle style, PatchRng& rng) {
     switch (style) {
         case RandomStyle::Industrial:
             return rng.uniform(8.f, 35.f);
@@ -59,7 +59,7 @@ void random_tom(PatchDraft& patch, RandomStyle style, PatchRng& rng) {
     patch.text("NFilMod", "HP");
     patch.number("NFilFrq", rng.uniform(400.f, 2000.f));
     patch.number("NEnvDcy", rng.uniform(20.f, 100.f));
-    patch.number("DistAmt", drive(style, rng));
+    patch.number("DistAmt", tom_drive(style, rng));
     patch.number("FilFreq", rng.uniform(5000.f, 16000.f));
     patch.number("FilRes", rng.uniform(0.f, 10.f));
     patch.number("EQLow", rng.uniform(0.f, 4.f));

@@ -11,7 +11,7 @@ namespace {
 enum Lane : std::uint64_t { Trig, Acc, Roll, Pitch, Vol, Pan, Prob, Rev, Nudge, Gate, Mut, Morph };
 
 constexpr float PITCH_SPAN_SEMITONES = 24.f;
-constexpr std::uint8_t MAX_RATCHETS = 4;
+constexpr std::uint8_t MUTATION_MAX_RATCHETS = 4;
 
 // The lane's field of one step: `t` is the drawn value inside the range,
 // `on` the outcome of the density test of the on/off lanes.
@@ -26,7 +26,7 @@ void write_lane(Step& step, std::uint64_t lane, float t, bool on) {
         case Roll: {
             // 1..4 hits over the range 0..1 (a wider range still stops at 4).
             const float hits = bounded(3.f * t, 0.f, 255.f);
-            step.ratchet_count = std::uint8_t(std::min<int>(int(hits) + 1, MAX_RATCHETS));
+            step.ratchet_count = std::uint8_t(std::min<int>(int(hits) + 1, MUTATION_MAX_RATCHETS));
             break;
         }
         case Pitch:

@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "engine/synth/metrics.h"
+#include "engine/synth/relaxed_order.h"
 
 namespace varek {
 namespace {
-
-constexpr auto RELAXED = std::memory_order_relaxed;
 
 // Per-block decay of the hit envelope; below the floor it snaps to zero so a
 // hit fades out after a bounded number of blocks.
@@ -18,7 +17,7 @@ constexpr float ENVELOPE_FLOOR = 0.001f;
 // Below this RMS a block counts as silent for the crest measure.
 constexpr float SILENT_RMS = 1e-6f;
 
-float clamp01(float x) {
+float clamp01_finite(float x) {
     if (!std::isfinite(x)) return 0.f;
     return std::clamp(x, 0.f, 1.f);
 }
@@ -46,21 +45,21 @@ void KalidrawMetrics::update_block(bool playing, float bpm, std::uint64_t patter
         // Crest factor squashed into 0..1: a steady sine gives about 0.14,
         // a lone transient in a quiet block approaches 1.
         const float g = r > SILENT_RMS ? std::tanh((p / r) / 10.f) : 0.f;
-        spectral_centroid_[c].store(clamp01(g), RELAXED);
+        spectral_centroid_[c].store(clamp01_finite(g), RELAXED);
 
         const float rise = std::max(r - prev_rms_[c].load(RELAXED), 0.f);
-        spectral_flux_[c].store(clamp01(std::tanh(10.f * rise)), RELAXED);
+        spectral_flux_[c].store(clamp01_finite(std::tanh(10.f * rise)), RELAXED);
         prev_rms_[c].store(r, RELAXED);
 
         float e = ENVELOPE_DECAY * envelope_[c].load(RELAXED);
         if (e < ENVELOPE_FLOOR) e = 0.f;
         envelope_[c].store(e, RELAXED);
-        envelope_phase_[c].store(clamp01(e), RELAXED);
+        envelope_phase_[c].store(clamp01_finite(e), RELAXED);
 
-        band_energy_[c][0].store(clamp01(2.f * r * (1.f - g)), RELAXED);
-        band_energy_[c][1].store(clamp01(r * (1.f - 0.5f * g)), RELAXED);
-        band_energy_[c][2].store(clamp01(r * g), RELAXED);
-        band_energy_[c][3].store(clamp01(0.5f * p * g), RELAXED);
+        band_energy_[c][0].store(clamp01_finite(2.f * r * (1.f - g)), RELAXED);
+        band_energy_[c][1].store(clamp01_finite(r * (1.f - 0.5f * g)), RELAXED);
+        band_energy_[c][2].store(clamp01_finite(r * g), RELAXED);
+        band_energy_[c][3].store(clamp01_finite(0.5f * p * g), RELAXED);
     }
 
     sequence_.fetch_add(1);
@@ -69,7 +68,7 @@ void KalidrawMetrics::update_block(bool playing, float bpm, std::uint64_t patter
 void KalidrawMetrics::record_trigger(std::size_t channel, float velocity) {
     if (channel >= KALIDRAW_CHANNELS) return;
     trigger_count_[channel].fetch_add(1);
-    last_velocity_[channel].store(clamp01(velocity), RELAXED);
+    last_velocity_[channel].store(clamp01_finite(velocity), RELAXED);
     envelope_[channel].store(1.f, RELAXED);
 }
 

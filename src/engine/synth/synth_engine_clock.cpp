@@ -13,6 +13,7 @@
 #include "engine/sequencer/song_slot_length.h"
 #include "engine/sequencer/step_rate_ticks.h"
 #include "engine/synth/host_position.h"
+#include "engine/synth/relaxed_order.h"
 #include "engine/synth/synth_engine.h"
 #include "util/bounded.h"
 #include "util/saturating.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr double TICK_SLACK_SAMPLES = 0.001;
 // A chain or song entry naming no pattern (13 or more) lasts this long, silent.
 constexpr std::uint64_t MISSING_PATTERN_TICKS = 16;
-constexpr std::memory_order RELAXED = std::memory_order_relaxed;
 
 }  // namespace
 

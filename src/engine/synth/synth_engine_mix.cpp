@@ -8,6 +8,7 @@
 
 #include "dsp/flush.h"
 #include "dsp/silence.h"
+#include "engine/synth/relaxed_order.h"
 #include "engine/synth/synth_engine.h"
 
 namespace varek {
@@ -16,7 +17,6 @@ namespace {
 
 // A side-chain key falls by this factor per sample (to half in 2310 samples).
 constexpr float SIDECHAIN_FALL = 0.9997f;
-constexpr std::memory_order RELAXED = std::memory_order_relaxed;
 
 // Samples [from, from + n) of a channel into `bus` (within its length): a
 // pair of channels or more takes left and right, a mono bus their mean.

@@ -9,13 +9,12 @@
 
 #include "engine/sequencer/sequence_tick.h"
 #include "engine/sequencer/step_rate_ticks.h"
+#include "engine/synth/relaxed_order.h"
 #include "engine/synth/synth_engine.h"
 
 namespace varek {
 
 namespace {
-
-constexpr std::memory_order RELAXED = std::memory_order_relaxed;
 
 // The step of `channel` the sequencer is on at `tick`; 0 for length 0.
 std::uint64_t current_position(const ChannelPattern& channel, std::uint64_t tick) {

@@ -6,16 +6,13 @@
 #include <cmath>
 
 #include "engine/synth/host_position.h"
+#include "engine/synth/relaxed_order.h"
 #include "engine/synth/synth_engine.h"
 #include "util/saturating.h"
 
 namespace varek {
 
-namespace {
-
-constexpr std::memory_order RELAXED = std::memory_order_relaxed;
-
-}  // namespace
+namespace {}  // namespace
 
 std::uint64_t first_tick_from(double beats) {
     // A position a rounding error past a tick's start still plays that tick.

@@ -22,7 +22,7 @@ constexpr float EQ_Q = 0.707f;
 constexpr float EQ_BAND_OFF_DB = 0.05f;
 constexpr float REVERB_TAIL_FLOOR = 1e-4f;
 
-float clamp01(float v) {
+float clamp_amount(float v) {
     return std::clamp(v, 0.f, 1.f);
 }
 
@@ -69,7 +69,7 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     if (configure) {
         const auto wave = voice::choice<RingWave>(p.fx.ring_mod_wave, 5);
         for (RingModulator* m : {&ring_l, &ring_r})
-            m->set_params(std::max(s.ring_mod_freq, 0.1f), clamp01(s.ring_mod_mix), wave);
+            m->set_params(std::max(s.ring_mod_freq, 0.1f), clamp_amount(s.ring_mod_mix), wave);
     }
     run_sides(ring_l, ring_r, shared_.ring, mono, l, r,
               [](RingModulator& m, std::span<float> block) { m.process_block(block.data(), block.size()); });
@@ -77,8 +77,8 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     // 3. Frequency shifter.
     if (configure)
         for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r})
-            f->set_params(s.freq_shift, clamp01(s.freq_shift_mix));
-    if (clamp01(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f)
+            f->set_params(s.freq_shift, clamp_amount(s.freq_shift_mix));
+    if (clamp_amount(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f)
         run_sides(freq_shift_l, freq_shift_r, shared_.freq_shift, mono, l, r,
                   per_sample([](FrequencyShifter& f, float x) { return f.process(x); }));
 
@@ -86,14 +86,14 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     // dither from different seeds, so they always run apart.
     if (configure)
         for (BitCrusher* c : {&crusher_l, &crusher_r})
-            c->set_params(clamp01(s.bit_crush / 100.f), clamp01(p.fx.bit_crush_mix),
-                          clamp01(p.fx.bit_crush_dither));
+            c->set_params(clamp_amount(s.bit_crush / 100.f), clamp_amount(p.fx.bit_crush_mix),
+                          clamp_amount(p.fx.bit_crush_dither));
     crusher_l.process_block(l.data(), VOICE_BLOCK);
     crusher_r.process_block(r.data(), VOICE_BLOCK);
     mono = still_mono();
 
     // 5. Distortion, scaled by the saturation topology.
-    const float distort = clamp01(s.distort / 100.f + extra_drive / 100.f);
+    const float distort = clamp_amount(s.distort / 100.f + extra_drive / 100.f);
     if (distort > OFF) {
         const float amount = distort * topology_drive(p.sat_topology);
         const auto algo = voice::choice<DistortAlgo>(p.fx.distort_algo, 8);
@@ -149,7 +149,7 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     }
 
     // 10. Widener, on the right side only.
-    if (configure) widener.set_amount(clamp01(s.widener));
+    if (configure) widener.set_amount(clamp_amount(s.widener));
     widener.process_block(r.data(), VOICE_BLOCK);
     mono = still_mono();
 

@@ -13,7 +13,7 @@ namespace varek {
 
 namespace {
 
-constexpr float MIN_TIME = 0.001f;
+constexpr float MOD_ENV_MIN_TIME = 0.001f;
 constexpr float REVERSE_FALL = 0.005f;
 
 // Attack times 0.01..500 ms and decay times 5..10000 ms map onto 0..1 on a
@@ -36,8 +36,8 @@ float modulated_decay_ms(float decay_ms, float offset) {
 }
 
 void set_amplitude_times(Envelope& env, float attack_s, float decay_s) {
-    env.attack = std::max(attack_s, MIN_TIME);
-    env.decay = std::max(decay_s, MIN_TIME);
+    env.attack = std::max(attack_s, MOD_ENV_MIN_TIME);
+    env.decay = std::max(decay_s, MOD_ENV_MIN_TIME);
     env.sustain = std::clamp(env.sustain, 0.f, 1.f);
     env.set_times();
 }

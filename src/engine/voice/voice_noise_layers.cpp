@@ -16,14 +16,14 @@ namespace varek {
 
 namespace {
 
-using Block = std::span<float, VOICE_BLOCK>;
+using NoiseBlock = std::span<float, VOICE_BLOCK>;
 
 // Colour 0 is darkest, 50 neutral, 100 brightest: a gentle one-pole low-pass
 // below the middle, a one-pole high-pass above it.
-void colour_tilt(Block left, Block right, float colour, std::array<float, 2>& state) {
+void colour_tilt(NoiseBlock left, NoiseBlock right, float colour, std::array<float, 2>& state) {
     const float t = std::clamp(colour / 100.f, 0.f, 1.f);
     if (!(std::fabs(t - 0.5f) >= 0.01f)) return;
-    Block sides[2] = {left, right};
+    NoiseBlock sides[2] = {left, right};
     if (t < 0.5f) {
         const float a = 2.f * t * 0.98f + 0.02f;
         for (std::size_t side = 0; side < 2; ++side) {
@@ -49,7 +49,7 @@ void colour_tilt(Block left, Block right, float colour, std::array<float, 2>& st
 
 // The end of a layer: snare wires (when mixed in) and the colour tilt.
 void add_wire_and_tilt(SnareWire& wire, const NoiseVoiceParams& layer, std::array<float, 2>& tilt_state,
-                       Block left, Block right) {
+                       NoiseBlock left, NoiseBlock right) {
     if (layer.wire_mix > 0.001f)
         wire.process(left, right, layer.wire_tune, layer.wire_tension, layer.wire_damping, layer.wire_mix);
     colour_tilt(left, right, layer.noise_color, tilt_state);
@@ -57,8 +57,8 @@ void add_wire_and_tilt(SnareWire& wire, const NoiseVoiceParams& layer, std::arra
 
 // The layer's filter pair follows its (modulated) frequency and Q, then
 // velocity, level and envelope scale the result.
-void filter_layer(Block left, Block right, AdvancedFilter& filter_l, AdvancedFilter& filter_r, bool& shared,
-                  const ModLane& frequency, float q, float sample_rate,
+void filter_layer(NoiseBlock left, NoiseBlock right, AdvancedFilter& filter_l, AdvancedFilter& filter_r,
+                  bool& shared, const ModLane& frequency, float q, float sample_rate,
                   std::span<const float, VOICE_BLOCK> envelope, float gain) {
     const float resonance = noise_filter_resonance(q);
     const float highest = AdvancedFilter::max_cutoff(sample_rate);
@@ -85,7 +85,7 @@ void filter_layer(Block left, Block right, AdvancedFilter& filter_l, AdvancedFil
 // note's pitch. `s` holds what the caller decided (modulated values,
 // overrides, pitch factor); the rest comes from the layer's record.
 void render_noise_source(NoiseGenerator& generator, KarplusString& string_l, KarplusString& string_r,
-                         const NoiseVoiceParams& layer, NoiseSettings& s, Block left, Block right) {
+                         const NoiseVoiceParams& layer, NoiseSettings& s, NoiseBlock left, NoiseBlock right) {
     if (layer.type == static_cast<std::uint8_t>(NoiseType::KarplusStrong)) {
         std::fill(left.begin(), left.end(), 0.f);
         std::fill(right.begin(), right.end(), 0.f);
@@ -103,7 +103,7 @@ void render_noise_source(NoiseGenerator& generator, KarplusString& string_l, Kar
 }  // namespace
 
 void Voice::render_noise_layers(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> noise_env_block,
-                                Block n1l, Block n1r, Block n2l, Block n2r) {
+                                NoiseBlock n1l, NoiseBlock n1r, NoiseBlock n2l, NoiseBlock n2r) {
     const VoiceParams& p = params;
     const float velocity_gain = 1.f - p.vel_noise / 100.f + (p.vel_noise / 100.f) * velocity;
 

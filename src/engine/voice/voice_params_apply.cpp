@@ -12,7 +12,7 @@ namespace varek {
 
 namespace {
 
-constexpr float MIN_TIME = 0.001f;
+constexpr float ENV_MIN_TIME = 0.001f;
 
 EnvelopeShape noise_envelope_shape(std::uint8_t env_mode) {
     switch (voice::choice<voice::NoiseEnvMode>(env_mode, 3)) {
@@ -27,10 +27,10 @@ EnvelopeShape noise_envelope_shape(std::uint8_t env_mode) {
 }
 
 void set_mod_envelope(Envelope& env, const ModEnvVoiceParams& p) {
-    env.attack = std::max(p.attack, MIN_TIME);
-    env.decay = std::max(p.decay, MIN_TIME);
+    env.attack = std::max(p.attack, ENV_MIN_TIME);
+    env.decay = std::max(p.decay, ENV_MIN_TIME);
     env.sustain = std::clamp(p.sustain, 0.f, 1.f);
-    env.release = std::max(p.release, MIN_TIME);
+    env.release = std::max(p.release, ENV_MIN_TIME);
     env.shape = p.curve == static_cast<std::uint8_t>(voice::EnvCurve::Exp) ? EnvelopeShape::Exp
                                                                            : EnvelopeShape::Linear;
     env.retrigger = p.retrig;
@@ -79,13 +79,13 @@ void Voice::apply_params(const VoiceParams& record) {
     // The pitch envelope: a sweep whose length the pitch-mod rate sets (2 s
     // at 0 down to 5 ms at 100), or a held level for the sine and random modes.
     if (voice::choice<voice::PitchModMode>(p.osc.pitch_mod_mode, 3) == voice::PitchModMode::Decay) {
-        pitch_env.attack = MIN_TIME;
-        pitch_env.decay = std::max(2.f * std::pow(0.0025f, p.osc.pitch_mod_rate / 100.f), MIN_TIME);
+        pitch_env.attack = ENV_MIN_TIME;
+        pitch_env.decay = std::max(2.f * std::pow(0.0025f, p.osc.pitch_mod_rate / 100.f), ENV_MIN_TIME);
         pitch_env.sustain = 0.f;
         pitch_env.release = 0.1f;
         pitch_env.shape = EnvelopeShape::Exp;
     } else {
-        pitch_env.attack = MIN_TIME;
+        pitch_env.attack = ENV_MIN_TIME;
         pitch_env.decay = 10.f;
         pitch_env.sustain = 1.f;
         pitch_env.release = 10.f;

@@ -18,7 +18,7 @@ namespace {
 
 using Block = std::array<float, VOICE_BLOCK>;
 
-constexpr float OFF = 0.001f;
+constexpr float RENDER_OFF = 0.001f;
 // From this mix on the oscillators (and the feedback) are gone entirely.
 constexpr float NOISE_ONLY = 0.999f;
 
@@ -83,8 +83,8 @@ void Voice::render_block() {
         // reverb may still hold sound; otherwise nothing is touched at all.
         out_l.fill(0.f);
         out_r.fill(0.f);
-        if (p.fx.reverb_send > OFF || p.fx.delay_feedback > OFF || p.fx.delay_send > OFF ||
-            p.fx.reverb_freeze) {
+        if (p.fx.reverb_send > RENDER_OFF || p.fx.delay_feedback > RENDER_OFF ||
+            p.fx.delay_send > RENDER_OFF || p.fx.reverb_freeze) {
             ModBuffers plain;
             fill_start_scalars(plain, p);
             run_effect_chain(plain, 0.f, false);
@@ -107,7 +107,8 @@ void Voice::render_block() {
     render_noise_layers(mod, noise_envelope, n1l, n1r, n2l, n2r);
 
     const float feedback_amount = std::clamp(p.feedback_amount, 0.f, 1.f);
-    const float feedback = feedback_amount > OFF ? rational_tanh(feedback_amount * feedback_tap * 0.5f) : 0.f;
+    const float feedback =
+        feedback_amount > RENDER_OFF ? rational_tanh(feedback_amount * feedback_tap * 0.5f) : 0.f;
     mix_into_filter(mod, o1, o2, n1l, n1r, n2l, n2r, feedback);
 
     run_effect_chain(mod, mutation.drive, true);
@@ -122,8 +123,9 @@ void Voice::render_block() {
     click.process(out_l, out_r, voice::choice<ClickType>(p.click_type, 5), p.click_duration, p.click_tune,
                   p.click_level);
 
-    feedback_tap =
-        feedback_amount > OFF ? rational_tanh((out_l[VOICE_BLOCK - 1] + out_r[VOICE_BLOCK - 1]) * 0.5f) : 0.f;
+    feedback_tap = feedback_amount > RENDER_OFF
+                       ? rational_tanh((out_l[VOICE_BLOCK - 1] + out_r[VOICE_BLOCK - 1]) * 0.5f)
+                       : 0.f;
     morph = std::clamp(morph_base + mod.morph, 0.f, 1.f);
 }
 

@@ -16,7 +16,7 @@ namespace varek {
 
 namespace {
 
-constexpr float OFF = 0.001f;
+constexpr float TAIL_OFF = 0.001f;
 // An exponential decay falls to 1 % over its time and on to the envelope's
 // silence (0.1 %) in half that again.
 constexpr double DECAY_TO_SILENCE = 1.5;
@@ -77,12 +77,12 @@ double voice_tail_seconds(const VoiceParams& p) {
                                             modulated.any({L::Noise2Decay}), stretch));
 
     double effects = SHORT_RINGS;
-    if (fx.delay_send > OFF) {
+    if (fx.delay_send > TAIL_OFF) {
         const bool moves = modulated.any({L::DelayTime, L::DelayFeedback});
         effects += moves ? Delay::tail_seconds(2000.f, 0.99f)
                          : Delay::tail_seconds(fx.delay_time, fx.delay_feedback);
     }
-    if (fx.reverb_send > OFF) {
+    if (fx.reverb_send > TAIL_OFF) {
         const bool moves = modulated.any({L::ReverbSize, L::ReverbDecay, L::ReverbPinch});
         const float size = moves ? 100.f : fx.reverb_size;
         const float decay = moves ? 100.f : fx.reverb_decay;

@@ -13,7 +13,7 @@ namespace varek {
 namespace {
 
 constexpr float MIN_TIME = 0.001f;  // seconds; no envelope stage is shorter
-constexpr float REVERSE_FALL = 0.005f;
+constexpr float TRIGGER_REVERSE_FALL = 0.005f;
 constexpr float REVERSE_RELEASE = 0.001f;
 constexpr float GATE_RELEASE = 0.05f;
 
@@ -27,7 +27,7 @@ void set_envelope(Envelope& env, float attack, float decay, float sustain, float
 
 // A reversed note swells over what would have been its decay and stops short.
 void set_reversed(Envelope& env, float decay) {
-    set_envelope(env, std::max(decay, MIN_TIME), REVERSE_FALL, 0.f, REVERSE_RELEASE);
+    set_envelope(env, std::max(decay, MIN_TIME), TRIGGER_REVERSE_FALL, 0.f, REVERSE_RELEASE);
 }
 
 float fraction_toward_zero(float x) {

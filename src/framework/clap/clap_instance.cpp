@@ -91,7 +91,7 @@ const clap_plugin_note_ports_t NOTE_PORTS = {
     },
 };
 
-const clap_plugin_params_t PARAMS = {
+const clap_plugin_params_t PARAMS_EXTENSION = {
     [](const clap_plugin_t* p) { return std::uint32_t(self(p).instance().params().size()); },
     [](const clap_plugin_t* p, std::uint32_t index, clap_param_info_t* info) {
         return info != nullptr && self(p).param_info(index, *info);
@@ -192,7 +192,7 @@ const void* ClapInstance::extension(const char* id) const {
     if (name == CLAP_EXT_AUDIO_PORTS) return &AUDIO_PORTS;
     if (name == CLAP_EXT_AUDIO_PORTS_CONFIG) return &AUDIO_PORTS_CONFIG;
     if (name == CLAP_EXT_NOTE_PORTS) return &NOTE_PORTS;
-    if (name == CLAP_EXT_PARAMS) return &PARAMS;
+    if (name == CLAP_EXT_PARAMS) return &PARAMS_EXTENSION;
     if (name == CLAP_EXT_STATE) return &STATE;
     if (name == CLAP_EXT_LATENCY) return &LATENCY;
     if (name == CLAP_EXT_TAIL) return &TAIL;

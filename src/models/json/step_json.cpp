@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, 29> STEP_MEMBERS = {"trigger",
                                                            "rnd_slice",
                                                            "rnd_morph"};
 
-enum Member : int {
+enum StepMember : int {
     TRIGGER,
     ACCENT,
     PROBABILITY,
