@@ -7,7 +7,7 @@
 #include "support/vst3_test_host.h"
 #include "vst3_fake_module.h"
 
-namespace varek {
+namespace varek::vst3_process_test {
 namespace {
 
 using test::Vst3HostAudio;
@@ -214,4 +214,4 @@ TEST(Vst3Process, FlushesDenormalsOnlyWhileTheBodyRuns) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::vst3_process_test
