@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/channel/slice_editor_windows.h"
 #include "editor/dialogs/file_dialogs.h"
 #include "editor/file_result.h"
 #include "editor/sound_generator_state.h"
@@ -120,6 +121,8 @@ struct EditorState {
     SharedGuarded<float> host_sample_rate;
     std::shared_ptr<SampleOverviewStore> sample_overviews;
     SliceMarkerStore slice_markers;
+    // The sample slots whose slice editor window is open.
+    SliceEditorWindows slice_editor;
     SharedFlag about_open;
     ExportProgress export_progress;
     SharedFlag export_running;
