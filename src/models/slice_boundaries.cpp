@@ -1,5 +1,6 @@
 #include "models/slice_boundaries.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace varek {
@@ -16,6 +17,11 @@ std::vector<SliceBoundary> slice_boundaries_from_markers(std::span<const float> 
     }
     slices.push_back({start, 100.f});
     return slices;
+}
+
+void sanitize_slice_markers(std::vector<float>& markers) {
+    std::erase_if(markers, [](float m) { return !std::isfinite(m); });
+    for (float& m : markers) m = std::clamp(m, 0.f, 1.f);
 }
 
 }  // namespace varek

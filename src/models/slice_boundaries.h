@@ -15,4 +15,10 @@ namespace varek {
 // taken in the order given. A marker that is not a number counts as 0.
 std::vector<SliceBoundary> slice_boundaries_from_markers(std::span<const float> markers);
 
+// Any thread. Markers that are not finite numbers go and the rest are
+// clamped to 0..1, in their order. Markers read from a file pass through
+// here, and the slice editor applies it at every frame, so a NaN never
+// reaches a sort or a sample position.
+void sanitize_slice_markers(std::vector<float>& markers);
+
 }  // namespace varek

@@ -2,11 +2,16 @@
 // The instrument as the plug-in framework drives it: the DrumPlugin behind
 // the framework's Plugin interface, and its parameter tree behind the
 // framework's ParamsObject (host parameter list, persisted fields).
+//
+// The host's state keeps the tree's fields and, once the editor handed them
+// over, the sample slots' slice markers ("slice_markers"): the markers live
+// with the editor, which is built with the instance, before any state call.
 
 #include <memory>
 
 #include "framework/plugin.h"
 #include "plugin/drum_plugin.h"
+#include "project/project_stores.h"
 
 namespace varek {
 
@@ -20,8 +25,14 @@ public:
     std::unique_ptr<PreparedFields> prepare_persisted_fields(const PersistedFields& fields) const override;
     bool try_swap_prepared_fields(PreparedFields& prepared) override;
 
+    // Host main thread, under the instance lock, when the editor is built:
+    // the markers the editor edits, saved and restored with the state from
+    // then on.
+    void keep_slice_markers(SliceMarkerStore markers) { slice_markers_ = std::move(markers); }
+
 private:
     std::shared_ptr<PluginParams> params_;
+    SliceMarkerStore slice_markers_;
 };
 
 class DrumPluginBody final : public Plugin {
@@ -31,6 +42,7 @@ public:
 
     // Under the instance lock.
     DrumPlugin& drum_plugin() { return *plugin_; }
+    DrumParamsObject& params_object() { return *params_; }
 
     std::shared_ptr<ParamsObject> params() override { return params_; }
     bool initialize(const AudioLayout& layout, const BufferConfig& config) override {

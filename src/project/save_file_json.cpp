@@ -5,6 +5,7 @@
 #include "models/json/list_json.h"
 #include "models/json/pattern_json.h"
 #include "models/json/song_json.h"
+#include "models/slice_boundaries.h"
 #include "patch/parsed_patch_json.h"
 
 namespace varek {
@@ -73,7 +74,9 @@ bool read_member(JsonReader& r, VarekSaveFile& f, int member) {
         case PATTERNS:
             return read_pattern_list(r, f.patterns);
         case SLICE_MARKERS:
-            return read_list(r, f.slice_markers, read_f32_list);
+            if (!read_list(r, f.slice_markers, read_f32_list)) return false;
+            for (std::vector<float>& markers : f.slice_markers) sanitize_slice_markers(markers);
+            return true;
         default:
             return read_list(r, f.channel_names,
                              [](JsonReader& reader, std::string& name) { return reader.read_string(name); });

@@ -125,6 +125,13 @@ TEST(ProjectFile, ReaderRules) {
     EXPECT_TRUE(minimal->slice_markers.empty());
     EXPECT_TRUE(minimal->channel_names.empty());
 
+    // Markers outside the sample are clamped to its ends as they are read;
+    // a number too large for a float is no position at all.
+    const auto markers =
+        read_save_file("{" + required + R"(, "slice_markers": [[0.5, 1.5, -2, 0.25], [], [1e60]]})");
+    ASSERT_TRUE(markers) << markers.error();
+    EXPECT_EQ(markers->slice_markers, (std::vector<std::vector<float>>{{0.5f, 1.f, 0.f, 0.25f}, {}, {}}));
+
     const auto extra =
         read_save_file(R"({"x": {"y": [1, {"z": null}]}, )" + required + R"(, "version2": 3})");
     ASSERT_TRUE(extra) << extra.error();
