@@ -1,4 +1,6 @@
 #include "editor/channel/noise_source_view.h"
+#include "editor/channel/slice_editor_window.h"
+#include "editor/channel/slice_editor_windows.h"
 
 #include <imgui.h>
 
@@ -183,7 +185,8 @@ void sample_extras(View& v, float content_width) {
     const bool clicked = widget::button(label.c_str());
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", SLICE_BUTTON_TOOLTIP);
-    (void)clicked;
+    if (clicked) toggle_slice_editor(v.in.state, v.in.channel, v.noise_layer);
+    slice_editor_window(v.in.state, v.in.channel, v.noise_layer, *overview);
     const StripRange range =
         overview_strip_range(v.noise.sample_start.value(), v.noise.sample_length.value());
     overview_strip(content_width, *overview, range, markers);

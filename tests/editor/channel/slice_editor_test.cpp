@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "editor/channel/noise_source_rules.h"
 #include "editor/channel/slice_editor_window.h"
 #include "editor/channel/slice_editor_windows.h"
 #include "editor/editor_state.h"
+#include "support/editor/channel_panel_fixture.h"
 #include "support/editor/editor_harness.h"
 #include "support/wait_until.h"
 
@@ -241,6 +243,39 @@ TEST(SliceEditorWindow, ABusyPatternSetIsNotWaitedForAndTheMarkersAreFreeMeanwhi
     auto patterns = f.h.state().patterns->lock();
     const std::vector<SliceBoundary> want{{0.f, 25.f}, {25.f, 100.f}};
     EXPECT_EQ(patterns->patterns[12].channels[2].slice_boundaries, want);
+}
+
+TEST(SliceEditorWindow, TheSourceViewsScissorsButtonOpensItForItsSlotWhileTheTypeIsSample) {
+    test::ChannelPanelFixture f;
+    f.channel = 2;
+    f.layer().noise.type.set_index(NOISE_TYPE_SAMPLE);
+    {
+        std::lock_guard lock(f.h.state().sample_overviews->mutex);
+        f.h.state().sample_overviews->overviews[4] = SampleOverview{};
+    }
+    f.h.state().slice_markers->lock()->slots[4] = {0.5f};
+    f.frame();
+    f.click("✂ 1##slice_editor_button");
+    EXPECT_TRUE(slice_editor_open(f.h.state(), 2, 0));
+    f.frame();
+    EXPECT_TRUE(f.shown("+ Add slice at center"));
+    {
+        const std::vector<SliceBoundary> want{{0.f, 50.f}, {50.f, 100.f}};
+        auto patterns = f.h.state().patterns->lock();
+        for (const Pattern& p : patterns->patterns) EXPECT_EQ(p.channels[2].slice_boundaries, want);
+    }
+
+    // Another type hides the window and keeps its flag; Sample again shows it.
+    f.layer().noise.type.set_index(NOISE_TYPE_METALLIC);
+    f.frame();
+    EXPECT_FALSE(f.shown("+ Add slice at center"));
+    EXPECT_TRUE(slice_editor_open(f.h.state(), 2, 0));
+    f.layer().noise.type.set_index(NOISE_TYPE_SAMPLE);
+    f.frame();
+    f.click("✖ Close");
+    EXPECT_FALSE(slice_editor_open(f.h.state(), 2, 0));
+    f.frame();
+    EXPECT_FALSE(f.shown("+ Add slice at center"));
 }
 
 }  // namespace
