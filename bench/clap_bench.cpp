@@ -244,18 +244,23 @@ void count_realtime(benchmark::State& state, double rate, std::uint32_t frames) 
         benchmark::Counter(double(state.iterations()) * frames / rate, benchmark::Counter::kIsRate);
 }
 
-// The kit with all eight channels on every 16th, at 48 kHz in 512-frame
-// blocks.
-void BM_ClapPlayingEvery16th(benchmark::State& state) {
-    constexpr double RATE = 48000.0;
-    constexpr std::uint32_t FRAMES = 512;
-    BenchInstance instance(RATE, FRAMES, Patterns::EveryChannelEvery16th);
+// Plays the kit on `patterns` for as long as the benchmark asks.
+void run_playing(benchmark::State& state, double rate, std::uint32_t frames, Patterns patterns) {
+    BenchInstance instance(rate, frames, patterns);
     if (!instance.loaded()) {
         state.SkipWithError("the plug-in library or the kit did not load");
         return;
     }
     for (auto _ : state) instance.run(true);
-    count_realtime(state, RATE, FRAMES);
+    count_realtime(state, rate, frames);
+}
+
+// The kit with all eight channels on every 16th, at 48 kHz in 512-frame
+// blocks.
+void BM_ClapPlayingEvery16th(benchmark::State& state) {
+    constexpr double RATE = 48000.0;
+    constexpr std::uint32_t FRAMES = 512;
+    run_playing(state, RATE, FRAMES, Patterns::EveryChannelEvery16th);
 }
 BENCHMARK(BM_ClapPlayingEvery16th)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -264,13 +269,7 @@ BENCHMARK(BM_ClapPlayingEvery16th)->Unit(benchmark::kMicrosecond)->UseRealTime()
 void BM_ClapPlayingBusyPatterns(benchmark::State& state) {
     constexpr double RATE = 48000.0;
     constexpr std::uint32_t FRAMES = 512;
-    BenchInstance instance(RATE, FRAMES, Patterns::Busy);
-    if (!instance.loaded()) {
-        state.SkipWithError("the plug-in library or the kit did not load");
-        return;
-    }
-    for (auto _ : state) instance.run(true);
-    count_realtime(state, RATE, FRAMES);
+    run_playing(state, RATE, FRAMES, Patterns::Busy);
 }
 BENCHMARK(BM_ClapPlayingBusyPatterns)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -278,13 +277,7 @@ BENCHMARK(BM_ClapPlayingBusyPatterns)->Unit(benchmark::kMicrosecond)->UseRealTim
 // their blocks at every event.
 void BM_ClapPlayingOneFrameBlocksAt192k(benchmark::State& state) {
     constexpr double RATE = 192000.0;
-    BenchInstance instance(RATE, 1, Patterns::EveryChannelEvery16th);
-    if (!instance.loaded()) {
-        state.SkipWithError("the plug-in library or the kit did not load");
-        return;
-    }
-    for (auto _ : state) instance.run(true);
-    count_realtime(state, RATE, 1);
+    run_playing(state, RATE, 1, Patterns::EveryChannelEvery16th);
 }
 BENCHMARK(BM_ClapPlayingOneFrameBlocksAt192k)->Unit(benchmark::kNanosecond)->UseRealTime();
 

@@ -1,5 +1,7 @@
 #include "support/threads.h"
 
+#include <pthread.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +19,15 @@ std::size_t count_threads_named(std::string_view prefix) {
         if (name.starts_with(prefix)) ++count;
     }
     return count;
+}
+
+std::size_t own_stack_bytes() {
+    pthread_attr_t attributes;
+    pthread_getattr_np(pthread_self(), &attributes);
+    std::size_t bytes = 0;
+    pthread_attr_getstacksize(&attributes, &bytes);
+    pthread_attr_destroy(&attributes);
+    return bytes;
 }
 
 }  // namespace varek::test

@@ -12,4 +12,7 @@ namespace varek::test {
 // it) starts with `prefix`; every thread for an empty prefix.
 std::size_t count_threads_named(std::string_view prefix);
 
+// The stack size of the calling thread, as pthreads reports it.
+std::size_t own_stack_bytes();
+
 }  // namespace varek::test

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <optional>
@@ -13,21 +12,12 @@
 namespace varek {
 namespace {
 
-std::size_t own_stack_bytes() {
-    pthread_attr_t attributes;
-    pthread_getattr_np(pthread_self(), &attributes);
-    std::size_t bytes = 0;
-    pthread_attr_getstacksize(&attributes, &bytes);
-    pthread_attr_destroy(&attributes);
-    return bytes;
-}
-
 TEST(WorkerThreads, AWorkerRunsNamedWithTheStackItAskedFor) {
     WorkerThreads workers;
     std::atomic<bool> release{false};
     std::atomic<std::size_t> stack{0};
     ASSERT_TRUE(workers.start("varek-export-with-a-long-name", 32u << 20, [&] {
-        stack = own_stack_bytes();
+        stack = test::own_stack_bytes();
         while (!release) std::this_thread::yield();
     }));
     ASSERT_TRUE(test::wait_until([&] { return stack.load() != 0; }));

@@ -73,15 +73,6 @@ TEST(AudioExport, TheHeaderShowsEachStateOfTheTwoCells) {
     }
 }
 
-std::size_t own_stack_bytes() {
-    pthread_attr_t attributes;
-    pthread_getattr_np(pthread_self(), &attributes);
-    std::size_t bytes = 0;
-    pthread_attr_getstacksize(&attributes, &bytes);
-    pthread_attr_destroy(&attributes);
-    return bytes;
-}
-
 TEST(AudioExport, AChosenFileStartsTheRenderThreadAndACancelChangesNothing) {
     test::EditorHarness h;
     EditorState& state = h.state();
@@ -103,9 +94,13 @@ TEST(AudioExport, AChosenFileStartsTheRenderThreadAndACancelChangesNothing) {
                                     const WorkerThreads&) {
         char name[16] = {};
         pthread_getname_np(pthread_self(), name, sizeof name);
-        seen =
-            Seen{path,       own_stack_bytes(), name, job.export_running->load(), job.export_progress->load(),
-                 job.format, job.sample_rate};
+        seen = Seen{path,
+                    test::own_stack_bytes(),
+                    name,
+                    job.export_running->load(),
+                    job.export_progress->load(),
+                    job.format,
+                    job.sample_rate};
     };
 
     // 16-bit at 96 kHz; cancelled first.
@@ -173,6 +168,15 @@ struct ExportWindowFixture {
     void click(std::string_view label) { h.gui().click(label, h.panel_body(corner)); }
     void frame() { h.panel_frame(corner); }
     bool selected(std::string_view label) { return h.widget(label).text == "selected"; }
+    // Waits for the render thread to report its end, done or failed.
+    bool export_ends() {
+        EditorState& state = h.state();
+        return test::wait_until(
+            [&] {
+                return state.export_progress->load() == EXPORT_PROGRESS_DONE && !state.export_running->load();
+            },
+            std::chrono::milliseconds(60000));
+    }
 };
 
 TEST(AudioExportWindow, OpensWithFloatAt44100AndKeepsTheChoicesAfterACancel) {
@@ -213,11 +217,7 @@ TEST(AudioExportWindow, AnExportFromTheWindowWritesTheChosenFormatAndRateAndEnds
     f.click("96000 Hz");
     f.click("Export");
     EditorState& state = f.h.state();
-    ASSERT_TRUE(test::wait_until(
-        [&] {
-            return state.export_progress->load() == EXPORT_PROGRESS_DONE && !state.export_running->load();
-        },
-        std::chrono::milliseconds(60000)));
+    ASSERT_TRUE(f.export_ends());
     f.frame();
     EXPECT_EQ(f.h.widget("export_progress").text, "Done!");
     EXPECT_TRUE(f.h.gui().widgets().find("\u2713"));
@@ -240,11 +240,7 @@ TEST(AudioExportWindow, AFailedExportShowsTheFailureAndItsTextNeverDone) {
     f.frame();
     f.click("Export");
     EditorState& state = f.h.state();
-    ASSERT_TRUE(test::wait_until(
-        [&] {
-            return state.export_progress->load() == EXPORT_PROGRESS_DONE && !state.export_running->load();
-        },
-        std::chrono::milliseconds(60000)));
+    ASSERT_TRUE(f.export_ends());
     f.frame();
     EXPECT_EQ(f.h.widget("export_progress").text, "Failed");
     EXPECT_FALSE(f.h.gui().widgets().find("\u2713"));
