@@ -163,7 +163,13 @@ TEST(KalidrawBridge, OpensThePageWithAnArgumentVectorOrFocusesAConnectedOne) {
                                      "'; done; echo --- >> '" + calls.string() + "'");
     Bridge bridge;
     bridge.handle->send(OpenPage{9});
-    ASSERT_TRUE(wait_until([&] { return read_all(calls).find("---") != std::string::npos; }, 5000ms));
+    // The page may be opened before the bridge publishes the status that names its URL.
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return read_all(calls).find("---") != std::string::npos &&
+                   bridge.handle->latest_status().launch_url.has_value();
+        },
+        5000ms));
     const BridgeStatus status = bridge.handle->latest_status();
     ASSERT_TRUE(status.launch_url);
     EXPECT_FALSE(status.visible);
