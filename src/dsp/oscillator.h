@@ -4,6 +4,7 @@
 // frequency ratio, PolyBLEP-smoothed pulse and saw edges and a DC blocker on
 // the output. The owner writes frequency, pulse width and wave between calls.
 
+#include <cstddef>
 #include <span>
 
 #include "dsp/dc_blocker.h"
@@ -52,6 +53,13 @@ public:
     float sample_rate() const { return sample_rate_; }
 
 private:
+    static constexpr std::size_t SHAPE_CHUNK = 64;
+
+    // render_block for the four shaped waves: the phases of a chunk first,
+    // then the wave four samples at a time, then the DC blocker.
+    void render_shaped(float* out, std::size_t count, const float* fm, const float* pm, const float* sync,
+                       float sync_ratio, const float* pulse_widths);
+
     float sample_rate_;
     float phase_ = 0.f;       // audible (slave) phase, 0..1
     float sync_phase_ = 0.f;  // master phase, 0..1
