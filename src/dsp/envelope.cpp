@@ -101,9 +101,12 @@ void Envelope::process(std::span<float> out) {
     float timer = burst_timer_;
     bool choked = choked_;
 
+    // Each stage runs as a loop of its own until it hands over or the block
+    // ends; the operations per sample are those of a step-by-step switch.
     float* o = out.data();
     const std::size_t count = out.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    while (i < count) {
         switch (st) {
             case EnvelopeStage::Idle:
                 // Idle and sustain hold until the next call changes them.
@@ -112,38 +115,52 @@ void Envelope::process(std::span<float> out) {
                 break;
             case EnvelopeStage::Attack:
                 if (burst) {
-                    timer += timer_step;
-                    if (timer < burst_interval) {
-                        lvl = std::clamp(lvl + attack_step, 0.f, 1.f);
-                    } else {
-                        timer = 0.f;
-                        if (bursts >= 1) {
-                            --bursts;
-                            lvl = 0.f;
+                    while (i < count && st == EnvelopeStage::Attack) {
+                        timer += timer_step;
+                        if (timer < burst_interval) {
+                            lvl = std::clamp(lvl + attack_step, 0.f, 1.f);
                         } else {
+                            timer = 0.f;
+                            if (bursts >= 1) {
+                                --bursts;
+                                lvl = 0.f;
+                            } else {
+                                lvl = 1.f;
+                                st = EnvelopeStage::Decay;
+                            }
+                        }
+                        o[i++] = lvl;
+                    }
+                } else {
+                    while (i < count && st == EnvelopeStage::Attack) {
+                        lvl += attack_step;
+                        if (lvl >= 1.f) {
                             lvl = 1.f;
                             st = EnvelopeStage::Decay;
                         }
+                        lvl = std::clamp(lvl, 0.f, 1.f);
+                        o[i++] = lvl;
                     }
-                } else {
-                    lvl += attack_step;
-                    if (lvl >= 1.f) {
-                        lvl = 1.f;
-                        st = EnvelopeStage::Decay;
-                    }
-                    lvl = std::clamp(lvl, 0.f, 1.f);
                 }
-                o[i] = lvl;
                 break;
-            case EnvelopeStage::Decay:
+            case EnvelopeStage::Decay: {
+                // Falls until the level reaches the floor; that sample ends the stage.
+                bool falling = true;
                 if (linear) {
-                    lvl -= decay_step;
+                    while (i < count && falling) {
+                        lvl -= decay_step;
+                        falling = lvl > floor_level;
+                        if (falling) o[i++] = lvl;
+                    }
                 } else {
-                    lvl *= decay_mul;
+                    while (i < count && falling) {
+                        lvl *= decay_mul;
+                        falling = lvl > floor_level;
+                        if (falling) o[i++] = lvl;
+                    }
                 }
-                if (lvl > floor_level) {
-                    o[i] = lvl;
-                } else if (s > SILENT_LEVEL) {
+                if (falling) break;
+                if (s > SILENT_LEVEL) {
                     lvl = s;
                     if (ends_in_release) {
                         st = EnvelopeStage::Release;
@@ -151,32 +168,40 @@ void Envelope::process(std::span<float> out) {
                     } else {
                         st = EnvelopeStage::Sustain;
                     }
-                    o[i] = s;
+                    o[i++] = s;
                 } else {
                     lvl = 0.f;
                     st = EnvelopeStage::Idle;
-                    o[i] = 0.f;
+                    o[i++] = 0.f;
                 }
                 break;
+            }
             case EnvelopeStage::Sustain:
                 std::fill(o + i, o + count, lvl);
                 i = count;
                 break;
-            case EnvelopeStage::Release:
+            case EnvelopeStage::Release: {
+                bool sounding = true;
                 if (linear || choked) {
-                    lvl -= rel_step;
+                    while (i < count && sounding) {
+                        lvl -= rel_step;
+                        sounding = lvl > SILENT_LEVEL;
+                        if (sounding) o[i++] = lvl;
+                    }
                 } else {
-                    lvl *= release_mul;
+                    while (i < count && sounding) {
+                        lvl *= release_mul;
+                        sounding = lvl > SILENT_LEVEL;
+                        if (sounding) o[i++] = lvl;
+                    }
                 }
-                if (lvl > SILENT_LEVEL) {
-                    o[i] = lvl;
-                } else {
-                    lvl = 0.f;
-                    st = EnvelopeStage::Idle;
-                    choked = false;
-                    o[i] = 0.f;
-                }
+                if (sounding) break;
+                lvl = 0.f;
+                st = EnvelopeStage::Idle;
+                choked = false;
+                o[i++] = 0.f;
                 break;
+            }
         }
     }
 
