@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/silence.h"
 #include "engine/synth/relaxed_order.h"
@@ -31,6 +32,33 @@ void write_channel(const AudioBus& bus, std::size_t from, std::size_t n, const f
     } else if (out.size() == 1 && out[0]) {
         for (std::size_t j = 0; j < n; ++j) out[0][from + j] = (left[j] + right[j]) * 0.5f;
     }
+}
+
+// The side-chain follower (instant rise, slow fall), the peak and the sum of
+// squared mid samples of four channels over samples [0, n). Each lane does
+// exactly the operations of a channel's own scalar loop, so the figures come
+// out bit for bit the same; a silent channel with a silent follower comes
+// out unchanged.
+void follow_four_channels(const std::array<float, SEGMENT_CAPACITY>* left,
+                          const std::array<float, SEGMENT_CAPACITY>* right, std::size_t n, float* levels,
+                          float* peaks, float* sums) {
+    Float4 level = load4(levels);
+    Float4 peak = load4(peaks);
+    Float4 sum_sq = load4(sums);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Float4 l{left[0][j], left[1][j], left[2][j], left[3][j]};
+        const Float4 r{right[0][j], right[1][j], right[2][j], right[3][j]};
+        // std::max(x, y) is y where x < y, else x.
+        const Float4 al = abs4(l), ar = abs4(r);
+        const Float4 a = al < ar ? ar : al;
+        level = a >= level ? a : flush4(level * SIDECHAIN_FALL);
+        peak = peak < a ? a : peak;
+        const Float4 mid = (l + r) * 0.5f;
+        sum_sq += mid * mid;
+    }
+    store4(levels, level);
+    store4(peaks, peak);
+    store4(sums, sum_sq);
 }
 
 }  // namespace
@@ -59,27 +87,21 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
         }
         channel_out[c] = {left[n - 1], right[n - 1]};
 
-        // Side-chain follower and meters, sample by sample. Silence into a
-        // silent follower changes none of them.
-        const bool silent = sidechain_levels[c] == 0.f && all_zero(left, n) && all_zero(right, n);
-        if (!silent) {
-            float level = sidechain_levels[c];
-            float peak = block_peak[c];
-            float sum_sq = block_sum_sq[c];
-            for (std::size_t j = 0; j < n; ++j) {
-                const float a = std::max(std::fabs(left[j]), std::fabs(right[j]));
-                level = a >= level ? a : flush(level * SIDECHAIN_FALL);
-                peak = std::max(peak, a);
-                const float mid = (left[j] + right[j]) * 0.5f;
-                sum_sq += mid * mid;
-            }
-            sidechain_levels[c] = level;
-            block_peak[c] = peak;
-            block_sum_sq[c] = sum_sq;
-        }
-
         // Channel c's own sound, before mute, solo and the master section.
         if (c < aux.size()) write_channel(aux[c], from, n, left, right);
+    }
+
+    // Side-chain followers and meters, sample by sample, four channels side
+    // by side. Silence into a silent follower changes none of them, so four
+    // such channels are passed over.
+    for (std::size_t first = 0; first < ENGINE_CHANNELS; first += 4) {
+        bool silent = true;
+        for (std::size_t c = first; c < first + 4; ++c)
+            silent = silent && sidechain_levels[c] == 0.f && all_zero(segment_l[c].data(), n) &&
+                     all_zero(segment_r[c].data(), n);
+        if (!silent)
+            follow_four_channels(&segment_l[first], &segment_r[first], n, &sidechain_levels[first],
+                                 &block_peak[first], &block_sum_sq[first]);
     }
 
     // The audible mix, channels added in order for every sample.
