@@ -3,7 +3,9 @@
 // amplitude envelope. Audio thread.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "dsp/hash_noise.h"
@@ -18,6 +20,12 @@ namespace {
 using Block = std::array<float, VOICE_BLOCK>;
 constexpr float TWO_PI = 2.f * std::numbers::pi_v<float>;
 
+// Whether two floats are the same value down to the sign of a zero, so a
+// function of one gives exactly its result for the other.
+bool same_bits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
 // The pitch sweep's curve: 0.5 leaves the envelope as it is, lower values
 // hold the pitch up longer (down to a gate while the envelope is above 0.99),
 // higher ones let it fall sooner (up to a step once it is below 0.01).
@@ -29,7 +37,17 @@ void reshape_pitch_envelope(std::span<float, VOICE_BLOCK> e, float curve) {
         for (float& v : e) v = v < 0.01f ? 0.f : 1.f;
     } else {
         const float k = curve < 0.5f ? (0.5f - curve) * 8.f + 1.f : 1.f / ((curve - 0.5f) * 8.f + 1.f);
-        for (float& v : e) v = std::pow(v, k);
+        // An ended envelope holds one level: a level equal to the one before
+        // takes that one's power.
+        float last_in = e[0];
+        float last_out = std::pow(last_in, k);
+        for (float& v : e) {
+            if (!same_bits(v, last_in)) {
+                last_in = v;
+                last_out = std::pow(v, k);
+            }
+            v = last_out;
+        }
     }
 }
 
@@ -85,7 +103,17 @@ void frequency_offsets(Block& out, const Block& pitch, bool moves, float f) {
         out.fill(0.f);
         return;
     }
-    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) out[i] = f * std::exp2(pitch[i] / 12.f) - f;
+    // Once the pitch envelope has ended the offsets hold still: a pitch equal
+    // to the one before takes that one's offset instead of a new power.
+    float last_pitch = pitch[0];
+    float last_offset = f * std::exp2(last_pitch / 12.f) - f;
+    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+        if (!same_bits(pitch[i], last_pitch)) {
+            last_pitch = pitch[i];
+            last_offset = f * std::exp2(last_pitch / 12.f) - f;
+        }
+        out[i] = last_offset;
+    }
 }
 
 void lane_values(Block& out, const ModLane& lane) {
