@@ -37,6 +37,7 @@ void NoiseGenerator::reset() {
         side->metal_write = 0;
         side->metal_lp = 0.f;
     }
+    metal_lines_shared_ = true;
     play_position_ = 0.0;
 }
 
@@ -70,14 +71,23 @@ float NoiseGenerator::brown(Side& side, float w) {
 }
 
 // A noise-excited comb with a low-passed loop: a metallic ring at the period.
-float NoiseGenerator::metallic(Side& side, float w, float period, float feedback, float alpha) {
+// One side's line over a block of white input, its memories in locals.
+void NoiseGenerator::metallic(Side& side, const float* white, float* out, std::size_t n, float period,
+                              float feedback, float alpha) {
     constexpr std::size_t N = METAL_LINE_LENGTH;
-    const float v = linear_delay_read(side.metal_line.data(), N, side.metal_write, period);
-    side.metal_lp = flush(side.metal_lp + alpha * (v - side.metal_lp));
-    const float y = rational_tanh(w + feedback * side.metal_lp);
-    side.metal_line[side.metal_write] = y;
-    side.metal_write = (side.metal_write + 1) % N;
-    return y;
+    float* line = side.metal_line.data();
+    std::size_t write = side.metal_write;
+    float lp = side.metal_lp;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float v = linear_delay_read(line, N, write, period);
+        lp = flush(lp + alpha * (v - lp));
+        const float y = rational_tanh(white[i] + feedback * lp);
+        line[write] = y;
+        write = (write + 1) % N;
+        out[i] = y;
+    }
+    side.metal_write = write;
+    side.metal_lp = lp;
 }
 
 // Evenly spaced impulses of random sign.
@@ -110,15 +120,31 @@ void NoiseGenerator::render(std::span<float> left, std::span<float> right, const
             }
             break;
         case NoiseType::Metallic: {
-            // Both lines always run; in mono they share input and period.
+            // Both lines always run; in mono they share input and period,
+            // so while they also share their past the left one stands for
+            // both.
             const float period = clamp_period(sample_rate_ / s.tone, 2.f, MAX_METAL_PERIOD);
             const float right_period = s.stereo ? METAL_RIGHT_DETUNE * period : period;
             const float alpha = std::clamp(1.f - s.damping, 0.001f, 1.f);
-            for (std::size_t i = 0; i < n; ++i) {
-                const float wl = left_.noise.next_bipolar();
-                const float wr = s.stereo ? right_.noise.next_bipolar() : wl;
-                left[i] = metallic(left_, wl, period, s.feedback, alpha);
-                right[i] = metallic(right_, wr, right_period, s.feedback, alpha);
+            constexpr std::size_t CHUNK = 64;
+            float white[CHUNK];
+            for (std::size_t start = 0; start < n; start += CHUNK) {
+                const std::size_t m = std::min(CHUNK, n - start);
+                if (s.stereo && metal_lines_shared_) {
+                    right_.metal_line = left_.metal_line;  // same sizes: copies without allocating
+                    right_.metal_write = left_.metal_write;
+                    right_.metal_lp = left_.metal_lp;
+                    metal_lines_shared_ = false;
+                }
+                for (std::size_t i = 0; i < m; ++i) white[i] = left_.noise.next_bipolar();
+                metallic(left_, white, left.data() + start, m, period, s.feedback, alpha);
+                if (metal_lines_shared_) {
+                    std::copy_n(left.data() + start, m, right.data() + start);
+                    continue;
+                }
+                if (s.stereo)
+                    for (std::size_t i = 0; i < m; ++i) white[i] = right_.noise.next_bipolar();
+                metallic(right_, white, right.data() + start, m, right_period, s.feedback, alpha);
             }
             break;
         }

@@ -74,7 +74,8 @@ private:
 
     static float pink(Side& side, float w);
     static float brown(Side& side, float w);
-    static float metallic(Side& side, float w, float period, float feedback, float alpha);
+    static void metallic(Side& side, const float* white, float* out, std::size_t n, float period,
+                         float feedback, float alpha);
     static float velvet(Side& side, float period);
     void render_sample(std::span<float> left, std::span<float> right, const NoiseSettings& s);
 
@@ -84,6 +85,10 @@ private:
     std::shared_ptr<const std::vector<float>> sample_;
     float sample_source_rate_ = 44100.f;
     double play_position_ = 0.0;  // samples from the start point; double keeps long samples exact
+    // The two metallic lines hold the same past (they have only ever run in
+    // mono): the right one is not run and stands still until a stereo block
+    // hands it the left one's state.
+    bool metal_lines_shared_ = true;
 };
 
 }  // namespace varek
