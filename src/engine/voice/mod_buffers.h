@@ -41,6 +41,14 @@ struct ModLane {
     float operator[](std::size_t i) const { return values[i & mask]; }
     // The value at sample 0.
     float first() const { return values[0]; }
+    // Audio thread. The block's 64 values into `out`, for loops over plain
+    // arrays.
+    void copy_to(std::array<float, MOD_BLOCK>& out) const {
+        if (varies)
+            out = values;
+        else
+            out.fill(start);
+    }
 };
 
 struct ModBuffers {

@@ -116,13 +116,6 @@ void frequency_offsets(Block& out, const Block& pitch, bool moves, float f) {
     }
 }
 
-void lane_values(Block& out, const ModLane& lane) {
-    if (lane.varies)
-        out = lane.values;
-    else
-        out.fill(lane.start);
-}
-
 std::uint64_t cluster_partials(std::uint8_t count) {
     return std::clamp<std::uint64_t>(count, 2, 6);
 }
@@ -169,7 +162,7 @@ void Voice::render_oscillator_layers(const ModBuffers& mod, std::span<float, VOI
     // Pitch offsets in semitones: the matrix's shared offset, then each
     // layer's own pitch modulation on a copy.
     Block pitch1;
-    lane_values(pitch1, mod.pitch);
+    mod.pitch.copy_to(pitch1);
     const Block shared_pitch = pitch1;
     const bool layer1_moves =
         add_pitch_modulation(pitch1,

@@ -28,24 +28,32 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
                             std::span<const float, VOICE_BLOCK> o2, std::span<const float, VOICE_BLOCK> n1l,
                             std::span<const float, VOICE_BLOCK> n1r, std::span<const float, VOICE_BLOCK> n2l,
                             std::span<const float, VOICE_BLOCK> n2r, float feedback) {
-    const VoiceParams& p = params;
-    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-        float osc;
-        if (p.osc_ring_mod) {
-            osc = 2.f * o1[i] * o2[i];
-        } else {
-            const float lo = mod.osc_layer_mix[i];
-            osc = (1.f - lo) * o1[i] + lo * o2[i];
+    // Plain local arrays in and out, so the loop runs in vector lanes.
+    Block osc, layer_mix, noise_mix, mix, left, right;
+    if (params.osc_ring_mod) {
+        for (std::size_t i = 0; i < VOICE_BLOCK; ++i) osc[i] = 2.f * o1[i] * o2[i];
+    } else {
+        mod.osc_layer_mix.copy_to(layer_mix);
+        for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+            const float lo = layer_mix[i];
+            osc[i] = (1.f - lo) * o1[i] + lo * o2[i];
         }
-        const float ln = mod.noise_layer_mix[i];
+    }
+    mod.noise_layer_mix.copy_to(noise_mix);
+    mod.mix.copy_to(mix);
+    const float velocity_gain = trigger_velocity;
+    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+        const float ln = noise_mix[i];
         const float noise_l = (1.f - ln) * n1l[i] + ln * n2l[i];
         const float noise_r = (1.f - ln) * n1r[i] + ln * n2r[i];
-        const float m = mod.mix[i];
+        const float m = mix[i];
         const float k = m < NOISE_ONLY ? 1.f - m : 0.f;
-        const float tonal = k * (feedback + osc);
-        out_l[i] = trigger_velocity * (m * noise_l + tonal);
-        out_r[i] = trigger_velocity * (m * noise_r + tonal);
+        const float tonal = k * (feedback + osc[i]);
+        left[i] = velocity_gain * (m * noise_l + tonal);
+        right[i] = velocity_gain * (m * noise_r + tonal);
     }
+    out_l = left;
+    out_r = right;
 
     // The filter follows its modulated settings sample by sample; settings
     // that hold still for the block are taken once, which is the same.
@@ -113,11 +121,21 @@ void Voice::render_block() {
 
     run_effect_chain(mod, mutation.drive, true);
 
-    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-        const float pan = std::clamp(pan_offset + mutation.pan + mod.pan[i], -1.f, 1.f);
-        const float gain = mod.level[i];
-        out_l[i] *= (1.f - std::max(pan, 0.f)) * gain;
-        out_r[i] *= (1.f + std::min(pan, 0.f)) * gain;
+    {
+        // The note's pan offset is the same sum for every sample; plain
+        // local arrays let the loop run in vector lanes.
+        const float pan_base = pan_offset + mutation.pan;
+        Block pan_lane, level_lane, left = out_l, right = out_r;
+        mod.pan.copy_to(pan_lane);
+        mod.level.copy_to(level_lane);
+        for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+            const float pan = std::clamp(pan_base + pan_lane[i], -1.f, 1.f);
+            const float gain = level_lane[i];
+            left[i] *= (1.f - std::max(pan, 0.f)) * gain;
+            right[i] *= (1.f + std::min(pan, 0.f)) * gain;
+        }
+        out_l = left;
+        out_r = right;
     }
 
     click.process(out_l, out_r, voice::choice<ClickType>(p.click_type, 5), p.click_duration, p.click_tune,
