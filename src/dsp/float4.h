@@ -54,6 +54,19 @@ inline Float4 flush4(Float4 v) {
     return abs4(v) < splat4(FLUSH_THRESHOLD) ? splat4(0.f) : v;
 }
 
+// Any thread. std::max, std::min and std::clamp lane by lane, with their
+// exact choices: max(a, b) is b where a < b, min(a, b) is b where b < a,
+// clamp(v, lo, hi) is lo where v < lo, else hi where hi < v, else v.
+inline Float4 max4(Float4 a, Float4 b) {
+    return a < b ? b : a;
+}
+inline Float4 min4(Float4 a, Float4 b) {
+    return b < a ? b : a;
+}
+inline Float4 clamp4(Float4 v, float lo, float hi) {
+    return v < lo ? splat4(lo) : (hi < v ? splat4(hi) : v);
+}
+
 // Any thread. Conversions as static_cast does them for values an int32
 // holds: int to nearest float, float truncated toward zero.
 inline Float4 to_float4(Int4 v) {

@@ -119,10 +119,6 @@ Float4 wrap4(Float4 x) {
     return r < 0.f ? r + 1.f : r;
 }
 
-Float4 clamp4(Float4 v, float lo, float hi) {
-    return v < lo ? splat4(lo) : (hi < v ? splat4(hi) : v);
-}
-
 Float4 poly_blep4(Float4 p, Float4 dt) {
     const Float4 rise = p / dt;
     const Float4 fall = (p - 1.f) / dt;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/float4.h"
 #include "dsp/rational_tanh.h"
 #include "engine/voice/filter_follow.h"
 #include "engine/voice/mod_buffers.h"
@@ -21,6 +22,7 @@ using Block = std::array<float, VOICE_BLOCK>;
 constexpr float RENDER_OFF = 0.001f;
 // From this mix on the oscillators (and the feedback) are gone entirely.
 constexpr float NOISE_ONLY = 0.999f;
+static_assert(VOICE_BLOCK % 4 == 0, "the mix runs four samples at a time");
 
 }  // namespace
 
@@ -28,7 +30,8 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
                             std::span<const float, VOICE_BLOCK> o2, std::span<const float, VOICE_BLOCK> n1l,
                             std::span<const float, VOICE_BLOCK> n1r, std::span<const float, VOICE_BLOCK> n2l,
                             std::span<const float, VOICE_BLOCK> n2r, float feedback) {
-    // Plain local arrays in and out, so the loop runs in vector lanes.
+    // Plain local arrays in and out, the mix four samples at a time in
+    // vector lanes with the scalar operations.
     Block osc, layer_mix, noise_mix, mix, left, right;
     if (params.osc_ring_mod) {
         for (std::size_t i = 0; i < VOICE_BLOCK; ++i) osc[i] = 2.f * o1[i] * o2[i];
@@ -42,15 +45,15 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
     mod.noise_layer_mix.copy_to(noise_mix);
     mod.mix.copy_to(mix);
     const float velocity_gain = trigger_velocity;
-    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-        const float ln = noise_mix[i];
-        const float noise_l = (1.f - ln) * n1l[i] + ln * n2l[i];
-        const float noise_r = (1.f - ln) * n1r[i] + ln * n2r[i];
-        const float m = mix[i];
-        const float k = m < NOISE_ONLY ? 1.f - m : 0.f;
-        const float tonal = k * (feedback + osc[i]);
-        left[i] = velocity_gain * (m * noise_l + tonal);
-        right[i] = velocity_gain * (m * noise_r + tonal);
+    for (std::size_t i = 0; i < VOICE_BLOCK; i += 4) {
+        const Float4 ln = load4(&noise_mix[i]);
+        const Float4 noise_l = (1.f - ln) * load4(&n1l[i]) + ln * load4(&n2l[i]);
+        const Float4 noise_r = (1.f - ln) * load4(&n1r[i]) + ln * load4(&n2r[i]);
+        const Float4 m = load4(&mix[i]);
+        const Float4 k = m < NOISE_ONLY ? 1.f - m : splat4(0.f);
+        const Float4 tonal = k * (feedback + load4(&osc[i]));
+        store4(&left[i], velocity_gain * (m * noise_l + tonal));
+        store4(&right[i], velocity_gain * (m * noise_r + tonal));
     }
     out_l = left;
     out_r = right;
@@ -122,17 +125,17 @@ void Voice::render_block() {
     run_effect_chain(mod, mutation.drive, true);
 
     {
-        // The note's pan offset is the same sum for every sample; plain
-        // local arrays let the loop run in vector lanes.
+        // The note's pan offset is the same sum for every sample; four
+        // samples at a time in vector lanes with the scalar operations.
         const float pan_base = pan_offset + mutation.pan;
         Block pan_lane, level_lane, left = out_l, right = out_r;
         mod.pan.copy_to(pan_lane);
         mod.level.copy_to(level_lane);
-        for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
-            const float pan = std::clamp(pan_base + pan_lane[i], -1.f, 1.f);
-            const float gain = level_lane[i];
-            left[i] *= (1.f - std::max(pan, 0.f)) * gain;
-            right[i] *= (1.f + std::min(pan, 0.f)) * gain;
+        for (std::size_t i = 0; i < VOICE_BLOCK; i += 4) {
+            const Float4 pan = clamp4(pan_base + load4(&pan_lane[i]), -1.f, 1.f);
+            const Float4 gain = load4(&level_lane[i]);
+            store4(&left[i], load4(&left[i]) * ((1.f - max4(pan, splat4(0.f))) * gain));
+            store4(&right[i], load4(&right[i]) * ((1.f + min4(pan, splat4(0.f))) * gain));
         }
         out_l = left;
         out_r = right;
