@@ -1,6 +1,8 @@
 // Audio export speed, in seconds of audio rendered and written per second:
 // a whole export_wav call (renderer set-up, render, conversion, file) of a
-// two-pattern song, 6 seconds at 44.1 kHz in 16-bit.
+// two-pattern song, 6 seconds at 44.1 kHz in 16-bit. The export renders its
+// channels on one thread per core it may run on: run these pinned to one
+// core for the cost of one thread, on several for the export's own speed.
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +43,7 @@ void every_effect_on(VoiceLayerParams& layer) {
     fx.spectral_send.set_value(0.3f);
 }
 
-void run(benchmark::State& state, bool worst) {
+void run(benchmark::State& state, bool worst, std::size_t threads = 0) {
     PatchRng kit(14);
     DrumPlugin plugin(kit);
     {
@@ -74,8 +76,10 @@ void run(benchmark::State& state, bool worst) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("varek-export-bench-" + std::to_string(::getpid()) + ".wav");
     for (auto _ : state) {
+        ExportOptions options;
+        options.render_threads = threads;
         const Result<void> done =
-            export_wav(plugin.params, plugin.params->patterns, plugin.song_store, path, {});
+            export_wav(plugin.params, plugin.params->patterns, plugin.song_store, path, options);
         if (!done) state.SkipWithError(done.error().c_str());
     }
     std::filesystem::remove(path);
@@ -89,7 +93,13 @@ void BM_ExportDefaultKit(benchmark::State& state) {
 void BM_ExportWorstCase(benchmark::State& state) {
     run(state, true);
 }
+// The channels spread over a given number of threads (the argument), to
+// see the cost of the split: pinned to one core, the sum of every thread's work.
+void BM_ExportDefaultKitOnThreads(benchmark::State& state) {
+    run(state, false, std::size_t(state.range(0)));
+}
 BENCHMARK(BM_ExportDefaultKit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportDefaultKitOnThreads)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

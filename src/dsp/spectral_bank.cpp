@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <mutex>
 #include <numbers>
 #include <type_traits>
 
@@ -29,6 +31,31 @@ inline Value band_pass_step(Value x, Value a, Value g_damped, Value g2, Value& s
     return band;
 }
 
+// The normalisation takes 4096 steps of the whole bank and depends on the
+// rate alone, while every voice builds two banks (and builds them again on
+// a rate change, and an export builds voices of its own): the figures of
+// the last few rates are kept, for any thread that builds a bank.
+template <class Compute>
+float known_normalisation(float sample_rate, const Compute& compute) {
+    struct Known {
+        float rate = std::numeric_limits<float>::quiet_NaN();  // never equal: an empty entry
+        float normalisation = 0.f;
+    };
+    static std::mutex mutex;
+    static std::array<Known, 4> known;
+    static std::size_t next = 0;
+    {
+        std::lock_guard lock(mutex);
+        for (const Known& k : known)
+            if (k.rate == sample_rate) return k.normalisation;
+    }
+    const float normalisation = compute();
+    std::lock_guard lock(mutex);
+    known[next] = {sample_rate, normalisation};
+    next = (next + 1) % known.size();
+    return normalisation;
+}
+
 }  // namespace
 
 void SpectralBank::reset() {
@@ -51,17 +78,19 @@ SpectralBank::SpectralBank(float sample_rate) : sample_rate_(sample_rate) {
     }
     gains_.fill(1.f);
 
-    // Scale the summed bank to unit energy for a unit impulse.
-    Bands probe = bands_;
-    std::array<float, SPECTRAL_BANDS> bp;
-    double energy = 0.0;
-    for (std::size_t n = 0; n < NORMALISATION_LENGTH; ++n) {
-        probe.step(n == 0 ? 1.f : 0.f, bp);
-        float sum = 0.f;
-        for (const float b : bp) sum += b;
-        energy += double(sum) * double(sum);
-    }
-    normalisation_ = energy > 1e-12 ? float(std::sqrt(1.0 / energy)) : 0.0625f;
+    normalisation_ = known_normalisation(sample_rate, [this] {
+        // Scale the summed bank to unit energy for a unit impulse.
+        Bands probe = bands_;
+        std::array<float, SPECTRAL_BANDS> bp;
+        double energy = 0.0;
+        for (std::size_t n = 0; n < NORMALISATION_LENGTH; ++n) {
+            probe.step(n == 0 ? 1.f : 0.f, bp);
+            float sum = 0.f;
+            for (const float b : bp) sum += b;
+            energy += double(sum) * double(sum);
+        }
+        return energy > 1e-12 ? float(std::sqrt(1.0 / energy)) : 0.0625f;
+    });
 }
 
 void SpectralBank::Bands::step(float x, std::array<float, SPECTRAL_BANDS>& bp) {

@@ -1,11 +1,15 @@
 #include "engine/offline/wav_export.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/offline/channel_render_crew.h"
 #include "engine/offline/offline_renderer.h"
 #include "engine/sequencer/chain_length.h"
 #include "io/wav_writer.h"
@@ -18,6 +22,9 @@ namespace {
 // Ticks a song entry that names the fill pattern, or no pattern, plays.
 constexpr std::uint64_t NON_REGULAR_ENTRY_TICKS = 16;
 constexpr double PER_MILLE = 1000.0;
+// Blocks a split render hands its threads at once: enough to make the
+// hand-over's cost vanish, few enough to keep the channel buffers small.
+constexpr std::size_t SPLIT_CHUNK_BLOCKS = 8;
 
 WavSampleFormat sample_format(std::uint8_t code) {
     if (code == EXPORT_FORMAT_PCM16) return WavSampleFormat::Pcm16;
@@ -43,28 +50,94 @@ Result<std::uint64_t> chain_ticks(const SharedPatternSet& patterns, const SongSt
     return song_chain_ticks(chain_only, *lock);
 }
 
+// Frames of a render block into the file, with a linear fade over the last
+// `fade` frames of the export, reaching 0 on the very last; on frames that
+// are silent already it changes nothing.
+Result<void> write_block(WavWriter& writer, std::span<const float> left, std::span<const float> right,
+                         std::uint64_t done, std::uint64_t frames, std::uint64_t fade) {
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const std::uint64_t left_after = frames - 1 - (done + i);
+        const float gain = left_after < fade ? float(left_after) / float(fade) : 1.f;
+        if (auto written = writer.write_frame(left[i] * gain, right[i] * gain); !written) return written;
+    }
+    return {};
+}
+
+std::uint64_t fade_frames(std::uint64_t frames, float rate) {
+    return std::min(frames, std::uint64_t(rate * EXPORT_FADE_SECONDS));
+}
+
 Result<void> render(OfflineRenderer& renderer, WavWriter& writer, std::uint64_t frames, float rate,
                     std::atomic<std::uint32_t>& progress, const std::atomic<bool>* stop) {
     std::vector<float> left(EXPORT_BLOCK_FRAMES, 0.f);
     std::vector<float> right(EXPORT_BLOCK_FRAMES, 0.f);
-    // A linear fade over the last frames, reaching 0 on the very last; on
-    // frames that are silent already it changes nothing.
-    const std::uint64_t fade = std::min(frames, std::uint64_t(rate * EXPORT_FADE_SECONDS));
+    const std::uint64_t fade = fade_frames(frames, rate);
     for (std::uint64_t done = 0; done < frames;) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed)) return failure(EXPORT_STOPPED_TEXT);
         const std::size_t n = std::size_t(std::min<std::uint64_t>(frames - done, EXPORT_BLOCK_FRAMES));
         // The tempo is the one live parameter an export follows while it runs.
         renderer.engine->process_offline(std::span(left).first(n), std::span(right).first(n),
                                          renderer.params->tempo.value());
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint64_t left_after = frames - 1 - (done + i);
-            const float gain = left_after < fade ? float(left_after) / float(fade) : 1.f;
-            if (auto written = writer.write_frame(left[i] * gain, right[i] * gain); !written) return written;
-        }
+        if (auto written =
+                write_block(writer, std::span(left).first(n), std::span(right).first(n), done, frames, fade);
+            !written)
+            return written;
         done += n;
         progress.store(export_progress_per_mille(done, frames), std::memory_order_relaxed);
     }
     return {};
+}
+
+// The same render with the channels spread over `threads` threads: a chunk
+// of blocks at a time, the crew renders every channel, then `mixer` (built
+// with no channel rendered) plays the chunk's blocks again with those frames
+// in place of its voices and mixes them.
+Result<void> render_split(OfflineRenderer& mixer, WavWriter& writer, std::uint64_t frames, float rate,
+                          std::atomic<std::uint32_t>& progress, const std::atomic<bool>* stop,
+                          std::size_t threads) {
+    ChannelRenderCrew crew(mixer, threads, SPLIT_CHUNK_BLOCKS * EXPORT_BLOCK_FRAMES);
+    SynthEngine& engine = *mixer.engine;
+    std::vector<float> left(EXPORT_BLOCK_FRAMES, 0.f);
+    std::vector<float> right(EXPORT_BLOCK_FRAMES, 0.f);
+    const std::uint64_t fade = fade_frames(frames, rate);
+    std::array<CrewBlock, SPLIT_CHUNK_BLOCKS> blocks;
+    for (std::uint64_t done = 0; done < frames;) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return failure(EXPORT_STOPPED_TEXT);
+        std::size_t count = 0;
+        for (std::uint64_t planned = done; count < blocks.size() && planned < frames; ++count) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(frames - planned, EXPORT_BLOCK_FRAMES));
+            blocks[count] = CrewBlock{n, mixer.params->tempo.value()};
+            planned += n;
+        }
+        crew.render(std::span(blocks).first(count));
+
+        std::size_t offset = 0;
+        for (const CrewBlock& block : std::span(blocks).first(count)) {
+            if (stop != nullptr && stop->load(std::memory_order_relaxed)) return failure(EXPORT_STOPPED_TEXT);
+            for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+                engine.split.input_l[c] = crew.channel_l(c) + offset;
+                engine.split.input_r[c] = crew.channel_r(c) + offset;
+            }
+            const std::size_t n = block.frames;
+            engine.process_offline(std::span(left).first(n), std::span(right).first(n), block.tempo);
+            if (auto written = write_block(writer, std::span(left).first(n), std::span(right).first(n), done,
+                                           frames, fade);
+                !written)
+                return written;
+            done += n;
+            offset += n;
+            progress.store(export_progress_per_mille(done, frames), std::memory_order_relaxed);
+        }
+    }
+    return {};
+}
+
+// One per processor core this thread may run on.
+std::size_t usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::size_t(std::max(CPU_COUNT(&set), 1));
 }
 
 Result<void> run_export(const std::shared_ptr<PluginParams>& params, const SharedPatternSet& patterns,
@@ -78,7 +151,8 @@ Result<void> run_export(const std::shared_ptr<PluginParams>& params, const Share
         return failure("Unsupported export sample rate: " + std::to_string(options.sample_rate));
     const auto rate = float(options.sample_rate);
 
-    OfflineRenderer renderer(params, song, patterns, rate);
+    const std::size_t threads = options.render_threads == 0 ? usable_cores() : options.render_threads;
+    OfflineRenderer renderer(params, song, patterns, rate, threads > 1 ? NO_CHANNELS : ALL_CHANNELS);
     const Result<std::uint64_t> ticks = chain_ticks(patterns, song);
     if (!ticks) return failure(ticks.error());
     const std::uint64_t frames = export_frame_count(*ticks, params->tempo.value(), rate);
@@ -91,8 +165,10 @@ Result<void> run_export(const std::shared_ptr<PluginParams>& params, const Share
     if (!file) return failure(file.error());
     WavWriter writer(file->fd(), format, options.sample_rate);
     if (auto header = writer.write_header(); !header) return header;
-    if (auto rendered = render(renderer, writer, frames, rate, progress, options.stop); !rendered)
-        return rendered;
+    const Result<void> rendered =
+        threads > 1 ? render_split(renderer, writer, frames, rate, progress, options.stop, threads)
+                    : render(renderer, writer, frames, rate, progress, options.stop);
+    if (!rendered) return rendered;
     if (auto finalized = writer.finalize(); !finalized) return finalized;
     if (auto committed = file->commit(); !committed) return committed;
     progress.store(EXPORT_PROGRESS_DONE, std::memory_order_relaxed);

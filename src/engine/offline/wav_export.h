@@ -40,6 +40,10 @@ struct ExportOptions {
     // Raised when the export must end early (its instance is going); checked
     // between blocks. None: the export always runs to its end.
     const std::atomic<bool>* stop = nullptr;
+    // Threads that render the channels, the export thread included: 0 for
+    // one per processor core the export thread may run on, 1 for the export
+    // thread alone. Every count writes the same file.
+    std::size_t render_threads = 0;
 };
 
 // The error of an export ended by `stop`; nothing is written.

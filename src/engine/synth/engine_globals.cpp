@@ -28,4 +28,27 @@ void write_engine_globals(const PluginParams& params, SynthEngine& engine) {
     }
 }
 
+void copy_engine_globals(const SynthEngine& from, SynthEngine& to) {
+    to.master_gain = from.master_gain;
+    to.swing = from.swing;
+    to.morph = from.morph;
+    to.groove_template = from.groove_template;
+    to.groove_amount = from.groove_amount;
+    to.comp_enabled = from.comp_enabled;
+    to.comp_threshold = from.comp_threshold;
+    to.comp_ratio = from.comp_ratio;
+    to.comp_attack = from.comp_attack;
+    to.comp_release = from.comp_release;
+    to.comp_makeup = from.comp_makeup;
+    to.limit_enabled = from.limit_enabled;
+    to.limit_ceiling = from.limit_ceiling;
+    to.limit_release = from.limit_release;
+    to.midi_gate_mode = from.midi_gate_mode;
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        to.voices[c].morph = from.voices[c].morph;
+        to.voices[c].morph_base = from.voices[c].morph_base;
+        to.voices[c].has_morph = from.voices[c].has_morph;
+    }
+}
+
 }  // namespace varek

@@ -13,4 +13,8 @@ namespace varek {
 // own from its last step follows the global morph. No lock, no allocation.
 void write_engine_globals(const PluginParams& params, SynthEngine& engine);
 
+// Export thread. The global values `from` took (write_engine_globals), and
+// its voices' morphs, into `to`: a second engine of the same export.
+void copy_engine_globals(const SynthEngine& from, SynthEngine& to);
+
 }  // namespace varek

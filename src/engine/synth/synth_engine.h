@@ -27,6 +27,7 @@
 #include "engine/synth/audio_bus.h"
 #include "engine/synth/audio_command.h"
 #include "engine/synth/channel_meters.h"
+#include "engine/synth/channel_split.h"
 #include "engine/synth/engine_queues.h"
 #include "engine/synth/engine_shared.h"
 #include "engine/synth/metrics.h"
@@ -112,6 +113,11 @@ public:
     // patterns and takes over the handles. Allocates; never fails but for
     // memory.
     SynthEngine(float sample_rate, SynthEngineHandles handles);
+    // Export thread. As above, but channel k's voice is built at
+    // voice_rates[k]: an export engine builds the voices it never renders at
+    // a low rate, which keeps their buffers small.
+    SynthEngine(float sample_rate, SynthEngineHandles handles,
+                const std::array<float, ENGINE_CHANNELS>& voice_rates);
 
     SynthEngine(const SynthEngine&) = delete;
     SynthEngine& operator=(const SynthEngine&) = delete;
@@ -145,8 +151,10 @@ public:
     // publications are ignored, loop counters untouched); no host position,
     // recorded changes or block-start re-application; no meters or metrics
     // at the end. The MIDI note lists are emptied at every block, since
-    // nobody sends them. Allocates nothing.
-    void process_offline(std::span<float> left, std::span<float> right, float tempo);
+    // nobody sends them. Channel k's own frames go into channel_outputs[k]
+    // (when there is one), as process writes its aux buses. Allocates nothing.
+    void process_offline(std::span<float> left, std::span<float> right, float tempo,
+                         std::span<const AudioBus> channel_outputs = {});
 
     // Audio thread, for each MIDI note-on of the block, after the snapshot
     // and before process. Notes 36..43 play channels 1..8 with the sound of
@@ -234,6 +242,9 @@ public:
     std::shared_ptr<KalidrawMetrics> metrics;
     // Set by the plug-in object after construction; absent in an export.
     SharedPatternSet shared_patterns;
+    // Which voices render here and who mixes; an export spread over threads
+    // changes it, every other engine renders and mixes all 8.
+    ChannelSplit split;
 
     // ---- patterns and auto-randomization ----
     std::array<Pattern, PATTERN_COUNT> patterns;  // slots 0..11 and the fill pattern 12

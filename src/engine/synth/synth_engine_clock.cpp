@@ -69,8 +69,10 @@ std::size_t SynthEngine::event_free_run(std::size_t available) const {
     for (const DelayedTrigger& entry : delayed) n = std::min<std::uint64_t>(n, entry.samples_left + 1);
     for (const GateTimer& gate : gates) n = std::min<std::uint64_t>(n, gate.samples_left + 1);
     // A keyed voice takes its key when it renders, from the samples before.
-    for (const Voice& voice : voices) {
-        if (voice.params.sc_source == 0 || voice.params.sc_source > ENGINE_CHANNELS) continue;
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        const Voice& voice = voices[c];
+        if (!split.rendered[c] || voice.params.sc_source == 0 || voice.params.sc_source > ENGINE_CHANNELS)
+            continue;
         const std::uint64_t left =
             voice.read_index >= VOICE_BLOCK ? VOICE_BLOCK : VOICE_BLOCK - voice.read_index;
         n = std::min<std::uint64_t>(n, left);

@@ -61,6 +61,30 @@ void follow_four_channels(const std::array<float, SEGMENT_CAPACITY>* left,
     store4(sums, sum_sq);
 }
 
+// The voice's next n frames, 64-sample blocks rendered as its read index runs out.
+void read_voice(Voice& voice, std::size_t n, float* left, float* right) {
+    for (std::size_t j = 0; j < n;) {
+        if (voice.read_index >= VOICE_BLOCK) {
+            voice.render_block();
+            voice.read_index = 0;
+        }
+        const auto at = static_cast<std::size_t>(voice.read_index);
+        const std::size_t take = std::min(n - j, VOICE_BLOCK - at);
+        std::copy_n(voice.out_l.data() + at, take, left + j);
+        std::copy_n(voice.out_r.data() + at, take, right + j);
+        voice.read_index += take;
+        j += take;
+    }
+}
+
+void take_channel_input(const float* block, std::size_t from, std::size_t n, float* out) {
+    if (block != nullptr) {
+        std::copy_n(block + from, n, out);
+    } else {
+        std::fill_n(out, n, 0.f);
+    }
+}
+
 }  // namespace
 
 void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus& main,
@@ -70,20 +94,16 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
     // keyed by another renders after its start, so the voices go one after
     // the other.
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        Voice& voice = voices[c];
+        // Another engine of the same export renders and mixes this channel.
+        if (!split.rendered[c] && !split.mixes) continue;
         float* left = segment_l[c].data();
         float* right = segment_r[c].data();
-        for (std::size_t j = 0; j < n;) {
-            if (voice.read_index >= VOICE_BLOCK) {
-                voice.render_block();
-                voice.read_index = 0;
-            }
-            const auto at = static_cast<std::size_t>(voice.read_index);
-            const std::size_t take = std::min(n - j, VOICE_BLOCK - at);
-            std::copy_n(voice.out_l.data() + at, take, left + j);
-            std::copy_n(voice.out_r.data() + at, take, right + j);
-            voice.read_index += take;
-            j += take;
+        if (split.rendered[c]) {
+            read_voice(voices[c], n, left, right);
+        } else {
+            // Rendered by another engine of the same export (or by none).
+            take_channel_input(split.input_l[c], from, n, left);
+            take_channel_input(split.input_r[c], from, n, right);
         }
         channel_out[c] = {left[n - 1], right[n - 1]};
 
@@ -93,8 +113,12 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
 
     // Side-chain followers and meters, sample by sample, four channels side
     // by side. Silence into a silent follower changes none of them, so four
-    // such channels are passed over.
+    // such channels are passed over. Channels rendered elsewhere key no voice
+    // here, and an export shows no meters: four of them are passed over too.
     for (std::size_t first = 0; first < ENGINE_CHANNELS; first += 4) {
+        if (std::none_of(split.rendered.begin() + first, split.rendered.begin() + first + 4,
+                         [](bool rendered) { return rendered; }))
+            continue;
         bool silent = true;
         for (std::size_t c = first; c < first + 4; ++c)
             silent = silent && sidechain_levels[c] == 0.f && all_zero(segment_l[c].data(), n) &&
@@ -103,6 +127,10 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
             follow_four_channels(&segment_l[first], &segment_r[first], n, &sidechain_levels[first],
                                  &block_peak[first], &block_sum_sq[first]);
     }
+
+    if (playing)
+        for (std::size_t j = 0; j < n; ++j) beat_position += beats_per_sample;
+    if (!split.mixes) return;
 
     // The audible mix, channels added in order for every sample.
     std::fill_n(mix_l.begin(), n, 0.f);
@@ -119,8 +147,6 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
         for (std::size_t j = 0; j < n; ++j) compressor.process(mix_l[j], mix_r[j]);
     if (limit_enabled && !(silent && limiter.envelope() == 0.f))
         for (std::size_t j = 0; j < n; ++j) limiter.process(mix_l[j], mix_r[j]);
-    if (playing)
-        for (std::size_t j = 0; j < n; ++j) beat_position += beats_per_sample;
 
     const float g = master_gain;
     if (main.channels.size() == 1) {

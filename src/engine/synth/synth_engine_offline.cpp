@@ -8,7 +8,8 @@
 
 namespace varek {
 
-void SynthEngine::process_offline(std::span<float> left, std::span<float> right, float block_tempo) {
+void SynthEngine::process_offline(std::span<float> left, std::span<float> right, float block_tempo,
+                                  std::span<const AudioBus> channel_outputs) {
     // Nobody sends an export's notes; emptied here, the lists never fill up
     // and drop over a long render.
     midi_note_on.clear();
@@ -22,7 +23,7 @@ void SynthEngine::process_offline(std::span<float> left, std::span<float> right,
 
     const std::size_t frames = std::min(left.size(), right.size());
     std::array<float*, 2> outputs{left.data(), right.data()};
-    run_frames(frames, AudioBus{outputs, frames}, {});
+    run_frames(frames, AudioBus{outputs, frames}, channel_outputs);
 }
 
 void SynthEngine::take_offline_commands() {
