@@ -1,5 +1,6 @@
 #include "engine/offline/channel_render_crew.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/offline/channel_groups.h"
@@ -17,9 +18,11 @@ ChannelRenderCrew::ChannelRenderCrew(const OfflineRenderer& mixer, std::size_t t
     : mixer_(mixer) {
     for (const RenderedChannels& rendered : side_chain_groups(mixer.engine->voices))
         groups_.push_back(Group{rendered, nullptr, std::vector<float>(chunk_frames, 0.f)});
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        channel_l_[c].assign(chunk_frames, 0.f);
-        channel_r_[c].assign(chunk_frames, 0.f);
+    for (std::size_t set = 0; set < 2; ++set) {
+        for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+            channel_l_[set][c].assign(chunk_frames, 0.f);
+            channel_r_[set][c].assign(chunk_frames, 0.f);
+        }
     }
 
     const std::size_t wanted = std::min(threads, groups_.size());
@@ -37,7 +40,8 @@ ChannelRenderCrew::ChannelRenderCrew(const OfflineRenderer& mixer, std::size_t t
         workers_.push_back(thread);
     }
     try {
-        render({});  // a chunk of no blocks: every group's renderer is built
+        start({});  // a chunk of no blocks: every group's renderer is built
+        finish();
     } catch (...) {
         stop_workers();
         throw;
@@ -58,15 +62,23 @@ void ChannelRenderCrew::stop_workers() {
     workers_.clear();
 }
 
-void ChannelRenderCrew::render(std::span<const CrewBlock> blocks) {
-    std::unique_lock lock(mutex_);
-    blocks_ = blocks;
-    next_group_ = 0;
-    groups_left_ = groups_.size();
-    ++chunk_number_;
+void ChannelRenderCrew::start(std::span<const CrewBlock> blocks) {
+    {
+        std::lock_guard lock(mutex_);
+        block_count_ = std::min(blocks.size(), blocks_.size());
+        std::copy_n(blocks.begin(), block_count_, blocks_.begin());
+        next_group_ = 0;
+        groups_left_ = groups_.size();
+        ++chunk_number_;
+    }
     work_ready_.notify_all();
+}
+
+void ChannelRenderCrew::finish() {
+    std::unique_lock lock(mutex_);
     take_groups(lock);
     chunk_done_.wait(lock, [this] { return groups_left_ == 0; });
+    ready_set_ = chunk_number_ % 2;
     if (failure_) std::rethrow_exception(failure_);
 }
 
@@ -89,12 +101,14 @@ void ChannelRenderCrew::work() {
 }
 
 void ChannelRenderCrew::take_groups(std::unique_lock<std::mutex>& lock) {
-    while (next_group_ < groups_.size()) {
+    // A crew that is going takes no more groups.
+    while (next_group_ < groups_.size() && !quitting_) {
         Group& group = groups_[next_group_++];
+        const std::size_t set = chunk_number_ % 2;
         lock.unlock();
         std::exception_ptr failure;
         try {
-            render_group(group);
+            render_group(group, set);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -104,17 +118,17 @@ void ChannelRenderCrew::take_groups(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-void ChannelRenderCrew::render_group(Group& group) {
+void ChannelRenderCrew::render_group(Group& group, std::size_t set) {
     if (!group.renderer) group.renderer = std::make_unique<OfflineRenderer>(mixer_, group.channels);
     SynthEngine& engine = *group.renderer->engine;
     std::array<std::array<float*, 2>, ENGINE_CHANNELS> pointers{};
     std::array<AudioBus, ENGINE_CHANNELS> outputs{};
     std::size_t offset = 0;
-    // blocks_ only changes while no group is out.
-    for (const CrewBlock& block : blocks_) {
+    // The chunk's blocks only change while no group is out.
+    for (const CrewBlock& block : std::span(blocks_).first(block_count_)) {
         for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
             if (!engine.split.rendered[c]) continue;
-            pointers[c] = {channel_l_[c].data() + offset, channel_r_[c].data() + offset};
+            pointers[c] = {channel_l_[set][c].data() + offset, channel_r_[set][c].data() + offset};
             outputs[c] = AudioBus{pointers[c], block.frames};
         }
         const std::span<float> mix = std::span(group.unused_mix).first(block.frames);

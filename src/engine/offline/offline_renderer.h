@@ -51,12 +51,13 @@ struct OfflineRenderer {
     OfflineRenderer(std::shared_ptr<PluginParams> params, SongStore song_store, SharedPatternSet patterns,
                     float sample_rate, const RenderedChannels& rendered = ALL_CHANNELS);
 
-    // Export thread. A second private copy playing exactly what `source`
-    // plays: its patterns, song, samples, voice parameters, globals, tick
-    // limit and sequencer draws, taken from `source` (which has rendered
-    // nothing yet), not from the live state. Renders the voices of
-    // `rendered` only and mixes nothing: its channels' frames come out of
-    // process_offline's channel outputs.
+    // Export thread or an export worker. A second private copy playing
+    // exactly what `source` plays: its patterns, song, samples, voice
+    // parameters, globals, tick limit and sequencer draws, taken from
+    // `source` (which has rendered nothing yet), not from the live state.
+    // Only reads `source`, so several threads may copy it at once. Renders
+    // the voices of `rendered` only and mixes nothing: its channels' frames
+    // come out of process_offline's channel outputs.
     OfflineRenderer(const OfflineRenderer& source, const RenderedChannels& rendered);
 
     OfflineRenderer(const OfflineRenderer&) = delete;

@@ -22,9 +22,6 @@ namespace {
 // Ticks a song entry that names the fill pattern, or no pattern, plays.
 constexpr std::uint64_t NON_REGULAR_ENTRY_TICKS = 16;
 constexpr double PER_MILLE = 1000.0;
-// Blocks a split render hands its threads at once: enough to make the
-// hand-over's cost vanish, few enough to keep the channel buffers small.
-constexpr std::size_t SPLIT_CHUNK_BLOCKS = 8;
 
 WavSampleFormat sample_format(std::uint8_t code) {
     if (code == EXPORT_FORMAT_PCM16) return WavSampleFormat::Pcm16;
@@ -88,31 +85,45 @@ Result<void> render(OfflineRenderer& renderer, WavWriter& writer, std::uint64_t 
     return {};
 }
 
-// The same render with the channels spread over `threads` threads: a chunk
-// of blocks at a time, the crew renders every channel, then `mixer` (built
-// with no channel rendered) plays the chunk's blocks again with those frames
-// in place of its voices and mixes them.
+// The blocks of the chunk from frame `from` on, each at the tempo of now.
+std::span<const CrewBlock> plan_chunk(std::array<CrewBlock, CREW_CHUNK_BLOCKS>& blocks, std::uint64_t from,
+                                      std::uint64_t frames, const PluginParams& params) {
+    std::size_t count = 0;
+    for (std::uint64_t planned = from; count < blocks.size() && planned < frames; ++count) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(frames - planned, EXPORT_BLOCK_FRAMES));
+        // The tempo is the one live parameter an export follows while it runs.
+        blocks[count] = CrewBlock{n, params.tempo.value()};
+        planned += n;
+    }
+    return std::span(blocks).first(count);
+}
+
+// The same render with the channels spread over `threads` threads: while
+// the crew renders every channel of a chunk of blocks, `mixer` (built with
+// no channel rendered) plays the chunk before again, block by block, with
+// the crew's frames in place of its voices, and mixes them.
 Result<void> render_split(OfflineRenderer& mixer, WavWriter& writer, std::uint64_t frames, float rate,
                           std::atomic<std::uint32_t>& progress, const std::atomic<bool>* stop,
                           std::size_t threads) {
-    ChannelRenderCrew crew(mixer, threads, SPLIT_CHUNK_BLOCKS * EXPORT_BLOCK_FRAMES);
+    ChannelRenderCrew crew(mixer, threads, CREW_CHUNK_BLOCKS * EXPORT_BLOCK_FRAMES);
     SynthEngine& engine = *mixer.engine;
     std::vector<float> left(EXPORT_BLOCK_FRAMES, 0.f);
     std::vector<float> right(EXPORT_BLOCK_FRAMES, 0.f);
     const std::uint64_t fade = fade_frames(frames, rate);
-    std::array<CrewBlock, SPLIT_CHUNK_BLOCKS> blocks;
+    std::array<std::array<CrewBlock, CREW_CHUNK_BLOCKS>, 2> plans;
+    std::size_t ready_plan = 0;
+    std::span<const CrewBlock> ready = plan_chunk(plans[ready_plan], 0, frames, *mixer.params);
+    crew.start(ready);
+    crew.finish();
     for (std::uint64_t done = 0; done < frames;) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return failure(EXPORT_STOPPED_TEXT);
-        std::size_t count = 0;
-        for (std::uint64_t planned = done; count < blocks.size() && planned < frames; ++count) {
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(frames - planned, EXPORT_BLOCK_FRAMES));
-            blocks[count] = CrewBlock{n, mixer.params->tempo.value()};
-            planned += n;
-        }
-        crew.render(std::span(blocks).first(count));
+        std::uint64_t ready_frames = 0;
+        for (const CrewBlock& block : ready) ready_frames += block.frames;
+        const std::span<const CrewBlock> next =
+            plan_chunk(plans[1 - ready_plan], done + ready_frames, frames, *mixer.params);
+        if (!next.empty()) crew.start(next);
 
         std::size_t offset = 0;
-        for (const CrewBlock& block : std::span(blocks).first(count)) {
+        for (const CrewBlock& block : ready) {
             if (stop != nullptr && stop->load(std::memory_order_relaxed)) return failure(EXPORT_STOPPED_TEXT);
             for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
                 engine.split.input_l[c] = crew.channel_l(c) + offset;
@@ -128,6 +139,9 @@ Result<void> render_split(OfflineRenderer& mixer, WavWriter& writer, std::uint64
             offset += n;
             progress.store(export_progress_per_mille(done, frames), std::memory_order_relaxed);
         }
+        if (!next.empty()) crew.finish();
+        ready = next;
+        ready_plan = 1 - ready_plan;
     }
     return {};
 }

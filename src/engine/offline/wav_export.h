@@ -83,7 +83,9 @@ std::uint32_t export_progress_per_mille(std::uint64_t done, std::uint64_t total)
 // poisoned during export" or "Mutex poisoned during export" (a holder of the
 // song or the pattern set failed), WAV_TOO_LARGE_TEXT, an unusable sample
 // rate ("Unsupported export sample rate: 0"), the system's text of a failed
-// create, write, flush or rename, or what an exception said.
+// create, write, flush or rename, or what an exception said. With more than
+// one render thread it starts workers (engine/offline/channel_render_crew.h)
+// and joins them before it returns, whichever way it ends.
 Result<void> export_wav(const std::shared_ptr<PluginParams>& params, const SharedPatternSet& patterns,
                         const SongStore& song, const std::filesystem::path& path,
                         const ExportOptions& options);

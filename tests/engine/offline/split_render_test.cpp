@@ -121,7 +121,8 @@ Render render_split(Coupled& kit, std::size_t threads, std::size_t* groups = nul
         std::vector<CrewBlock> blocks;
         for (std::size_t planned = done; blocks.size() < CHUNK_BLOCKS && planned < FRAMES; planned += BLOCK)
             blocks.push_back({std::min(BLOCK, FRAMES - planned), TEMPO});
-        crew.render(blocks);
+        crew.start(blocks);
+        crew.finish();
         std::size_t offset = 0;
         for (const CrewBlock& block : blocks) {
             for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
