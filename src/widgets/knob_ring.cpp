@@ -20,14 +20,14 @@ constexpr float OUTLINE_WIDTH = 2.f;
 
 // A modulation source that produced NaN draws as no modulation, never as a
 // ring running off in a random direction.
-float unit(float x) {
+float ring_unit(float x) {
     return std::isfinite(x) ? std::clamp(x, 0.f, 1.f) : 0.f;
 }
 float finite(float x) {
     return std::isfinite(x) ? x : 0.f;
 }
 
-Rgba with_alpha(Rgba colour, std::uint8_t alpha) {
+Rgba ring_with_alpha(Rgba colour, std::uint8_t alpha) {
     colour.a = alpha;
     return colour;
 }
@@ -67,25 +67,25 @@ bool draw_knob_ring(Painter& painter, ImVec2 centre, float radius, const ModRing
         return false;
     }
 
-    const float v = unit(value);
+    const float v = ring_unit(value);
     float lo = 0.f;
     float hi = 0.f;
     float tip = 0.f;
     if (ring.kind == ModRingKind::Absolute) {
-        lo = unit(ring.range_lo);
-        hi = unit(ring.range_hi);
-        tip = unit(ring.current);
+        lo = ring_unit(ring.range_lo);
+        hi = ring_unit(ring.range_hi);
+        tip = ring_unit(ring.current);
     } else {
-        lo = unit(v + finite(ring.range_lo));
-        hi = unit(v + finite(ring.range_hi));
-        tip = unit(v + finite(ring.current));
+        lo = ring_unit(v + finite(ring.range_lo));
+        hi = ring_unit(v + finite(ring.range_hi));
+        tip = ring_unit(v + finite(ring.current));
     }
 
     // The range arc keeps a few segments even when it has no length, so a
     // modulation of depth 0 still shows where it sits.
     const ArcPoints range = arc_points(segment_count((hi - lo) * KNOB_RING_SEGMENTS, RANGE_ARC_MIN_SEGMENTS),
                                        knob_angle(lo), knob_angle(hi), centre, ring_radius);
-    painter.polyline(range.span(), with_alpha(ring.color, RANGE_ARC_ALPHA), RANGE_ARC_WIDTH, false);
+    painter.polyline(range.span(), ring_with_alpha(ring.color, RANGE_ARC_ALPHA), RANGE_ARC_WIDTH, false);
 
     const float from = std::min(knob_angle(v), knob_angle(tip));
     const float to = std::max(knob_angle(v), knob_angle(tip));
@@ -100,7 +100,7 @@ bool draw_knob_ring(Painter& painter, ImVec2 centre, float radius, const ModRing
     const float reach = MOD_POINTER_LENGTH * radius;
     painter.line(centre,
                  ImVec2(centre.x + reach * std::cos(tip_angle), centre.y + reach * std::sin(tip_angle)),
-                 with_alpha(ring.color, MOD_POINTER_ALPHA), MOD_POINTER_WIDTH);
+                 ring_with_alpha(ring.color, MOD_POINTER_ALPHA), MOD_POINTER_WIDTH);
     return true;
 }
 

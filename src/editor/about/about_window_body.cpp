@@ -18,7 +18,7 @@ constexpr float MARGIN_Y = 22.f;
 // The window's own corner radius: the bar follows the window's top corners.
 constexpr float WINDOW_ROUNDING = 10.f;
 
-constexpr Rgba TITLE_COLOUR{238, 242, 248};
+constexpr Rgba ABOUT_TITLE_COLOUR{238, 242, 248};
 constexpr Rgba TAG_LINE_COLOUR{150, 158, 170};
 constexpr Rgba DIVIDER_COLOUR{38, 44, 56};
 constexpr Rgba CREATED_BY_COLOUR{110, 118, 130};
@@ -36,14 +36,14 @@ constexpr float BUTTON_ROUNDING = 5.f;
 const ImVec2 CLOSE_SIZE{110.f, 26.f};
 
 // The column the content is centred in: from the cursor's x, `width` wide.
-struct Column {
+struct AboutColumn {
     float left = 0.f;
     float width = 0.f;
 
     float centred(float item_width) const { return left + (width - item_width) * 0.5f; }
 };
 
-void space(float height) {
+void about_space(float height) {
     ImGui::Dummy(ImVec2(0.f, height));
 }
 
@@ -56,7 +56,8 @@ ImVec2 text_size(const FontChoice& font, std::string_view text) {
 }
 
 // One line of text centred in the column; returns its rectangle's corner.
-ImVec2 centred_text(const Column& column, std::string_view text, FontFace face, float size, Rgba colour) {
+ImVec2 centred_text(const AboutColumn& column, std::string_view text, FontFace face, float size,
+                    Rgba colour) {
     const FontChoice font = font_for(face, size);
     const ImVec2 extent = text_size(font, text);
     const ImVec2 at(column.centred(extent.x), ImGui::GetCursorScreenPos().y);
@@ -84,7 +85,7 @@ public:
 };
 
 // The author's name as a link: underlined while hovered.
-void author_link(EditorContext& ui, const Column& column) {
+void author_link(EditorContext& ui, const AboutColumn& column) {
     const FontChoice font = font_for(FontFace::Bold, 15.f);
     const std::string_view name = ABOUT_AUTHOR.label;
     const ImVec2 extent = text_size(font, name);
@@ -116,24 +117,24 @@ bool about_window_body(EditorContext& ui, Rgba accent) {
     ImGui::Dummy(ImVec2(width, BAR_HEIGHT));
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(LINK_GAP, 0.f));
-    space(MARGIN_Y);
+    about_space(MARGIN_Y);
     ImGui::Indent(MARGIN_X);
     const bool close = about_window_content(ui, accent, width);
     ImGui::Unindent(MARGIN_X);
-    space(MARGIN_Y);
+    about_space(MARGIN_Y);
     ImGui::PopStyleVar();
     return close;
 }
 
 bool about_window_content(EditorContext& ui, Rgba accent, float width) {
-    const Column column{ImGui::GetCursorScreenPos().x, width - 2.f * MARGIN_X};
+    const AboutColumn column{ImGui::GetCursorScreenPos().x, width - 2.f * MARGIN_X};
 
-    centred_text(column, "VAReK", FontFace::BoldOblique, 34.f, TITLE_COLOUR);
-    space(1.f);
+    centred_text(column, "VAReK", FontFace::BoldOblique, 34.f, ABOUT_TITLE_COLOUR);
+    about_space(1.f);
     centred_text(column, "D R U M   S Y N T H E S I Z E R", FontFace::Regular, 9.5f, accent);
-    space(10.f);
+    about_space(10.f);
     centred_text(column, ABOUT_TAG_LINE, FontFace::Oblique, 11.5f, TAG_LINE_COLOUR);
-    space(14.f);
+    about_space(14.f);
 
     const float divider = 0.45f * width;
     const ImVec2 at(column.centred(divider), ImGui::GetCursorScreenPos().y);
@@ -141,19 +142,19 @@ bool about_window_content(EditorContext& ui, Rgba accent, float width) {
                                               im_colour(DIVIDER_COLOUR));
     ImGui::SetCursorScreenPos(at);
     ImGui::Dummy(ImVec2(divider, 1.f));
-    space(14.f);
+    about_space(14.f);
 
     centred_text(column, "CREATED BY", FontFace::Regular, 8.5f, CREATED_BY_COLOUR);
-    space(3.f);
+    about_space(3.f);
     author_link(ui, column);
-    space(16.f);
+    about_space(16.f);
 
     ImGui::SetCursorScreenPos(ImVec2(column.left, ImGui::GetCursorScreenPos().y));
     about_link_row(ui, width);
-    space(18.f);
+    about_space(18.f);
 
     centred_text(column, ABOUT_VERSION, FontFace::Regular, 9.f, VERSION_COLOUR);
-    space(10.f);
+    about_space(10.f);
 
     ImGui::SetCursorScreenPos(ImVec2(column.centred(CLOSE_SIZE.x), ImGui::GetCursorScreenPos().y));
     ImGui::PushStyleColor(ImGuiCol_Button, im_colour(accent));
@@ -175,9 +176,9 @@ bool about_window_content(EditorContext& ui, Rgba accent, float width) {
 void about_link_row(EditorContext& ui, float width) {
     const float button_width = about_link_width(width);
     const float row_width = 4.f * button_width + 3.f * LINK_GAP;
-    const Column column{ImGui::GetCursorScreenPos().x, width - 2.f * MARGIN_X};
+    const AboutColumn column{ImGui::GetCursorScreenPos().x, width - 2.f * MARGIN_X};
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(LINK_GAP, 0.f));
-    space(8.f);
+    about_space(8.f);
     ImGui::SetCursorScreenPos(ImVec2(column.centred(row_width), ImGui::GetCursorScreenPos().y));
     ImGui::PushStyleColor(ImGuiCol_Button, im_colour(LINK_FILL));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, im_colour(LINK_HOVER_FILL));

@@ -18,12 +18,12 @@ std::vector<std::string> names_of(const std::array<std::string_view, N>& names) 
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-std::string id_of(const char* name, std::size_t channel) {
+std::string dynamics_id(const char* name, std::size_t channel) {
     return std::string("##") + name + std::to_string(channel);
 }
 
-std::string id_of(const char* name, std::size_t channel, bool layer_b) {
-    return id_of(name, channel) + "_" + (layer_b ? "1" : "0");
+std::string dynamics_id(const char* name, std::size_t channel, bool layer_b) {
+    return dynamics_id(name, channel) + "_" + (layer_b ? "1" : "0");
 }
 
 // A drop-down over an enumeration's names that writes a changed pick.
@@ -48,7 +48,7 @@ void sidechain_cell(const FxRowInputs& in, ChannelParams& channel_params, std::s
     EnumParam& source = channel_params.sc_source;
     const int shown = shown_choice(source.index(), 9);
     const int picked =
-        fx_combo(id_of("sc_source_", channel), 46.f, sidechain_closed_text(shown), items, shown);
+        fx_combo(dynamics_id("sc_source_", channel), 46.f, sidechain_closed_text(shown), items, shown);
     pick_if_changed(source, in.setter, shown, picked);
     ImGui::EndGroup();
 }
@@ -59,7 +59,7 @@ void click_column(const FxRowInputs& in, VoiceLayerParams& layer, std::size_t ch
     push_text_style(10.f, false);
     ImGui::TextUnformatted("Click");
     pop_text_style();
-    enum_combo(in, fx.click_type, CLICK_TYPE_NAMES, id_of("click_type_", channel, layer_b), 80.f);
+    enum_combo(in, fx.click_type, CLICK_TYPE_NAMES, dynamics_id("click_type_", channel, layer_b), 80.f);
     fx_knob_cell(in, {{}, &fx.click_level, LaneParam::ClickLevel, 18.f});
     next_cell();
     fx_knob_cell(in, {{}, &fx.click_tune, LaneParam::ClickTune, 18.f});
@@ -73,8 +73,8 @@ void topology_column(const FxRowInputs& in, VoiceLayerParams& layer, std::size_t
     push_text_style(10.f, false);
     ImGui::TextUnformatted("Topo");
     pop_text_style();
-    enum_combo(in, layer.sat_topology, SAT_TOPOLOGY_NAMES, id_of("sat_topo_", channel, layer_b), 90.f);
-    enum_combo(in, layer.hat_mode, HAT_MODE_NAMES, id_of("hat_mode_", channel, layer_b), 90.f, "Hat: ");
+    enum_combo(in, layer.sat_topology, SAT_TOPOLOGY_NAMES, dynamics_id("sat_topo_", channel, layer_b), 90.f);
+    enum_combo(in, layer.hat_mode, HAT_MODE_NAMES, dynamics_id("hat_mode_", channel, layer_b), 90.f, "Hat: ");
     fx_knob_cell(in, {{}, &layer.feedback_amount, LaneParam::FeedbackAmt, 18.f});
     next_cell();
     const bool ring = layer.osc_ring_mod.value();

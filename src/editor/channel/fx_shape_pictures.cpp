@@ -14,13 +14,13 @@
 namespace varek {
 namespace {
 
-constexpr double PI = std::numbers::pi;
-constexpr double PICTURE_RATE = 44100.0;
+constexpr double SHAPE_PI = std::numbers::pi;
+constexpr double SHAPE_PICTURE_RATE = 44100.0;
 constexpr double EQ_Q = 0.707;
 constexpr int EQ_POINTS = 120;
 
 double band_level_db(const BiquadCoefficients& c, double hz) {
-    const double w = 2.0 * PI * hz / PICTURE_RATE;
+    const double w = 2.0 * SHAPE_PI * hz / SHAPE_PICTURE_RATE;
     const double num_re = c.b0 + c.b1 * std::cos(w) + c.b2 * std::cos(2.0 * w);
     const double num_im = c.b1 * std::sin(w) + c.b2 * std::sin(2.0 * w);
     const double den_re = 1.0 + c.a1 * std::cos(w) + c.a2 * std::cos(2.0 * w);
@@ -37,11 +37,11 @@ struct EqBands {
 EqBands eq_bands(const FxParams& fx) {
     return EqBands{
         biquad_coefficients(FilterMode::LowShelf, std::clamp(fx.eq_low_freq.value(), 20.f, 800.f), EQ_Q,
-                            fx.eq_low_gain.value(), PICTURE_RATE),
+                            fx.eq_low_gain.value(), SHAPE_PICTURE_RATE),
         biquad_coefficients(FilterMode::Peaking, std::clamp(fx.eq_mid_freq.value(), 200.f, 5000.f), EQ_Q,
-                            fx.eq_mid_gain.value(), PICTURE_RATE),
+                            fx.eq_mid_gain.value(), SHAPE_PICTURE_RATE),
         biquad_coefficients(FilterMode::HighShelf, std::clamp(fx.eq_high_freq.value(), 2000.f, 20000.f), EQ_Q,
-                            fx.eq_high_gain.value(), PICTURE_RATE),
+                            fx.eq_high_gain.value(), SHAPE_PICTURE_RATE),
     };
 }
 
@@ -72,7 +72,7 @@ void paint_fill_to(Painter& painter, std::span<const ImVec2> points, float base,
     }
 }
 
-std::string printed(const char* format, double value) {
+std::string shape_printed(const char* format, double value) {
     char text[32];
     std::snprintf(text, sizeof(text), format, value);
     return text;
@@ -109,7 +109,7 @@ void paint_eq_picture(Painter& painter, ImVec2 min, ImVec2 max, const FxParams& 
         const bool zero = db == 0;
         painter.line(ImVec2(left, y), ImVec2(right, y),
                      zero ? Rgba{90, 140, 200, 55} : Rgba{90, 140, 200, 16}, zero ? 0.9f : 0.4f);
-        const std::string label = zero ? "0" : printed(db > 0 ? "+%.0f" : "%.0f", double(db));
+        const std::string label = zero ? "0" : shape_printed(db > 0 ? "+%.0f" : "%.0f", double(db));
         anchored_text(painter, ImVec2(left - 2.f, y), TextAnchor::RightCentre, label,
                       zero ? Rgba{120, 150, 180, 110} : Rgba{120, 150, 180, 80}, 6.f);
     }
@@ -321,7 +321,7 @@ void paint_bitcrush_picture(Painter& painter, ImVec2 min, ImVec2 max, const FxPa
     }
     if (mix < 0.97f) {
         anchored_text(painter, ImVec2((min.x + max.x) * 0.5f, max.y - 2.f), TextAnchor::CentreBottom,
-                      printed("mix %.0f%%", double(mix * 100.f)), Rgba{210, 205, 115, 150}, 8.f);
+                      shape_printed("mix %.0f%%", double(mix * 100.f)), Rgba{210, 205, 115, 150}, 8.f);
     }
     if (dots) {
         anchored_text(painter, ImVec2(max.x - 4.f, min.y + 3.5f), TextAnchor::RightTop, "DITHER",

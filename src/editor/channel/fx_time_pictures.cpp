@@ -12,7 +12,7 @@
 namespace varek {
 namespace {
 
-constexpr float PI = std::numbers::pi_v<float>;
+constexpr float TIME_PI = std::numbers::pi_v<float>;
 // The pictures model the effects at a fixed rate, so they look the same in
 // every host.
 constexpr float PICTURE_RATE = 44100.f;
@@ -130,8 +130,8 @@ struct ChorusVoice {
 };
 constexpr std::array<ChorusVoice, 3> CHORUS_VOICES = {{
     {1.f, 0.f, Rgba{70, 210, 255}, 1.8f},
-    {0.979f, 2.f * PI / 3.f, Rgba{120, 255, 165}, 1.3f},
-    {1.021f, 4.f * PI / 3.f, Rgba{195, 130, 255}, 1.3f},
+    {0.979f, 2.f * TIME_PI / 3.f, Rgba{120, 255, 165}, 1.3f},
+    {1.021f, 4.f * TIME_PI / 3.f, Rgba{195, 130, 255}, 1.3f},
 }};
 constexpr int CHORUS_POINTS = 96;
 
@@ -236,11 +236,11 @@ bool paint_chorus_picture(Painter& painter, ImVec2 min, ImVec2 max, const FxPara
             std::uint8_t alpha;
             float extra;
             float width;
-        } passes[] = {{alpha_a, 0.f, voice.width}, {alpha_b, PI / 3.f, 0.65f * voice.width}};
+        } passes[] = {{alpha_a, 0.f, voice.width}, {alpha_b, TIME_PI / 3.f, 0.65f * voice.width}};
         for (const auto& pass : passes) {
             for (int i = 0; i < CHORUS_POINTS; ++i) {
                 const float u = float(i) / float(CHORUS_POINTS - 1);
-                const float y = cy + amp * std::sin(4.f * PI * u + phi + voice.phase + pass.extra);
+                const float y = cy + amp * std::sin(4.f * TIME_PI * u + phi + voice.phase + pass.extra);
                 points[std::size_t(i)] = ImVec2(min.x + u * w, std::clamp(y, min.y + 2.f, bottom - 2.f));
             }
             paint_segments(painter, points, with_alpha(voice.colour, pass.alpha), pass.width);
@@ -255,7 +255,7 @@ bool paint_chorus_picture(Painter& painter, ImVec2 min, ImVec2 max, const FxPara
 
 float phaser_picture_notch(const FxParams& fx, float seconds) {
     const float d = clamp01(fx.phaser_depth.value());
-    const float lfo = 0.5f + 0.5f * std::sin(2.f * PI * fx.phaser_rate.value() * seconds);
+    const float lfo = 0.5f + 0.5f * std::sin(2.f * TIME_PI * fx.phaser_rate.value() * seconds);
     return std::clamp(100.f * std::pow(80.f, d * lfo), 20.f, 19845.f);
 }
 
@@ -266,7 +266,7 @@ bool paint_phaser_picture(Painter& painter, ImVec2 min, ImVec2 max, const FxPara
     const float h = max.y - min.y;
     const float d = clamp01(fx.phaser_depth.value());
     const float fc = phaser_picture_notch(fx, seconds);
-    const float g = std::tan(PI * fc / PICTURE_RATE);
+    const float g = std::tan(TIME_PI * fc / PICTURE_RATE);
     const float a = (g - 1.f) / (g + 1.f);
     const float fb = std::clamp(fx.phaser_feedback.value(), 0.f, 0.92f);
     const float c = 0.5f * (1.f - fb);
@@ -278,7 +278,7 @@ bool paint_phaser_picture(Painter& painter, ImVec2 min, ImVec2 max, const FxPara
     for (int i = 0; i < 128; ++i) {
         const float u = float(i) / 127.f;
         const float f = std::pow(10.f, LOG_LOW + LOG_SPAN * u);
-        const float omega = 2.f * PI * f / PICTURE_RATE;
+        const float omega = 2.f * TIME_PI * f / PICTURE_RATE;
         const float phi = std::atan2(-std::sin(omega), a + std::cos(omega)) -
                           std::atan2(-a * std::sin(omega), 1.f + a * std::cos(omega));
         const float theta = 12.f * phi;

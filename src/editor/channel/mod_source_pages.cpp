@@ -24,7 +24,7 @@
 namespace varek {
 namespace {
 
-constexpr float TITLE_SIZE = 9.f;
+constexpr float SOURCE_TITLE_SIZE = 9.f;
 constexpr Rgba TITLE_COLOUR{220, 220, 220};
 constexpr float WAVE_COMBO_WIDTH = 70.f;
 constexpr float DIVISION_COMBO_WIDTH = 50.f;
@@ -69,7 +69,7 @@ GuiId live_dot_id(std::size_t channel, std::string_view source) {
 }
 
 void lfo_header_row(const ModulationInputs& in, LfoParams& lfo, int n) {
-    styled_label(std::string("LFO ").append(std::to_string(n)), TITLE_COLOUR, TITLE_SIZE, true);
+    styled_label(std::string("LFO ").append(std::to_string(n)), TITLE_COLOUR, SOURCE_TITLE_SIZE, true);
     ImGui::SameLine();
     const int shown = shown_choice(lfo.wave.index(), int(WAVE_TEXTS.size()));
     const std::string id =
@@ -111,7 +111,7 @@ void lfo_rate_sync_row(EditorContext& ui, const ModulationInputs& in, LfoParams&
 }
 
 void env_header_row(const ModulationInputs& in, ModEnvParams& env, int n) {
-    styled_label(std::string("Env ").append(std::to_string(n)), TITLE_COLOUR, TITLE_SIZE, true);
+    styled_label(std::string("Env ").append(std::to_string(n)), TITLE_COLOUR, SOURCE_TITLE_SIZE, true);
     ImGui::SameLine();
     bool retrigger = env.retrig.value();
     const std::string retrigger_label = std::string("R").append(page_id("env_retrig", n));

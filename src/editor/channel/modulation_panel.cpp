@@ -14,7 +14,7 @@ namespace varek {
 namespace {
 
 constexpr std::array<std::string_view, 4> TAB_LABELS = {"LFO1", "LFO2", "Env1", "Env2"};
-constexpr float TAB_TEXT_SIZE = 10.f;
+constexpr float MODULATION_TAB_TEXT_SIZE = 10.f;
 constexpr Rgba SELECTED_TAB_FILL{40, 60, 90};
 constexpr Rgba SELECTED_TAB_BORDER{100, 160, 255};
 constexpr Rgba TAB_BORDER{70, 70, 70};
@@ -27,7 +27,7 @@ void mod_tab_buttons(std::uint8_t& tab) {
         ButtonLook look;
         look.fill = on ? SELECTED_TAB_FILL : Rgba{0, 0, 0, 0};
         look.text = Rgba{220, 220, 220};
-        look.text_size = TAB_TEXT_SIZE;
+        look.text_size = MODULATION_TAB_TEXT_SIZE;
         look.bold = true;
         const std::string label = std::string(TAB_LABELS[i]) + "##mod_tab";
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, on ? 1.5f : 0.5f);

@@ -11,14 +11,15 @@
 #include <span>
 
 #include "editor/channel/noise_source_rules.h"
+#include "editor/channel/slice_editor_picture.h"
 #include "widgets/painter.h"
 
 namespace varek {
 
+// The slice markers take the slice editor's SLICE_MARKER_COLOUR.
 inline constexpr float OVERVIEW_STRIP_HEIGHT = 55.f;
 inline constexpr Rgba OVERVIEW_STRIP_FILL{12, 18, 26, 255};
 inline constexpr Rgba OVERVIEW_BAR_COLOUR{50, 130, 200, 255};
-inline constexpr Rgba SLICE_MARKER_COLOUR{255, 220, 50, 255};
 inline constexpr Rgba STRIP_START_COLOUR{80, 220, 80, 255};
 inline constexpr Rgba STRIP_END_COLOUR{220, 80, 80, 255};
 

@@ -18,9 +18,9 @@ constexpr float TOP_GAP = 8.f;
 constexpr float ERROR_GAP = 4.f;
 constexpr float SELECTOR_GAP = 6.f;
 constexpr float ROWS_GAP = 4.f;
-constexpr float TITLE_SIZE = 16.f;
+constexpr float ROUTING_TITLE_SIZE = 16.f;
 
-void gap(float points) {
+void routing_gap(float points) {
     ImGui::Dummy(ImVec2(0.f, points));
 }
 
@@ -37,7 +37,7 @@ void routing_back_button(EditorContext& ui, const BridgeSend& send) {
 void draw_routing_header(EditorContext& ui, const BridgeSend& send) {
     const float row_top = ImGui::GetCursorPosY();
     float title_height = 0.f;
-    in_font(FontFace::Bold, TITLE_SIZE, [&] {
+    in_font(FontFace::Bold, ROUTING_TITLE_SIZE, [&] {
         title_height = ImGui::GetTextLineHeight();
         ImGui::TextUnformatted("Draw Routing");
     });
@@ -57,9 +57,9 @@ void routing_editing_area(Guarded<DrawConfig>& config, const BridgeSend& send) {
     if (!lock || lock->abandoned()) return;
     DrawConfig& working = **lock;
     bool changed = false;
-    gap(SELECTOR_GAP);
+    routing_gap(SELECTOR_GAP);
     auto_clear_selector(working, changed);
-    gap(ROWS_GAP);
+    routing_gap(ROWS_GAP);
     // The scroll area keeps the whole rest of the panel, however few rows.
     if (ImGui::BeginChild("##draw_routing_rows", ImVec2(0.f, 0.f), false))
         draw_routing_rows(working, changed);
@@ -72,7 +72,7 @@ void routing_view(EditorContext& ui, EditorState& state, const BridgeStatus& sta
         // A stopped bridge loses the request, which nobody needs to hear of.
         if (state.kalidraw) state.kalidraw->send(std::move(request));
     };
-    gap(TOP_GAP);
+    routing_gap(TOP_GAP);
     draw_routing_header(ui, send);
     ImGui::Separator();
     if (status.error) {
@@ -80,7 +80,7 @@ void routing_view(EditorContext& ui, EditorState& state, const BridgeStatus& sta
         ImGui::TextUnformatted(status.error->c_str());
         ImGui::PopStyleColor();
         record_last_item("label", *status.error, *status.error);
-        gap(ERROR_GAP);
+        routing_gap(ERROR_GAP);
     }
     routing_editing_area(state.draw_config, send);
 }

@@ -9,13 +9,13 @@
 namespace varek {
 namespace {
 
-constexpr Rgba BACKGROUND{10, 15, 22};
+constexpr Rgba SLICE_BACKGROUND{10, 15, 22};
 constexpr Rgba PEAKS{40, 110, 180};
-constexpr Rgba OUTLINE{40, 50, 60};
+constexpr Rgba SLICE_OUTLINE{40, 50, 60};
 constexpr Rgba REGION_NUMBER{255, 255, 255, 153};
 constexpr std::array<Rgba, 4> REGION_COLOURS{Rgba{100, 200, 255, 18}, Rgba{255, 160, 60, 18},
                                              Rgba{100, 255, 140, 18}, Rgba{220, 100, 255, 18}};
-constexpr float ROUNDING = 4.f;
+constexpr float SLICE_ROUNDING = 4.f;
 constexpr float PEAK_SCALE = 0.46f;
 
 float width_of(const SliceRect& r) {
@@ -40,7 +40,7 @@ Rgba slice_region_colour(std::size_t region) {
 
 void draw_slice_backdrop(Painter& painter, const SliceRect& w, std::span<const float> peaks,
                          const std::vector<float>& markers) {
-    painter.rect_filled(w.min, w.max, BACKGROUND, ROUNDING);
+    painter.rect_filled(w.min, w.max, SLICE_BACKGROUND, SLICE_ROUNDING);
     const float width = width_of(w);
     if (!peaks.empty()) {
         const float step = width / float(peaks.size());
@@ -73,7 +73,7 @@ void draw_slice_marker(Painter& painter, const SliceRect& w, std::size_t index, 
 void draw_slice_frame(Painter& painter, const SliceRect& w) {
     // Outside the edge: the outline grows by half its width.
     painter.rect_outline(ImVec2(w.min.x - 0.5f, w.min.y - 0.5f), ImVec2(w.max.x + 0.5f, w.max.y + 0.5f),
-                         OUTLINE, ROUNDING, 1.f);
+                         SLICE_OUTLINE, SLICE_ROUNDING, 1.f);
     const float width = width_of(w);
     const float top = w.max.y + 2.f;
     for (int v = 0; v <= 100; v += 10) {

@@ -15,9 +15,9 @@ Rgba colour(float r, float g, float b, float a) {
     return {channel_byte(r), channel_byte(g), channel_byte(b), channel_byte(a)};
 }
 
-constexpr Rgba BACKGROUND{5, 9, 16, 255};
-constexpr Rgba OUTLINE{40, 80, 110, 160};
-constexpr float ROUNDING = 4.f;
+constexpr Rgba SPECTROGRAM_BACKGROUND{5, 9, 16, 255};
+constexpr Rgba SPECTROGRAM_OUTLINE{40, 80, 110, 160};
+constexpr float SPECTROGRAM_ROUNDING = 4.f;
 // Cells overlap their neighbours by this much so no seam shows between them.
 constexpr float SEAM = 0.3f;
 
@@ -74,7 +74,7 @@ void SpectrogramHistory::push(const SpectrogramRow& row, std::size_t max_rows) {
 }
 
 void draw_spectrogram_picture(Painter& painter, ImVec2 min, ImVec2 max, const SpectrogramHistory& history) {
-    painter.rect_filled(min, max, BACKGROUND, ROUNDING);
+    painter.rect_filled(min, max, SPECTROGRAM_BACKGROUND, SPECTROGRAM_ROUNDING);
     const float cell = (max.x - min.x) / float(SPECTROGRAM_CELLS);
     for (std::size_t age = 0; age < history.size(); ++age) {
         const SpectrogramRow& row = history.row(age);
@@ -89,8 +89,8 @@ void draw_spectrogram_picture(Painter& painter, ImVec2 min, ImVec2 max, const Sp
         }
     }
     // A 1-point stroke lying just inside the edge.
-    painter.rect_outline(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), OUTLINE,
-                         ROUNDING, 1.f);
+    painter.rect_outline(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f),
+                         SPECTROGRAM_OUTLINE, SPECTROGRAM_ROUNDING, 1.f);
 }
 
 }  // namespace varek

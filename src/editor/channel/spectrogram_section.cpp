@@ -13,7 +13,7 @@ namespace {
 
 constexpr Rgba LIVE_MARK{255, 80, 80, 180};
 constexpr float LIVE_MARK_SIZE = 7.5f;
-constexpr float TITLE_SIZE = 9.f;
+constexpr float SPECTROGRAM_TITLE_SIZE = 9.f;
 
 }  // namespace
 
@@ -44,9 +44,10 @@ void draw_spectrogram(EditorContext& ui, const SpectrogramRow& row, std::size_t 
     // The column's box set the item width to its content's.
     const float width = ImGui::CalcItemWidth();
     const float title_x =
-        ImGui::GetCursorPosX() + (width - sized_text_width("SPECTROGRAM", TITLE_SIZE, FontFace::Bold)) * 0.5f;
+        ImGui::GetCursorPosX() +
+        (width - sized_text_width("SPECTROGRAM", SPECTROGRAM_TITLE_SIZE, FontFace::Bold)) * 0.5f;
     ImGui::SetCursorPosX(title_x);
-    sized_text("SPECTROGRAM", TITLE_SIZE, nullptr, FontFace::Bold);
+    sized_text("SPECTROGRAM", SPECTROGRAM_TITLE_SIZE, nullptr, FontFace::Bold);
     column_separator(width);
 
     const float height = spectrogram_height(available);

@@ -35,7 +35,7 @@ void space(float points) {
     ImGui::SameLine(0.f, points);
 }
 
-void separator(float around) {
+void header_separator(float around) {
     ImGui::SameLine(0.f, around);
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
     ImGui::SameLine(0.f, around);
@@ -260,23 +260,23 @@ void header_strip(EditorContext& ui, PluginParams& params, ParamSetter& setter, 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, ROW_SPACING));
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 8.f);
     transport_section(ui, params, setter, state);
-    separator(6.f);
+    header_separator(6.f);
     tempo_section(ui, params, setter);
     space(4.f);
     sync_gate_section(params, setter);
     space(6.f);
     swing_section(ui, params, setter);
-    separator(6.f);
+    header_separator(6.f);
     groove_section(params, setter);
-    separator(6.f);
+    header_separator(6.f);
     midi_section(ui, state);
-    separator(6.f);
+    header_separator(6.f);
     morph_section(ui, params, setter);
     space(4.f);
     layer_section(edit_layer_b);
     space(4.f);
     master_section(ui, params, setter);
-    separator(6.f);
+    header_separator(6.f);
     comp_limit_section(ui, params, setter);
     ImGui::PopStyleVar();
 }

@@ -12,9 +12,9 @@
 namespace varek {
 namespace {
 
-constexpr Rgba ACCENT = HEADER_ACCENT;
-constexpr Rgba TITLE_GREY = HEADER_TITLE_GREY;
-constexpr Rgba VALUE_WHITE = HEADER_VALUE_WHITE;
+constexpr Rgba CC_ACCENT = HEADER_ACCENT;
+constexpr Rgba CC_TITLE_GREY = HEADER_TITLE_GREY;
+constexpr Rgba CC_VALUE_WHITE = HEADER_VALUE_WHITE;
 constexpr Rgba CC_ORANGE = HEADER_CC_ORANGE;
 constexpr float GRID_MAX_HEIGHT = 480.f;
 
@@ -22,7 +22,7 @@ void midi_cc_row_buttons(const MidiCcLearn& learn, std::uint8_t target, std::uin
                          bool assigned) {
     const std::string id = std::to_string(target);
     const bool waiting = target == learning;
-    ButtonLook look = toggle_look(waiting, ACCENT, ImVec2(52.f, 18.f));
+    ButtonLook look = toggle_look(waiting, CC_ACCENT, ImVec2(52.f, 18.f));
     look.text_size = 10.f;
     const std::string learn_label = (waiting ? "● WAIT##learn" : "LEARN##learn") + id;
     if (styled_button(learn_label.c_str(), look)) learn_button_click(learn, target, learning);
@@ -38,17 +38,17 @@ void midi_cc_row_buttons(const MidiCcLearn& learn, std::uint8_t target, std::uin
 void midi_cc_learn_rows(const MidiCcLearn& learn, std::uint8_t learning, const CcByTarget& table) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
-    styled_label("Parameter", TITLE_GREY, 10.f);
+    styled_label("Parameter", CC_TITLE_GREY, 10.f);
     ImGui::TableNextColumn();
-    styled_label("CC#", TITLE_GREY, 10.f);
+    styled_label("CC#", CC_TITLE_GREY, 10.f);
     ImGui::TableNextColumn();
     for (std::uint8_t t = 1; t <= CC_TARGET_COUNT; ++t) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        styled_label(cc_target_name(t), t == learning ? ACCENT : VALUE_WHITE, 11.f);
+        styled_label(cc_target_name(t), t == learning ? CC_ACCENT : CC_VALUE_WHITE, 11.f);
         ImGui::TableNextColumn();
         const bool assigned = table[t] != NO_CONTROLLER;
-        styled_label(cc_number_text(table[t]), assigned ? CC_ORANGE : TITLE_GREY, 11.f);
+        styled_label(cc_number_text(table[t]), assigned ? CC_ORANGE : CC_TITLE_GREY, 11.f);
         ImGui::TableNextColumn();
         midi_cc_row_buttons(learn, t, learning, assigned);
     }
@@ -71,11 +71,11 @@ void midi_cc_window_body(EditorContext& ui, std::uint8_t learn_target, EditorSta
     (void)ui;
     const MidiCcLearn& learn = state.midi_cc_learn;
     if (learn_target != 0) {
-        styled_label(learn_status_text(learn_target), ACCENT);
+        styled_label(learn_status_text(learn_target), CC_ACCENT);
         ImGui::Dummy(ImVec2(0.f, 4.f));
         if (styled_button("Cancel learn", ButtonLook{})) cancel_learn(learn);
     } else {
-        styled_label("Click [LEARN] then move a MIDI CC knob/fader.", TITLE_GREY, 11.f);
+        styled_label("Click [LEARN] then move a MIDI CC knob/fader.", CC_TITLE_GREY, 11.f);
     }
     ImGui::Separator();
     ImGui::BeginChild("##midi_cc_scroll", ImVec2(ImGui::GetContentRegionAvail().x, GRID_MAX_HEIGHT), false);

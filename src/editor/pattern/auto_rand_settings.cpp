@@ -54,7 +54,7 @@ const char* range_hint(LaneMode lane) {
     }
 }
 
-void hover(const char* text) {
+void rand_hover(const char* text) {
     if (text != nullptr) hover_text(text);
 }
 
@@ -76,7 +76,7 @@ bool settings_row(AutoRandLaneConfig& config, const RowTexts& texts, RangeFields
     int every = int(std::clamp<std::uint32_t>(config.every_n_loops, 1, 64));
     if (drag_count("##every", every, 1, 64, 0.1f, "%d loops", 70.f))
         config.every_n_loops = std::uint32_t(every);
-    hover(texts.every_hover);
+    rand_hover(texts.every_hover);
     row_separator();
     styled_label(texts.range_label, LABEL, 10.f);
     ImGui::SameLine();
@@ -87,7 +87,7 @@ bool settings_row(AutoRandLaneConfig& config, const RowTexts& texts, RangeFields
     ImGui::SameLine();
     int stride = int(std::clamp<std::uint32_t>(config.step_stride, 1, 16));
     if (drag_count("##stride", stride, 1, 16, 0.1f, "%d", 40.f)) config.step_stride = std::uint32_t(stride);
-    hover(texts.stride_hover);
+    rand_hover(texts.stride_hover);
     return false;
 }
 
@@ -99,7 +99,7 @@ bool percent_field(const char* id, float& fraction, const char* hover_text_or_nu
     std::snprintf(text, sizeof(text), "%.0f %%", double(percent));
     record_last_item("drag", id, text);
     if (changed) fraction = fraction_from_percent(percent);
-    hover(hover_text_or_null);
+    rand_hover(hover_text_or_null);
     return changed;
 }
 
@@ -173,7 +173,7 @@ bool slice_auto_rand_settings(AutoRandLaneConfig& config, int slice_count) {
         int k = slice_from_fraction(fraction, slice_count);
         if (drag_count(id, k, 1, std::max(slice_count, 1), 0.1f, "%d", 40.f))
             fraction = fraction_from_slice(k, slice_count);
-        hover(tip);
+        rand_hover(tip);
     };
     return settings_row(config, texts, [&](const RowTexts& t) {
         slice_field("##slice_lo", config.range_lo, t.lo_hover);

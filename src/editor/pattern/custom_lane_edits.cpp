@@ -9,7 +9,7 @@
 namespace varek {
 namespace {
 
-std::string_view shown_name(std::uint8_t id) {
+std::string_view custom_lane_name(std::uint8_t id) {
     const std::string_view name = lane_param_display_name(id);
     return name.empty() ? std::string_view("?") : name;
 }
@@ -22,7 +22,7 @@ void custom_lanes_by_name(const ChannelPattern& pattern, std::vector<std::uint8_
     // string_view compares by unsigned bytes, a prefix first; two lanes of
     // the same name ("?") keep id order.
     std::sort(ids.begin(), ids.end(), [](std::uint8_t a, std::uint8_t b) {
-        const std::string_view x = shown_name(a), y = shown_name(b);
+        const std::string_view x = custom_lane_name(a), y = custom_lane_name(b);
         return x != y ? x < y : a < b;
     });
 }

@@ -132,7 +132,7 @@ constexpr std::array<std::uint8_t, 6> GROUP_12{52, 47, 48, 49, 50, 51};
 constexpr std::array<std::uint8_t, 4> GROUP_13{56, 53, 54, 55};
 constexpr std::array<std::uint8_t, 3> GROUP_14{59, 57, 58};
 
-constexpr std::array<LaneParamGroup, 15> GROUPS{{
+constexpr std::array<LaneParamGroup, 15> LANE_GROUPS{{
     {"Global", GROUP_0},
     {"Oscillator", GROUP_1},
     {"Oscillator 2", GROUP_2},
@@ -157,7 +157,7 @@ std::span<const LaneParamName> lane_param_display_names() {
 }
 
 std::span<const LaneParamGroup> lane_param_groups() {
-    return GROUPS;
+    return LANE_GROUPS;
 }
 
 std::string_view lane_param_display_name(std::uint8_t id) {

@@ -23,7 +23,7 @@ bool is_dragged_lane(LaneMode mode) {
     }
 }
 
-bool inside(ImVec2 p, const StepCellLayout& cell, CellRegion region) {
+bool inside_region(ImVec2 p, const StepCellLayout& cell, CellRegion region) {
     return cell.region_at(p) == region;
 }
 
@@ -138,7 +138,7 @@ CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLay
         const bool current =
             mode == LaneMode::Custom ? context.custom_rnd_flag : lane_rnd_flag(std::as_const(step), mode);
         std::optional<bool> flag;
-        if (pointer.pressed[0] && inside(pointer.press_position[0], cell, CellRegion::Random)) {
+        if (pointer.pressed[0] && inside_region(pointer.press_position[0], cell, CellRegion::Random)) {
             flag = !current;
             paint.rnd = flag;
         } else if (pointer.down[0]) {
@@ -154,7 +154,7 @@ CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLay
             }
         }
     } else if (region == CellRegion::Trigger && !context.popup_open) {
-        if (pointer.pressed[0] && inside(pointer.press_position[0], cell, CellRegion::Trigger)) {
+        if (pointer.pressed[0] && inside_region(pointer.press_position[0], cell, CellRegion::Trigger)) {
             if (pointer.shift) {
                 result.open_plock_popup = true;
             } else {
@@ -169,7 +169,7 @@ CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLay
             step.trigger = false;
         }
     } else if (region == CellRegion::Value) {
-        if (pointer.pressed[0] && inside(pointer.press_position[0], cell, CellRegion::Value))
+        if (pointer.pressed[0] && inside_region(pointer.press_position[0], cell, CellRegion::Value))
             paint.param = true;
         const float n = value_area_fraction(pointer.position.y, cell.value_top, cell.max.y);
         const bool painting = paint.param.value_or(false);

@@ -22,7 +22,7 @@ bool widget_has_keyboard() {
     return g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID;
 }
 
-void toggle(std::atomic<bool>& flag) {
+void flip(std::atomic<bool>& flag) {
     flag.store(!flag.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
@@ -67,8 +67,8 @@ ShortcutOutcome keyboard_shortcuts(EditorContext& ui, EditorState& state, ParamS
 
     const ShortcutPlan plan = plan_shortcuts(keys, ImGui::GetIO().KeyShift);
     for (std::size_t i = 0; i < SHORTCUT_CHANNELS; ++i) {
-        if (plan.toggle_mute[i]) toggle((*state.channel_mute)[i]);
-        if (plan.toggle_solo[i]) toggle((*state.channel_solo)[i]);
+        if (plan.toggle_mute[i]) flip((*state.channel_mute)[i]);
+        if (plan.toggle_solo[i]) flip((*state.channel_solo)[i]);
         if (plan.launch_clip[i]) launch_clip(state, i);
     }
     if (plan.select_channel >= 0) selected_channel = std::size_t(plan.select_channel);

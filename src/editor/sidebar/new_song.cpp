@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "editor/header/header_edits.h"
 #include "patch/apply_patch_to_layer.h"
 #include "randomizer/patch_randomizer.h"
 
@@ -12,10 +13,6 @@ namespace {
 constexpr float NEW_SONG_TEMPO = 120.f;
 constexpr float NEW_SONG_SWING = 0.f;
 constexpr float NEW_SONG_GAIN = 0.8f;
-
-void set_plain(ParamSetter& setter, Param& param, float plain) {
-    setter.set_parameter_normalized(param, param.normalized_for_plain(plain));
-}
 
 bool fair_coin(PatchRng& rng) {
     return rng.next_u64() < (std::uint64_t(1) << 63);

@@ -20,7 +20,7 @@
 namespace varek {
 namespace {
 
-constexpr float TITLE_SIZE = 14.f;
+constexpr float SIDEBAR_TITLE_SIZE = 14.f;
 const ImVec2 NAME_BUTTON_MIN_SIZE{113.f, 30.f};
 
 void spacing(float points) {
@@ -28,17 +28,17 @@ void spacing(float points) {
 }
 
 // A separator with `points` of space shared above and below.
-void separator(float points) {
+void sidebar_separator(float points) {
     spacing(points * 0.5f);
     ImGui::Separator();
     spacing(points * 0.5f);
 }
 
 // The title: bold oblique; clicking it opens the about window.
-void title(EditorState& state) {
+void sidebar_title(EditorState& state) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const float saved_scale = window->FontWindowScale;
-    const FontChoice font = editor_font(*ImGui::GetIO().Fonts, FontFace::BoldOblique, TITLE_SIZE);
+    const FontChoice font = editor_font(*ImGui::GetIO().Fonts, FontFace::BoldOblique, SIDEBAR_TITLE_SIZE);
     ImGui::PushFont(font.font != nullptr ? font.font : ImGui::GetFont());
     ImGui::SetWindowFontScale(font.scale);
     ImGui::TextUnformatted(SIDEBAR_TITLE);
@@ -49,7 +49,7 @@ void title(EditorState& state) {
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) state.about_open->store(true, std::memory_order_relaxed);
 }
 
-bool menu_item(const char* label, bool close_menu) {
+bool sidebar_menu_item(const char* label, bool close_menu) {
     const bool clicked = ImGui::Selectable(
         label, false, close_menu ? ImGuiSelectableFlags_None : ImGuiSelectableFlags_DontClosePopups);
     record_last_item("menu_item", label, visible_label(label));
@@ -92,24 +92,24 @@ std::string channel_name_label(const std::string& name, std::size_t channel) {
 
 void channel_context_menu(EditorContext& ui, PresetAction& preset_action, std::size_t channel,
                           MidiExportRequest& midi_export_request, const std::string& shown_name) {
-    if (menu_item("Load Preset...", false)) preset_action = {PresetAction::Load, channel};
-    if (menu_item("Save Preset...", false)) preset_action = {PresetAction::Save, channel};
+    if (sidebar_menu_item("Load Preset...", false)) preset_action = {PresetAction::Load, channel};
+    if (sidebar_menu_item("Save Preset...", false)) preset_action = {PresetAction::Save, channel};
     ImGui::Separator();
-    if (menu_item("Export MIDI...", false)) midi_export_request = {1, channel};
+    if (sidebar_menu_item("Export MIDI...", false)) midi_export_request = {1, channel};
     ImGui::Separator();
-    if (menu_item(RENAME_MENU_ITEM, true)) start_rename(ui.memory, channel, shown_name);
+    if (sidebar_menu_item(RENAME_MENU_ITEM, true)) start_rename(ui.memory, channel, shown_name);
 }
 
 void sidebar_body(EditorContext& ui, EditorState& state, ParamSetter& setter, std::size_t& selected_channel,
                   MidiExportRequest& midi_export_request, PresetAction& preset_action) {
-    title(state);
+    sidebar_title(state);
     spacing(4.f);
     ui_scale_selector(ui, state);
-    separator(6.f);
+    sidebar_separator(6.f);
     song_file_menu(ui, state, setter);
     sidebar_message_line(ui.memory, state);
-    separator(6.f);
-    separator(6.f);
+    sidebar_separator(6.f);
+    sidebar_separator(6.f);
 
     for (std::size_t c = 0; c < CHANNEL_COUNT; ++c) {
         const std::string name = shown_channel_name(state, c);

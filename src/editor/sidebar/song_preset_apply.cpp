@@ -14,7 +14,7 @@ namespace {
 constexpr float UNITY_GAIN = 0.8f;
 constexpr float DEFAULT_FILL_RATE = 2.f;
 
-void set_plain(ParamSetter& setter, Param& param, float plain) {
+void set_finite_plain(ParamSetter& setter, Param& param, float plain) {
     // The importers give finite numbers only; a stray one changes nothing.
     if (!std::isfinite(plain)) return;
     setter.set_parameter_normalized(param, param.normalized_for_plain(plain));
@@ -99,9 +99,10 @@ void write_imported_pattern(Pattern& pattern, const ImportedPattern& imported,
 
 void apply_song_preset(EditorState& state, ParamSetter& setter, const PresetImport& preset) {
     PluginParams& params = *state.params;
-    set_plain(setter, params.tempo, preset.tempo);
-    set_plain(setter, params.swing, preset.swing);
-    if (preset.master_volume) set_plain(setter, params.gain, preset_master_gain(*preset.master_volume));
+    set_finite_plain(setter, params.tempo, preset.tempo);
+    set_finite_plain(setter, params.swing, preset.swing);
+    if (preset.master_volume)
+        set_finite_plain(setter, params.gain, preset_master_gain(*preset.master_volume));
 
     for (const auto& [number, patch] : preset.patches) {
         if (number >= 1 && number <= CHANNEL_COUNT) {

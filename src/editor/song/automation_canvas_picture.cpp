@@ -7,12 +7,12 @@ namespace varek {
 namespace {
 
 constexpr Rgba FIELD{20, 20, 25};
-constexpr Rgba GRID{40, 40, 50};
+constexpr Rgba CANVAS_GRID{40, 40, 50};
 constexpr Rgba BAR{0, 200, 255, 100};
 constexpr Rgba DOT{0, 255, 255};
 constexpr float FIELD_ROUNDING = 2.f;
 constexpr float BAR_ROUNDING = 1.f;
-constexpr float DOT_RADIUS = 3.f;
+constexpr float CANVAS_DOT_RADIUS = 3.f;
 
 // Every how many steps a grid line is drawn: each one, unless the lines
 // would stand closer than a point apart.
@@ -33,7 +33,7 @@ void automation_canvas_picture(Painter& painter, const AutomationArea& area, std
     const std::uint64_t stride = grid_stride(area.right - area.left, length);
     for (std::uint64_t v = 0; v <= length; v += stride) {
         const float x = area.left + step * float(v);
-        painter.line(ImVec2(x, area.top), ImVec2(x, area.bottom), GRID, 1.f);
+        painter.line(ImVec2(x, area.top), ImVec2(x, area.bottom), CANVAS_GRID, 1.f);
         if (length - v < stride) break;  // no wrap past the largest step
     }
 
@@ -45,7 +45,7 @@ void automation_canvas_picture(Painter& painter, const AutomationArea& area, std
         const float n = span != 0.f ? std::clamp((point.value - range.min) / span, 0.f, 1.f) : 0.f;
         const float y = area.bottom - (std::isnan(n) ? 0.f : n) * height;
         painter.rect_filled(ImVec2(x, y), ImVec2(x + step - 1.f, area.bottom), BAR, BAR_ROUNDING);
-        painter.circle_filled(ImVec2(x + step * 0.5f, y), DOT_RADIUS, DOT);
+        painter.circle_filled(ImVec2(x + step * 0.5f, y), CANVAS_DOT_RADIUS, DOT);
     }
 }
 

@@ -6,7 +6,7 @@ namespace varek {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> MIX{1, 2, 3, 108};
-constexpr std::array<std::uint8_t, 7> OSCILLATOR{10, 11, 12, 16, 85, 14, 15};
+constexpr std::array<std::uint8_t, 7> OSCILLATOR_TARGETS{10, 11, 12, 16, 85, 14, 15};
 constexpr std::array<std::uint8_t, 2> NOISE{18, 19};
 constexpr std::array<std::uint8_t, 2> FILTER{28, 29};
 constexpr std::array<std::uint8_t, 4> FX{32, 33, 34, 35};
@@ -18,7 +18,7 @@ constexpr std::array<std::uint8_t, 1> METAL{22};
 
 constexpr std::array<AutomationCategory, 10> CATEGORIES{{
     {"Mix", MIX},
-    {"Oscillator", OSCILLATOR},
+    {"Oscillator", OSCILLATOR_TARGETS},
     {"Noise", NOISE},
     {"Filter", FILTER},
     {"FX", FX},

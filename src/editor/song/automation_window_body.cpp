@@ -25,7 +25,7 @@ constexpr float MENU_WIDTH = 340.f;
 constexpr float MENU_MAX_HEIGHT = 350.f;
 constexpr float MENU_MIN_HEIGHT = 64.f;
 
-void gap(float points) {
+void automation_gap(float points) {
     ImGui::SameLine(0.f, points);
 }
 
@@ -79,7 +79,7 @@ void automation_param_menu(std::uint8_t& param) {
 void automation_controls(std::uint64_t& channel, std::uint8_t& param) {
     ImGui::TextUnformatted("Channel:");
     automation_channel_buttons(channel);
-    gap(20.f);
+    automation_gap(20.f);
     ImGui::TextUnformatted("Param:");
     // The name shown is the one before this frame's arrows act.
     std::string shown(1, ' ');
@@ -96,7 +96,7 @@ void automation_controls(std::uint64_t& channel, std::uint8_t& param) {
     automation_param_menu(param);
     ImGui::SameLine();
     if (widget::button(">##automation_param_next")) param = next_automation_param(param);
-    gap(20.f);
+    automation_gap(20.f);
     styled_label("Draw with Mouse to Edit", HINT_TEXT_DIM);
 }
 

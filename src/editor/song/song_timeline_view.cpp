@@ -24,7 +24,7 @@ constexpr Rgba PLAYING_TEXT{0, 0, 0};
 constexpr Rgba BLOCK_FILL{30, 35, 45};
 constexpr Rgba BLOCK_TEXT{220, 220, 220};
 constexpr Rgba MARK_FILL{255, 60, 60};
-constexpr Rgba OUTLINE{255, 255, 255};
+constexpr Rgba TIMELINE_OUTLINE{255, 255, 255};
 constexpr Rgba ARROW_TEXT{120, 120, 120};
 constexpr Rgba HINT{120, 120, 120};
 constexpr float BLOCK_WIDTH = 40.f;
@@ -38,13 +38,13 @@ constexpr const char* LIVE_HINT =
     "Live Recording: Enable 'REC' and 'SONG MODE', then toggle Mutes/Solos during playback to record "
     "automation.";
 
-void gap(float points) {
+void timeline_gap(float points) {
     ImGui::SameLine(0.f, points);
 }
 
 void song_editor_header(EditorState& state) {
     styled_label("SONG EDITOR", TITLE_TEXT, 14.f, true);
-    gap(20.f);
+    timeline_gap(20.f);
     push_text_style(10.f, false);
     ImGui::TextUnformatted("ADD:");
     pop_text_style();
@@ -56,14 +56,14 @@ void song_editor_header(EditorState& state) {
         if (widget::button(label.c_str())) timeline_add_pattern(state, k);
         ImGui::PopID();
     }
-    gap(10.f);
+    timeline_gap(10.f);
     ButtonLook chain;
     chain.fill = CHAIN_FILL;
     chain.text = CHAIN_TEXT;
     const std::string chain_label = read_chain_button_text(state) + "###song_chain_add";
     if (styled_button(chain_label.c_str(), chain)) timeline_add_chain(state);
     hover_text(CHAIN_HINT);
-    gap(10.f);
+    timeline_gap(10.f);
     ButtonLook clear;
     clear.fill = BLOCK_FILL;
     clear.text = CLEAR_TEXT;
@@ -100,7 +100,7 @@ void song_block(EditorState& state, std::uint64_t slot, const SongBlock& block, 
     if (clicked) timeline_select_block(state, slot, block.pattern);
     if (selected)
         draw->AddRect(ImVec2(min.x - OUTLINE_GROW, min.y - OUTLINE_GROW),
-                      ImVec2(max.x + OUTLINE_GROW, max.y + OUTLINE_GROW), im_colour(OUTLINE), 0.f, 0,
+                      ImVec2(max.x + OUTLINE_GROW, max.y + OUTLINE_GROW), im_colour(TIMELINE_OUTLINE), 0.f, 0,
                       OUTLINE_WIDTH);
     const std::string menu = "song_block_menu" + std::to_string(slot);
     if (ImGui::BeginPopupContextItem(menu.c_str())) {

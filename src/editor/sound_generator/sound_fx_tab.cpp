@@ -22,7 +22,7 @@ constexpr float DURATION_MAX = 22.0f;
 constexpr float INFLUENCE_MIN = 0.0f;
 constexpr float INFLUENCE_MAX = 1.0f;
 
-void gap(float points) {
+void fx_tab_gap(float points) {
     ImGui::Dummy(ImVec2(0.f, points));
 }
 
@@ -93,21 +93,21 @@ void generation_status(EditorContext& ui, const GenerationStatus& status) {
 void sound_fx_tab(EditorContext& ui, EditorState& state) {
     SoundGeneratorState& generator = state.sound_generator;
     styled_label(target_line(generator.target_channel, generator.target_slot), SOUND_GENERATOR_DIM);
-    gap(6.f);
+    fx_tab_gap(6.f);
     styled_label("Prompt", SOUND_GENERATOR_LABEL);
     prompt_box(generator.prompt);
-    gap(6.f);
+    fx_tab_gap(6.f);
     stepped_slider("Duration (s)", "##duration_slider", generator.duration, DURATION_MIN, DURATION_MAX, 0.1f,
                    "%.1f");
     stepped_slider("Prompt Influence", "##prompt_influence_slider", generator.prompt_influence, INFLUENCE_MIN,
                    INFLUENCE_MAX, 0.01f, "%.2f");
-    gap(6.f);
+    fx_tab_gap(6.f);
     ImGui::PushStyleColor(ImGuiCol_Text, im_colour(SOUND_GENERATOR_LABEL));
     widget::checkbox("Loop Sound", generator.loop_sound);
     ImGui::PopStyleColor();
-    gap(10.f);
+    fx_tab_gap(10.f);
     generate_row(state);
-    gap(8.f);
+    fx_tab_gap(8.f);
     generation_status(ui, generator.status);
 }
 

@@ -14,9 +14,9 @@
 namespace varek {
 namespace {
 
-constexpr float FIELD_WIDTH = 300.f;
-constexpr float COLUMN_GAP = 12.f;
-constexpr float ROW_GAP = 8.f;
+constexpr float SETTINGS_FIELD_WIDTH = 300.f;
+constexpr float SETTINGS_COLUMN_GAP = 12.f;
+constexpr float SETTINGS_ROW_GAP = 8.f;
 // The service's keys begin like this.
 constexpr const char* KEY_HINT = "sk_…";
 constexpr const char* SAMPLES_DIR_HINT = "Leave empty for ~/Documents/VAReK Samples";
@@ -27,7 +27,7 @@ constexpr const char* PRIVACY_NOTE =
 constexpr std::array<const char*, 5> FIELD_LABELS{"API Key", "Base URL", "Output Format", "Samples Directory",
                                                   "Default Loop"};
 
-void gap(float points) {
+void settings_gap(float points) {
     ImGui::Dummy(ImVec2(0.f, points));
 }
 
@@ -48,7 +48,7 @@ void output_format_combo(std::size_t& format_index) {
     const std::string preview = format_index < OUTPUT_FORMAT_COUNT
                                     ? std::string(output_format_label(OutputFormat(format_index)))
                                     : std::string("?");
-    ImGui::SetNextItemWidth(FIELD_WIDTH);
+    ImGui::SetNextItemWidth(SETTINGS_FIELD_WIDTH);
     const bool open = ImGui::BeginCombo("##output_format", preview.c_str());
     record_last_item("combo", "##output_format", preview);
     if (!open) return;
@@ -61,16 +61,16 @@ void output_format_combo(std::size_t& format_index) {
 }
 
 void settings_form(SoundGeneratorState& generator) {
-    const float control_x = ImGui::GetCursorPosX() + label_column_width() + COLUMN_GAP;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, ROW_GAP));
+    const float control_x = ImGui::GetCursorPosX() + label_column_width() + SETTINGS_COLUMN_GAP;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, SETTINGS_ROW_GAP));
     field_label("API Key", control_x);
-    hinted_text_box("##api_key", generator.api_key_input, KEY_HINT, FIELD_WIDTH, true);
+    hinted_text_box("##api_key", generator.api_key_input, KEY_HINT, SETTINGS_FIELD_WIDTH, true);
     field_label("Base URL", control_x);
-    hinted_text_box("##base_url", generator.base_url_input, "", FIELD_WIDTH);
+    hinted_text_box("##base_url", generator.base_url_input, "", SETTINGS_FIELD_WIDTH);
     field_label("Output Format", control_x);
     output_format_combo(generator.format_index);
     field_label("Samples Directory", control_x);
-    hinted_text_box("##samples_dir", generator.samples_dir_input, SAMPLES_DIR_HINT, FIELD_WIDTH);
+    hinted_text_box("##samples_dir", generator.samples_dir_input, SAMPLES_DIR_HINT, SETTINGS_FIELD_WIDTH);
     field_label("Default Loop", control_x);
     widget::checkbox("##default_loop", generator.default_loop_input);
     ImGui::PopStyleVar();
@@ -80,7 +80,7 @@ void settings_actions(SoundGeneratorState& generator) {
     ButtonLook accent;
     accent.text = SOUND_GENERATOR_ACCENT;
     if (styled_button("Save Settings", accent)) save_settings_click(generator);
-    ImGui::SameLine(0.f, COLUMN_GAP);
+    ImGui::SameLine(0.f, SETTINGS_COLUMN_GAP);
     const std::string test_label =
         std::string(generator.testing ? TESTING_LABEL : TEST_LABEL) + "###test_connection_button";
     ImGui::BeginDisabled(generator.testing || !has_saved_key(generator));
@@ -92,9 +92,9 @@ void settings_actions(SoundGeneratorState& generator) {
 
 void sound_generator_settings_tab(EditorContext& ui, SoundGeneratorState& generator) {
     settings_form(generator);
-    gap(12.f);
+    settings_gap(12.f);
     settings_actions(generator);
-    gap(6.f);
+    settings_gap(6.f);
     if (generator.save_status)
         styled_label(*generator.save_status, settings_status_colour(*generator.save_status));
     if (generator.testing) {
@@ -102,7 +102,7 @@ void sound_generator_settings_tab(EditorContext& ui, SoundGeneratorState& genera
     } else if (generator.test_status) {
         styled_label(*generator.test_status, settings_status_colour(*generator.test_status));
     }
-    gap(8.f);
+    settings_gap(8.f);
     ImGui::PushStyleColor(ImGuiCol_Text, im_colour(SOUND_GENERATOR_DIM));
     ImGui::TextWrapped("%s", PRIVACY_NOTE);
     ImGui::PopStyleColor();

@@ -12,7 +12,7 @@ namespace varek {
 namespace {
 
 constexpr float SIGN_UP_GAP = 16.f;
-constexpr float SEPARATOR_SPACING = 6.f;
+constexpr float GENERATOR_SEPARATOR_SPACING = 6.f;
 constexpr float TOOLTIP_WIDTH = 360.f;
 constexpr const char* SIGN_UP_TOOLTIP =
     "Support us and sign up for ElevenLabs using this link!\n"
@@ -54,7 +54,7 @@ void sound_generator_window(EditorContext& ui, EditorState& state) {
     sound_generator_tabs(ui, generator);
     // The rows' own spacing sits on both sides of the line.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
-                        ImVec2(ImGui::GetStyle().ItemSpacing.x, SEPARATOR_SPACING));
+                        ImVec2(ImGui::GetStyle().ItemSpacing.x, GENERATOR_SEPARATOR_SPACING));
     ImGui::Separator();
     ImGui::PopStyleVar();
     if (generator.tab == 0) {

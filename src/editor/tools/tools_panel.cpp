@@ -16,33 +16,33 @@
 namespace varek {
 namespace {
 
-constexpr Rgba SECTION_TEXT{120, 120, 120};
+constexpr Rgba TOOLS_SECTION_TEXT{120, 120, 120};
 constexpr Rgba ERROR_TEXT{255, 120, 120};
 constexpr Rgba LAYER_A_TEXT{120, 120, 120};
 constexpr Rgba LAYER_B_TEXT{255, 100, 100};
-constexpr float TITLE_SIZE = 16.f;
+constexpr float TOOLS_TITLE_SIZE = 16.f;
 constexpr float SMALL_SIZE = 10.f;
 constexpr float RANDOM_BUTTON_WIDTH = 80.f;
 constexpr float RANDOM_BUTTON_HEIGHT = 30.f;
 constexpr float GRID_SPACING = 4.f;
-constexpr float SEPARATOR_SPACING = 6.f;
+constexpr float TOOLS_SEPARATOR_SPACING = 6.f;
 // Rows 3 points apart rather than ImGui's 4: with the nine Smart Random
 // buttons the column just fits the panel above the bottom panel.
-constexpr float ROW_SPACING = 3.f;
+constexpr float TOOLS_ROW_SPACING = 3.f;
 constexpr const char* SECTION_HEADINGS[] = {"Kalidraw", "Clipboard", "Smart Random"};
 
 using Send = std::function<void(BridgeRequest)>;
 
 // `points` more between the item above and the next one. A Dummy would add
 // an item spacing of its own below, more than the narrow column can spare.
-void space(float points) {
+void tools_space(float points) {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points);
 }
 
 // A separator `spacing` points tall with its line in the middle. ImGui's
 // own takes a whole item spacing below a 1-point line, and with the 6 points
 // of space after it the narrow column outgrew the panel.
-void separator(float spacing) {
+void tools_separator(float spacing) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     ImGui::Dummy(ImVec2(width, spacing));
@@ -52,8 +52,8 @@ void separator(float spacing) {
 }
 
 void section_separator() {
-    space(16.f);
-    separator(SEPARATOR_SPACING);
+    tools_space(16.f);
+    tools_separator(TOOLS_SEPARATOR_SPACING);
 }
 
 // The section headings share one size: the default, or less where the
@@ -137,15 +137,16 @@ void tools_panel_body(EditorContext& ui, EditorState& state, ParamSetter& setter
                       bool edit_layer_b, const BridgeStatus& status, const Send& send) {
     const std::uint8_t layer = edit_layer_b ? 1 : 0;
     ChannelParams& params = state.params->channels[channel % state.params->channels.size()];
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, ROW_SPACING));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
+                        ImVec2(ImGui::GetStyle().ItemSpacing.x, TOOLS_ROW_SPACING));
 
-    space(8.f);
-    styled_label("Tools", BUTTON_OFF_TEXT, TITLE_SIZE, true);
-    separator(SEPARATOR_SPACING);
+    tools_space(8.f);
+    styled_label("Tools", BUTTON_OFF_TEXT, TOOLS_TITLE_SIZE, true);
+    tools_separator(TOOLS_SEPARATOR_SPACING);
 
     const float heading_size = section_heading_size();
-    styled_label("Kalidraw", SECTION_TEXT, heading_size, true);
-    space(4.f);
+    styled_label("Kalidraw", TOOLS_SECTION_TEXT, heading_size, true);
+    tools_space(4.f);
     drawing_app_buttons(ui, status.visible, channel, send);
     // Repeated every frame until the bridge reports the editor's channel.
     if (const auto sync = channel_sync_request(status, channel)) {
@@ -155,19 +156,19 @@ void tools_panel_body(EditorContext& ui, EditorState& state, ParamSetter& setter
     status_line(status);
     section_separator();
 
-    styled_label("Clipboard", SECTION_TEXT, heading_size, true);
-    space(4.f);
+    styled_label("Clipboard", TOOLS_SECTION_TEXT, heading_size, true);
+    tools_space(4.f);
     layer_clipboard_buttons(state, setter, params, layer);
     section_separator();
 
-    styled_label("Smart Random", SECTION_TEXT, heading_size, true);
+    styled_label("Smart Random", TOOLS_SECTION_TEXT, heading_size, true);
     RandomStyle& style =
         ui.memory.get_or_insert<RandomStyle>(gui_id("smart_random_style"), RandomStyle::Random);
     style = smart_random_style_combo(style);
-    space(4.f);
+    tools_space(4.f);
     styled_label(edit_layer_b ? "Target: Layer B" : "Target: Layer A",
                  edit_layer_b ? LAYER_B_TEXT : LAYER_A_TEXT, SMALL_SIZE);
-    space(4.f);
+    tools_space(4.f);
     smart_random_buttons(setter, params, layer, style);
     ImGui::PopStyleVar();
 }
