@@ -17,7 +17,7 @@
 #include "support/editor/editor_harness.h"
 #include "support/temp_dir.h"
 
-namespace varek {
+namespace varek::undo_test {
 namespace {
 
 using test::EditorHarness;
@@ -266,4 +266,4 @@ TEST(Undo, SliceMarkersAndTheSamplesOfChangedPathsComeBack) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::undo_test

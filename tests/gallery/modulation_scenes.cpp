@@ -14,7 +14,7 @@
 namespace varek::gallery {
 namespace {
 
-void route(ModSlot& slot, int destination, float amount) {
+void route_slot(ModSlot& slot, int destination, float amount) {
     slot.dest.set_index(destination);
     slot.amt.set_plain_value(amount);
 }
@@ -24,22 +24,22 @@ void modulated_layer(EditorState& state) {
     for (ModSlots* slots : {&layer.lfo1.slots, &layer.lfo2.slots, &layer.me1.slots, &layer.me2.slots}) {
         for (ModSlot& slot : *slots) slot.dest.set_index(0);
     }
-    layer.lfo1.wave.set_index(1);           // Triangle
-    layer.lfo1.polarity.set_index(1);       // Uni+
-    route(layer.lfo1.slots[0], 10, 40.f);   // Pitch
-    route(layer.lfo1.slots[3], 29, -25.f);  // FilterRes
-    route(layer.lfo1.slots[5], 65, 60.f);   // ClusterSpread, offered by no group
-    layer.lfo2.wave.set_index(3);           // Square
+    layer.lfo1.wave.set_index(1);                // Triangle
+    layer.lfo1.polarity.set_index(1);            // Uni+
+    route_slot(layer.lfo1.slots[0], 10, 40.f);   // Pitch
+    route_slot(layer.lfo1.slots[3], 29, -25.f);  // FilterRes
+    route_slot(layer.lfo1.slots[5], 65, 60.f);   // ClusterSpread, offered by no group
+    layer.lfo2.wave.set_index(3);                // Square
     layer.lfo2.sync_enabled.set_value(true);
-    layer.lfo2.sync_div.set_index(2);      // 1/8T
-    route(layer.lfo2.slots[0], 22, 55.f);  // MetalTune
+    layer.lfo2.sync_div.set_index(2);           // 1/8T
+    route_slot(layer.lfo2.slots[0], 22, 55.f);  // MetalTune
     layer.me1.attack.set_plain_value(0.2f);
     layer.me1.decay.set_plain_value(0.4f);
     layer.me1.sustain.set_plain_value(0.5f);
     layer.me1.release.set_plain_value(0.8f);
-    layer.me1.curve.set_index(1);          // Lin
-    route(layer.me1.slots[0], 1, 50.f);    // Level
-    route(layer.me1.slots[1], 28, -30.f);  // Filter
+    layer.me1.curve.set_index(1);               // Lin
+    route_slot(layer.me1.slots[0], 1, 50.f);    // Level
+    route_slot(layer.me1.slots[1], 28, -30.f);  // Filter
     state.live_meters->lfo1[0].store(0.3f);
     state.live_meters->lfo2[0].store(0.7f);
     state.live_meters->mod_env1[0].store(pack_mod_env(0.75f, 2));

@@ -16,7 +16,7 @@
 #include "support/editor/recording_painter.h"
 #include "support/editor/recording_param_setter.h"
 
-namespace varek {
+namespace varek::knob_test {
 namespace {
 
 using test::HeadlessGui;
@@ -382,4 +382,4 @@ TEST(KnobWidget, ALiveRingAsksForFramesAndAClosedContextEndsAnOpenGesture) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::knob_test

@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
-namespace varek {
+namespace varek::routing_page_test {
 namespace {
 
 using namespace test;
@@ -70,4 +70,4 @@ TEST(RoutingPage, AChannelEnabledInThePanelDrawsItsHitsOnThePage) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::routing_page_test

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace varek {
+namespace varek::slice_marker_edits_test {
 namespace {
 
 void expect_markers(const std::vector<float>& got, const std::vector<float>& want) {
@@ -95,4 +95,4 @@ TEST(SliceMarkerEdits, CountLabelAndRegions) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::slice_marker_edits_test

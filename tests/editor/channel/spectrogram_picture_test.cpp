@@ -4,7 +4,7 @@
 
 #include "support/editor/recording_painter.h"
 
-namespace varek {
+namespace varek::spectrogram_picture_test {
 namespace {
 
 using test::PaintedShape;
@@ -131,4 +131,4 @@ TEST(SpectrogramHistory, KeepsTheNewestRowsThatFitNewestFirst) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::spectrogram_picture_test

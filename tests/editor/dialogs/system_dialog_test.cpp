@@ -15,7 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
-namespace varek {
+namespace varek::system_dialog_test {
 namespace {
 
 std::string read_text(const std::filesystem::path& path) {
@@ -125,4 +125,4 @@ TEST(SystemDialog, AnOpenDialogEndsWithItsOwnerAndItsProgramIsKilled) {
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::system_dialog_test

@@ -22,7 +22,7 @@
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
-namespace varek {
+namespace varek::sound_generator_window_test {
 namespace {
 
 using test::EditorHarness;
@@ -318,4 +318,4 @@ TEST(SoundGeneratorWindow, GenerateSavesTheServicesWavIntoTheChosenSlotAndTheEng
 }
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::sound_generator_window_test
