@@ -8,6 +8,7 @@
 #include "dsp/cluster_oscillator.h"
 #include "dsp/granular_oscillator.h"
 
+namespace varek::dsp_cluster_granular_bench {
 namespace {
 
 constexpr int SAMPLES = 4096;
@@ -54,3 +55,4 @@ void BM_GranularFullDensity(benchmark::State& state) {
 BENCHMARK(BM_GranularFullDensity);
 
 }  // namespace
+}  // namespace varek::dsp_cluster_granular_bench

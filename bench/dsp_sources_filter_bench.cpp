@@ -18,7 +18,7 @@
 #include "dsp/oscillator.h"
 #include "dsp/snare_wire.h"
 
-namespace varek {
+namespace varek::dsp_sources_filter_bench {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -168,4 +168,4 @@ void BM_ClickGenerator(benchmark::State& state) {
 BENCHMARK(BM_ClickGenerator)->ArgName("type")->DenseRange(1, 4);
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::dsp_sources_filter_bench

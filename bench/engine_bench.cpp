@@ -14,7 +14,7 @@
 #include "engine/synth/song_worker.h"
 #include "engine/synth/synth_engine.h"
 
-namespace varek {
+namespace varek::engine_bench {
 namespace {
 
 constexpr float RATE = 48000.f;
@@ -163,4 +163,4 @@ BENCHMARK(BM_EngineIdle);
 BENCHMARK(BM_EngineIdleTypicalKit);
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::engine_bench

@@ -13,7 +13,7 @@
 #include "engine/offline/wav_export.h"
 #include "plugin/drum_plugin.h"
 
-namespace varek {
+namespace varek::export_bench {
 namespace {
 
 constexpr double SONG_SECONDS = 6.0;  // 2 x 16 ticks at 120 BPM, then 2 s of tails
@@ -103,4 +103,4 @@ BENCHMARK(BM_ExportDefaultKitOnThreads)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark:
 BENCHMARK(BM_ExportWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::export_bench

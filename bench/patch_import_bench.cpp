@@ -10,7 +10,7 @@
 #include "patch/import/drum_patch_import.h"
 #include "patch/import/preset_import.h"
 
-namespace varek {
+namespace varek::patch_import_bench {
 namespace {
 
 constexpr int PATCH_VALUES = 120;
@@ -116,4 +116,4 @@ void BM_ImportMicroTonicDrumPatch(benchmark::State& state) {
 BENCHMARK(BM_ImportMicroTonicDrumPatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::patch_import_bench

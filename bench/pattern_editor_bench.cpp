@@ -13,7 +13,7 @@
 #include "frame_percentiles.h"
 #include "support/editor/editor_harness.h"
 
-namespace varek {
+namespace varek::pattern_editor_bench {
 namespace {
 
 void fill_worst_case(PatternSet& set) {
@@ -53,4 +53,4 @@ BENCHMARK(BM_PatternBodyTrigLane)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PatternBodyCustomLane)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::pattern_editor_bench

@@ -12,7 +12,7 @@
 #include "project/project.h"
 #include "project/save_file_json.h"
 
-namespace varek {
+namespace varek::project_file_bench {
 namespace {
 
 struct DefaultProject {
@@ -121,4 +121,4 @@ BENCHMARK(BM_NlohmannParseSaveFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::project_file_bench

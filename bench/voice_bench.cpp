@@ -11,7 +11,7 @@
 #include "engine/voice/voice.h"
 #include "models/lane_param.h"
 
-namespace varek {
+namespace varek::voice_bench {
 namespace {
 
 using bench::hat;
@@ -141,4 +141,4 @@ void BM_VoiceIdle(benchmark::State& state) {
 BENCHMARK(BM_VoiceIdle)->ArgName("delay_feedback")->Arg(0)->Arg(1);
 
 }  // namespace
-}  // namespace varek
+}  // namespace varek::voice_bench
