@@ -122,5 +122,35 @@ TEST(BlockSnapshot, NeverAllocatesRecordingOrNot) {
     }
 }
 
+// Blocks in which no parameter was written reuse the last blend; a morph of
+// its own, a lane's value on the voice or another parameter tree must still
+// show in the next block's record.
+TEST(BlockSnapshot, ABlockWithoutWritesStillFollowsMorphLanesAndTree) {
+    SnapshotFixture f;
+    ChannelParams& ch4 = f.params->channels[3];
+    ch4.layer_a.filter.cutoff.set_value(1000.f);
+    ch4.layer_b.filter.cutoff.set_value(3000.f);
+    Voice& voice = f.voices->voices[3];
+    voice.morph = 0.f;
+    f.snapshot(false);
+    EXPECT_EQ(voice.params.filter.cutoff, 1000.f);
+
+    voice.morph = 0.5f;
+    f.snapshot(false);
+    EXPECT_EQ(voice.params.filter.cutoff, 2000.f);
+
+    voice.set_param(std::uint8_t(LaneParam::Filter), 500.f);
+    f.snapshot(false);
+    EXPECT_EQ(voice.params.filter.cutoff, 2000.f) << "the host's value comes back over the lane's";
+
+    std::unique_ptr<PluginParams> other = build_params_default();
+    other->channels[3].layer_a.filter.cutoff.set_value(700.f);
+    other->channels[3].layer_b.filter.cutoff.set_value(700.f);
+    f.snapshot(false);  // every blend now stands at the present count of writes
+    snapshot_voice_params(*other, f.voices->voices, false, f.changes);
+    EXPECT_EQ(voice.params.filter.cutoff, 700.f);
+    EXPECT_EQ(voice.params, morph_channel_params(other->channels[3], voice.morph));
+}
+
 }  // namespace
 }  // namespace varek

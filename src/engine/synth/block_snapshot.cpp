@@ -1,6 +1,9 @@
 // Audio thread only: nothing here allocates, locks or waits.
 #include "engine/synth/block_snapshot.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/synth/layer_morph.h"
 
 namespace varek {
@@ -13,9 +16,22 @@ void snapshot_voice_params(const PluginParams& params, std::array<Voice, ENGINE_
                            bool record, ParamChangeList& changes) {
     static_assert(ENGINE_CHANNELS == CHANNEL_COUNT);
     changes.clear();
+    // Taken before any value is read: a write after this point shows as a
+    // new count next block.
+    const std::uint64_t written = Param::values_written();
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
         Voice& voice = voices[c];
-        const VoiceParams next = morph_channel_params(params.channels[c], voice.morph);
+        BlendedRecord& blended = voice.blended;
+        const ChannelParams& channel = params.channels[c];
+        const auto morph_bits = std::bit_cast<std::uint32_t>(voice.morph);
+        if (blended.channel != &channel || blended.values_written != written ||
+            blended.morph_bits != morph_bits) {
+            blended.record = morph_channel_params(channel, voice.morph);
+            blended.channel = &channel;
+            blended.values_written = written;
+            blended.morph_bits = morph_bits;
+        }
+        const VoiceParams& next = blended.record;
         if (record) {
             for (const ParamDiffEntry& entry : diff_voice_params(voice.params, next)) {
                 changes.push_back(ParamChange{c, entry.param, entry.value});

@@ -47,6 +47,7 @@
 #include "dsp/transient_shaper.h"
 #include "dsp/wavefolder.h"
 #include "dsp/widener.h"
+#include "engine/voice/blended_record.h"
 #include "engine/voice/channel_compressor.h"
 #include "engine/voice/karplus_string.h"
 #include "engine/voice/mutation.h"
@@ -127,6 +128,7 @@ public:
     VoiceParams params{};         // the current record (apply_params, set_param, MIDI learn)
     float tempo = 120.f;          // beats per minute, for synced LFOs; once per block
     float sidechain_level = 0.f;  // key level of the compressor's side chain; once per sample
+    BlendedRecord blended{};      // the block snapshot's own: its last blend for this voice
 
     // Per-trigger inputs, written before trigger().
     float morph_base = 0.f;

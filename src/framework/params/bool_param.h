@@ -24,7 +24,10 @@ public:
     // Audio thread (any thread): the current state, lock-free.
     bool value() const { return value_.load(std::memory_order_relaxed); }
     // Any thread.
-    void set_value(bool on) { value_.store(on, std::memory_order_relaxed); }
+    void set_value(bool on) {
+        value_.store(on, std::memory_order_relaxed);
+        count_value_written();
+    }
     bool default_value() const { return default_; }
     // Main thread, and only before the parameter is shared (while a tree is
     // built): the default and the current value become `on`.

@@ -19,6 +19,7 @@ void DiscreteParam::redefine_default(int value) {
 
 void DiscreteParam::set_int(int value) {
     value_.store(std::clamp(value, min_, max_), std::memory_order_relaxed);
+    count_value_written();
 }
 
 void DiscreteParam::set_plain_value(float plain) {

@@ -43,7 +43,9 @@ public:
     float value() const { return value_.load(std::memory_order_relaxed); }
     // Any thread: clamps into the range; NaN leaves the value as it was.
     void set_value(float plain) {
-        if (plain == plain) value_.store(range_.clamp(plain), std::memory_order_relaxed);
+        if (plain != plain) return;
+        value_.store(range_.clamp(plain), std::memory_order_relaxed);
+        count_value_written();
     }
 
     // Main thread, and only before the parameter is shared (while a tree is

@@ -8,6 +8,7 @@
 // Values are atomics: any thread may read or set them; setting never
 // allocates. Text conversion allocates and belongs to the main or GUI thread.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,6 +63,12 @@ public:
     float default_normalized_value() const { return normalized_for_plain(default_plain_value()); }
     void reset_to_default() { set_plain_value(default_plain_value()); }
 
+    // Any thread. How many values have been written (and parameters built)
+    // in this process so far. A reader that takes this count before it reads
+    // some parameters and finds it the same next time knows none of them
+    // changed meanwhile (a write counts after its value is stored).
+    static std::uint64_t values_written() { return values_written_.load(std::memory_order_acquire); }
+
     // Main or GUI thread.
     std::string text_for_normalized(float normalized, bool with_unit = true) const {
         return text_for_plain(plain_for_normalized(normalized), with_unit);
@@ -74,10 +81,17 @@ public:
 
 protected:
     Param(ParamKind kind, std::string_view name, std::string_view unit = {})
-        : name_(name), unit_(unit), kind_(kind) {}
-    Param(const Param&) = default;
+        : name_(name), unit_(unit), kind_(kind) {
+        count_value_written();
+    }
+    Param(const Param& other)
+        : name_(other.name_), unit_(other.unit_), kind_(other.kind_), flags_(other.flags_) {
+        count_value_written();
+    }
     Param& operator=(const Param&) = delete;
     void set_flags(std::uint8_t flags) { flags_ = flags; }
+    // Any thread, right after a value was stored.
+    static void count_value_written() { values_written_.fetch_add(1, std::memory_order_release); }
 
 private:
     // Names and units are literals with static storage: building a parameter
@@ -86,6 +100,7 @@ private:
     std::string_view unit_;
     ParamKind kind_;
     std::uint8_t flags_ = 0;
+    static inline std::atomic<std::uint64_t> values_written_{0};
 };
 
 }  // namespace varek
