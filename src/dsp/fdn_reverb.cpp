@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <type_traits>
 
 #include "dsp/float4.h"
@@ -195,18 +196,36 @@ std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const fl
     return bits;
 }
 
-// The eight lines' modulation as it moves at rest: per line its LFO phase
-// and increment, base delay, longest delay, and the delay and its target.
-struct LineModulation {
-    std::array<float, 8> phase, increment, base, top, current, target;
-};
-
 using Float8 = float __attribute__((vector_size(32)));
+using Float16 = float __attribute__((vector_size(64)));
+
+// Any thread. `count` samples of LFO and glide for as many lines as `Vec`
+// has lanes: lane by lane the same operations as process_chunk's steps four
+// lines at a time, so the same bits. Inlined into each caller's clone.
+template <class Vec>
+__attribute__((always_inline)) inline void step_modulation_lanes(Vec& phase, const Vec& increment,
+                                                                 const Vec& base, const Vec& top,
+                                                                 Vec& current, Vec& target,
+                                                                 std::size_t count) {
+    Vec one{};
+    one += 1.f;
+    for (std::size_t n = 0; n < count; ++n) {
+        const Vec p = phase + increment;
+        phase = p >= 1.f ? p - 1.f : p;
+        const Vec u = phase > 0.5f ? phase - 1.f : phase;
+        const Vec w = 2.f * u;
+        const Vec w2 = w * w;
+        const Vec sine = w * (3.140625f - w2 * (5.165242f - w2 * (2.546385f - 0.530466f * w2)));
+        const Vec v = base + 0.5f * sine;
+        target = v < 1.f ? one : (top < v ? top : v);
+        current += (target - current) * GLIDE;
+    }
+}
 
 // Any thread. `count` samples of every line's LFO and glide, lane by lane
 // the same operations as process_chunk's steps four lines at a time (so the
 // same bits), all eight lines in one register where the processor has AVX.
-__attribute__((target_clones("avx", "default"))) void step_line_modulation(LineModulation& m,
+__attribute__((target_clones("avx", "default"))) void step_line_modulation(FdnLineModulation& m,
                                                                            std::size_t count) {
     Float8 phase, increment, base, top, current, target;
     std::memcpy(&phase, m.phase.data(), sizeof phase);
@@ -215,24 +234,111 @@ __attribute__((target_clones("avx", "default"))) void step_line_modulation(LineM
     std::memcpy(&top, m.top.data(), sizeof top);
     std::memcpy(&current, m.current.data(), sizeof current);
     std::memcpy(&target, m.target.data(), sizeof target);
-    const Float8 one = {1.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f};
-    for (std::size_t n = 0; n < count; ++n) {
-        const Float8 p = phase + increment;
-        phase = p >= 1.f ? p - 1.f : p;
-        const Float8 u = phase > 0.5f ? phase - 1.f : phase;
-        const Float8 w = 2.f * u;
-        const Float8 w2 = w * w;
-        const Float8 sine = w * (3.140625f - w2 * (5.165242f - w2 * (2.546385f - 0.530466f * w2)));
-        const Float8 v = base + 0.5f * sine;
-        target = v < 1.f ? one : (top < v ? top : v);
-        current += (target - current) * GLIDE;
-    }
+    step_modulation_lanes(phase, increment, base, top, current, target, count);
     std::memcpy(m.phase.data(), &phase, sizeof phase);
     std::memcpy(m.current.data(), &current, sizeof current);
     std::memcpy(m.target.data(), &target, sizeof target);
 }
 
+// Any thread. step_line_modulation of two tanks at once, lane by lane the
+// same operations (so the same bits): the sixteen lines in one register
+// where the processor has AVX-512, two side by side where it has AVX.
+__attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off"))) void
+step_line_modulation_pair(FdnLineModulation& a, FdnLineModulation& b, std::size_t count) {
+    // Each vector: the first tank's eight lines, then the second's.
+    constexpr std::size_t HALF = sizeof(std::array<float, 8>);
+    Float16 phase, increment, base, top, current, target;
+    for (auto [to, low, high] :
+         {std::tuple{&phase, &a.phase, &b.phase}, std::tuple{&increment, &a.increment, &b.increment},
+          std::tuple{&base, &a.base, &b.base}, std::tuple{&top, &a.top, &b.top},
+          std::tuple{&current, &a.current, &b.current}, std::tuple{&target, &a.target, &b.target}}) {
+        std::memcpy(to, low->data(), HALF);
+        std::memcpy(reinterpret_cast<char*>(to) + HALF, high->data(), HALF);
+    }
+    step_modulation_lanes(phase, increment, base, top, current, target, count);
+    for (auto [from, low, high] :
+         {std::tuple{&phase, &a.phase, &b.phase}, std::tuple{&current, &a.current, &b.current},
+          std::tuple{&target, &a.target, &b.target}}) {
+        std::memcpy(low->data(), from, HALF);
+        std::memcpy(high->data(), reinterpret_cast<const char*>(from) + HALF, HALF);
+    }
+}
+
 }  // namespace
+
+bool FdnReverb::rests_on(const float* input, std::size_t count) const {
+    if (lines_[0].buffer.empty() || !phases_in_range()) return false;
+    const float g = freeze_ ? FROZEN_GAIN : 0.5f + 0.47f * decay_ / 100.f;
+    const float c = damping_coeff_;
+    const bool silent_input = freeze_ || input == nullptr || all_zero(input, count);
+    std::size_t longest = lines_[0].buffer.size();
+    bool finite = std::isfinite(g) && std::isfinite(c);
+    for (const auto& diffuser : diffusers_) {
+        longest = std::max(longest, diffuser.line.buffer.size());
+        finite = finite && std::isfinite(diffuser.coeff);
+    }
+    return silent_input && finite && zero_run_ >= longest && all_zero(lowpass_.data(), LINES);
+}
+
+bool FdnReverb::phases_in_range() const {
+    bool in_range = true;
+    for (std::size_t k = 0; k < LINES; ++k)
+        in_range &= lfo_phase_[k] >= 0.f && lfo_phase_[k] < 1.f && lfo_increment_[k] >= 0.f &&
+                    lfo_increment_[k] < 1.f;
+    return in_range;
+}
+
+FdnLineModulation FdnReverb::line_modulation() const {
+    FdnLineModulation m;
+    for (std::size_t k = 0; k < LINES; ++k) {
+        m.phase[k] = lfo_phase_[k];
+        m.increment[k] = lfo_increment_[k];
+        m.base[k] = base_delay_[k];
+        m.top[k] = std::max(1.f, lines_[k].max_delay);
+        m.current[k] = lines_[k].current;
+        m.target[k] = lines_[k].target;
+    }
+    return m;
+}
+
+void FdnReverb::pass_at_rest(const FdnLineModulation& stepped, float* out, std::size_t count) {
+    for (std::size_t k = 0; k < LINES; ++k) {
+        lfo_phase_[k] = stepped.phase[k];
+        lines_[k].current = stepped.current[k];
+        lines_[k].target = stepped.target[k];
+    }
+    Float4 current, target;
+    for (std::size_t k = 0; k < 4; ++k) {
+        current[k] = diffusers_[k].line.current;
+        target[k] = diffusers_[k].line.target;
+    }
+    const Float4 next = current + (target - current) * GLIDE;
+    if (!all4(next == current))
+        for (std::size_t n = 0; n < count; ++n) current += (target - current) * GLIDE;
+    for (std::size_t k = 0; k < diffusers_.size(); ++k) {
+        auto& line = diffusers_[k].line;
+        line.current = current[k];
+        line.write = (line.write + count) % line.buffer.size();
+    }
+    for (auto& line : lines_) line.write = (line.write + count) % line.buffer.size();
+    std::fill(out, out + count, 0.f);
+    if (tail_level_ != 0.f)
+        for (std::size_t n = 0; n < count; ++n)
+            tail_level_ = flush(0.9995f * tail_level_ + 0.0005f * std::fabs(0.f));
+    zero_run_ += std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
+}
+
+const float* FdnReverb::feed(const float* samples, std::size_t count, float send, float* input) {
+    // A blocker at rest fed zeros gives +0 throughout and stays at rest (only
+    // its last input, a zero of either sign, is kept).
+    if (input_dc_.at_rest() && std::isfinite(input_dc_.r) && std::isfinite(send) &&
+        all_zero(samples, count)) {
+        input_dc_.x_prev = send * samples[count - 1];
+        return nullptr;
+    }
+    for (std::size_t n = 0; n < count; ++n) input[n] = input_dc_.process(send * samples[n]);
+    return input;
+}
 
 // Schroeder allpass: v = x + g e goes into the line, the output is e - g v.
 // Written as e (1 - g^2) - g x it has unit gain at every frequency, so the
@@ -383,10 +489,33 @@ void FdnReverb::process_block(float* samples, std::size_t count, float send) {
     std::array<float, CHUNK> input, out;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
-        for (std::size_t n = 0; n < m; ++n) input[n] = input_dc_.process(send * samples[n]);
-        process_chunk(input.data(), out.data(), m);
+        process_chunk(feed(samples, m, send, input.data()), out.data(), m);
         for (std::size_t n = 0; n < m; ++n) samples[n] += out[n];
         samples += m;
+        count -= m;
+    }
+}
+
+void FdnReverb::process_block_pair(FdnReverb& left, FdnReverb& right, float* l, float* r, std::size_t count,
+                                   float send) {
+    std::array<float, CHUNK> input_l, input_r, out_l, out_r;
+    while (count > 0) {
+        const std::size_t m = std::min(count, CHUNK);
+        const float* fed_l = left.feed(l, m, send, input_l.data());
+        const float* fed_r = right.feed(r, m, send, input_r.data());
+        if (left.rests_on(fed_l, m) && right.rests_on(fed_r, m)) {
+            FdnLineModulation modulation_l = left.line_modulation(), modulation_r = right.line_modulation();
+            step_line_modulation_pair(modulation_l, modulation_r, m);
+            left.pass_at_rest(modulation_l, out_l.data(), m);
+            right.pass_at_rest(modulation_r, out_r.data(), m);
+        } else {
+            left.process_chunk(fed_l, out_l.data(), m);
+            right.process_chunk(fed_r, out_r.data(), m);
+        }
+        for (std::size_t n = 0; n < m; ++n) l[n] += out_l[n];
+        for (std::size_t n = 0; n < m; ++n) r[n] += out_r[n];
+        l += m;
+        r += m;
         count -= m;
     }
 }
@@ -414,12 +543,15 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
     // Phases stay in [0, 1) (they start there and every increment is
     // below 1), which the chunk's vector form of the sine relies on;
     // anything else runs sample by sample.
-    bool phases_in_range = true;
-    for (std::size_t k = 0; k < LINES; ++k)
-        phases_in_range &= lfo_phase_[k] >= 0.f && lfo_phase_[k] < 1.f && lfo_increment_[k] >= 0.f &&
-                           lfo_increment_[k] < 1.f;
-    if (!phases_in_range) {
+    if (!phases_in_range()) {
         for (std::size_t n = 0; n < count; ++n) out[n] = process(input != nullptr ? input[n] : 0.f);
+        return;
+    }
+
+    if (rests_on(input, count)) {
+        FdnLineModulation modulation = line_modulation();
+        step_line_modulation(modulation, count);
+        pass_at_rest(modulation, out, count);
         return;
     }
 
@@ -477,55 +609,9 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         }
     };
 
-    // 2. A tank of zeros fed silence stays zeros and says nothing: only the
-    // delays move (each line's modulation and glide, the diffusers' glides
-    // and every write position), and nothing reads them, so they are
-    // stepped without being kept. A diffuser's glide that has reached its
-    // target stays there.
     const float g = freeze_ ? FROZEN_GAIN : 0.5f + 0.47f * decay_ / 100.f;
     const float c = damping_coeff_;
     const bool silent_input = freeze_ || input == nullptr || all_zero(input, count);
-    {
-        std::size_t longest = lines_[0].buffer.size();
-        bool finite = std::isfinite(g) && std::isfinite(c);
-        for (const auto& diffuser : diffusers_) {
-            longest = std::max(longest, diffuser.line.buffer.size());
-            finite = finite && std::isfinite(diffuser.coeff);
-        }
-        if (silent_input && finite && zero_run_ >= longest && all_zero(lowpass_.data(), LINES)) {
-            LineModulation modulation;
-            for (std::size_t h = 0; h < 2; ++h)
-                for (std::size_t k = 0; k < 4; ++k) {
-                    modulation.phase[4 * h + k] = phase[h][k];
-                    modulation.increment[4 * h + k] = increment[h][k];
-                    modulation.base[4 * h + k] = base[h][k];
-                    modulation.top[4 * h + k] = top[h][k];
-                    modulation.current[4 * h + k] = current[h][k];
-                    modulation.target[4 * h + k] = target[h][k];
-                }
-            step_line_modulation(modulation, count);
-            for (std::size_t k = 0; k < LINES; ++k) {
-                lfo_phase_[k] = modulation.phase[k];
-                lines_[k].current = modulation.current[k];
-                lines_[k].target = modulation.target[k];
-            }
-            const Float4 next = diffuser_current + (diffuser_target - diffuser_current) * GLIDE;
-            if (!all4(next == diffuser_current))
-                for (std::size_t n = 0; n < count; ++n) diffuser_step();
-            for (std::size_t k = 0; k < diffusers_.size(); ++k) {
-                auto& line = diffusers_[k].line;
-                line.current = diffuser_current[k];
-                line.write = (line.write + count) % line.buffer.size();
-            }
-            for (auto& line : lines_) line.write = (line.write + count) % line.buffer.size();
-            std::fill(out, out + count, 0.f);
-            if (tail_level_ != 0.f)
-                for (std::size_t n = 0; n < count; ++n)
-                    tail_level_ = flush(0.9995f * tail_level_ + 0.0005f * std::fabs(0.f));
-            zero_run_ += std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
-            return;
-        }
-    }
 
     // The delays of every sample of the chunk, for the reads below.
     {
@@ -559,7 +645,7 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
     }
     keep_modulation();
 
-    // 3. The diffusers, one after the other over the chunk: each one's
+    // 2. The diffusers, one after the other over the chunk: each one's
     // reads first, then its arithmetic and writes as vector loops. A
     // diffuser short enough to read what the chunk writes runs sample by
     // sample.
@@ -600,7 +686,7 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
     std::array<float, CHUNK> d;
     for (std::size_t n = 0; n < count; ++n) d[n] = diffused[n] * 0.25f;
 
-    // 4. Every line's reads of the chunk, taken before any write: the same
+    // 3. Every line's reads of the chunk, taken before any write: the same
     // values as sample by sample unless a read falls on a cell the chunk
     // writes first.
     std::array<std::array<float, CHUNK>, LINES> y;

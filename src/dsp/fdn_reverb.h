@@ -15,6 +15,13 @@
 
 namespace varek {
 
+// The eight lines' modulation as it moves while the tank rests: per line its
+// LFO phase and increment, base delay, longest delay, and the delay and its
+// target.
+struct FdnLineModulation {
+    std::array<float, 8> phase, increment, base, top, current, target;
+};
+
 class FdnReverb {
 public:
     // Any thread, at construction: 0 for the left instance, 1 for the right.
@@ -45,6 +52,11 @@ public:
     void process_block(float* samples, std::size_t count, float send);
     // Audio thread. samples[i] += process(0) for each of `count` samples.
     void process_block_silent(float* samples, std::size_t count);
+    // Audio thread. left.process_block(l, count, send) and
+    // right.process_block(r, count, send), bit for bit; while both tanks
+    // rest, their modulations step side by side.
+    static void process_block_pair(FdnReverb& left, FdnReverb& right, float* l, float* r, std::size_t count,
+                                   float send);
 
     // Audio thread. Silences every buffer and filter; settings stay.
     void reset();
@@ -79,6 +91,21 @@ private:
 
     void update_delays();
     void update_diffusers();
+    bool phases_in_range() const;
+    // The input blocker run over send * samples into `input`; null
+    // (silence) when it rests and the samples are zeros, which leaves it at
+    // rest.
+    const float* feed(const float* samples, std::size_t count, float send, float* input);
+    // Whether a chunk of `input` (null: silence) finds the tank at rest: it
+    // holds nothing but zeros and gets silence, so it stays zeros and says
+    // nothing, and only its delays move.
+    bool rests_on(const float* input, std::size_t count) const;
+    FdnLineModulation line_modulation() const;
+    // The rest of a chunk at rest once the lines' modulation has been
+    // stepped over it: the diffusers' glides (one that has reached its
+    // target stays there), every write position, the tail level and the
+    // zero run move on; `out` gets zeros.
+    void pass_at_rest(const FdnLineModulation& stepped, float* out, std::size_t count);
     // One chunk of at most CHUNK samples: the wet output of `input` (null:
     // silence) into `out`.
     void process_chunk(const float* input, float* out, std::size_t count);

@@ -214,5 +214,53 @@ TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
     }
 }
 
+// The voice runs its two sides' tanks as a pair, whose modulations step
+// side by side while both rest: still the bits of each side's own sample by
+// sample form, also while only one of them rests (the right side's bursts
+// come later) and from a send of either sign.
+TEST(ReverbFdn, APairGivesTheBitsOfEachSideAlone) {
+    struct Case {
+        float rate, decay, send;
+        bool freeze;
+        std::size_t chunk;
+    };
+    const Case cases[] = {
+        {48000.f, 20.f, 0.4f, false, 64},
+        {22050.f, 10.f, -0.3f, false, 17},
+        {48000.f, 60.f, 0.4f, true, 64},
+    };
+    for (const Case& c : cases) {
+        FdnReverb one_l(0), one_r(1), pair_l(0), pair_r(1);
+        for (FdnReverb* r : {&one_l, &one_r, &pair_l, &pair_r}) {
+            r->set_sample_rate(c.rate);
+            r->set_params(50.f, c.decay, 30.f, 0.f, 30.f, c.freeze);
+        }
+        const auto burst = noise(SECOND / 4, 33);
+        const std::size_t rest = 6 * SECOND;
+        std::vector<float> left(burst), right(SECOND, 0.f);
+        left.resize(burst.size() + rest, 0.f);
+        left.insert(left.end(), burst.begin(), burst.end());
+        right.insert(right.end(), burst.begin(), burst.end());
+        right.resize(left.size() - burst.size() / 2, 0.f);
+        right.insert(right.end(), burst.begin(), burst.begin() + burst.size() / 2);
+        ASSERT_EQ(left.size(), right.size());
+
+        std::vector<float> expected_l(left), expected_r(right), got_l(left), got_r(right);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            expected_l[i] += one_l.process(c.send * expected_l[i]);
+            expected_r[i] += one_r.process(c.send * expected_r[i]);
+        }
+        for (std::size_t i = 0; i < left.size(); i += c.chunk)
+            FdnReverb::process_block_pair(pair_l, pair_r, got_l.data() + i, got_r.data() + i,
+                                          std::min(c.chunk, left.size() - i), c.send);
+        EXPECT_EQ(0, std::memcmp(expected_l.data(), got_l.data(), left.size() * sizeof(float)))
+            << "rate " << c.rate << " chunk " << c.chunk;
+        EXPECT_EQ(0, std::memcmp(expected_r.data(), got_r.data(), right.size() * sizeof(float)))
+            << "rate " << c.rate << " chunk " << c.chunk;
+        EXPECT_EQ(one_l.tail_level(), pair_l.tail_level());
+        EXPECT_EQ(one_r.tail_level(), pair_r.tail_level());
+    }
+}
+
 }  // namespace
 }  // namespace varek::reverb_fdn_test

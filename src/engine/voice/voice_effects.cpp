@@ -184,12 +184,12 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
                           p.fx.reverb_freeze);
     const bool hall = voice::choice<voice::ReverbMode>(p.fx.reverb_mode, 2) == voice::ReverbMode::Hall;
     const float send = hall ? 0.f : s.reverb_send;
-    for (auto [reverb, side] : {std::pair{&reverb_l, l}, std::pair{&reverb_r, r}}) {
-        if (send > OFF || p.fx.reverb_freeze) {
-            reverb->process_block(side.data(), side.size(), send);
-        } else if (reverb->tail_level() >= REVERB_TAIL_FLOOR) {
-            reverb->process_block_silent(side.data(), side.size());
-        }
+    if (send > OFF || p.fx.reverb_freeze) {
+        FdnReverb::process_block_pair(reverb_l, reverb_r, l.data(), r.data(), VOICE_BLOCK, send);
+    } else {
+        for (auto [reverb, side] : {std::pair{&reverb_l, l}, std::pair{&reverb_r, r}})
+            if (reverb->tail_level() >= REVERB_TAIL_FLOOR)
+                reverb->process_block_silent(side.data(), side.size());
     }
     mono = still_mono();
 
