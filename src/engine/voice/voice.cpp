@@ -92,6 +92,7 @@ void Voice::unshare_sides() {
 }
 
 void Voice::set_sample_rate(float rate) {
+    settings_current_ = false;
     // Both sides of every pair hold real state from here on, so each takes
     // the new rate from where it really stands.
     unshare_sides();
@@ -149,11 +150,13 @@ void Voice::set_sample_rate(float rate) {
 std::shared_ptr<const SampleData> Voice::exchange_sample(std::size_t slot,
                                                          std::shared_ptr<const SampleData> data,
                                                          float source_rate) {
+    settings_current_ = false;
     NoiseGenerator& generator = slot == 0 ? noise1 : noise2;
     return generator.exchange_sample(std::move(data), source_rate);
 }
 
 void Voice::silence() {
+    settings_current_ = false;
     for (Envelope* e :
          {&amp_env, &osc2_env, &noise_env, &noise2_env, &pitch_env, &fm_env, &mod_env1, &mod_env2})
         e->reset();

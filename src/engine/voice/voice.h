@@ -101,7 +101,9 @@ public:
     void choke(float seconds);
 
     // Audio thread, once per host block before the engine runs: the block's
-    // parameter record. Also sets up the units configured once per block.
+    // parameter record. Also sets up the units configured once per block;
+    // the record it already plays, with the units still as it set them,
+    // changes nothing and costs a comparison.
     void apply_params(const VoiceParams& record);
 
     // Audio thread. Changes one value of the current record by LaneParam
@@ -286,6 +288,11 @@ private:
     };
     ModulatedTimes modulated_times_{};
     float sample_rate_;
+    // apply_params has set the units from `params` and nothing has moved
+    // those settings since: no sounding block, note, release, choke, lane,
+    // sample or rate. A silent block leaves them (its delay takes the
+    // record's own values again).
+    bool settings_current_ = false;
 };
 
 }  // namespace varek

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/voice/filter_follow.h"
 #include "engine/voice/voice.h"
@@ -13,6 +15,9 @@ namespace varek {
 namespace {
 
 constexpr float ENV_MIN_TIME = 0.001f;
+
+// apply_params compares records byte by byte.
+static_assert(std::is_trivially_copyable_v<VoiceParams>);
 
 EnvelopeShape noise_envelope_shape(std::uint8_t env_mode) {
     switch (voice::choice<voice::NoiseEnvMode>(env_mode, 3)) {
@@ -65,6 +70,10 @@ void Voice::configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right,
 }
 
 void Voice::apply_params(const VoiceParams& record) {
+    // Every setting below is a function of the record alone (and of state
+    // only the steps that clear the flag move), so the same record again
+    // would set the same values.
+    if (settings_current_ && std::memcmp(&params, &record, sizeof params) == 0) return;
     params = record;
     const VoiceParams& p = params;
 
@@ -132,9 +141,11 @@ void Voice::apply_params(const VoiceParams& record) {
     for (FdnReverb* r : {&reverb_l, &reverb_r})
         r->set_params(p.fx.reverb_size, p.fx.reverb_decay, p.fx.reverb_damp, p.fx.reverb_pinch,
                       p.fx.reverb_squeeze, p.fx.reverb_freeze);
+    settings_current_ = true;
 }
 
 void Voice::set_param(std::uint8_t lane_param, float x) {
+    settings_current_ = false;
     VoiceParams& p = params;
     switch (static_cast<LaneParam>(lane_param)) {
         case LaneParam::Level:

@@ -103,6 +103,8 @@ void Voice::render_block() {
         return;
     }
 
+    // A sounding block moves the units' settings with its modulation.
+    settings_current_ = false;
     ModBuffers mod;
     ModSourceBlocks sources;
     run_modulation(mod, sources);

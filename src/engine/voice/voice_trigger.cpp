@@ -42,6 +42,7 @@ float pitch_mod_draw(float velocity, float frequency) {
 }  // namespace
 
 void Voice::trigger(float note_velocity, float mutation_amount, std::optional<float> gate) {
+    settings_current_ = false;
     gate_factor = gate.value_or(1.f) * voice::hat_mode_factor(params.hat_mode);
     // Without a gate the modulation envelopes go from decay straight into
     // release; with one they hold their sustain until release().
@@ -187,6 +188,7 @@ void Voice::note_on(float note_velocity) {
 }
 
 void Voice::choke(float seconds) {
+    settings_current_ = false;
     const float fall = std::max(seconds * sample_rate_, 1.f);
     // Frames rendered but not yet read lie between the choking hit and the
     // envelopes: they take the fall as a gain, one step per frame.
@@ -207,6 +209,7 @@ void Voice::choke(float seconds) {
 }
 
 void Voice::release() {
+    settings_current_ = false;
     for (Envelope* env : {&amp_env, &noise_env}) {
         env->release = GATE_RELEASE;
         env->set_times();
