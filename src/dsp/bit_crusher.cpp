@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/hold_counter.h"
 #include "dsp/silence.h"
 
 namespace varek {
@@ -51,12 +52,7 @@ void BitCrusher::process_block(float* samples, std::size_t count) {
         const float crushed = 2.f * q * step;
         const float mixed = mix_ >= 0.999f ? crushed : (1.f - mix_) * zero + mix_ * crushed;
         if (all_plus_zero(&mixed, 1)) {
-            float counter = counter_;
-            for (std::size_t i = 0; i < count; ++i) {
-                counter += 1.f;
-                if (counter >= hold) counter -= hold;
-            }
-            counter_ = counter;
+            counter_ = advance_hold_counter(counter_, hold, count);
             return;
         }
     }
