@@ -49,6 +49,17 @@ inline Float4 abs4(Float4 v) {
     return v;
 }
 
+// Any thread. std::copysign lane by lane: the magnitude of `magnitude` with
+// the sign bit of `sign`.
+inline Float4 copysign4(Float4 magnitude, Float4 sign) {
+    Int4 m, s;
+    std::memcpy(&m, &magnitude, sizeof m);
+    std::memcpy(&s, &sign, sizeof s);
+    const Int4 bits = (m & splat4i(0x7fffffff)) | (s & splat4i(std::int32_t(0x80000000u)));
+    std::memcpy(&magnitude, &bits, sizeof magnitude);
+    return magnitude;
+}
+
 // Any thread. flush() lane by lane: 0 where |v| < FLUSH_THRESHOLD, else v.
 inline Float4 flush4(Float4 v) {
     return abs4(v) < splat4(FLUSH_THRESHOLD) ? splat4(0.f) : v;

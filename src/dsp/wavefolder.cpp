@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dsp/float4.h"
+
 namespace varek {
 
 void Wavefolder::process_block(float* samples, std::size_t count) {
@@ -9,8 +11,13 @@ void Wavefolder::process_block(float* samples, std::size_t count) {
     if (!(a > 0.001f) || count == 0) return;
     const float dry = 1.f - a;
     const float fold = 1.f + 4.f * a;
-    auto curve = [a, dry, fold](float u) { return u * dry + a * std::sin(fold * u); };
-    for (std::size_t i = 0; i < count; ++i) samples[i] = oversampler_.process(samples[i], curve);
+    // u * dry + a * sin(fold * u), four oversampled values at a time.
+    const auto curve = [a, dry, fold](Float4 u) {
+        const Float4 x = fold * u;
+        const Float4 sine = {std::sin(x[0]), std::sin(x[1]), std::sin(x[2]), std::sin(x[3])};
+        return u * dry + a * sine;
+    };
+    oversampler_.process_block(samples, count, curve, [](float o) { return o; });
 }
 
 }  // namespace varek

@@ -204,5 +204,27 @@ TEST(DriveWavefolder, ConstantSettlesToTheFoldCurveAndThresholdBypasses) {
     EXPECT_EQ(out, in);
 }
 
+// Blocks of uneven lengths give the bits of the oversampler and fold curve
+// run on every sample.
+TEST(DriveWavefolder, BlocksGiveTheBitsOfEverySampleComputed) {
+    std::vector<float> input = sine(180.0, 48000.0, 700, 1.3f);
+    input.resize(900, 0.f);
+    for (const float amount : {0.2f, 1.f}) {
+        HalfbandOversampler oversampler;
+        const float dry = 1.f - amount, fold = 1.f + 4.f * amount;
+        std::vector<float> expected = input;
+        for (float& x : expected)
+            x = oversampler.process(x, [&](float u) { return u * dry + amount * std::sin(fold * u); });
+        Wavefolder w;
+        w.set_amount(amount);
+        std::vector<float> out = input;
+        for (std::size_t done = 0, n = 1; done < out.size(); done += n, n = n * 3 % 97 + 1) {
+            n = std::min(n, out.size() - done);
+            w.process_block(out.data() + done, n);
+        }
+        EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(float)), 0) << amount;
+    }
+}
+
 }  // namespace
 }  // namespace varek

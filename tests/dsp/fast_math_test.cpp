@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -37,6 +38,31 @@ TEST(FastAtan, FollowsTheArctangentToAFewFloatSteps) {
     EXPECT_FLOAT_EQ(fast_atan(std::numeric_limits<float>::infinity()), std::numbers::pi_v<float> / 2.f);
     EXPECT_FLOAT_EQ(fast_atan(-std::numeric_limits<float>::infinity()), -std::numbers::pi_v<float> / 2.f);
     EXPECT_TRUE(std::isnan(fast_atan(std::numeric_limits<float>::quiet_NaN())));
+}
+
+// The four-lane form gives each lane the bits of the scalar one, across the
+// three ranges, at their borders, at the infinities and for NaN.
+TEST(FastAtan, FourLanesGiveTheBitsOfTheScalarForm) {
+    std::vector<float> values = {0.f,
+                                 -0.f,
+                                 0.41421356237f,
+                                 std::nextafter(0.41421356237f, 1.f),
+                                 2.41421356237f,
+                                 std::nextafter(2.41421356237f, 3.f),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 1e-40f,
+                                 3e38f};
+    for (float x = -50.f; x <= 50.f; x += 0.0173f) values.push_back(x);
+    while (values.size() % 4 != 0) values.push_back(1.f);
+    for (std::size_t i = 0; i < values.size(); i += 4) {
+        const Float4 lanes = fast_atan4(load4(&values[i]));
+        for (std::size_t k = 0; k < 4; ++k) {
+            const float scalar = fast_atan(values[i + k]);
+            EXPECT_EQ(std::memcmp(&lanes[k], &scalar, sizeof scalar), 0) << values[i + k];
+        }
+    }
 }
 
 TEST(FastSine, FollowsTheSineOfAPhaseInCycles) {
