@@ -162,6 +162,34 @@ void BM_EqThreeBands(benchmark::State& state) {
 }
 BENCHMARK(BM_EqThreeBands);
 
+// The three bands of both sides as the voice runs them, band after band
+// over the block (0) or as chains in one pass (1).
+void BM_EqThreeBandsBothSides(benchmark::State& state) {
+    std::array<std::array<Biquad, 3>, 2> sides;
+    const std::array<FilterMode, 3> kinds = {FilterMode::LowShelf, FilterMode::Peaking,
+                                             FilterMode::HighShelf};
+    const std::array<float, 3> freqs = {120.f, 1500.f, 8000.f};
+    for (auto& bands : sides)
+        for (std::size_t k = 0; k < 3; ++k) {
+            bands[k].set_sample_rate(RATE);
+            bands[k].set(kinds[k], freqs[k], 0.707f, 4.f);
+            bands[k].update_coefficients();
+        }
+    Signal right;
+    run_blocks(state, [&](float* s) {
+        float* r = right.fresh();
+        if (state.range(0) == 0) {
+            for (Biquad& b : sides[0]) b.process_block(s, BLOCK);
+            for (Biquad& b : sides[1]) b.process_block(r, BLOCK);
+        } else {
+            Biquad::process_chains<2, 3>(
+                {{{&sides[0][0], &sides[0][1], &sides[0][2]}, {&sides[1][0], &sides[1][1], &sides[1][2]}}},
+                {s, r}, BLOCK);
+        }
+    });
+}
+BENCHMARK(BM_EqThreeBandsBothSides)->Arg(0)->Arg(1);
+
 void BM_FdnReverb(benchmark::State& state) {
     FdnReverb r(0);
     r.set_sample_rate(RATE);

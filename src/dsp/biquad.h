@@ -4,6 +4,7 @@
 // computed in double precision and only when an input really moved, since
 // the voice asks for them every block.
 
+#include <array>
 #include <cstddef>
 #include <limits>
 
@@ -79,6 +80,45 @@ public:
         x2_ = x2;
         y1_ = y1;
         y2_ = y2;
+    }
+
+    // Audio thread. process_block of bands[0], then bands[1], ... over the
+    // block of each side, with the same result bit for bit, in one pass:
+    // each band's recursion is a chain of dependent steps, and in one loop
+    // the bands of both sides overlap instead of waiting on each other.
+    // sides[s][k] is band k of side s; samples[s] that side's block.
+    template <std::size_t SIDES, std::size_t BANDS>
+    static void process_chains(const std::array<std::array<Biquad*, BANDS>, SIDES>& sides,
+                               const std::array<float*, SIDES>& samples, std::size_t count) {
+        float b0[SIDES][BANDS], b1[SIDES][BANDS], b2[SIDES][BANDS], a1[SIDES][BANDS], a2[SIDES][BANDS];
+        float x1[SIDES][BANDS], x2[SIDES][BANDS], y1[SIDES][BANDS], y2[SIDES][BANDS];
+        for (std::size_t s = 0; s < SIDES; ++s)
+            for (std::size_t k = 0; k < BANDS; ++k) {
+                const Biquad& b = *sides[s][k];
+                b0[s][k] = b.b0_, b1[s][k] = b.b1_, b2[s][k] = b.b2_, a1[s][k] = b.a1_, a2[s][k] = b.a2_;
+                x1[s][k] = b.x1_, x2[s][k] = b.x2_, y1[s][k] = b.y1_, y2[s][k] = b.y2_;
+            }
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t s = 0; s < SIDES; ++s) {
+                float x = samples[s][i];
+                for (std::size_t k = 0; k < BANDS; ++k) {
+                    const float y = b0[s][k] * x + b1[s][k] * x1[s][k] + b2[s][k] * x2[s][k] -
+                                    a1[s][k] * y1[s][k] - a2[s][k] * y2[s][k];
+                    x2[s][k] = x1[s][k];
+                    x1[s][k] = x;
+                    y2[s][k] = y1[s][k];
+                    y1[s][k] = y;
+                    if (y > -1e-10f && y < 1e-10f) [[unlikely]]
+                        y1[s][k] = 0.f;
+                    x = y;
+                }
+                samples[s][i] = x;
+            }
+        for (std::size_t s = 0; s < SIDES; ++s)
+            for (std::size_t k = 0; k < BANDS; ++k) {
+                Biquad& b = *sides[s][k];
+                b.x1_ = x1[s][k], b.x2_ = x2[s][k], b.y1_ = y1[s][k], b.y2_ = y2[s][k];
+            }
     }
 
     // Audio thread. True when the memory and every input sample are +0 and

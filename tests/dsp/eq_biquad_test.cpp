@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -125,6 +126,41 @@ TEST(EqBiquad, BlocksGiveTheBitsOfSampleBySample) {
         ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), got.size() * sizeof(float))) << int(kind);
         EXPECT_EQ(expected.back(), 0.f);
     }
+}
+
+// The three bands as chains in one pass, of one side and of two, give the
+// bits of each band's blocks in turn, through a long ring-out.
+TEST(EqBiquad, ChainsGiveTheBitsOfTheBandsInTurn) {
+    test::SeededRandom random(9);
+    std::array<std::vector<float>, 2> input;
+    for (auto& side : input) {
+        side.assign(64 * 600, 0.f);
+        for (std::size_t i = 0; i < 700; ++i) side[i] = random.uniform(-1.f, 1.f);
+    }
+    using Bands = std::array<Biquad, 3>;
+    const auto bands = [] {
+        return Bands{make_biquad(FilterMode::LowShelf, 120.f, 9.f, 2.f),
+                     make_biquad(FilterMode::Peaking, 1500.f, -6.f, 3.f),
+                     make_biquad(FilterMode::HighShelf, 8000.f, 12.f)};
+    };
+    const auto chain = [](Bands& b) { return std::array<Biquad*, 3>{&b[0], &b[1], &b[2]}; };
+    std::array<Bands, 2> apart = {bands(), bands()}, pair = apart;
+    Bands alone = bands();
+    auto expected = input, two_sided = input;
+    auto one_sided = input[0];
+    for (std::size_t i = 0; i < one_sided.size(); i += 64) {
+        for (std::size_t s = 0; s < 2; ++s)
+            for (Biquad& b : apart[s]) b.process_block(expected[s].data() + i, 64);
+        Biquad::process_chains<1, 3>({chain(alone)}, {one_sided.data() + i}, 64);
+        Biquad::process_chains<2, 3>({chain(pair[0]), chain(pair[1])},
+                                     {two_sided[0].data() + i, two_sided[1].data() + i}, 64);
+    }
+    const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    };
+    EXPECT_TRUE(same(expected[0], one_sided));
+    EXPECT_TRUE(same(expected[0], two_sided[0]));
+    EXPECT_TRUE(same(expected[1], two_sided[1]));
 }
 
 }  // namespace

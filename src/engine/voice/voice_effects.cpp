@@ -6,7 +6,9 @@
 // signal and its own state alone. Audio thread.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/voice/mod_buffers.h"
 #include "engine/voice/stereo_sides.h"
@@ -38,6 +40,40 @@ float topology_drive(std::uint8_t topology) {
             break;
     }
     return 1.f;
+}
+
+// Audio thread. The EQ's bands that are on (left[k] and right[k] a band's
+// two sides, shared[k] its flag) as one chain per side, by the rules of
+// run_sides: while every band's left unit stands for both and the blocks
+// are the same, the left chain runs alone; otherwise both do, and each band
+// shares again where its two sides' states meet.
+template <std::size_t BANDS>
+void run_eq_bands(const std::array<Biquad*, BANDS>& left, const std::array<Biquad*, BANDS>& right,
+                  const std::array<bool*, BANDS>& shared, bool& mono, std::span<float> l,
+                  std::span<float> r) {
+    // Bands at rest fed silence would give back every +0 and keep their
+    // memories as they are.
+    const auto rest = [](const std::array<Biquad*, BANDS>& bands, std::span<float> block) {
+        for (const Biquad* b : bands)
+            if (!b->rests_on(block.data(), block.size())) return false;
+        return true;
+    };
+    bool all_shared = true;
+    for (const bool* s : shared) all_shared = all_shared && *s;
+    if (mono && all_shared) {
+        if (!rest(left, l)) Biquad::process_chains<1, BANDS>({left}, {l.data()}, l.size());
+        std::copy(l.begin(), l.end(), r.begin());
+        return;
+    }
+    for (std::size_t k = 0; k < BANDS; ++k)
+        if (*shared[k]) {
+            *right[k] = *left[k];
+            *shared[k] = false;
+        }
+    if (!rest(left, l) || !rest(right, r))
+        Biquad::process_chains<2, BANDS>({left, right}, {l.data(), r.data()}, l.size());
+    mono = same_block(l, r);
+    for (std::size_t k = 0; k < BANDS; ++k) *shared[k] = std::memcmp(left[k], right[k], sizeof(Biquad)) == 0;
 }
 
 }  // namespace
@@ -122,13 +158,25 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
         for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r})
             b->update_coefficients();
     }
-    const auto band = [](Biquad& b, std::span<float> block) { b.process_block(block.data(), block.size()); };
-    if (std::fabs(s.eq_low_gain) > EQ_BAND_OFF_DB)
-        run_sides(eq_low_l, eq_low_r, shared_.eq_low, mono, l, r, band);
-    if (std::fabs(s.eq_mid_gain) > EQ_BAND_OFF_DB)
-        run_sides(eq_mid_l, eq_mid_r, shared_.eq_mid, mono, l, r, band);
-    if (std::fabs(s.eq_high_gain) > EQ_BAND_OFF_DB)
-        run_sides(eq_high_l, eq_high_r, shared_.eq_high, mono, l, r, band);
+    {
+        std::array<Biquad*, 3> left{}, right{};
+        std::array<bool*, 3> shared{};
+        std::size_t on = 0;
+        const auto add = [&](float gain_db, Biquad& band_l, Biquad& band_r, bool& band_shared) {
+            if (!(std::fabs(gain_db) > EQ_BAND_OFF_DB)) return;
+            left[on] = &band_l;
+            right[on] = &band_r;
+            shared[on] = &band_shared;
+            ++on;
+        };
+        add(s.eq_low_gain, eq_low_l, eq_low_r, shared_.eq_low);
+        add(s.eq_mid_gain, eq_mid_l, eq_mid_r, shared_.eq_mid);
+        add(s.eq_high_gain, eq_high_l, eq_high_r, shared_.eq_high);
+        if (on == 3) run_eq_bands<3>(left, right, shared, mono, l, r);
+        if (on == 2)
+            run_eq_bands<2>({left[0], left[1]}, {right[0], right[1]}, {shared[0], shared[1]}, mono, l, r);
+        if (on == 1) run_eq_bands<1>({left[0]}, {right[0]}, {shared[0]}, mono, l, r);
+    }
 
     // 8. Phaser; the right side sweeps half a cycle from the left.
     if (s.phaser_mix > OFF) {
