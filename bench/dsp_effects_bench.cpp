@@ -136,6 +136,18 @@ void BM_Phaser(benchmark::State& state) {
 }
 BENCHMARK(BM_Phaser);
 
+// Both sides' phasers as the voice runs them, once the sides differ.
+void BM_PhaserPair(benchmark::State& state) {
+    Phaser left(0.f), right(3.1415927f);
+    left.set_sample_rate(RATE);
+    right.set_sample_rate(RATE);
+    Signal other;
+    run_blocks(state, [&](float* s) {
+        Phaser::process_pair(left, right, s, other.fresh(), BLOCK, 0.5f, 0.8f, 0.5f, 0.6f);
+    });
+}
+BENCHMARK(BM_PhaserPair);
+
 void BM_Widener(benchmark::State& state) {
     Widener w;
     w.set_sample_rate(RATE);

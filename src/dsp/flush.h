@@ -20,8 +20,13 @@ inline double flush(double v) {
 // Any thread. flush() as a branch the processor predicts (states are seldom
 // that small), which keeps the test off a feedback loop's critical path.
 inline float flush_predicted(float v) {
-    if (std::fabs(v) < FLUSH_THRESHOLD) [[unlikely]]
+    if (std::fabs(v) < FLUSH_THRESHOLD) [[unlikely]] {
+        // The compiler would otherwise turn the branch back into a select,
+        // which puts the test on the loop's path after all; it may not run
+        // an asm statement where the branch would not.
+        asm volatile("");
         return 0.f;
+    }
     return v;
 }
 
