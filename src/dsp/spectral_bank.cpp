@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <numbers>
-#include <type_traits>
 
-#include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/silence.h"
 
@@ -20,12 +20,11 @@ constexpr float BAND_DAMPING = 0.25f;
 constexpr std::size_t NORMALISATION_LENGTH = 4096;
 
 // Audio thread. One sample through a state-variable band-pass (`g2` is
-// twice its g): one band (float) or four side by side (Float4).
-template <class Value>
-inline Value band_pass_step(Value x, Value a, Value g_damped, Value g2, Value& s1, Value& s2) {
-    const Value v = a * (x - g_damped * s1 - s2);
-    const Value s1_next = s1 + 2.f * v;
-    const Value band = s1_next - v;
+// twice its g).
+inline float band_pass_step(float x, float a, float g_damped, float g2, float& s1, float& s2) {
+    const float v = a * (x - g_damped * s1 - s2);
+    const float s1_next = s1 + 2.f * v;
+    const float band = s1_next - v;
     s1 = s1_next;
     s2 += g2 * band;
     return band;
@@ -54,6 +53,85 @@ float known_normalisation(float sample_rate, const Compute& compute) {
     known[next] = {sample_rate, normalisation};
     next = (next + 1) % known.size();
     return normalisation;
+}
+
+// Eight bands side by side; where the processor has AVX in one register.
+using EightBands = float __attribute__((vector_size(32)));
+using EightMasks = std::int32_t __attribute__((vector_size(32)));
+
+// What one bank's band loop reads and writes: its coefficients and states
+// (16 bands each), its input block, the bands' energies over the block and,
+// when not null, every band's output of every sample.
+struct BandRun {
+    const float* a;
+    const float* g_damped;
+    const float* g;
+    float* s1;
+    float* s2;
+    const float* block;
+    float* energy;
+    std::array<std::array<float, SPECTRAL_BANDS>, SPECTRAL_BLOCK>* outputs;
+};
+
+// Audio thread. The sixteen bands of each of SIDES banks over their blocks,
+// the banks side by side in one loop (their states in registers through the
+// block, two groups of eight bands each): one bank's recursions alone leave
+// the processor waiting. Energies add up in sample order.
+template <std::size_t SIDES>
+[[gnu::always_inline]] inline void run_bands(const std::array<BandRun, SIDES>& runs) {
+    constexpr std::size_t GROUPS = SPECTRAL_BANDS / 8;
+    // (No helper takes or gives eight lanes: their calling convention would
+    // depend on AVX.)
+    EightBands a[SIDES][GROUPS], g_damped[SIDES][GROUPS], g2[SIDES][GROUPS];
+    EightBands s1[SIDES][GROUPS], s2[SIDES][GROUPS], e[SIDES][GROUPS];
+    for (std::size_t s = 0; s < SIDES; ++s)
+        for (std::size_t q = 0; q < GROUPS; ++q) {
+            std::memcpy(&a[s][q], runs[s].a + 8 * q, sizeof(EightBands));
+            std::memcpy(&g_damped[s][q], runs[s].g_damped + 8 * q, sizeof(EightBands));
+            std::memcpy(&g2[s][q], runs[s].g + 8 * q, sizeof(EightBands));
+            g2[s][q] *= 2.f;
+            std::memcpy(&s1[s][q], runs[s].s1 + 8 * q, sizeof(EightBands));
+            std::memcpy(&s2[s][q], runs[s].s2 + 8 * q, sizeof(EightBands));
+            e[s][q] = EightBands{};
+        }
+    for (std::size_t n = 0; n < SPECTRAL_BLOCK; ++n)
+        for (std::size_t s = 0; s < SIDES; ++s) {
+            const float in = runs[s].block[n];
+            const EightBands x = {in, in, in, in, in, in, in, in};
+            for (std::size_t q = 0; q < GROUPS; ++q) {
+                // band_pass_step, lane by lane.
+                const EightBands v = a[s][q] * (x - g_damped[s][q] * s1[s][q] - s2[s][q]);
+                const EightBands s1_next = s1[s][q] + 2.f * v;
+                const EightBands band = s1_next - v;
+                s1[s][q] = s1_next;
+                s2[s][q] += g2[s][q] * band;
+                e[s][q] += band * band;
+                if (runs[s].outputs != nullptr)
+                    std::memcpy(&(*runs[s].outputs)[n][8 * q], &band, sizeof band);
+            }
+        }
+    for (std::size_t s = 0; s < SIDES; ++s)
+        for (std::size_t q = 0; q < GROUPS; ++q) {
+            for (EightBands* state : {&s1[s][q], &s2[s][q]}) {
+                EightMasks bits;
+                std::memcpy(&bits, state, sizeof bits);
+                bits &= 0x7fffffff;
+                EightBands magnitude;
+                std::memcpy(&magnitude, &bits, sizeof magnitude);
+                *state = magnitude < FLUSH_THRESHOLD ? EightBands{} : *state;  // flush()
+            }
+            std::memcpy(runs[s].s1 + 8 * q, &s1[s][q], sizeof(EightBands));
+            std::memcpy(runs[s].s2 + 8 * q, &s2[s][q], sizeof(EightBands));
+            std::memcpy(runs[s].energy + 8 * q, &e[s][q], sizeof(EightBands));
+        }
+}
+
+__attribute__((target_clones("avx", "default"))) void run_bands_of_one(const BandRun& run) {
+    run_bands<1>({run});
+}
+__attribute__((target_clones("avx", "default"))) void run_bands_of_two(const BandRun& left,
+                                                                       const BandRun& right) {
+    run_bands<2>({left, right});
 }
 
 }  // namespace
@@ -104,57 +182,60 @@ bool SpectralBank::Bands::at_rest() const {
 
 void SpectralBank::process_block(std::span<float, SPECTRAL_BLOCK> block, float send, float gate, float tilt,
                                  float blur, float smooth_ms, bool freeze) {
-    std::array<float, SPECTRAL_BANDS> energy{};
+    process_banks<1>({this}, {block.data()}, send, gate, tilt, blur, smooth_ms, freeze);
+}
+
+void SpectralBank::process_pair(SpectralBank& left, SpectralBank& right, std::span<float, SPECTRAL_BLOCK> l,
+                                std::span<float, SPECTRAL_BLOCK> r, float send, float gate, float tilt,
+                                float blur, float smooth_ms, bool freeze) {
+    process_banks<2>({&left, &right}, {l.data(), r.data()}, send, gate, tilt, blur, smooth_ms, freeze);
+}
+
+template <std::size_t SIDES>
+void SpectralBank::process_banks(const std::array<SpectralBank*, SIDES>& banks,
+                                 const std::array<float*, SIDES>& blocks, float send, float gate, float tilt,
+                                 float blur, float smooth_ms, bool freeze) {
     const bool wet = send > 0.001f;
-    // Silence into bands at rest leaves them at rest with no energy: the
-    // filtering can be passed over without changing a thing.
-    const bool silent = all_zero(block.data(), block.size()) && bands_.at_rest();
-    if (!silent) {
-        // The sixteen bands as four groups of four, their states held in
-        // registers through the block; energies add up in sample order.
-        std::array<std::array<float, SPECTRAL_BANDS>, SPECTRAL_BLOCK> bp;
-        const auto run_bands = [&](auto keep_outputs) {
-            constexpr std::size_t GROUPS = SPECTRAL_BANDS / 4;
-            std::array<Float4, GROUPS> a, g_damped, g2, s1, s2, e;
-            for (std::size_t q = 0; q < GROUPS; ++q) {
-                a[q] = load4(&bands_.a[4 * q]);
-                g_damped[q] = load4(&bands_.g_damped[4 * q]);
-                g2[q] = 2.f * load4(&bands_.g[4 * q]);
-                s1[q] = load4(&bands_.s1[4 * q]);
-                s2[q] = load4(&bands_.s2[4 * q]);
-                e[q] = splat4(0.f);
-            }
-            for (std::size_t n = 0; n < SPECTRAL_BLOCK; ++n) {
-                const Float4 x = splat4(block[n]);
-                for (std::size_t q = 0; q < GROUPS; ++q) {
-                    const Float4 band = band_pass_step(x, a[q], g_damped[q], g2[q], s1[q], s2[q]);
-                    e[q] += band * band;
-                    if constexpr (decltype(keep_outputs)::value) store4(&bp[n][4 * q], band);
-                }
-            }
-            for (std::size_t q = 0; q < GROUPS; ++q) {
-                store4(&bands_.s1[4 * q], flush4(s1[q]));
-                store4(&bands_.s2[4 * q], flush4(s2[q]));
-                store4(&energy[4 * q], e[q]);
-            }
-        };
-        if (wet) {
-            run_bands(std::true_type{});
+    std::array<std::array<float, SPECTRAL_BANDS>, SIDES> energy{};
+    std::array<std::array<std::array<float, SPECTRAL_BANDS>, SPECTRAL_BLOCK>, SIDES> bp;
+    std::array<BandRun, SIDES> runs;
+    std::array<bool, SIDES> silent;
+    for (std::size_t s = 0; s < SIDES; ++s) {
+        Bands& bands = banks[s]->bands_;
+        // Silence into bands at rest leaves them at rest with no energy: the
+        // filtering can be passed over without changing a thing.
+        silent[s] = all_zero(blocks[s], SPECTRAL_BLOCK) && bands.at_rest();
+        runs[s] = BandRun{bands.a.data(),   bands.g_damped.data(), bands.g.data(),
+                          bands.s1.data(),  bands.s2.data(),       blocks[s],
+                          energy[s].data(), wet ? &bp[s] : nullptr};
+    }
+    if constexpr (SIDES == 2) {
+        if (!silent[0] && !silent[1]) {
+            run_bands_of_two(runs[0], runs[1]);
         } else {
-            run_bands(std::false_type{});
+            for (std::size_t s = 0; s < SIDES; ++s)
+                if (!silent[s]) run_bands_of_one(runs[s]);
         }
-        if (wet) {
+    } else {
+        if (!silent[0]) run_bands_of_one(runs[0]);
+    }
+    for (std::size_t s = 0; s < SIDES; ++s) {
+        SpectralBank& bank = *banks[s];
+        float* block = blocks[s];
+        if (!silent[s] && wet) {
             for (std::size_t n = 0; n < SPECTRAL_BLOCK; ++n) {
                 float sum = 0.f;
-                for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) sum += bp[n][k] * gains_[k];
-                block[n] = (1.f - send) * block[n] + send * normalisation_ * sum;
+                for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) sum += bp[s][n][k] * bank.gains_[k];
+                block[n] = (1.f - send) * block[n] + send * bank.normalisation_ * sum;
             }
         }
+        if (freeze) continue;
+        // Once levels and gains have fallen to zero, silence keeps them there.
+        if (silent[s] && all_zero(bank.levels_.data(), bank.levels_.size()) &&
+            all_zero(bank.gains_.data(), bank.gains_.size()))
+            continue;
+        bank.update_gains(energy[s], gate, tilt, blur, smooth_ms);
     }
-    if (freeze) return;
-    // Once levels and gains have fallen to zero, silence keeps them there.
-    if (silent && all_zero(levels_.data(), levels_.size()) && all_zero(gains_.data(), gains_.size())) return;
-    update_gains(energy, gate, tilt, blur, smooth_ms);
 }
 
 void SpectralBank::update_gains(const std::array<float, SPECTRAL_BANDS>& energy, float gate, float tilt,

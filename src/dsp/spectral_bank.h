@@ -31,6 +31,13 @@ public:
     void process_block(std::span<float, SPECTRAL_BLOCK> block, float send, float gate, float tilt, float blur,
                        float smooth_ms, bool freeze);
 
+    // Audio thread. process_block of `left` on `l` and of `right` on `r`,
+    // with the same result bit for bit; the two banks' bands run side by
+    // side, which takes little longer than one.
+    static void process_pair(SpectralBank& left, SpectralBank& right, std::span<float, SPECTRAL_BLOCK> l,
+                             std::span<float, SPECTRAL_BLOCK> r, float send, float gate, float tilt,
+                             float blur, float smooth_ms, bool freeze);
+
     // Audio thread (the engine's spectrum meter reads the left instance after each host block).
     const std::array<float, SPECTRAL_BANDS>& band_levels() const { return levels_; }
     const std::array<float, SPECTRAL_BANDS>& band_gains() const { return gains_; }
@@ -54,6 +61,10 @@ private:
         bool at_rest() const;
     };
 
+    template <std::size_t SIDES>
+    static void process_banks(const std::array<SpectralBank*, SIDES>& banks,
+                              const std::array<float*, SIDES>& blocks, float send, float gate, float tilt,
+                              float blur, float smooth_ms, bool freeze);
     void update_gains(const std::array<float, SPECTRAL_BANDS>& energy, float gate, float tilt, float blur,
                       float smooth_ms);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "support/dsp_probe.h"
@@ -145,6 +147,35 @@ TEST(SpectralBank, SilenceDecaysToExactZeroWithoutSubnormals) {
     run(bank, silence, Controls{.smooth_ms = 50.f});
     for (float level : bank.band_levels()) EXPECT_EQ(level, 0.f);
     for (float v : silence) ASSERT_FALSE(test::is_subnormal(v));
+}
+
+// Two banks run as a pair give the bits of each run alone: both sides
+// sounding, one falling silent while the other sounds, then both at rest;
+// dry and wet, frozen and free.
+TEST(SpectralBank, APairGivesTheBitsOfEachBankAlone) {
+    test::SeededRandom random(12);
+    struct Case {
+        float send;
+        bool freeze;
+    };
+    for (const Case c : {Case{0.f, false}, Case{0.7f, false}, Case{0.4f, true}}) {
+        SpectralBank alone_l(48000.f), alone_r(48000.f), pair_l(48000.f), pair_r(48000.f);
+        for (int b = 0; b < 400; ++b) {
+            std::array<float, SPECTRAL_BLOCK> l{}, r{};
+            for (std::size_t n = 0; n < SPECTRAL_BLOCK; ++n) {
+                if (b < 40) l[n] = random.uniform(-1.f, 1.f);
+                if (b < 20 || (b >= 60 && b < 70)) r[n] = random.uniform(-0.5f, 0.5f);
+            }
+            auto expected_l = l, expected_r = r;
+            alone_l.process_block(expected_l, c.send, 0.3f, 0.4f, 0.5f, 30.f, c.freeze);
+            alone_r.process_block(expected_r, c.send, 0.3f, 0.4f, 0.5f, 30.f, c.freeze);
+            SpectralBank::process_pair(pair_l, pair_r, l, r, c.send, 0.3f, 0.4f, 0.5f, 30.f, c.freeze);
+            ASSERT_EQ(0, std::memcmp(expected_l.data(), l.data(), sizeof l)) << b;
+            ASSERT_EQ(0, std::memcmp(expected_r.data(), r.data(), sizeof r)) << b;
+            ASSERT_EQ(0, std::memcmp(&alone_l, &pair_l, sizeof alone_l)) << b;
+            ASSERT_EQ(0, std::memcmp(&alone_r, &pair_r, sizeof alone_r)) << b;
+        }
+    }
 }
 
 }  // namespace

@@ -22,9 +22,11 @@ inline bool same_block(std::span<const float> left, std::span<const float> right
 // Audio thread. Runs `run(unit, block)` for both sides of a pair. `shared`
 // says the left unit stands for both (the right one is stale); `mono` says
 // the two blocks are the same, before and after.
-template <class Unit, class Run>
+// `run_both(left, right, l, r)` runs both sides where they differ (a unit
+// whose two sides run faster together than one after the other).
+template <class Unit, class Run, class RunBoth>
 void run_sides(Unit& left, Unit& right, bool& shared, bool& mono, std::span<float> l, std::span<float> r,
-               Run&& run) {
+               Run&& run, RunBoth&& run_both) {
     if (shared && mono) {
         run(left, l);
         std::copy(l.begin(), l.end(), r.begin());
@@ -34,12 +36,23 @@ void run_sides(Unit& left, Unit& right, bool& shared, bool& mono, std::span<floa
         right = left;  // same sizes: copies without allocating
         shared = false;
     }
-    run(left, l);
-    run(right, r);
+    run_both(left, right, l, r);
     mono = same_block(l, r);
     // Small units whose states meet again can share once more (their bytes
     // compare equal only when every value does).
     if constexpr (std::is_trivially_copyable_v<Unit>) shared = std::memcmp(&left, &right, sizeof(Unit)) == 0;
+}
+
+// Audio thread. run_sides with one side after the other where they differ.
+template <class Unit, class Run>
+void run_sides(Unit& left, Unit& right, bool& shared, bool& mono, std::span<float> l, std::span<float> r,
+               Run&& run) {
+    run_sides(
+        left, right, shared, mono, l, r, run,
+        [&run](Unit& left_unit, Unit& right_unit, std::span<float> left_block, std::span<float> right_block) {
+            run(left_unit, left_block);
+            run(right_unit, right_block);
+        });
 }
 
 }  // namespace varek

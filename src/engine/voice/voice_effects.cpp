@@ -255,12 +255,19 @@ void Voice::render_reverb_b(bool mono) {
         reverb_b_r.process_block(out_r.data(), VOICE_BLOCK, fx.reverb_send);
         mono = mono && same_block(out_l, out_r);
     }
-    run_sides(spectral_l, spectral_r, shared_.spectral, mono, out_l, out_r,
-              [&fx](SpectralBank& b, std::span<float> block) {
-                  b.process_block(std::span<float, SPECTRAL_BLOCK>(block.data(), SPECTRAL_BLOCK),
-                                  fx.spectral_send, fx.spectral_gate, fx.spectral_tilt, fx.spectral_morph,
-                                  fx.spectral_smooth, fx.spectral_freeze);
-              });
+    using SpectralSpan = std::span<float, SPECTRAL_BLOCK>;
+    run_sides(
+        spectral_l, spectral_r, shared_.spectral, mono, out_l, out_r,
+        [&fx](SpectralBank& b, std::span<float> block) {
+            b.process_block(SpectralSpan(block.data(), SPECTRAL_BLOCK), fx.spectral_send, fx.spectral_gate,
+                            fx.spectral_tilt, fx.spectral_morph, fx.spectral_smooth, fx.spectral_freeze);
+        },
+        [&fx](SpectralBank& left, SpectralBank& right, std::span<float> l, std::span<float> r) {
+            SpectralBank::process_pair(left, right, SpectralSpan(l.data(), SPECTRAL_BLOCK),
+                                       SpectralSpan(r.data(), SPECTRAL_BLOCK), fx.spectral_send,
+                                       fx.spectral_gate, fx.spectral_tilt, fx.spectral_morph,
+                                       fx.spectral_smooth, fx.spectral_freeze);
+        });
 }
 
 }  // namespace varek
