@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/float4.h"
+
 namespace varek {
 
 namespace {
@@ -211,6 +213,45 @@ void Envelope::process(std::span<float> out) {
     burst_count_ = bursts;
     burst_timer_ = timer;
     choked_ = choked;
+}
+
+}  // namespace varek
+
+namespace varek {
+
+void Envelope::process_together(std::span<Envelope* const> envelopes, std::span<float* const> outputs,
+                                std::size_t count) {
+    // The envelopes in an exponential decay take lanes; an unused lane
+    // multiplies 1 by 1 and never ends.
+    Float4 levels = splat4(1.f), factors = splat4(1.f), floors = splat4(0.f);
+    std::size_t lane_of[4] = {};
+    std::size_t lanes = 0;
+    for (std::size_t k = 0; k < envelopes.size() && k < 4; ++k) {
+        const Envelope& e = *envelopes[k];
+        if (e.stage != EnvelopeStage::Decay || e.shape == EnvelopeShape::Linear) continue;
+        levels[lanes] = e.level;
+        factors[lanes] = e.decay_mul_;
+        floors[lanes] = std::max(e.sustain, SILENT_LEVEL);
+        lane_of[lanes++] = k;
+    }
+    std::size_t done = 0;
+    if (lanes >= 2) {
+        // Each sample: the step process() takes, kept only while every lane
+        // stays above its floor; the sample that ends a decay is left to
+        // process().
+        for (; done < count; ++done) {
+            const Float4 next = levels * factors;
+            if (!all4(next > floors)) break;
+            levels = next;
+            for (std::size_t l = 0; l < lanes; ++l) outputs[lane_of[l]][done] = levels[l];
+        }
+        for (std::size_t l = 0; l < lanes; ++l) envelopes[lane_of[l]]->level = levels[l];
+    }
+    for (std::size_t k = 0; k < envelopes.size(); ++k) {
+        const bool ran = std::find(lane_of, lane_of + lanes, k) != lane_of + lanes && lanes >= 2;
+        const std::size_t from = ran ? done : 0;
+        envelopes[k]->process(std::span<float>(outputs[k] + from, count - from));
+    }
 }
 
 }  // namespace varek

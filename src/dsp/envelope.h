@@ -8,6 +8,7 @@
 // fields and then calls set_times; release and choke move a running envelope
 // into its release stage with enter_release.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -48,6 +49,13 @@ public:
 
     // Audio thread. Writes out.size() successive levels.
     void process(std::span<float> out);
+
+    // Audio thread. process() for up to four envelopes, each into its own
+    // block of `count` levels (envelopes[k] into outputs[k]), with the same
+    // levels: the exponential decays they share run side by side in vector
+    // lanes until one of them ends.
+    static void process_together(std::span<Envelope* const> envelopes, std::span<float* const> outputs,
+                                 std::size_t count);
 
     // Audio thread (the owner).
     bool idle() const { return stage == EnvelopeStage::Idle; }

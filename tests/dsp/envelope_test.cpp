@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace varek::envelope_test {
@@ -186,6 +187,49 @@ TEST(Envelope, BurstRepeatsTheAttackLikeAClap) {
         EXPECT_LT(out[onsets[0] + 90], 1.f);
         EXPECT_EQ(out[onsets[0] + 100], 1.f);
         EXPECT_TRUE(env.idle());
+    }
+}
+
+// Envelopes run together give each the levels and the state it reaches on
+// its own, whichever of them decays, ends, sustains or releases meanwhile.
+TEST(Envelope, RunningTogetherGivesTheLevelsOfRunningAlone) {
+    struct Setup {
+        EnvelopeShape shape;
+        float attack, decay, sustain;
+        bool one_shot;
+    };
+    const Setup setups[] = {
+        {EnvelopeShape::Exp, 0.f, 0.02f, 0.f, false},     {EnvelopeShape::Exp, 0.001f, 0.05f, 0.4f, true},
+        {EnvelopeShape::Burst, 0.01f, 0.01f, 0.f, false}, {EnvelopeShape::Linear, 0.f, 0.03f, 0.2f, false},
+        {EnvelopeShape::Exp, 0.f, 0.004f, 0.3f, false},
+    };
+    std::vector<Envelope> together, alone;
+    for (const Setup& s : setups) {
+        Envelope env = make_envelope(s.shape, s.attack, s.decay, s.sustain, 0.01f);
+        env.one_shot = s.one_shot;
+        env.start();
+        together.push_back(env);
+        alone.push_back(env);
+    }
+    // Three and two at a time, as the voice runs them.
+    for (std::size_t block = 0; block < 80; ++block) {
+        if (block == 30) {
+            together[4].enter_release(0.002f);
+            alone[4].enter_release(0.002f);
+        }
+        float got[5][64], expected[5][64];
+        Envelope* const first[] = {&together[0], &together[1], &together[2]};
+        float* const first_out[] = {got[0], got[1], got[2]};
+        Envelope::process_together(first, first_out, 64);
+        Envelope* const second[] = {&together[3], &together[4]};
+        float* const second_out[] = {got[3], got[4]};
+        Envelope::process_together(second, second_out, 64);
+        for (std::size_t k = 0; k < 5; ++k) {
+            alone[k].process(expected[k]);
+            EXPECT_EQ(0, std::memcmp(got[k], expected[k], sizeof got[k])) << k << " " << block;
+            EXPECT_EQ(together[k].level, alone[k].level);
+            EXPECT_EQ(together[k].stage, alone[k].stage);
+        }
     }
 }
 

@@ -163,8 +163,9 @@ void Voice::run_modulation(ModBuffers& mod, ModSourceBlocks& sources) {
     prepare_lfo(lfo2, p.lfo2, tempo);
     lfo_used[0] ? lfo1.process(sources.lfo1) : lfo1.advance(VOICE_BLOCK);
     lfo_used[1] ? lfo2.process(sources.lfo2) : lfo2.advance(VOICE_BLOCK);
-    mod_env1.process(sources.me1);
-    mod_env2.process(sources.me2);
+    Envelope* const envelopes[] = {&mod_env1, &mod_env2};
+    float* const levels[] = {sources.me1.data(), sources.me2.data()};
+    Envelope::process_together(envelopes, levels, VOICE_BLOCK);
 
     fill_start_lanes(mod, p, mutation);
     fill_start_scalars(mod, p);

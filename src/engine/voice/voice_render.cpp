@@ -111,9 +111,9 @@ void Voice::render_block() {
     apply_envelope_times(mod);
 
     Block amp, noise_envelope, pitch_envelope;
-    amp_env.process(amp);
-    noise_env.process(noise_envelope);
-    pitch_env.process(pitch_envelope);
+    Envelope* const envelopes[] = {&amp_env, &noise_env, &pitch_env};
+    float* const levels[] = {amp.data(), noise_envelope.data(), pitch_envelope.data()};
+    Envelope::process_together(envelopes, levels, VOICE_BLOCK);
 
     Block o1, o2, n1l, n1r, n2l, n2r;
     render_oscillator_layers(mod, pitch_envelope, amp, o1, o2);
