@@ -248,6 +248,10 @@ TEST(JackProgram, NotesFromAJackSequencerAreHeardOnTheMasterMix) {
 
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(), 0);
+    // A client killed outright leaves the server waiting out its timeout
+    // as it shuts down, and a server killed then leaves its registration behind.
+    sequencer.signal(SIGTERM);
+    sequencer.wait();
 }
 
 }  // namespace
