@@ -212,6 +212,24 @@ void BM_FdnReverb(benchmark::State& state) {
 }
 BENCHMARK(BM_FdnReverb);
 
+// A voice's two sides, both playing: their tanks run as a pair. Per sample
+// of both sides.
+void BM_FdnReverbPair(benchmark::State& state) {
+    FdnReverb left(0), right(1);
+    for (FdnReverb* r : {&left, &right}) r->set_sample_rate(RATE);
+    Signal l, r;
+    for (auto _ : state) {
+        for (FdnReverb* side : {&left, &right}) side->set_params(60.f, 70.f, 30.f, 20.f, 30.f, false);
+        FdnReverb::process_block_pair(left, right, l.fresh(), r.fresh(), BLOCK, 0.5f);
+        benchmark::DoNotOptimize(l.block.data());
+        benchmark::DoNotOptimize(r.block.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        double(state.iterations()) * BLOCK, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FdnReverbPair);
+
 // The same tank empty and fed silence with its send open: what every idle
 // channel with a reverb send costs.
 void BM_FdnReverbAtRest(benchmark::State& state) {
