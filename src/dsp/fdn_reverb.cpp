@@ -307,6 +307,28 @@ step_line_modulation_pair(FdnLineModulation& a, FdnLineModulation& b, std::size_
     store_lines(b, phase, current, target, 8);
 }
 
+// Any thread. Swaps the off-diagonal B x B blocks of the two rows' W x W
+// square: with B = W/2, W/4, ..., 1 on the right row pairs, a transpose.
+template <class Vec, std::size_t B, std::size_t... C>
+__attribute__((always_inline)) inline void swap_blocks(Vec& a, Vec& b, std::index_sequence<C...>) {
+    constexpr std::size_t W = sizeof...(C);
+    const Vec low = __builtin_shufflevector(a, b, ((C & B) == 0 ? C : W + C - B)...);
+    const Vec high = __builtin_shufflevector(a, b, ((C & B) == 0 ? C + B : W + C)...);
+    a = low;
+    b = high;
+}
+
+// Any thread. Transposes the square whose rows are `rows` (W vectors of W
+// lanes): lane k of row r trades places with lane r of row k.
+template <class Vec, std::size_t B = sizeof(Vec) / sizeof(float) / 2>
+__attribute__((always_inline)) inline void transpose_square(
+    std::array<Vec, sizeof(Vec) / sizeof(float)>& rows) {
+    constexpr std::size_t W = sizeof(Vec) / sizeof(float);
+    for (std::size_t i = 0; i < W; ++i)
+        if ((i & B) == 0) swap_blocks<Vec, B>(rows[i], rows[i + B], std::make_index_sequence<W>{});
+    if constexpr (B > 1) transpose_square<Vec, B / 2>(rows);
+}
+
 // Any thread. `count` (at most FDN_CHUNK) samples of the lines
 // of `tanks` stepped side by side, eight lanes per tank, and each sample's
 // delays before their glide turned into one row per line:
@@ -323,11 +345,18 @@ __attribute__((always_inline)) inline void line_delay_rows(const std::array<FdnL
     std::array<Vec, FDN_CHUNK> before;
     step_modulation_lanes(phase, increment, base, top, current, target, count,
                           [&](std::size_t n, const Vec& now) { before[n] = now; });
-    for (std::size_t t = 0; t < TANKS; ++t) {
-        store_lines(*tanks[t], phase, current, target, 8 * t);
-        for (std::size_t k = 0; k < 8; ++k)
-            for (std::size_t n = 0; n < count; ++n) (*rows[t])[k][n] = before[n][8 * t + k];
+    for (std::size_t t = 0; t < TANKS; ++t) store_lines(*tanks[t], phase, current, target, 8 * t);
+    // W samples at a time, turned from one vector per sample into one per
+    // line.
+    std::size_t n = 0;
+    for (; n + W <= count; n += W) {
+        std::array<Vec, W> block;
+        std::copy_n(&before[n], W, block.begin());
+        transpose_square(block);
+        for (std::size_t k = 0; k < W; ++k) std::memcpy(&(*rows[k / 8])[k % 8][n], &block[k], sizeof(Vec));
     }
+    for (; n < count; ++n)
+        for (std::size_t k = 0; k < W; ++k) (*rows[k / 8])[k % 8][n] = before[n][k];
 }
 
 // Any thread. The delays of `count` samples of one tank's lines, and the
@@ -419,16 +448,35 @@ void FdnReverb::pass_at_rest(const FdnLineModulation& stepped, float* out, std::
     zero_run_ += std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
 }
 
-const float* FdnReverb::feed(const float* samples, std::size_t count, float send, float* input) {
+bool FdnReverb::feed_passes_over(const float* samples, std::size_t count, float send) {
     // A blocker at rest fed zeros gives +0 throughout and stays at rest (only
     // its last input, a zero of either sign, is kept).
     if (input_dc_.at_rest() && std::isfinite(input_dc_.r) && std::isfinite(send) &&
         all_zero(samples, count)) {
         input_dc_.x_prev = send * samples[count - 1];
-        return nullptr;
+        return true;
     }
-    for (std::size_t n = 0; n < count; ++n) input[n] = input_dc_.process(send * samples[n]);
+    return false;
+}
+
+const float* FdnReverb::run_feed(const float* samples, std::size_t count, float send, float* input) {
+    // A copy stays in registers: the stores into `input` might alias the
+    // member's memories.
+    DcBlocker dc = input_dc_;
+    for (std::size_t n = 0; n < count; ++n) input[n] = dc.process(send * samples[n]);
+    input_dc_ = dc;
     return input;
+}
+
+const float* FdnReverb::feed(const float* samples, std::size_t count, float send, float* input) {
+    return feed_passes_over(samples, count, send) ? nullptr : run_feed(samples, count, send, input);
+}
+
+void FdnReverb::follow_tail(const float* out, std::size_t count) {
+    float tail = tail_level_;
+    for (std::size_t n = 0; n < count; ++n)
+        tail = flush_predicted(0.9995f * tail + 0.0005f * std::fabs(out[n]));
+    tail_level_ = tail;
 }
 
 // Schroeder allpass: v = x + g e goes into the line, the output is e - g v.
@@ -592,8 +640,23 @@ void FdnReverb::process_block_pair(FdnReverb& left, FdnReverb& right, float* l, 
     std::array<float, CHUNK> input_l, input_r, out_l, out_r;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
-        const float* fed_l = left.feed(l, m, send, input_l.data());
-        const float* fed_r = right.feed(r, m, send, input_r.data());
+        const float *fed_l = nullptr, *fed_r = nullptr;
+        const bool quiet_l = left.feed_passes_over(l, m, send), quiet_r = right.feed_passes_over(r, m, send);
+        if (!quiet_l && !quiet_r) {
+            // The two blockers' recursions side by side.
+            DcBlocker dc_l = left.input_dc_, dc_r = right.input_dc_;
+            for (std::size_t n = 0; n < m; ++n) {
+                input_l[n] = dc_l.process(send * l[n]);
+                input_r[n] = dc_r.process(send * r[n]);
+            }
+            left.input_dc_ = dc_l;
+            right.input_dc_ = dc_r;
+            fed_l = input_l.data();
+            fed_r = input_r.data();
+        } else {
+            if (!quiet_l) fed_l = left.run_feed(l, m, send, input_l.data());
+            if (!quiet_r) fed_r = right.run_feed(r, m, send, input_r.data());
+        }
         const bool rest_l = left.rests_on(fed_l, m), rest_r = right.rests_on(fed_r, m);
         if (rest_l && rest_r) {
             FdnLineModulation modulation_l = left.line_modulation(), modulation_r = right.line_modulation();
@@ -611,6 +674,14 @@ void FdnReverb::process_block_pair(FdnReverb& left, FdnReverb& right, float* l, 
             right.diffuser_delays(m, delays_r);
             left.run_chunk(fed_l, out_l.data(), m, delays_l);
             right.run_chunk(fed_r, out_r.data(), m, delays_r);
+            // The two tail followers' recursions side by side.
+            float tail_l = left.tail_level_, tail_r = right.tail_level_;
+            for (std::size_t n = 0; n < m; ++n) {
+                tail_l = flush_predicted(0.9995f * tail_l + 0.0005f * std::fabs(out_l[n]));
+                tail_r = flush_predicted(0.9995f * tail_r + 0.0005f * std::fabs(out_r[n]));
+            }
+            left.tail_level_ = tail_l;
+            right.tail_level_ = tail_r;
         } else {
             left.process_chunk(fed_l, out_l.data(), m);
             right.process_chunk(fed_r, out_r.data(), m);
@@ -663,6 +734,7 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
     take_line_modulation(modulation);
     diffuser_delays(count, delays);
     run_chunk(input, out, count, delays);
+    follow_tail(out, count);
 }
 
 void FdnReverb::diffuser_delays(std::size_t count, FdnChunkDelays& delays) const {
@@ -836,10 +908,6 @@ void FdnReverb::run_chunk(const float* input, float* out, std::size_t count, con
         for (std::size_t n = 0; n < count; ++n) out[n] = 0.6f * sum[n];
     }
 
-    float tail = tail_level_;
-    for (std::size_t n = 0; n < count; ++n)
-        tail = flush_predicted(0.9995f * tail + 0.0005f * std::fabs(out[n]));
-    tail_level_ = tail;
     zero_run_ = wrote ? 0 : zero_run_ + std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
 }
 

@@ -111,6 +111,13 @@ private:
     // (silence) when it rests and the samples are zeros, which leaves it at
     // rest.
     const float* feed(const float* samples, std::size_t count, float send, float* input);
+    // feed's two halves: true (and nothing to run) when the blocker rests
+    // and the samples are zeros; else the blocker run over send * samples
+    // into `input`, which it returns.
+    bool feed_passes_over(const float* samples, std::size_t count, float send);
+    const float* run_feed(const float* samples, std::size_t count, float send, float* input);
+    // The tail level followed over a chunk's output.
+    void follow_tail(const float* out, std::size_t count);
     // Whether a chunk of `input` (null: silence) finds the tank at rest: it
     // holds nothing but zeros and gets silence, so it stays zeros and says
     // nothing, and only its delays move.
@@ -125,7 +132,8 @@ private:
     // diffusers themselves keep their delays until run_chunk.
     void diffuser_delays(std::size_t count, FdnChunkDelays& delays) const;
     // One chunk of a tank that runs in chunks and does not rest, its lines'
-    // modulation already stepped past it, with these delays.
+    // modulation already stepped past it, with these delays; the tail level
+    // is left to follow_tail.
     void run_chunk(const float* input, float* out, std::size_t count, const FdnChunkDelays& delays);
     // The rest of a chunk at rest once the lines' modulation has been
     // stepped over it: the diffusers' glides (one that has reached its
