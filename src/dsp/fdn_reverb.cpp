@@ -772,7 +772,10 @@ void FdnReverb::diffuser_delays(std::size_t count, FdnChunkDelays& delays) const
     store4(delays.diffuser_after.data(), current);
 }
 
-void FdnReverb::run_chunk(const float* input, float* out, std::size_t count, const FdnChunkDelays& delays) {
+// Its row loops run sixteen samples per register where the processor has
+// AVX-512; no fused multiply-adds.
+__attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off"))) void
+FdnReverb::run_chunk(const float* input, float* out, std::size_t count, const FdnChunkDelays& delays) {
     const float g = freeze_ ? FROZEN_GAIN : 0.5f + 0.47f * decay_ / 100.f;
     const float c = damping_coeff_;
     const bool silent_input = freeze_ || input == nullptr || all_zero(input, count);
