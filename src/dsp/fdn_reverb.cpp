@@ -97,6 +97,43 @@ __attribute__((always_inline)) inline bool any_bits(Vec v) {
     return any != 0;
 }
 
+using Int8 = std::int32_t __attribute__((vector_size(32)));
+
+// The integer vector of a float vector's width.
+template <class Vec>
+struct IntLanes;
+template <>
+struct IntLanes<Float4> {
+    using type = Int4;
+};
+template <>
+struct IntLanes<Float8> {
+    using type = Int8;
+};
+template <>
+struct IntLanes<Float16> {
+    using type = Int16;
+};
+
+// Any thread. |v| lane by lane (the sign bit cleared, as std::fabs does),
+// for vectors of any width. (Vectors go by reference: GCC warns that a
+// wide vector passed by value changes the ABI between the clones.)
+template <class Vec>
+__attribute__((always_inline)) inline void take_magnitude(Vec& v) {
+    typename IntLanes<Vec>::type bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7fffffff;
+    std::memcpy(&v, &bits, sizeof v);
+}
+
+// Any thread. flush() lane by lane, for vectors of any width.
+template <class Vec>
+__attribute__((always_inline)) inline void flush_lanes(Vec& v) {
+    Vec size = v;
+    take_magnitude(size);
+    v = size < FLUSH_THRESHOLD ? Vec{} : v;
+}
+
 // Any thread. The reads n = from, from + W, ... of read_chunk while a whole
 // vector of W samples fits before `count`, W = the lanes of `Vec`; `n` ends
 // past the last one taken. Lane by lane the arithmetic of
@@ -374,6 +411,49 @@ __attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract
 line_delays_pair(FdnLineModulation& a, FdnLineModulation& b, std::size_t count, FdnDelayRows& rows_a,
                  FdnDelayRows& rows_b) {
     line_delay_rows<Float16, 2>({&a, &b}, count, {&rows_a, &rows_b});
+}
+
+// Any thread. The sixteen-lane step of a diffuser's chunk, then the
+// four-lane and the single ones: lane by lane x + coeff e into the line
+// (flushed) and e (1 - coeff^2) - coeff x out, as Diffuser::process.
+template <class Vec>
+__attribute__((always_inline)) inline void diffuse_lanes(float* diffused, const float* e, float* written,
+                                                         float coeff, float keep, std::size_t& n,
+                                                         std::size_t count) {
+    constexpr std::size_t W = sizeof(Vec) / sizeof(float);
+    // Counted in whole vectors of at most a chunk, which spares GCC's
+    // bounds warnings.
+    const std::size_t end = std::min(count, FDN_CHUNK) / W * W;
+    for (; n < end; n += W) {
+        Vec x, echo;
+        std::memcpy(&x, &diffused[n], sizeof x);
+        std::memcpy(&echo, &e[n], sizeof echo);
+        Vec into = x + coeff * echo;
+        flush_lanes(into);
+        const Vec from = echo * keep - coeff * x;
+        std::memcpy(&written[n], &into, sizeof into);
+        std::memcpy(&diffused[n], &from, sizeof from);
+    }
+}
+
+// Any thread. to[n] = flush(a[n] + b[n]) from `n` on while whole vectors
+// fit before `count`, their bits ORed into `bits`.
+template <class Vec, class Ints>
+__attribute__((always_inline)) inline void flushed_sums(const float* a, const float* b, float* to,
+                                                        std::size_t& n, std::size_t count, Ints& bits) {
+    constexpr std::size_t W = sizeof(Vec) / sizeof(float);
+    const std::size_t end = std::min(count, FDN_CHUNK) / W * W;
+    for (; n < end; n += W) {
+        Vec x, y;
+        std::memcpy(&x, &a[n], sizeof x);
+        std::memcpy(&y, &b[n], sizeof y);
+        Vec v = x + y;
+        flush_lanes(v);
+        std::memcpy(&to[n], &v, sizeof v);
+        Ints v_bits;
+        std::memcpy(&v_bits, &v, sizeof v_bits);
+        bits |= v_bits;
+    }
 }
 
 }  // namespace
@@ -797,12 +877,8 @@ FdnReverb::run_chunk(const float* input, float* out, std::size_t count, const Fd
             const float keep = 1.f - coeff * coeff;
             std::array<float, CHUNK> written;
             std::size_t n = 0;
-            for (; n + 4 <= count; n += 4) {
-                const Float4 x = load4(&diffused[n]);
-                const Float4 echo = load4(&e[n]);
-                store4(&written[n], flush4(x + coeff * echo));
-                store4(&diffused[n], echo * keep - coeff * x);
-            }
+            diffuse_lanes<Float16>(diffused.data(), e.data(), written.data(), coeff, keep, n, count);
+            diffuse_lanes<Float4>(diffused.data(), e.data(), written.data(), coeff, keep, n, count);
             for (; n < count; ++n) {
                 const float x = diffused[n];
                 written[n] = flush(x + coeff * e[n]);
@@ -873,39 +949,58 @@ FdnReverb::run_chunk(const float* input, float* out, std::size_t count, const Fd
         const float pass = 1.f - c;
         for (auto& row : y)
             for (std::size_t n = 0; n < count; ++n) row[n] = gain * row[n] * pass;
-        // The damping low-passes: lines 0-3 and 4-7 as two vectors, four
+        // The damping low-passes, all eight lines in one vector, eight
         // samples at a time turned from rows into one vector per sample.
-        std::array<Float4, 2> lowpass{load4(&lowpass_[0]), load4(&lowpass_[4])};
-        const auto damp = [&](Float4& state, Float4 in) {
-            state = in + c * state;
-            if (any4(abs4(state) < splat4(FLUSH_THRESHOLD))) [[unlikely]]
-                state = flush4(state);
-            return state;
+        Float8 lowpass;
+        std::memcpy(&lowpass, lowpass_.data(), sizeof lowpass);
+        const auto damp = [&](Float8& v) {
+            lowpass = v + c * lowpass;
+            Float8 size = lowpass;
+            take_magnitude(size);
+            if (any_bits(size < FLUSH_THRESHOLD)) [[unlikely]]
+                lowpass = size < FLUSH_THRESHOLD ? Float8{} : lowpass;
+            v = lowpass;
         };
         std::size_t n = 0;
-        for (; n + 4 <= count; n += 4)
-            for (std::size_t h = 0; h < 2; ++h) {
-                std::array<Float4, 4> v;
-                for (std::size_t k = 0; k < 4; ++k) v[k] = load4(&y[4 * h + k][n]);
-                transpose4(v[0], v[1], v[2], v[3]);
-                for (std::size_t r = 0; r < 4; ++r) v[r] = damp(lowpass[h], v[r]);
-                transpose4(v[0], v[1], v[2], v[3]);
-                for (std::size_t k = 0; k < 4; ++k) store4(&y[4 * h + k][n], v[k]);
-            }
-        for (; n < count; ++n)
-            for (std::size_t h = 0; h < 2; ++h) {
-                const Float4 v =
-                    damp(lowpass[h], Float4{y[4 * h][n], y[4 * h + 1][n], y[4 * h + 2][n], y[4 * h + 3][n]});
-                for (std::size_t k = 0; k < 4; ++k) y[4 * h + k][n] = v[k];
-            }
-        store4(&lowpass_[0], lowpass[0]);
-        store4(&lowpass_[4], lowpass[1]);
+        for (; n + 8 <= count; n += 8) {
+            std::array<Float8, 8> v;
+            for (std::size_t k = 0; k < LINES; ++k) std::memcpy(&v[k], &y[k][n], sizeof v[k]);
+            transpose_square(v);
+            for (std::size_t r = 0; r < 8; ++r) damp(v[r]);
+            transpose_square(v);
+            for (std::size_t k = 0; k < LINES; ++k) std::memcpy(&y[k][n], &v[k], sizeof v[k]);
+        }
+        for (; n < count; ++n) {
+            Float8 v;
+            for (std::size_t k = 0; k < LINES; ++k) v[k] = y[k][n];
+            damp(v);
+            for (std::size_t k = 0; k < LINES; ++k) y[k][n] = v[k];
+        }
+        std::memcpy(lowpass_.data(), &lowpass, sizeof lowpass);
+        // The lines' writes, straight into a line that does not wrap in the
+        // chunk.
         std::uint32_t bits = 0;
         for (std::size_t k = 0; k < LINES; ++k) {
+            auto& line = lines_[k];
+            const bool straight = line.write + count < line.buffer.size();
             std::array<float, CHUNK> written;
-            for (n = 0; n + 4 <= count; n += 4) store4(&written[n], flush4(load4(&d[n]) + load4(&y[k][n])));
-            for (; n < count; ++n) written[n] = flush(d[n] + y[k][n]);
-            bits |= write_chunk(lines_[k].buffer, lines_[k].write, written.data(), count);
+            float* to = straight ? line.buffer.data() + line.write : written.data();
+            Int16 bits16{};
+            Int4 bits4{};
+            n = 0;
+            flushed_sums<Float16>(d.data(), y[k].data(), to, n, count, bits16);
+            flushed_sums<Float4>(d.data(), y[k].data(), to, n, count, bits4);
+            for (; n < count; ++n) {
+                to[n] = flush(d[n] + y[k][n]);
+                std::uint32_t b;
+                std::memcpy(&b, &to[n], sizeof b);
+                bits |= b;
+            }
+            bits |= std::uint32_t(any_bits(bits16) || any_bits(bits4));
+            if (straight)
+                line.write += count;
+            else
+                bits |= write_chunk(line.buffer, line.write, written.data(), count);
         }
         wrote = wrote || bits != 0;
         for (std::size_t n = 0; n < count; ++n) out[n] = 0.6f * sum[n];
