@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "dsp/float4.h"
@@ -89,12 +90,28 @@ using Int16 = std::int32_t __attribute__((vector_size(64)));
 // (Tests on vectors go through their bits: GCC builds a comparison's mask
 // of a 512-bit vector lane by lane in scalar code unless it only selects.)
 template <class Vec>
-__attribute__((always_inline)) inline bool any_bits(Vec v) {
-    std::array<std::uint64_t, sizeof(Vec) / 8> words;
-    std::memcpy(words.data(), &v, sizeof v);
-    std::uint64_t any = 0;
-    for (const std::uint64_t w : words) any |= w;
-    return any != 0;
+__attribute__((always_inline)) inline bool any_bits(const Vec& v) {
+    // Folded in halves as vectors, down to two 64-bit words.
+    using Words2 = std::uint64_t __attribute__((vector_size(16)));
+    using Words4 = std::uint64_t __attribute__((vector_size(32)));
+    static_assert(sizeof(Vec) == 16 || sizeof(Vec) == 32 || sizeof(Vec) == 64);
+    const auto fold = [](const char* bytes, auto& half) {
+        std::remove_reference_t<decltype(half)> low, high;
+        std::memcpy(&low, bytes, sizeof low);
+        std::memcpy(&high, bytes + sizeof low, sizeof high);
+        half = low | high;
+    };
+    Words2 words;
+    if constexpr (sizeof(Vec) == 64) {
+        Words4 half;
+        fold(reinterpret_cast<const char*>(&v), half);
+        fold(reinterpret_cast<const char*>(&half), words);
+    } else if constexpr (sizeof(Vec) == 32) {
+        fold(reinterpret_cast<const char*>(&v), words);
+    } else {
+        std::memcpy(&words, &v, sizeof words);
+    }
+    return (words[0] | words[1]) != 0;
 }
 
 using Int8 = std::int32_t __attribute__((vector_size(32)));
