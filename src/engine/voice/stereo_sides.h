@@ -8,15 +8,26 @@
 // result is the same, bit for bit, as running both units.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <type_traits>
 
 namespace varek {
 
-// Audio thread. True when the two blocks hold the same samples.
+// Audio thread. True when the two blocks (of one size) hold the same
+// samples, bit for bit. The blocks are short and mostly the same when this
+// asks, so the bits' differences are ORed together without an early exit, a
+// loop the compiler turns into vector instructions in place of a call.
 inline bool same_block(std::span<const float> left, std::span<const float> right) {
-    return std::memcmp(left.data(), right.data(), left.size_bytes()) == 0;
+    std::uint32_t differ = 0;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        std::uint32_t a, b;
+        std::memcpy(&a, left.data() + i, sizeof a);
+        std::memcpy(&b, right.data() + i, sizeof b);
+        differ |= a ^ b;
+    }
+    return differ == 0;
 }
 
 // Audio thread. Runs `run(unit, block)` for both sides of a pair. `shared`
