@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/voice/channel_compressor.h"
 #include "engine/voice_test_support.h"
@@ -78,6 +81,65 @@ TEST(VoiceRender, AVoiceNeverTriggeredIsSilentWhateverItsRecord) {
         auto v = make_voice(44100.f, p);
         const Frames f = pull(*v, 64 * 8);
         ASSERT_EQ(std::max(test::peak(f.left), test::peak(f.right)), 0.f) << "record " << n;
+    }
+}
+
+// A block the voice marks silent is passed over by the engine, so the mark
+// must never stand on a sample other than +0: idle, hit and ringing out
+// through the effects that hold sound (or signed zeros) after a note. Idle
+// voices with open sends, and notes once rung out, do get the mark.
+TEST(VoiceRender, ABlockMarkedSilentHoldsPlusZeroThroughout) {
+    const auto with = [](auto change) {
+        VoiceParams p = test::plain_sine(300.f, 20.f);
+        p.fx.reverb_decay = 5.f;
+        change(p);
+        return p;
+    };
+    const std::vector<VoiceParams> records = {
+        with([](VoiceParams&) {}),
+        with([](VoiceParams& p) { p.fx.reverb_send = 0.5f; }),
+        with([](VoiceParams& p) {
+            p.fx.reverb_send = 0.5f;
+            p.fx.reverb_mode = 1;  // Hall
+        }),
+        with([](VoiceParams& p) {
+            p.fx.delay_send = 0.4f;
+            p.fx.delay_feedback = 0.3f;
+            p.fx.delay_time = 20.f;
+        }),
+        with([](VoiceParams& p) {
+            p.fx.bit_crush = 60.f;
+            p.fx.bit_crush_dither = 1.f;
+            p.fx.reverb_send = 0.2f;
+        }),
+        with([](VoiceParams& p) {
+            p.pan = -1.f;  // the right side carries -0 wherever the left is negative
+            p.fx.distort = 50.f;
+            p.fx.spectral_send = 0.5f;
+        }),
+    };
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        auto v = make_voice(48000.f, records[n]);
+        const auto marked = [&](int block) {
+            v->render_block();
+            if (!v->out_silent) return false;
+            for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(v->out_l[i]), 0u)
+                    << "record " << n << " block " << block;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(v->out_r[i]), 0u)
+                    << "record " << n << " block " << block;
+            }
+            return true;
+        };
+        for (int block = 0; block < 3; ++block) EXPECT_TRUE(marked(block)) << "record " << n;
+        hit(*v);
+        int first = -1;
+        for (int block = 0; block < 8000 && first < 0; ++block)
+            if (marked(block)) first = block;
+        EXPECT_GE(first, 0) << "record " << n;
+        // Echoes may come back after a silent block.
+        for (int block = 0; block < 100; ++block) marked(block);
+        ASSERT_FALSE(::testing::Test::HasFailure());
     }
 }
 

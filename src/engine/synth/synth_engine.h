@@ -390,6 +390,10 @@ private:
     std::array<std::array<float, SEGMENT_CAPACITY>, ENGINE_CHANNELS> segment_r{};
     std::array<float, SEGMENT_CAPACITY> mix_l{};
     std::array<float, SEGMENT_CAPACITY> mix_r{};
+    // Leading frames known to hold +0 on both sides, so that silence need not
+    // be written again: of each channel's segment, and of the mix.
+    std::array<std::size_t, ENGINE_CHANNELS> segment_zero_frames{};
+    std::size_t mix_zero_frames = 0;
 };
 
 }  // namespace varek

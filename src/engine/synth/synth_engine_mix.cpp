@@ -4,6 +4,7 @@
 // Audio thread only: nothing here blocks, waits or allocates.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dsp/float4.h"
@@ -61,8 +62,12 @@ void follow_four_channels(const std::array<float, SEGMENT_CAPACITY>* left,
     store4(sums, sum_sq);
 }
 
-// The voice's next n frames, 64-sample blocks rendered as its read index runs out.
-void read_voice(Voice& voice, std::size_t n, float* left, float* right) {
+// The voice's next n frames, 64-sample blocks rendered as its read index
+// runs out. `zero_frames` leading frames of `left` and `right` hold +0
+// already (a silent block's frames need no copy there); it is kept up to
+// date. True when every frame came from a silent block.
+bool read_voice(Voice& voice, std::size_t n, float* left, float* right, std::size_t& zero_frames) {
+    bool silent = true;
     for (std::size_t j = 0; j < n;) {
         if (voice.read_index >= VOICE_BLOCK) {
             voice.render_block();
@@ -70,11 +75,19 @@ void read_voice(Voice& voice, std::size_t n, float* left, float* right) {
         }
         const auto at = static_cast<std::size_t>(voice.read_index);
         const std::size_t take = std::min(n - j, VOICE_BLOCK - at);
-        std::copy_n(voice.out_l.data() + at, take, left + j);
-        std::copy_n(voice.out_r.data() + at, take, right + j);
+        if (!voice.out_silent) {
+            std::copy_n(voice.out_l.data() + at, take, left + j);
+            std::copy_n(voice.out_r.data() + at, take, right + j);
+            silent = false;
+        } else if (j + take > zero_frames) {
+            std::fill_n(left + j, take, 0.f);
+            std::fill_n(right + j, take, 0.f);
+        }
         voice.read_index += take;
         j += take;
     }
+    zero_frames = silent ? std::max(zero_frames, n) : 0;
+    return silent;
 }
 
 void take_channel_input(const float* block, std::size_t from, std::size_t n, float* out) {
@@ -92,18 +105,22 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
     // Each voice's frames of the segment, 64-sample blocks rendered as its
     // read index runs out. No event falls inside the segment and no voice
     // keyed by another renders after its start, so the voices go one after
-    // the other.
+    // the other. A channel known to be +0 throughout (`silent`) adds nothing
+    // to the mix: the mix, begun at +0, is never -0, so adding +0 leaves it
+    // as it is.
+    std::array<bool, ENGINE_CHANNELS> silent{};
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
         // Another engine of the same export renders and mixes this channel.
         if (!split.rendered[c] && !split.mixes) continue;
         float* left = segment_l[c].data();
         float* right = segment_r[c].data();
         if (split.rendered[c]) {
-            read_voice(voices[c], n, left, right);
+            silent[c] = read_voice(voices[c], n, left, right, segment_zero_frames[c]);
         } else {
             // Rendered by another engine of the same export (or by none).
             take_channel_input(split.input_l[c], from, n, left);
             take_channel_input(split.input_r[c], from, n, right);
+            segment_zero_frames[c] = 0;
         }
         channel_out[c] = {left[n - 1], right[n - 1]};
 
@@ -119,11 +136,11 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
         if (std::none_of(split.rendered.begin() + first, split.rendered.begin() + first + 4,
                          [](bool rendered) { return rendered; }))
             continue;
-        bool silent = true;
+        bool quiet = true;
         for (std::size_t c = first; c < first + 4; ++c)
-            silent = silent && sidechain_levels[c] == 0.f && all_zero(segment_l[c].data(), n) &&
-                     all_zero(segment_r[c].data(), n);
-        if (!silent)
+            quiet = quiet && sidechain_levels[c] == 0.f &&
+                    (silent[c] || (all_zero(segment_l[c].data(), n) && all_zero(segment_r[c].data(), n)));
+        if (!quiet)
             follow_four_channels(&segment_l[first], &segment_r[first], n, &sidechain_levels[first],
                                  &block_peak[first], &block_sum_sq[first]);
     }
@@ -132,21 +149,30 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
         for (std::size_t j = 0; j < n; ++j) beat_position += beats_per_sample;
     if (!split.mixes) return;
 
-    // The audible mix, channels added in order for every sample.
-    std::fill_n(mix_l.begin(), n, 0.f);
-    std::fill_n(mix_r.begin(), n, 0.f);
+    // The audible mix, channels added in order for every sample; a mix left
+    // at +0 by the last segment is +0 already.
+    if (mix_zero_frames < n) {
+        std::fill_n(mix_l.begin(), n, 0.f);
+        std::fill_n(mix_r.begin(), n, 0.f);
+        mix_zero_frames = n;
+    }
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        if (!audible[c]) continue;
+        if (!audible[c] || silent[c]) continue;
         for (std::size_t j = 0; j < n; ++j) mix_l[j] += segment_l[c][j];
         for (std::size_t j = 0; j < n; ++j) mix_r[j] += segment_r[c][j];
+        mix_zero_frames = 0;
     }
     // The master section, sample by sample; at rest it has nothing to do on
     // silence.
-    const bool silent = all_zero(mix_l.data(), n) && all_zero(mix_r.data(), n);
-    if (comp_enabled && !(silent && compressor.envelope() == 0.f))
+    const bool mix_silent = mix_zero_frames > 0 || (all_zero(mix_l.data(), n) && all_zero(mix_r.data(), n));
+    if (comp_enabled && !(mix_silent && compressor.envelope() == 0.f)) {
         for (std::size_t j = 0; j < n; ++j) compressor.process(mix_l[j], mix_r[j]);
-    if (limit_enabled && !(silent && limiter.envelope() == 0.f))
+        mix_zero_frames = 0;
+    }
+    if (limit_enabled && !(mix_silent && limiter.envelope() == 0.f)) {
         for (std::size_t j = 0; j < n; ++j) limiter.process(mix_l[j], mix_r[j]);
+        mix_zero_frames = 0;
+    }
 
     const float g = master_gain;
     if (main.channels.size() == 1) {

@@ -182,6 +182,7 @@ void Voice::silence() {
     feedback_tap = 0.f;
     out_l.fill(0.f);
     out_r.fill(0.f);
+    out_silent = true;
     read_index = VOICE_BLOCK;
 }
 

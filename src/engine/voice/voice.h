@@ -146,6 +146,9 @@ public:
     // ---- output ----
     std::array<float, VOICE_BLOCK> out_l{};
     std::array<float, VOICE_BLOCK> out_r{};
+    // Both blocks hold +0 throughout (every bit clear), so the owner may pass
+    // over them; false when that is not known.
+    bool out_silent = false;
     std::uint64_t read_index = VOICE_BLOCK;  // next frame to hand out; 64 = render first
 
     // ---- per-note state ----
@@ -260,7 +263,8 @@ private:
     // The effect chain, on out_l and out_r, with the block scalars of `s`. A
     // sounding voice (`configure`) pushes them into the units and adds the
     // note's drive; an idle voice's tail runs the units as they were last set.
-    void run_effect_chain(const ModBuffers& s, float extra_drive, bool configure);
+    // `mono`: the two blocks are known to be the same.
+    void run_effect_chain(const ModBuffers& s, float extra_drive, bool configure, bool mono);
     // The second reverb and the spectral bank; `mono`: both sides carry the same block.
     void render_reverb_b(bool mono);
 

@@ -78,13 +78,12 @@ void run_eq_bands(const std::array<Biquad*, BANDS>& left, const std::array<Biqua
 
 }  // namespace
 
-void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool configure) {
+void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool configure, bool mono) {
     const VoiceParams& p = params;
     const std::span<float, VOICE_BLOCK> l(out_l);
     const std::span<float, VOICE_BLOCK> r(out_r);
     // While both sides carry the same block, the symmetric stages run once
     // (stereo_sides.h); a stage that treats the sides differently ends that.
-    bool mono = same_block(l, r);
     const auto still_mono = [&] { return mono && same_block(l, r); };
     const auto per_sample = [](auto process) {
         return [process](auto& unit, std::span<float> block) {

@@ -6,6 +6,7 @@
 
 #include "dsp/float4.h"
 #include "dsp/rational_tanh.h"
+#include "dsp/silence.h"
 #include "engine/voice/filter_follow.h"
 #include "engine/voice/mod_buffers.h"
 #include "engine/voice/mod_sources.h"
@@ -92,19 +93,26 @@ void Voice::render_block() {
     if (!sounding()) {
         // Nothing plays: the effects ring out on silence while a delay or
         // reverb may still hold sound; otherwise nothing is touched at all.
-        out_l.fill(0.f);
-        out_r.fill(0.f);
+        // A block left silent by the last one is silence already.
+        if (!out_silent) {
+            out_l.fill(0.f);
+            out_r.fill(0.f);
+        }
+        out_silent = true;
         if (p.fx.reverb_send > RENDER_OFF || p.fx.delay_feedback > RENDER_OFF ||
             p.fx.delay_send > RENDER_OFF || p.fx.reverb_freeze) {
             ModBuffers plain;
             fill_start_scalars(plain, p);
-            run_effect_chain(plain, 0.f, false);
+            run_effect_chain(plain, 0.f, false, true);
+            // Units at rest hand silence back as it came.
+            out_silent = all_plus_zero(out_l.data(), VOICE_BLOCK) && all_plus_zero(out_r.data(), VOICE_BLOCK);
         }
         return;
     }
 
     // A sounding block moves the units' settings with its modulation.
     settings_current_ = false;
+    out_silent = false;
     ModBuffers mod;
     ModSourceBlocks sources;
     run_modulation(mod, sources);
@@ -124,7 +132,7 @@ void Voice::render_block() {
         feedback_amount > RENDER_OFF ? rational_tanh(feedback_amount * feedback_tap * 0.5f) : 0.f;
     mix_into_filter(mod, o1, o2, n1l, n1r, n2l, n2r, feedback);
 
-    run_effect_chain(mod, mutation.drive, true);
+    run_effect_chain(mod, mutation.drive, true, same_block(out_l, out_r));
 
     {
         // The note's pan offset is the same sum for every sample; four

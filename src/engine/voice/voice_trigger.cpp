@@ -194,6 +194,7 @@ void Voice::choke(float seconds) {
     // envelopes: they take the fall as a gain, one step per frame.
     const auto waiting = std::size_t(VOICE_BLOCK - std::min<std::uint64_t>(read_index, VOICE_BLOCK));
     if (waiting > 0 && sounding()) {
+        out_silent = false;
         for (std::size_t t = 0; t < waiting; ++t) {
             const float gain = std::max(1.f - float(t + 1) / fall, 0.f);
             out_l[VOICE_BLOCK - waiting + t] *= gain;

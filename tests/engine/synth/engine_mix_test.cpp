@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "support/dsp_probe.h"
 #include "support/engine_harness.h"
@@ -83,6 +87,88 @@ TEST(EngineMix, MonoOutputsTakeTheMeanOfBothSides) {
     for (std::size_t i = 0; i < 100; ++i) ASSERT_EQ(aux[5][0][i], 0.f);
     EXPECT_EQ(aux[8][0][0], 9.f);
     EXPECT_EQ(aux[9][1][299], 9.f);
+}
+
+// The outputs of `frames` samples played in host blocks of the sizes in
+// `sizes`, taken in turn.
+Played play_in_blocks(EngineHarness& h, std::size_t frames, const std::vector<std::size_t>& sizes) {
+    Played all;
+    const auto append = [](std::vector<float>& to, const std::vector<float>& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    for (std::size_t done = 0, k = 0; done < frames; ++k) {
+        const std::size_t n = std::min(sizes[k % sizes.size()], frames - done);
+        const Played part = h.block(n, TransportInput{.playing = true, .tempo = 120.f});
+        append(all.left, part.left);
+        append(all.right, part.right);
+        for (std::size_t c = 0; c < 8; ++c) {
+            append(all.channel_l[c], part.channel_l[c]);
+            append(all.channel_r[c], part.channel_r[c]);
+        }
+        done += n;
+    }
+    return all;
+}
+
+std::vector<std::uint32_t> bits_of(const std::vector<float>& samples) {
+    std::vector<std::uint32_t> bits(samples.size());
+    std::memcpy(bits.data(), samples.data(), samples.size() * sizeof(float));
+    return bits;
+}
+
+// Channels that fall silent, ring out, never sound or sound with signed
+// zeros on one side (hard left), one of them muted, in host blocks of every
+// size: silence passed over gives the bits of silence mixed and copied.
+// Without the master's dynamics the main output is the audible channels'
+// sum at the master gain, sample by sample.
+TEST(EngineMix, SilentChannelsPassedOverGiveTheBitsOfTheirZerosMixed) {
+    for (const bool dynamics : {false, true}) {
+        const auto run = [dynamics](const std::vector<std::size_t>& sizes) {
+            EngineHarness h;
+            h.engine().limit_enabled = dynamics;
+            h.engine().comp_enabled = dynamics;
+            h.engine().master_gain = 0.7f;
+            h.params[0] = plain_sine(200.f, 30.f);
+            h.params[1] = plain_sine(500.f, 20.f);
+            h.params[1].fx.reverb_send = 0.4f;
+            h.params[1].fx.delay_send = 0.3f;
+            h.params[1].fx.delay_time = 30.f;
+            h.params[2].fx.reverb_send = 0.5f;  // never hit: a tail at rest
+            h.params[3] = plain_sine(90.f, 60.f);
+            h.params[5] = plain_sine(700.f, 10.f);
+            h.params[5].pan = -1.f;
+            (*h.mute)[3].store(true);
+            PatternSet set = every_sixteenth(0, 0);
+            for (const std::size_t c : {1, 3, 5})
+                for (std::size_t s = c; s < 16; s += 5) set.patterns[0].channels[c].steps[s].trigger = true;
+            h.publish(set);
+            return play_in_blocks(h, 48000, sizes);
+        };
+        const Played whole = run({512});
+        const Played pieces = run({1, 7, 64, 300, 13, 256, 1000, 2});
+        ASSERT_GT(peak(whole.channel_l[1]), 0.01f);
+        EXPECT_EQ(bits_of(pieces.left), bits_of(whole.left)) << dynamics;
+        EXPECT_EQ(bits_of(pieces.right), bits_of(whole.right)) << dynamics;
+        for (std::size_t c = 0; c < 8; ++c) {
+            EXPECT_EQ(bits_of(pieces.channel_l[c]), bits_of(whole.channel_l[c])) << c;
+            EXPECT_EQ(bits_of(pieces.channel_r[c]), bits_of(whole.channel_r[c])) << c;
+        }
+        if (dynamics) continue;
+        for (const Played* played : {&whole, &pieces})
+            for (std::size_t i = 0; i < played->left.size(); ++i) {
+                float left = 0.f, right = 0.f;
+                for (const std::size_t c : {0, 1, 2, 4, 5, 6, 7}) {
+                    left += played->channel_l[c][i];
+                    right += played->channel_r[c][i];
+                }
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(played->left[i]),
+                          std::bit_cast<std::uint32_t>(left * 0.7f))
+                    << i;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(played->right[i]),
+                          std::bit_cast<std::uint32_t>(right * 0.7f))
+                    << i;
+            }
+    }
 }
 
 TEST(EngineMix, TheSidechainFollowerFallsByAFactorPerSampleAndNeverGoesSubnormal) {
