@@ -47,8 +47,9 @@ void KalidrawMetrics::update_block(bool playing, float bpm, std::uint64_t patter
         const float g = r > SILENT_RMS ? std::tanh((p / r) / 10.f) : 0.f;
         spectral_centroid_[c].store(clamp01_finite(g), RELAXED);
 
+        // No rise (a zero of either sign) is its own flux, without a tanh.
         const float rise = std::max(r - prev_rms_[c].load(RELAXED), 0.f);
-        spectral_flux_[c].store(clamp01_finite(std::tanh(10.f * rise)), RELAXED);
+        spectral_flux_[c].store(rise > 0.f ? clamp01_finite(std::tanh(10.f * rise)) : rise, RELAXED);
         prev_rms_[c].store(r, RELAXED);
 
         float e = ENVELOPE_DECAY * envelope_[c].load(RELAXED);
