@@ -29,7 +29,9 @@ void apply_cc_values(const MidiCcLearn& learn, float& swing, float& master_gain,
             default:
                 break;
         }
-        VoiceParams& params = voices[(slot - 3) / 4].params;
+        Voice& voice = voices[(slot - 3) / 4];
+        voice.params_written();
+        VoiceParams& params = voice.params;
         switch ((slot - 3) % 4) {
             case 0:
                 params.level = CC_LEVEL_MIN_DB + (CC_LEVEL_MAX_DB - CC_LEVEL_MIN_DB) * v;

@@ -82,5 +82,37 @@ TEST(VoiceTail, AFrozenReverbRingsForEverAndModulationCountsAtItsLongest) {
     EXPECT_EQ(voice_tail_seconds(moved), still);
 }
 
+// The voice keeps its tail until its record changes: whatever changes it
+// (a new record, a lane, a direct write announced by the owner, a note in
+// between), its tail is the record's own afterwards.
+TEST(VoiceTail, TheVoicesKeptTailFollowsEveryChangeOfItsRecord) {
+    VoiceParams record = test::plain_sine(200.f, 300.f);
+    auto v = test::make_voice(RATE, record);
+    const auto expect_current = [&](const char* after) {
+        EXPECT_EQ(v->tail_seconds(), voice_tail_seconds(v->params)) << after;
+    };
+    expect_current("construction");
+    record.fx.delay_send = 0.5f;
+    record.fx.delay_time = 400.f;
+    v->apply_params(record);
+    expect_current("a new record");
+    v->apply_params(record);
+    expect_current("the same record");
+    v->set_param(static_cast<std::uint8_t>(LaneParam::DelayFeedback), 0.8f);
+    expect_current("a lane");
+    v->apply_params(record);
+    expect_current("the record back over the lane");
+    test::hit(*v);
+    test::pull(*v, 640);
+    record.osc.decay = 2000.f;
+    v->apply_params(record);
+    expect_current("a record while sounding");
+    v->params.fx.reverb_send = 0.7f;
+    v->params_written();
+    expect_current("a direct write");
+    v->apply_params(record);
+    expect_current("the record back over the direct write");
+}
+
 }  // namespace
 }  // namespace varek

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/voice/voice_tail.h"
-
 namespace varek {
 namespace {
 
@@ -80,7 +78,7 @@ void SynthEngine::clear_sound() {
 
 double SynthEngine::tail_seconds() const {
     double longest = 0.0;
-    for (const Voice& voice : voices) longest = std::max(longest, voice_tail_seconds(voice.params));
+    for (const Voice& voice : voices) longest = std::max(longest, voice.tail_seconds());
     return longest;
 }
 

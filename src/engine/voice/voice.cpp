@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "dsp/braids_osc/wavetable_bank.h"
+#include "engine/voice/voice_tail.h"
 
 namespace varek {
 
@@ -184,6 +185,14 @@ void Voice::silence() {
     out_r.fill(0.f);
     out_silent = true;
     read_index = VOICE_BLOCK;
+}
+
+double Voice::tail_seconds() const {
+    if (tail_writes_ != params_writes_) {
+        tail_seconds_ = voice_tail_seconds(params);
+        tail_writes_ = params_writes_;
+    }
+    return tail_seconds_;
 }
 
 bool Voice::sounding() const {

@@ -124,6 +124,14 @@ public:
 
     // Audio thread (the owner). True while any sound envelope runs.
     bool sounding() const;
+
+    // Audio thread. How long the current record's sound and effects may ring
+    // after a hit (voice_tail_seconds), worked out again only after the
+    // record changed.
+    double tail_seconds() const;
+    // Audio thread. Tells the voice that the owner wrote `params` directly
+    // (MIDI learn); apply_params and set_param need no such word.
+    void params_written() { ++params_writes_; }
     float sample_rate() const { return sample_rate_; }
 
     // ---- written by the owner ----
@@ -297,6 +305,11 @@ private:
     // sample or rate. A silent block leaves them (its delay takes the
     // record's own values again).
     bool settings_current_ = false;
+    // Changes of the record (a count that moves whenever it may have
+    // changed), and the tail last worked out with the count it was for.
+    std::uint64_t params_writes_ = 0;
+    mutable std::uint64_t tail_writes_ = std::numeric_limits<std::uint64_t>::max();
+    mutable double tail_seconds_ = 0.0;
 };
 
 }  // namespace varek

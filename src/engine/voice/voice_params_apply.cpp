@@ -73,7 +73,9 @@ void Voice::apply_params(const VoiceParams& record) {
     // Every setting below is a function of the record alone (and of state
     // only the steps that clear the flag move), so the same record again
     // would set the same values.
-    if (settings_current_ && std::memcmp(&params, &record, sizeof params) == 0) return;
+    const bool same = std::memcmp(&params, &record, sizeof params) == 0;
+    if (same && settings_current_) return;
+    if (!same) ++params_writes_;
     params = record;
     const VoiceParams& p = params;
 
@@ -146,6 +148,7 @@ void Voice::apply_params(const VoiceParams& record) {
 
 void Voice::set_param(std::uint8_t lane_param, float x) {
     settings_current_ = false;
+    ++params_writes_;
     VoiceParams& p = params;
     switch (static_cast<LaneParam>(lane_param)) {
         case LaneParam::Level:
