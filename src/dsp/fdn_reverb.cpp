@@ -161,7 +161,7 @@ template <class Vec, class Ints, bool check_overlap>
 __attribute__((always_inline)) inline void read_lanes(const float* buffer, std::size_t size,
                                                       std::size_t start, const float* delay,
                                                       std::size_t count, float* y, std::size_t& n,
-                                                      bool& early) {
+                                                      bool& early, bool& near) {
     constexpr std::size_t W = sizeof(Vec) / sizeof(float);
     Ints step;
     for (std::size_t k = 0; k < W; ++k) step[k] = std::int32_t(k);
@@ -170,12 +170,18 @@ __attribute__((always_inline)) inline void read_lanes(const float* buffer, std::
     const Ints start4 = Ints{} + std::int32_t(start);
     const Ints zero = Ints{}, ones = zero - 1;
     Ints late = zero;
+    const float nearest = float(count) + 2.f, farthest = float(size) - 1.f;
+    Vec outside{};
     for (; n + W <= count; n += W) {
         const Ints at = step + std::int32_t(n);
         Ints write = start4 + at;
         write = write >= size4 ? write - size4 : write;
         Vec d;
         std::memcpy(&d, &delay[n], sizeof d);
+        if constexpr (!check_overlap) {
+            outside = d >= nearest ? outside : outside + 1.f;
+            outside = d <= farthest ? outside : outside + 1.f;
+        }
         Vec pos = __builtin_convertvector(write, Vec) - d;
         pos = pos < 0.f ? pos + size_f : pos;
         pos = pos >= 0.f ? pos : Vec{};
@@ -205,7 +211,10 @@ __attribute__((always_inline)) inline void read_lanes(const float* buffer, std::
         const Vec out = (1.f - f) * a + f * b;
         std::memcpy(&y[n], &out, sizeof out);
     }
-    if constexpr (check_overlap) early = early || any_bits(late);
+    if constexpr (check_overlap)
+        early = early || any_bits(late);
+    else
+        near = near || any_bits(outside);
 }
 
 // Linear reads of a chunk from `buffer`: read n lies delay[n] samples
@@ -225,26 +234,17 @@ __attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract
         // A read more than a sample and a margin behind its own write
         // position lies behind the chunk's first write, so none can fall on
         // a cell the chunk writes (and a delay that is not a number fails
-        // the test).
-        const float nearest = float(count) + 2.f, farthest = float(size) - 1.f;
-        Float16 outside{};
-        std::size_t k = 0;
-        for (; k + 16 <= count; k += 16) {
-            Float16 d;
-            std::memcpy(&d, &delay[k], sizeof d);
-            outside = d >= nearest ? outside : outside + 1.f;
-            outside = d <= farthest ? outside : outside + 1.f;
-        }
-        bool far_behind = !any_bits(outside);
-        for (; k < count; ++k) far_behind = far_behind && delay[k] >= nearest && delay[k] <= farthest;
-        // A line longer than a chunk wraps its write position at most once
-        // in it.
-        if (far_behind) {
-            read_lanes<Float16, Int16, false>(buffer, size, start, delay, count, y, n, overlap);
-            read_lanes<Float4, Int4, false>(buffer, size, start, delay, count, y, n, overlap);
-        } else {
-            read_lanes<Float16, Int16, true>(buffer, size, start, delay, count, y, n, overlap);
-            read_lanes<Float4, Int4, true>(buffer, size, start, delay, count, y, n, overlap);
+        // the test). Nearly always so: the vector reads are taken as if, the
+        // test run alongside, and taken again with the overlap checked when a
+        // delay fails it (the single reads after them always check). A line
+        // longer than a chunk wraps its write position at most once in it.
+        bool near = false;
+        read_lanes<Float16, Int16, false>(buffer, size, start, delay, count, y, n, overlap, near);
+        read_lanes<Float4, Int4, false>(buffer, size, start, delay, count, y, n, overlap, near);
+        if (near) {
+            n = 0;
+            read_lanes<Float16, Int16, true>(buffer, size, start, delay, count, y, n, overlap, near);
+            read_lanes<Float4, Int4, true>(buffer, size, start, delay, count, y, n, overlap, near);
         }
     }
     std::size_t write = (start + n) % size;
