@@ -7,6 +7,7 @@
 #include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/four_point_read.h"
+#include "dsp/sin_block.h"
 
 namespace varek {
 
@@ -63,14 +64,20 @@ void Chorus::process_chunk(float* samples, std::size_t count, float increment, f
         float phase = phases_[k];
         const float step = increment * RATE_FACTOR[k];
         const float swing = SWING_MS * depth * DEPTH_FACTOR[k];
+        // The LFO's arguments first, then their sines in one pass
+        // (sin_block: four at a time, the same bits as one by one).
         for (std::size_t s = 0; s < count; ++s) {
             phase += step;
             if (phase >= CHORUS_TWO_PI) phase -= CHORUS_TWO_PI;
-            const float ms = CENTRE_MS + swing * std::sin(phase + lfo_offset_);
+            delay[k][s] = phase + lfo_offset_;
+        }
+        phases_[k] = phase;
+        sin_block(delay[k].data(), delay[k].data(), count);
+        for (std::size_t s = 0; s < count; ++s) {
+            const float ms = CENTRE_MS + swing * delay[k][s];
             delay[k][s] = std::max(ms * ms_to_samples, 2.f);
             far_behind &= delay[k][s] >= nearest && delay[k][s] <= farthest;
         }
-        phases_[k] = phase;
     }
 
     // The three taps of sample s, read after its write.

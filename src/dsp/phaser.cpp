@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "dsp/flush.h"
+#include "dsp/sin_block.h"
+#include "dsp/tan_block.h"
 
 namespace varek {
 
@@ -30,16 +32,23 @@ float Phaser::process(float x, float rate, float depth, float feedback, float mi
 }
 
 void Phaser::sweep(float* coeffs, std::size_t count, float rate, float depth) {
+    // In passes over the block, so that the sines and tangents go four and
+    // eight at a time (sin_block, tan_block: the same bits as one by one).
     const float increment = PHASER_TWO_PI * rate / sample_rate_;
     for (std::size_t n = 0; n < count; ++n) {
         phase_ += increment;
         if (phase_ >= PHASER_TWO_PI) phase_ -= PHASER_TWO_PI;
-        // The sweep is exponential: 100 Hz at rest, up to 100 * 80 = 8 kHz.
-        const float lfo = 0.5f * (1.f + std::sin(phase_ + lfo_offset_));
-        const float f = std::min(std::max(100.f * std::pow(80.f, depth * lfo), 20.f), 0.45f * sample_rate_);
-        const float t = std::tan(PHASER_PI * f / sample_rate_);
-        coeffs[n] = (t - 1.f) / (t + 1.f);
+        coeffs[n] = phase_ + lfo_offset_;
     }
+    sin_block(coeffs, coeffs, count);
+    for (std::size_t n = 0; n < count; ++n) {
+        // The sweep is exponential: 100 Hz at rest, up to 100 * 80 = 8 kHz.
+        const float lfo = 0.5f * (1.f + coeffs[n]);
+        const float f = std::min(std::max(100.f * std::pow(80.f, depth * lfo), 20.f), 0.45f * sample_rate_);
+        coeffs[n] = PHASER_PI * f / sample_rate_;
+    }
+    tan_block(coeffs, coeffs, count);
+    for (std::size_t n = 0; n < count; ++n) coeffs[n] = (coeffs[n] - 1.f) / (coeffs[n] + 1.f);
 }
 
 void Phaser::process_pair(Phaser& left, Phaser& right, float* l, float* r, std::size_t count, float rate,

@@ -1,0 +1,19 @@
+#pragma once
+// std::sin over a block of floats, four at a time, with the C library's own
+// bits: the effects whose LFOs call it per sample (phaser, chorus) get their
+// sines in one pass instead of a call each, and sound exactly as before.
+
+#include <cstddef>
+
+namespace varek {
+
+// Any thread. out[i] = std::sin(in[i]) bit for bit for i < count; `in` and
+// `out` may be the same array.
+void sin_block(const float* in, float* out, std::size_t count);
+
+// Any thread. Whether sin_block runs in vector lanes here: on processors
+// with AVX2 and FMA, where the C library's sine gave the lanes' bits in the
+// check at load; elsewhere it calls std::sin for each value.
+bool sin_block_in_lanes();
+
+}  // namespace varek
