@@ -56,24 +56,32 @@ void Chorus::process_chunk(float* samples, std::size_t count, float increment, f
     const float ms_to_samples = sample_rate_ / 1000.f;
 
     // 1. Each tap's delay at every sample of the chunk (the taps' LFOs
-    // never meet).
+    // never meet). The three LFOs' arguments first, their recursions side
+    // by side; then their sines in one pass (sin_block: four at a time, the
+    // same bits as one by one); then the delays four at a time.
     std::array<std::array<float, CHUNK>, 3> delay;
+    std::array<float, 3> phase = phases_, step;
+    for (std::size_t k = 0; k < 3; ++k) step[k] = increment * RATE_FACTOR[k];
+    for (std::size_t s = 0; s < count; ++s)
+        for (std::size_t k = 0; k < 3; ++k) {
+            phase[k] += step[k];
+            if (phase[k] >= CHORUS_TWO_PI) phase[k] -= CHORUS_TWO_PI;
+            delay[k][s] = phase[k] + lfo_offset_;
+        }
+    phases_ = phase;
     bool far_behind = true;
     const float nearest = static_cast<float>(count) + 3.f, farthest = line_length - 4.f;
     for (std::size_t k = 0; k < 3; ++k) {
-        float phase = phases_[k];
-        const float step = increment * RATE_FACTOR[k];
-        const float swing = SWING_MS * depth * DEPTH_FACTOR[k];
-        // The LFO's arguments first, then their sines in one pass
-        // (sin_block: four at a time, the same bits as one by one).
-        for (std::size_t s = 0; s < count; ++s) {
-            phase += step;
-            if (phase >= CHORUS_TWO_PI) phase -= CHORUS_TWO_PI;
-            delay[k][s] = phase + lfo_offset_;
-        }
-        phases_[k] = phase;
         sin_block(delay[k].data(), delay[k].data(), count);
-        for (std::size_t s = 0; s < count; ++s) {
+        const float swing = SWING_MS * depth * DEPTH_FACTOR[k];
+        std::size_t s = 0;
+        for (; s + 4 <= count; s += 4) {
+            const Float4 ms = CENTRE_MS + swing * load4(&delay[k][s]);
+            const Float4 d = max4(ms * ms_to_samples, splat4(2.f));
+            store4(&delay[k][s], d);
+            far_behind &= all4((d >= nearest) & (d <= farthest));
+        }
+        for (; s < count; ++s) {
             const float ms = CENTRE_MS + swing * delay[k][s];
             delay[k][s] = std::max(ms * ms_to_samples, 2.f);
             far_behind &= delay[k][s] >= nearest && delay[k][s] <= farthest;

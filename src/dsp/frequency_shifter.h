@@ -4,6 +4,7 @@
 // by `shift` Hz. Mono; one per side.
 
 #include <array>
+#include <cstddef>
 
 #include "dsp/allpass_stage.h"
 
@@ -25,6 +26,10 @@ public:
     // Audio thread, per sample. Returns x untouched (state unchanged) while
     // mix <= 0.001 and |shift| < 0.1 Hz.
     float process(float x);
+
+    // Audio thread. process() for each of `count` samples in place, with the
+    // same result bit for bit.
+    void process_block(float* samples, std::size_t count);
 
     // Audio thread. Chains and oscillator phase to 0.
     void reset();

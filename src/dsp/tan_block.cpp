@@ -1,5 +1,6 @@
 #include "dsp/tan_block.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -129,10 +130,14 @@ VAREK_TAN_LANES void tan_eight(const float* in, float* out) {
         _mm256_add_ps(_mm256_mul_ps(sum_tail, t), _mm256_add_ps(_mm256_mul_ps(sum_head, t), one));
     const __m256 cotangent = _mm256_add_ps(t, _mm256_mul_ps(correction, a));
 
-    _mm256_storeu_ps(out, tan_select(near_quarter, folded, tan_select(odd, cotangent, sum)));
+    // The library's own lanes from the arguments kept aside (`out` may be
+    // `in`).
     const int handed_over = _mm256_movemask_ps(_mm256_castsi256_ps(other));
+    std::array<float, 8> arguments;
+    _mm256_storeu_ps(arguments.data(), input);
+    _mm256_storeu_ps(out, tan_select(near_quarter, folded, tan_select(odd, cotangent, sum)));
     for (int k = 0; handed_over != 0 && k < 8; ++k)
-        if (handed_over & (1 << k)) out[k] = std::tan(in[k]);
+        if (handed_over & (1 << k)) out[k] = std::tan(arguments[k]);
 }
 
 VAREK_TAN_LANES void tan_lanes(const float* in, float* out, std::size_t count) {

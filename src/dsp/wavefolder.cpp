@@ -1,8 +1,9 @@
 #include "dsp/wavefolder.h"
 
-#include <cmath>
+#include <array>
 
 #include "dsp/float4.h"
+#include "dsp/sin_block.h"
 
 namespace varek {
 
@@ -11,11 +12,13 @@ void Wavefolder::process_block(float* samples, std::size_t count) {
     if (!(a > 0.001f) || count == 0) return;
     const float dry = 1.f - a;
     const float fold = 1.f + 4.f * a;
-    // u * dry + a * sin(fold * u), four oversampled values at a time.
+    // u * dry + a * sin(fold * u), four oversampled values at a time (the
+    // sines in vector lanes too: sin_block gives std::sin's bits).
     const auto curve = [a, dry, fold](Float4 u) {
-        const Float4 x = fold * u;
-        const Float4 sine = {std::sin(x[0]), std::sin(x[1]), std::sin(x[2]), std::sin(x[3])};
-        return u * dry + a * sine;
+        std::array<float, 4> x;
+        store4(x.data(), fold * u);
+        sin_block(x.data(), x.data(), x.size());
+        return u * dry + a * load4(x.data());
     };
     oversampler_.process_block(samples, count, curve, [](float o) { return o; });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <span>
@@ -229,6 +230,40 @@ TEST(DriveFrequencyShifter, SkipRuleLeavesSamplesAndState) {
     skipped.set_params(0.f, 1.f);
     running.set_params(0.f, 1.f);
     EXPECT_NE(skipped.process(0.f), running.process(0.f));
+}
+
+// Blocks of any length give the bits of sample after sample, across shifts
+// both ways, mixes, a skipped setting and blocks that split the chunks, on
+// noise with bursts and silence (states flushing to zero); a shift beyond
+// the sample rate steps more than a cycle per sample.
+TEST(DriveFrequencyShifter, BlocksGiveTheBitsOfSampleAfterSample) {
+    std::vector<float> in(3000);
+    std::uint32_t state = 7u;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+        state = state * 1664525u + 1013904223u;
+        in[n] = n % 1000 < 600 ? (float(state >> 8) / float(1 << 24) - 0.5f) : 0.f;
+    }
+    struct Setting {
+        float shift, mix;
+    };
+    for (const Setting setting :
+         {Setting{300.f, 1.f}, Setting{-47.5f, 0.3f}, Setting{2000.f, 0.f}, Setting{0.05f, 0.f},
+          Setting{0.f, 0.7f}, Setting{-1e-3f, 1.f}, Setting{-60000.f, 0.5f}})
+        for (const std::size_t block : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{200}}) {
+            FrequencyShifter one, many;
+            for (FrequencyShifter* f : {&one, &many}) {
+                f->set_sample_rate(RATE);
+                f->set_params(setting.shift, setting.mix);
+            }
+            std::vector<float> expected = in, blocks = in;
+            for (float& x : expected) x = one.process(x);
+            for (std::size_t done = 0; done < blocks.size(); done += block)
+                many.process_block(blocks.data() + done, std::min(block, blocks.size() - done));
+            EXPECT_EQ(std::memcmp(expected.data(), blocks.data(), blocks.size() * sizeof(float)), 0)
+                << setting.shift << " Hz, mix " << setting.mix << ", blocks of " << block;
+            // The states carry on alike.
+            EXPECT_EQ(one.process(0.25f), many.process(0.25f));
+        }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The block sine and tangent against std::sin and std::tan, bit for bit, on
-// arguments across every path of the library's functions: both signs, the
-// small and reduced ranges and their edges, the quadrants, what the lanes
-// hand back to the library (tiny, large, infinite, NaN) and the phaser's
-// and chorus's own arguments.
+// The block sine, cosine and tangent against std::sin, std::cos and
+// std::tan, bit for bit, on arguments across every path of the library's
+// functions: both signs, the small and reduced ranges and their edges, the
+// quadrants, what the lanes hand back to the library (tiny, large,
+// infinite, NaN) and the phaser's and chorus's own arguments.
 
 #include <gtest/gtest.h>
 
@@ -61,35 +61,42 @@ TEST(SinTanBlock, GiveTheLibrarysBitsForEveryArgument) {
         EXPECT_TRUE(sin_block_in_lanes());
     }
     const std::vector<float> in = arguments();
-    // Offsets 0..7 so that every argument meets every lane and the tails
-    // that go one by one.
-    for (std::size_t offset = 0; offset < 8; ++offset) {
-        const std::size_t count = in.size() - offset;
-        std::vector<float> sines(count), tangents(count);
-        sin_block(in.data() + offset, sines.data(), count);
-        tan_block(in.data() + offset, tangents.data(), count);
-        std::size_t sin_wrong = 0, tan_wrong = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const float x = in[offset + i];
-            if (std::bit_cast<std::uint32_t>(sines[i]) != std::bit_cast<std::uint32_t>(std::sin(x)) &&
-                ++sin_wrong <= 3)
-                ADD_FAILURE() << "sin(" << std::hexfloat << x << ") " << sines[i] << " instead of "
-                              << std::sin(x);
-            if (std::bit_cast<std::uint32_t>(tangents[i]) != std::bit_cast<std::uint32_t>(std::tan(x)) &&
-                ++tan_wrong <= 3)
-                ADD_FAILURE() << "tan(" << std::hexfloat << x << ") " << tangents[i] << " instead of "
-                              << std::tan(x);
+    struct Function {
+        const char* name;
+        void (*block)(const float*, float*, std::size_t);
+        float (*library)(float);
+    };
+    for (const Function f : {Function{"sin", sin_block, [](float x) { return std::sin(x); }},
+                             Function{"cos", cos_block, [](float x) { return std::cos(x); }},
+                             Function{"tan", tan_block, [](float x) { return std::tan(x); }}})
+        // Offsets 0..7 so that every argument meets every lane and the
+        // tails that go one by one.
+        for (std::size_t offset = 0; offset < 8; ++offset) {
+            const std::size_t count = in.size() - offset;
+            std::vector<float> out(count);
+            f.block(in.data() + offset, out.data(), count);
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const float x = in[offset + i];
+                if (std::bit_cast<std::uint32_t>(out[i]) != std::bit_cast<std::uint32_t>(f.library(x)) &&
+                    ++wrong <= 3)
+                    ADD_FAILURE() << f.name << "(" << std::hexfloat << x << ") " << out[i] << " instead of "
+                                  << f.library(x);
+            }
+            EXPECT_EQ(wrong, 0u) << f.name << ", offset " << offset;
         }
-        EXPECT_EQ(sin_wrong, 0u) << "offset " << offset;
-        EXPECT_EQ(tan_wrong, 0u) << "offset " << offset;
-    }
 }
 
+// In place too, where the lanes hand tiny and large arguments to the
+// library.
 TEST(SinTanBlock, WorkInPlace) {
-    std::vector<float> values = {0.1f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f};
+    std::vector<float> values = {0.1f, 1e-6f, 2.f, 3.f, 4.f, 500.f, 6.f, 7.f, 8.f, 1e-5f, 10.f, 0.f, 2e-5f};
     const std::vector<float> in = values;
     sin_block(values.data(), values.data(), values.size());
     for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(values[i], std::sin(in[i]));
+    values = in;
+    cos_block(values.data(), values.data(), values.size());
+    for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(values[i], std::cos(in[i]));
     values = in;
     tan_block(values.data(), values.data(), values.size());
     for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(values[i], std::tan(in[i]));

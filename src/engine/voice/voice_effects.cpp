@@ -85,11 +85,6 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
     // While both sides carry the same block, the symmetric stages run once
     // (stereo_sides.h); a stage that treats the sides differently ends that.
     const auto still_mono = [&] { return mono && same_block(l, r); };
-    const auto per_sample = [](auto process) {
-        return [process](auto& unit, std::span<float> block) {
-            for (float& x : block) x = process(unit, x);
-        };
-    };
 
     // 1. Transient shaper.
     if (configure)
@@ -114,8 +109,9 @@ void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool config
         for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r})
             f->set_params(s.freq_shift, clamp_amount(s.freq_shift_mix));
     if (clamp_amount(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f)
-        run_sides(freq_shift_l, freq_shift_r, shared_.freq_shift, mono, l, r,
-                  per_sample([](FrequencyShifter& f, float x) { return f.process(x); }));
+        run_sides(
+            freq_shift_l, freq_shift_r, shared_.freq_shift, mono, l, r,
+            [](FrequencyShifter& f, std::span<float> block) { f.process_block(block.data(), block.size()); });
 
     // 4. Bit crusher (it passes a zero amount or mix by itself). Its sides
     // dither from different seeds, so they always run apart.
