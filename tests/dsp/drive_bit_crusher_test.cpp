@@ -90,6 +90,23 @@ TEST(DriveBitCrusher, ZeroIsALevelAtEveryAmount) {
     }
 }
 
+// At full amount the grid has four levels a side (0.5 * levels = 2 steps
+// of 0.5): values half way between two levels go away from zero, and a
+// negative value that rounds to zero keeps its sign.
+TEST(DriveBitCrusher, HalfwayValuesRoundAwayFromZero) {
+    struct Case {
+        float in, out;
+    };
+    for (const Case c :
+         {Case{0.25f, 0.5f}, Case{-0.25f, -0.5f}, Case{0.75f, 1.f}, Case{-0.75f, -1.f}, Case{0.2499999f, 0.f},
+          Case{0.1f, 0.f}, Case{-0.1f, -0.f}, Case{0.6f, 0.5f}, Case{3.f, 1.f}}) {
+        // The hold takes the input on the 50th sample.
+        const std::vector<float> out = crush(1.f, 1.f, 0.f, std::vector<float>(100, c.in));
+        EXPECT_EQ(out.back(), c.out) << c.in;
+        EXPECT_EQ(std::signbit(out.back()), std::signbit(c.out)) << c.in;
+    }
+}
+
 TEST(DriveBitCrusher, BelowThresholdsTheBlockPassesUntouched) {
     const auto in = test::sine(440.0, 48000.0, 256, 0.7f);
     struct Case {
