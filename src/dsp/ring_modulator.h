@@ -26,8 +26,6 @@ public:
     void reset();
 
 private:
-    float carrier(float t) const;
-
     float phase_ = 0.f;  // cycles
     float sample_rate_ = 0.f;
     RingWave wave_ = RingWave::Sine;

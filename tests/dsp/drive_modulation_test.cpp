@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/frequency_shifter.h"
+#include "dsp/param_smoother.h"
 #include "dsp/poly_sine.h"
 #include "dsp/ring_modulator.h"
 #include "dsp/transient_shaper.h"
@@ -180,6 +181,40 @@ TEST(DriveRingModulator, WetPartFadesInWithAnEightMillisecondSmoother) {
     }
     ASSERT_NE(reached, test::NOT_FOUND);
     EXPECT_NEAR(double(reached), 0.008 * RATE, 8.0);  // within the square's 6-sample period
+}
+
+// Sample after sample as a plain model has it (both smoothers stepped every
+// sample, the carrier from the wrapped phase), bit for bit: while the
+// smoothers move, once they have come to rest (their steps then give the
+// same values), and across a change of settings.
+TEST(DriveRingModulator, BlocksGiveTheBitsOfThePlainModel) {
+    for (const RingWave wave : {RingWave::Sine, RingWave::Square}) {
+        RingModulator ring = make_ring(1234.5f, 0.7f, wave);
+        ParamSmoother frequency(15.f, 500.f), mix(8.f, 0.f);
+        frequency.set_sample_rate(RATE);
+        mix.set_sample_rate(RATE);
+        float phase = 0.f;
+        const auto in = test::sine(440.0, RATE, 256 * 200, 0.5f);
+        std::vector<float> out = in, expected = in;
+        for (std::size_t start = 0; start < in.size(); start += 256) {
+            const bool later = start >= in.size() / 2;
+            const float f = later ? 97.f : 1234.5f, k = later ? 0.25f : 0.7f;
+            ring.set_params(f, k, wave);
+            frequency.set_target(f);
+            mix.set_target(k);
+            ring.process_block(out.data() + start, 256);
+            for (std::size_t i = start; i < start + 256; ++i) {
+                phase += frequency.process() * (1.f / RATE);
+                if (phase >= 1.f) phase -= 1.f;
+                const float t = phase - std::floor(phase);
+                const float c = wave == RingWave::Sine ? poly_sine(t) : (t < 0.5f ? 1.f : -1.f);
+                const float m = mix.process();
+                expected[i] = (1.f - m) * expected[i] + m * expected[i] * c;
+            }
+        }
+        EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(float)), 0)
+            << static_cast<int>(wave);
+    }
 }
 
 TEST(DriveFrequencyShifter, ZeroShiftPassesTheInPhaseChainAtUnitLevel) {
