@@ -13,6 +13,18 @@ namespace varek {
 namespace {
 constexpr float PHASER_PI = std::numbers::pi_v<float>;
 constexpr float PHASER_TWO_PI = 2.f * PHASER_PI;
+
+// std::clamp(v, -2, 2) as a branch the processor predicts (the feedback
+// seldom pushes the chain's input that far), which keeps the clamp off the
+// loop's path through the feedback; the asm statement stops the compiler
+// from turning the branch back into a select.
+float clamp_predicted(float v) {
+    if (!(v >= -2.f && v <= 2.f)) [[unlikely]] {
+        asm volatile("");
+        return std::clamp(v, -2.f, 2.f);
+    }
+    return v;
+}
 }  // namespace
 
 void Phaser::reset() {
@@ -82,7 +94,7 @@ void Phaser::process_pair(Phaser& left, Phaser& right, float* l, float* r, std::
             std::array<float, 2> s, x;
             for (std::size_t c = 0; c < 2; ++c) {
                 x[c] = chains[c].samples[done + n];
-                s[c] = std::clamp(x[c] + feed * chains[c].last, -2.f, 2.f);
+                s[c] = clamp_predicted(x[c] + feed * chains[c].last);
             }
             // AllpassStage::process, with the output's flush as a branch
             // (outputs are seldom that small) to keep it off the chain.

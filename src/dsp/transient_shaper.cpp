@@ -24,9 +24,10 @@ float TransientShaper::process(float x) {
     if (std::fabs(attack_) < 0.01f && std::fabs(sustain_) < 0.01f) return x;
     const float e = std::fabs(x);
     const float cf = e > fast_ ? fast_rise_ : fast_fall_;
-    fast_ = flush(fast_ * cf + e * (1.f - cf));
+    // The followers' flushes as predicted branches, off their recursions.
+    fast_ = flush_predicted(fast_ * cf + e * (1.f - cf));
     const float cs = slow_ < e ? slow_rise_ : slow_fall_;
-    slow_ = flush(slow_ * cs + e * (1.f - cs));
+    slow_ = flush_predicted(slow_ * cs + e * (1.f - cs));
     const float d = fast_ - slow_;
     const float gain = d > 0.f ? 1.f + 3.f * attack_ * d : 1.f - 3.f * sustain_ * d;
     return x * gain;
