@@ -19,18 +19,6 @@ std::uint32_t xorshift32(std::uint32_t& s) {
 
 constexpr float TWO_POW_MINUS_32 = 1.f / 4294967296.f;
 
-// std::round without the library call where the result is sure (below
-// 2^23 every float has its fraction): the whole part by truncation, one
-// more away from zero from a fraction of one half on, and the argument's
-// sign (-0.3 gives -0). The same result for every float.
-float crusher_round(float x) {
-    if (!(std::fabs(x) < 8388608.f)) return std::round(x);
-    const float whole = static_cast<float>(static_cast<std::int32_t>(x));
-    float rounded = whole;
-    if (std::fabs(x - whole) >= 0.5f) rounded += std::copysign(1.f, x);
-    return std::copysign(rounded, x);
-}
-
 }  // namespace
 
 void BitCrusher::reset() {
@@ -80,7 +68,7 @@ void BitCrusher::process_block(float* samples, std::size_t count) {
         // The grid is centred on zero: with a level count that is not a
         // whole number, a grid counted up from -1 has no level at 0 and
         // turns silence into a constant offset of up to one step.
-        const float q = crusher_round(std::clamp(v, -1.f, 1.f) * 0.5f * levels);
+        const float q = std::round(std::clamp(v, -1.f, 1.f) * 0.5f * levels);
         const float crushed = 2.f * q * step;
         samples[i] = mix_ >= 0.999f ? crushed : (1.f - mix_) * x + mix_ * crushed;
     }
