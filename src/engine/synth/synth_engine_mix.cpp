@@ -21,12 +21,19 @@ namespace {
 constexpr float SIDECHAIN_FALL = 0.9997f;
 
 // Samples [from, from + n) of a channel into `bus` (within its length): a
-// pair of channels or more takes left and right, a mono bus their mean.
+// pair of channels or more takes left and right, a mono bus their mean. A
+// `silent` channel's samples are +0, and so is their mean: the bus is
+// filled without reading them.
 void write_channel(const AudioBus& bus, std::size_t from, std::size_t n, const float* left,
-                   const float* right) {
+                   const float* right, bool silent) {
     if (from >= bus.frames) return;
     n = std::min(n, bus.frames - from);
     const auto& out = bus.channels;
+    if (silent) {
+        for (float* channel : out.first(std::min<std::size_t>(out.size(), 2)))
+            if (channel) std::fill_n(channel + from, n, 0.f);
+        return;
+    }
     if (out.size() >= 2) {
         if (out[0]) std::copy_n(left, n, out[0] + from);
         if (out[1]) std::copy_n(right, n, out[1] + from);
@@ -125,7 +132,7 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
         channel_out[c] = {left[n - 1], right[n - 1]};
 
         // Channel c's own sound, before mute, solo and the master section.
-        if (c < aux.size()) write_channel(aux[c], from, n, left, right);
+        if (c < aux.size()) write_channel(aux[c], from, n, left, right, silent[c]);
     }
 
     // Side-chain followers and meters, sample by sample, four channels side
