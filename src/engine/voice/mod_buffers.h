@@ -51,25 +51,9 @@ struct ModLane {
     }
 };
 
-struct ModBuffers {
-    // Per-sample lanes.
-    ModLane pitch;       // semitones, both oscillator layers
-    ModLane osc2_pitch;  // semitones, layer 2 only
-    ModLane pwm, sync, fm_amount;
-    ModLane osc2_pwm, osc2_sync, osc2_fm_amount, osc2_fm_ratio;
-    ModLane timbre, color, osc2_timbre, osc2_color;
-    ModLane mix, osc_layer_mix, noise_layer_mix;
-    ModLane noise_filter, noise2_filter;  // Hz
-    ModLane cutoff;                       // Hz
-    ModLane resonance;
-    ModLane drive;  // dB
-    ModLane level;  // linear gain
-    ModLane pan;
-    ModLane metal_tune, metal_feedback, metal_damp;
-    ModLane noise2_metal_tune, noise2_metal_feedback, noise2_metal_damp;
-    ModLane noise2_sample_pitch;  // semitones
-
-    // Block scalars.
+// One value each for the whole block. The effect chain reads only these,
+// so a voice at rest passes them alone.
+struct ModScalars {
     float sub_level = 0.f;
     float noise_filter_q = 0.f, noise2_filter_q = 0.f;
     // Envelope time offsets in normalised logarithmic units.
@@ -90,9 +74,28 @@ struct ModBuffers {
     float chorus_rate = 0.f, chorus_depth = 0.f, chorus_mix = 0.f;
 };
 
+struct ModBuffers : ModScalars {
+    // Per-sample lanes.
+    ModLane pitch;       // semitones, both oscillator layers
+    ModLane osc2_pitch;  // semitones, layer 2 only
+    ModLane pwm, sync, fm_amount;
+    ModLane osc2_pwm, osc2_sync, osc2_fm_amount, osc2_fm_ratio;
+    ModLane timbre, color, osc2_timbre, osc2_color;
+    ModLane mix, osc_layer_mix, noise_layer_mix;
+    ModLane noise_filter, noise2_filter;  // Hz
+    ModLane cutoff;                       // Hz
+    ModLane resonance;
+    ModLane drive;  // dB
+    ModLane level;  // linear gain
+    ModLane pan;
+    ModLane metal_tune, metal_feedback, metal_damp;
+    ModLane noise2_metal_tune, noise2_metal_feedback, noise2_metal_damp;
+    ModLane noise2_sample_pitch;  // semitones
+};
+
 // Audio thread. The block scalars as the record sets them, before any slot
 // acts (also what an idle voice's ringing effects run with).
-void fill_start_scalars(ModBuffers& mod, const VoiceParams& p);
+void fill_start_scalars(ModScalars& mod, const VoiceParams& p);
 
 // Any thread. True for the block scalars that take a slot's contribution at
 // every sample (the others change only at the block's first or last sample).

@@ -59,6 +59,7 @@ namespace varek {
 inline constexpr std::size_t VOICE_BLOCK = 64;
 
 struct ModBuffers;
+struct ModScalars;
 struct ModSourceBlocks;
 
 class Voice {
@@ -272,7 +273,7 @@ private:
     // sounding voice (`configure`) pushes them into the units and adds the
     // note's drive; an idle voice's tail runs the units as they were last set.
     // `mono`: the two blocks are known to be the same.
-    void run_effect_chain(const ModBuffers& s, float extra_drive, bool configure, bool mono);
+    void run_effect_chain(const ModScalars& s, float extra_drive, bool configure, bool mono);
     // The second reverb and the spectral bank; `mono`: both sides carry the same block.
     void render_reverb_b(bool mono);
 

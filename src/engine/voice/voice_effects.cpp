@@ -78,7 +78,7 @@ void run_eq_bands(const std::array<Biquad*, BANDS>& left, const std::array<Biqua
 
 }  // namespace
 
-void Voice::run_effect_chain(const ModBuffers& s, float extra_drive, bool configure, bool mono) {
+void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool configure, bool mono) {
     const VoiceParams& p = params;
     const std::span<float, VOICE_BLOCK> l(out_l);
     const std::span<float, VOICE_BLOCK> r(out_r);

@@ -87,7 +87,7 @@ void fill_start_lanes(ModBuffers& m, const VoiceParams& p, const Mutation& mutat
 
 }  // namespace
 
-void fill_start_scalars(ModBuffers& m, const VoiceParams& p) {
+void fill_start_scalars(ModScalars& m, const VoiceParams& p) {
     m.sub_level = p.osc.sub_level;
     m.noise_filter_q = p.noise.filter_q;
     m.noise2_filter_q = p.noise2.filter_q;

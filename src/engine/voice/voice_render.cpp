@@ -101,7 +101,7 @@ void Voice::render_block() {
         out_silent = true;
         if (p.fx.reverb_send > RENDER_OFF || p.fx.delay_feedback > RENDER_OFF ||
             p.fx.delay_send > RENDER_OFF || p.fx.reverb_freeze) {
-            ModBuffers plain;
+            ModScalars plain;
             fill_start_scalars(plain, p);
             run_effect_chain(plain, 0.f, false, true);
             // Units at rest hand silence back as it came.
