@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <type_traits>
-#include <utility>
 
 #include "dsp/float4.h"
 #include "dsp/flush.h"
@@ -82,150 +82,13 @@ inline void hadamard(std::array<float, 8>& v) {
             }
 }
 
-using Float8 = float __attribute__((vector_size(32)));
-using Float16 = float __attribute__((vector_size(64)));
-using Int16 = std::int32_t __attribute__((vector_size(64)));
-
-// Any thread. Whether any bit of any lane is set, for vectors of any width.
-// (Tests on vectors go through their bits: GCC builds a comparison's mask
-// of a 512-bit vector lane by lane in scalar code unless it only selects.)
-template <class Vec>
-__attribute__((always_inline)) inline bool any_bits(const Vec& v) {
-    // Folded in halves as vectors, down to two 64-bit words.
-    using Words2 = std::uint64_t __attribute__((vector_size(16)));
-    using Words4 = std::uint64_t __attribute__((vector_size(32)));
-    static_assert(sizeof(Vec) == 16 || sizeof(Vec) == 32 || sizeof(Vec) == 64);
-    const auto fold = [](const char* bytes, auto& half) {
-        std::remove_reference_t<decltype(half)> low, high;
-        std::memcpy(&low, bytes, sizeof low);
-        std::memcpy(&high, bytes + sizeof low, sizeof high);
-        half = low | high;
-    };
-    Words2 words;
-    if constexpr (sizeof(Vec) == 64) {
-        Words4 half;
-        fold(reinterpret_cast<const char*>(&v), half);
-        fold(reinterpret_cast<const char*>(&half), words);
-    } else if constexpr (sizeof(Vec) == 32) {
-        fold(reinterpret_cast<const char*>(&v), words);
-    } else {
-        std::memcpy(&words, &v, sizeof words);
-    }
-    return (words[0] | words[1]) != 0;
-}
-
-using Int8 = std::int32_t __attribute__((vector_size(32)));
-
-// The integer vector of a float vector's width.
-template <class Vec>
-struct IntLanes;
-template <>
-struct IntLanes<Float4> {
-    using type = Int4;
-};
-template <>
-struct IntLanes<Float8> {
-    using type = Int8;
-};
-template <>
-struct IntLanes<Float16> {
-    using type = Int16;
-};
-
-// Any thread. |v| lane by lane (the sign bit cleared, as std::fabs does),
-// for vectors of any width. (Vectors go by reference: GCC warns that a
-// wide vector passed by value changes the ABI between the clones.)
-template <class Vec>
-__attribute__((always_inline)) inline void take_magnitude(Vec& v) {
-    typename IntLanes<Vec>::type bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= 0x7fffffff;
-    std::memcpy(&v, &bits, sizeof v);
-}
-
-// Any thread. flush() lane by lane, for vectors of any width.
-template <class Vec>
-__attribute__((always_inline)) inline void flush_lanes(Vec& v) {
-    Vec size = v;
-    take_magnitude(size);
-    v = size < FLUSH_THRESHOLD ? Vec{} : v;
-}
-
-// Any thread. The reads n = from, from + W, ... of read_chunk while a whole
-// vector of W samples fits before `count`, W = the lanes of `Vec`; `n` ends
-// past the last one taken. Lane by lane the arithmetic of
-// ModulatedLine::read, so the same bits at every width. With
-// `check_overlap`, `early` collects the reads that fall on a cell the chunk
-// writes before them.
-template <class Vec, class Ints, bool check_overlap>
-__attribute__((always_inline)) inline void read_lanes(const float* buffer, std::size_t size,
-                                                      std::size_t start, const float* delay,
-                                                      std::size_t count, float* y, std::size_t& n,
-                                                      bool& early, bool& near) {
-    constexpr std::size_t W = sizeof(Vec) / sizeof(float);
-    Ints step;
-    for (std::size_t k = 0; k < W; ++k) step[k] = std::int32_t(k);
-    const Ints size4 = Ints{} + std::int32_t(size);
-    const Vec size_f = __builtin_convertvector(size4, Vec);
-    const Ints start4 = Ints{} + std::int32_t(start);
-    const Ints zero = Ints{}, ones = zero - 1;
-    Ints late = zero;
-    const float nearest = float(count) + 2.f, farthest = float(size) - 1.f;
-    Vec outside{};
-    for (; n + W <= count; n += W) {
-        const Ints at = step + std::int32_t(n);
-        Ints write = start4 + at;
-        write = write >= size4 ? write - size4 : write;
-        Vec d;
-        std::memcpy(&d, &delay[n], sizeof d);
-        if constexpr (!check_overlap) {
-            outside = d >= nearest ? outside : outside + 1.f;
-            outside = d <= farthest ? outside : outside + 1.f;
-        }
-        Vec pos = __builtin_convertvector(write, Vec) - d;
-        pos = pos < 0.f ? pos + size_f : pos;
-        pos = pos >= 0.f ? pos : Vec{};
-        const Ints whole = __builtin_convertvector(pos, Ints);
-        const Vec f = pos - __builtin_convertvector(whole, Vec);
-        const Ints i = whole >= size4 ? whole - size4 : whole;
-        const Ints j = i + 1 == size4 ? zero : i + 1;
-        if constexpr (check_overlap) {
-            const Ints after_i = i >= start4 ? i - start4 : i + size4 - start4;
-            const Ints after_j = j >= start4 ? j - start4 : j + size4 - start4;
-            late = after_i < at ? ones : late;
-            late = after_j < at ? ones : late;
-        }
-        // The delay barely moves within a chunk: the reads mostly take
-        // neighbouring cells, which two loads fetch at once.
-        Vec a, b;
-        const std::int32_t first = i[0];
-        if (!any_bits((i - step) ^ first) && std::size_t(first) + W < size) {
-            std::memcpy(&a, buffer + first, sizeof a);
-            std::memcpy(&b, buffer + first + 1, sizeof b);
-        } else {
-            for (std::size_t k = 0; k < W; ++k) {
-                a[k] = buffer[i[k]];
-                b[k] = buffer[j[k]];
-            }
-        }
-        const Vec out = (1.f - f) * a + f * b;
-        std::memcpy(&y[n], &out, sizeof out);
-    }
-    if constexpr (check_overlap)
-        early = early || any_bits(late);
-    else
-        near = near || any_bits(outside);
-}
-
 // Linear reads of a chunk from `buffer`: read n lies delay[n] samples
 // behind write position start + n, the arithmetic of ModulatedLine::read.
 // All are taken before any of the chunk's writes; true when one falls on a
 // cell the chunk writes before it (then it is not what sample by sample
-// would read, and `y` must be thrown away). Sixteen reads per vector: one
-// register where the processor has AVX-512; no fused multiply-adds, which
-// would round differently from the sample-by-sample form.
-__attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off"))) bool read_chunk(
-    const std::vector<float>& line, std::size_t start, const float* delay, std::size_t count, float* y) {
+// would read, and `y` must be thrown away).
+bool read_chunk(const std::vector<float>& line, std::size_t start, const float* delay, std::size_t count,
+                float* y) {
     const float* buffer = line.data();
     const std::size_t size = line.size();
     bool overlap = false;
@@ -234,18 +97,62 @@ __attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract
         // A read more than a sample and a margin behind its own write
         // position lies behind the chunk's first write, so none can fall on
         // a cell the chunk writes (and a delay that is not a number fails
-        // the test). Nearly always so: the vector reads are taken as if, the
-        // test run alongside, and taken again with the overlap checked when a
-        // delay fails it (the single reads after them always check). A line
-        // longer than a chunk wraps its write position at most once in it.
-        bool near = false;
-        read_lanes<Float16, Int16, false>(buffer, size, start, delay, count, y, n, overlap, near);
-        read_lanes<Float4, Int4, false>(buffer, size, start, delay, count, y, n, overlap, near);
-        if (near) {
-            n = 0;
-            read_lanes<Float16, Int16, true>(buffer, size, start, delay, count, y, n, overlap, near);
-            read_lanes<Float4, Int4, true>(buffer, size, start, delay, count, y, n, overlap, near);
+        // the test).
+        const float nearest = float(count) + 2.f, farthest = float(size) - 1.f;
+        Int4 within = splat4i(-1);
+        std::size_t k = 0;
+        for (; k + 4 <= count; k += 4) {
+            const Float4 d = load4(&delay[k]);
+            within &= (d >= nearest) & (d <= farthest);
         }
+        bool far_behind = all4(within);
+        for (; k < count; ++k) far_behind = far_behind && delay[k] >= nearest && delay[k] <= farthest;
+        // Four samples at a time; a line longer than a chunk wraps its
+        // write position at most once in it.
+        const Int4 size4 = splat4i(std::int32_t(size));
+        const Float4 size_f = to_float4(size4);
+        const Int4 start4 = splat4i(std::int32_t(start));
+        const Int4 step = Int4{0, 1, 2, 3};
+        Int4 early = splat4i(0);
+        const auto run = [&](auto check_overlap) {
+            for (; n + 4 <= count; n += 4) {
+                const Int4 at = step + std::int32_t(n);
+                Int4 write = start4 + at;
+                write = write >= size4 ? write - size4 : write;
+                Float4 pos = to_float4(write) - load4(&delay[n]);
+                pos = pos < 0.f ? pos + size_f : pos;
+                pos = pos >= 0.f ? pos : splat4(0.f);
+                const Int4 whole = truncate4(pos);
+                const Float4 f = pos - to_float4(whole);
+                const Int4 i = whole >= size4 ? whole - size4 : whole;
+                const auto next = [&] { return i + 1 == size4 ? splat4i(0) : i + 1; };
+                if constexpr (decltype(check_overlap)::value) {
+                    const Int4 j = next();
+                    const Int4 after_i = i >= start4 ? i - start4 : i + size4 - start4;
+                    const Int4 after_j = j >= start4 ? j - start4 : j + size4 - start4;
+                    early |= (after_i < at) | (after_j < at);
+                }
+                // The delay barely moves within a chunk: the four reads mostly
+                // take neighbouring cells, which two loads fetch at once.
+                Float4 a, b;
+                const std::int32_t first = i[0];
+                if (all4(i == step + first) && std::size_t(first) + 4 < size) {
+                    a = load4(buffer + first);
+                    b = load4(buffer + first + 1);
+                } else {
+                    const Int4 j = next();
+                    a = Float4{buffer[i[0]], buffer[i[1]], buffer[i[2]], buffer[i[3]]};
+                    b = Float4{buffer[j[0]], buffer[j[1]], buffer[j[2]], buffer[j[3]]};
+                }
+                store4(&y[n], (1.f - f) * a + f * b);
+            }
+        };
+        if (far_behind) {
+            run(std::false_type{});
+        } else {
+            run(std::true_type{});
+        }
+        overlap = any4(early);
     }
     std::size_t write = (start + n) % size;
     for (; n < count; ++n) {
@@ -289,15 +196,17 @@ std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const fl
     return bits;
 }
 
+using Float8 = float __attribute__((vector_size(32)));
+using Float16 = float __attribute__((vector_size(64)));
+
 // Any thread. `count` samples of LFO and glide for as many lines as `Vec`
-// has lanes, each sample's delays before their glide handed to `record`:
-// lane by lane the same operations as FdnReverb::process (so the same bits)
-// at every width. Inlined into each caller's clone.
-template <class Vec, class Record = decltype([](std::size_t, const Vec&) {})>
+// has lanes: lane by lane the same operations as process_chunk's steps four
+// lines at a time, so the same bits. Inlined into each caller's clone.
+template <class Vec>
 __attribute__((always_inline)) inline void step_modulation_lanes(Vec& phase, const Vec& increment,
                                                                  const Vec& base, const Vec& top,
-                                                                 Vec& current, Vec& target, std::size_t count,
-                                                                 Record record = {}) {
+                                                                 Vec& current, Vec& target,
+                                                                 std::size_t count) {
     Vec one{};
     one += 1.f;
     for (std::size_t n = 0; n < count; ++n) {
@@ -309,42 +218,26 @@ __attribute__((always_inline)) inline void step_modulation_lanes(Vec& phase, con
         const Vec sine = w * (3.140625f - w2 * (5.165242f - w2 * (2.546385f - 0.530466f * w2)));
         const Vec v = base + 0.5f * sine;
         target = v < 1.f ? one : (top < v ? top : v);
-        record(n, current);
         current += (target - current) * GLIDE;
     }
 }
 
-// Any thread. The eight lines of `m` into lanes `lane` to `lane` + 7 of the
-// vectors, and back.
-template <class Vec>
-__attribute__((always_inline)) inline void load_lines(Vec& phase, Vec& increment, Vec& base, Vec& top,
-                                                      Vec& current, Vec& target, const FdnLineModulation& m,
-                                                      std::size_t lane) {
-    constexpr std::size_t BYTES = sizeof(std::array<float, 8>);
-    for (auto [to, from] :
-         {std::pair{&phase, &m.phase}, std::pair{&increment, &m.increment}, std::pair{&base, &m.base},
-          std::pair{&top, &m.top}, std::pair{&current, &m.current}, std::pair{&target, &m.target}})
-        std::memcpy(reinterpret_cast<char*>(to) + lane * sizeof(float), from->data(), BYTES);
-}
-template <class Vec>
-__attribute__((always_inline)) inline void store_lines(FdnLineModulation& m, const Vec& phase,
-                                                       const Vec& current, const Vec& target,
-                                                       std::size_t lane) {
-    constexpr std::size_t BYTES = sizeof(std::array<float, 8>);
-    for (auto [from, to] :
-         {std::pair{&phase, &m.phase}, std::pair{&current, &m.current}, std::pair{&target, &m.target}})
-        std::memcpy(to->data(), reinterpret_cast<const char*>(from) + lane * sizeof(float), BYTES);
-}
-
 // Any thread. `count` samples of every line's LFO and glide, lane by lane
-// the same operations as FdnReverb::process (so the same bits), all eight
-// lines in one register where the processor has AVX.
+// the same operations as process_chunk's steps four lines at a time (so the
+// same bits), all eight lines in one register where the processor has AVX.
 __attribute__((target_clones("avx", "default"))) void step_line_modulation(FdnLineModulation& m,
                                                                            std::size_t count) {
     Float8 phase, increment, base, top, current, target;
-    load_lines(phase, increment, base, top, current, target, m, 0);
+    std::memcpy(&phase, m.phase.data(), sizeof phase);
+    std::memcpy(&increment, m.increment.data(), sizeof increment);
+    std::memcpy(&base, m.base.data(), sizeof base);
+    std::memcpy(&top, m.top.data(), sizeof top);
+    std::memcpy(&current, m.current.data(), sizeof current);
+    std::memcpy(&target, m.target.data(), sizeof target);
     step_modulation_lanes(phase, increment, base, top, current, target, count);
-    store_lines(m, phase, current, target, 0);
+    std::memcpy(m.phase.data(), &phase, sizeof phase);
+    std::memcpy(m.current.data(), &current, sizeof current);
+    std::memcpy(m.target.data(), &target, sizeof target);
 }
 
 // Any thread. step_line_modulation of two tanks at once, lane by lane the
@@ -353,123 +246,21 @@ __attribute__((target_clones("avx", "default"))) void step_line_modulation(FdnLi
 __attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off"))) void
 step_line_modulation_pair(FdnLineModulation& a, FdnLineModulation& b, std::size_t count) {
     // Each vector: the first tank's eight lines, then the second's.
+    constexpr std::size_t HALF = sizeof(std::array<float, 8>);
     Float16 phase, increment, base, top, current, target;
-    load_lines(phase, increment, base, top, current, target, a, 0);
-    load_lines(phase, increment, base, top, current, target, b, 8);
+    for (auto [to, low, high] :
+         {std::tuple{&phase, &a.phase, &b.phase}, std::tuple{&increment, &a.increment, &b.increment},
+          std::tuple{&base, &a.base, &b.base}, std::tuple{&top, &a.top, &b.top},
+          std::tuple{&current, &a.current, &b.current}, std::tuple{&target, &a.target, &b.target}}) {
+        std::memcpy(to, low->data(), HALF);
+        std::memcpy(reinterpret_cast<char*>(to) + HALF, high->data(), HALF);
+    }
     step_modulation_lanes(phase, increment, base, top, current, target, count);
-    store_lines(a, phase, current, target, 0);
-    store_lines(b, phase, current, target, 8);
-}
-
-// Any thread. Swaps the off-diagonal B x B blocks of the two rows' W x W
-// square: with B = W/2, W/4, ..., 1 on the right row pairs, a transpose.
-template <class Vec, std::size_t B, std::size_t... C>
-__attribute__((always_inline)) inline void swap_blocks(Vec& a, Vec& b, std::index_sequence<C...>) {
-    constexpr std::size_t W = sizeof...(C);
-    const Vec low = __builtin_shufflevector(a, b, ((C & B) == 0 ? C : W + C - B)...);
-    const Vec high = __builtin_shufflevector(a, b, ((C & B) == 0 ? C + B : W + C)...);
-    a = low;
-    b = high;
-}
-
-// Any thread. Transposes the square whose rows are `rows` (W vectors of W
-// lanes): lane k of row r trades places with lane r of row k.
-template <class Vec, std::size_t B = sizeof(Vec) / sizeof(float) / 2>
-__attribute__((always_inline)) inline void transpose_square(
-    std::array<Vec, sizeof(Vec) / sizeof(float)>& rows) {
-    constexpr std::size_t W = sizeof(Vec) / sizeof(float);
-    for (std::size_t i = 0; i < W; ++i)
-        if ((i & B) == 0) swap_blocks<Vec, B>(rows[i], rows[i + B], std::make_index_sequence<W>{});
-    if constexpr (B > 1) transpose_square<Vec, B / 2>(rows);
-}
-
-// Any thread. `count` (at most FDN_CHUNK) samples of the lines
-// of `tanks` stepped side by side, eight lanes per tank, and each sample's
-// delays before their glide turned into one row per line:
-// rows[t][k][n] for line k of tank t. Inlined into each caller's clone.
-template <class Vec, std::size_t TANKS>
-__attribute__((always_inline)) inline void line_delay_rows(const std::array<FdnLineModulation*, TANKS>& tanks,
-                                                           std::size_t count,
-                                                           const std::array<FdnDelayRows*, TANKS>& rows) {
-    constexpr std::size_t W = sizeof(Vec) / sizeof(float);
-    static_assert(W == 8 * TANKS);
-    Vec phase, increment, base, top, current, target;
-    for (std::size_t t = 0; t < TANKS; ++t)
-        load_lines(phase, increment, base, top, current, target, *tanks[t], 8 * t);
-    std::array<Vec, FDN_CHUNK> before;
-    step_modulation_lanes(phase, increment, base, top, current, target, count,
-                          [&](std::size_t n, const Vec& now) { before[n] = now; });
-    for (std::size_t t = 0; t < TANKS; ++t) store_lines(*tanks[t], phase, current, target, 8 * t);
-    // W samples at a time, turned from one vector per sample into one per
-    // line.
-    std::size_t n = 0;
-    for (; n + W <= count; n += W) {
-        std::array<Vec, W> block;
-        std::copy_n(&before[n], W, block.begin());
-        transpose_square(block);
-        for (std::size_t k = 0; k < W; ++k) std::memcpy(&(*rows[k / 8])[k % 8][n], &block[k], sizeof(Vec));
-    }
-    for (; n < count; ++n)
-        for (std::size_t k = 0; k < W; ++k) (*rows[k / 8])[k % 8][n] = before[n][k];
-}
-
-// Any thread. The delays of `count` samples of one tank's lines, and the
-// modulation stepped past them: all eight lines in one register where the
-// processor has AVX; no fused multiply-adds.
-__attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off"))) void line_delays(
-    FdnLineModulation& m, std::size_t count, FdnDelayRows& rows) {
-    line_delay_rows<Float8, 1>({&m}, count, {&rows});
-}
-
-// Any thread. line_delays of two tanks at once, lane by lane the same
-// operations (so the same bits): the sixteen lines in one register where
-// the processor has AVX-512.
-__attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off"))) void
-line_delays_pair(FdnLineModulation& a, FdnLineModulation& b, std::size_t count, FdnDelayRows& rows_a,
-                 FdnDelayRows& rows_b) {
-    line_delay_rows<Float16, 2>({&a, &b}, count, {&rows_a, &rows_b});
-}
-
-// Any thread. The sixteen-lane step of a diffuser's chunk, then the
-// four-lane and the single ones: lane by lane x + coeff e into the line
-// (flushed) and e (1 - coeff^2) - coeff x out, as Diffuser::process.
-template <class Vec>
-__attribute__((always_inline)) inline void diffuse_lanes(float* diffused, const float* e, float* written,
-                                                         float coeff, float keep, std::size_t& n,
-                                                         std::size_t count) {
-    constexpr std::size_t W = sizeof(Vec) / sizeof(float);
-    // Counted in whole vectors of at most a chunk, which spares GCC's
-    // bounds warnings.
-    const std::size_t end = std::min(count, FDN_CHUNK) / W * W;
-    for (; n < end; n += W) {
-        Vec x, echo;
-        std::memcpy(&x, &diffused[n], sizeof x);
-        std::memcpy(&echo, &e[n], sizeof echo);
-        Vec into = x + coeff * echo;
-        flush_lanes(into);
-        const Vec from = echo * keep - coeff * x;
-        std::memcpy(&written[n], &into, sizeof into);
-        std::memcpy(&diffused[n], &from, sizeof from);
-    }
-}
-
-// Any thread. to[n] = flush(a[n] + b[n]) from `n` on while whole vectors
-// fit before `count`, their bits ORed into `bits`.
-template <class Vec, class Ints>
-__attribute__((always_inline)) inline void flushed_sums(const float* a, const float* b, float* to,
-                                                        std::size_t& n, std::size_t count, Ints& bits) {
-    constexpr std::size_t W = sizeof(Vec) / sizeof(float);
-    const std::size_t end = std::min(count, FDN_CHUNK) / W * W;
-    for (; n < end; n += W) {
-        Vec x, y;
-        std::memcpy(&x, &a[n], sizeof x);
-        std::memcpy(&y, &b[n], sizeof y);
-        Vec v = x + y;
-        flush_lanes(v);
-        std::memcpy(&to[n], &v, sizeof v);
-        Ints v_bits;
-        std::memcpy(&v_bits, &v, sizeof v_bits);
-        bits |= v_bits;
+    for (auto [from, low, high] :
+         {std::tuple{&phase, &a.phase, &b.phase}, std::tuple{&current, &a.current, &b.current},
+          std::tuple{&target, &a.target, &b.target}}) {
+        std::memcpy(low->data(), from, HALF);
+        std::memcpy(high->data(), reinterpret_cast<const char*>(from) + HALF, HALF);
     }
 }
 
@@ -510,20 +301,12 @@ FdnLineModulation FdnReverb::line_modulation() const {
     return m;
 }
 
-void FdnReverb::take_line_modulation(const FdnLineModulation& stepped) {
+void FdnReverb::pass_at_rest(const FdnLineModulation& stepped, float* out, std::size_t count) {
     for (std::size_t k = 0; k < LINES; ++k) {
         lfo_phase_[k] = stepped.phase[k];
         lines_[k].current = stepped.current[k];
         lines_[k].target = stepped.target[k];
     }
-}
-
-bool FdnReverb::runs_in_chunks() const {
-    return !lines_[0].buffer.empty() && phases_in_range();
-}
-
-void FdnReverb::pass_at_rest(const FdnLineModulation& stepped, float* out, std::size_t count) {
-    take_line_modulation(stepped);
     Float4 current, target;
     for (std::size_t k = 0; k < 4; ++k) {
         current[k] = diffusers_[k].line.current;
@@ -545,35 +328,16 @@ void FdnReverb::pass_at_rest(const FdnLineModulation& stepped, float* out, std::
     zero_run_ += std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
 }
 
-bool FdnReverb::feed_passes_over(const float* samples, std::size_t count, float send) {
+const float* FdnReverb::feed(const float* samples, std::size_t count, float send, float* input) {
     // A blocker at rest fed zeros gives +0 throughout and stays at rest (only
     // its last input, a zero of either sign, is kept).
     if (input_dc_.at_rest() && std::isfinite(input_dc_.r) && std::isfinite(send) &&
         all_zero(samples, count)) {
         input_dc_.x_prev = send * samples[count - 1];
-        return true;
+        return nullptr;
     }
-    return false;
-}
-
-const float* FdnReverb::run_feed(const float* samples, std::size_t count, float send, float* input) {
-    // A copy stays in registers: the stores into `input` might alias the
-    // member's memories.
-    DcBlocker dc = input_dc_;
-    for (std::size_t n = 0; n < count; ++n) input[n] = dc.process(send * samples[n]);
-    input_dc_ = dc;
+    for (std::size_t n = 0; n < count; ++n) input[n] = input_dc_.process(send * samples[n]);
     return input;
-}
-
-const float* FdnReverb::feed(const float* samples, std::size_t count, float send, float* input) {
-    return feed_passes_over(samples, count, send) ? nullptr : run_feed(samples, count, send, input);
-}
-
-void FdnReverb::follow_tail(const float* out, std::size_t count) {
-    float tail = tail_level_;
-    for (std::size_t n = 0; n < count; ++n)
-        tail = flush_predicted(0.9995f * tail + 0.0005f * std::fabs(out[n]));
-    tail_level_ = tail;
 }
 
 // Schroeder allpass: v = x + g e goes into the line, the output is e - g v.
@@ -737,48 +501,13 @@ void FdnReverb::process_block_pair(FdnReverb& left, FdnReverb& right, float* l, 
     std::array<float, CHUNK> input_l, input_r, out_l, out_r;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
-        const float *fed_l = nullptr, *fed_r = nullptr;
-        const bool quiet_l = left.feed_passes_over(l, m, send), quiet_r = right.feed_passes_over(r, m, send);
-        if (!quiet_l && !quiet_r) {
-            // The two blockers' recursions side by side.
-            DcBlocker dc_l = left.input_dc_, dc_r = right.input_dc_;
-            for (std::size_t n = 0; n < m; ++n) {
-                input_l[n] = dc_l.process(send * l[n]);
-                input_r[n] = dc_r.process(send * r[n]);
-            }
-            left.input_dc_ = dc_l;
-            right.input_dc_ = dc_r;
-            fed_l = input_l.data();
-            fed_r = input_r.data();
-        } else {
-            if (!quiet_l) fed_l = left.run_feed(l, m, send, input_l.data());
-            if (!quiet_r) fed_r = right.run_feed(r, m, send, input_r.data());
-        }
-        const bool rest_l = left.rests_on(fed_l, m), rest_r = right.rests_on(fed_r, m);
-        if (rest_l && rest_r) {
+        const float* fed_l = left.feed(l, m, send, input_l.data());
+        const float* fed_r = right.feed(r, m, send, input_r.data());
+        if (left.rests_on(fed_l, m) && right.rests_on(fed_r, m)) {
             FdnLineModulation modulation_l = left.line_modulation(), modulation_r = right.line_modulation();
             step_line_modulation_pair(modulation_l, modulation_r, m);
             left.pass_at_rest(modulation_l, out_l.data(), m);
             right.pass_at_rest(modulation_r, out_r.data(), m);
-        } else if (!rest_l && !rest_r && left.runs_in_chunks() && right.runs_in_chunks()) {
-            // Both play: their lines' modulations step side by side.
-            FdnLineModulation modulation_l = left.line_modulation(), modulation_r = right.line_modulation();
-            FdnChunkDelays delays_l, delays_r;
-            line_delays_pair(modulation_l, modulation_r, m, delays_l.line, delays_r.line);
-            left.take_line_modulation(modulation_l);
-            right.take_line_modulation(modulation_r);
-            left.diffuser_delays(m, delays_l);
-            right.diffuser_delays(m, delays_r);
-            left.run_chunk(fed_l, out_l.data(), m, delays_l);
-            right.run_chunk(fed_r, out_r.data(), m, delays_r);
-            // The two tail followers' recursions side by side.
-            float tail_l = left.tail_level_, tail_r = right.tail_level_;
-            for (std::size_t n = 0; n < m; ++n) {
-                tail_l = flush_predicted(0.9995f * tail_l + 0.0005f * std::fabs(out_l[n]));
-                tail_r = flush_predicted(0.9995f * tail_r + 0.0005f * std::fabs(out_r[n]));
-            }
-            left.tail_level_ = tail_l;
-            right.tail_level_ = tail_r;
         } else {
             left.process_chunk(fed_l, out_l.data(), m);
             right.process_chunk(fed_r, out_r.data(), m);
@@ -825,61 +554,98 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         pass_at_rest(modulation, out, count);
         return;
     }
-    FdnChunkDelays delays;
-    FdnLineModulation modulation = line_modulation();
-    line_delays(modulation, count, delays.line);
-    take_line_modulation(modulation);
-    diffuser_delays(count, delays);
-    run_chunk(input, out, count, delays);
-    follow_tail(out, count);
-}
 
-void FdnReverb::diffuser_delays(std::size_t count, FdnChunkDelays& delays) const {
-    Float4 current, target;
+    // 1. Each line's modulated target and the glide of its delay, and the
+    // glide of each diffuser's delay: the delays every read of the chunk
+    // uses (a read comes before its glide). Lines 0-3, lines 4-7 and the
+    // four diffusers are three independent chains, stepped side by side.
+    std::array<std::array<float, CHUNK>, LINES> delay;
+    std::array<std::array<float, CHUNK>, 4> diffuser_delay;
+    std::array<Float4, 2> phase, increment, base, top, current, target;
+    for (std::size_t h = 0; h < 2; ++h) {
+        phase[h] = load4(&lfo_phase_[4 * h]);
+        increment[h] = load4(&lfo_increment_[4 * h]);
+        base[h] = load4(&base_delay_[4 * h]);
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto& line = lines_[4 * h + k];
+            top[h][k] = std::max(1.f, line.max_delay);
+            current[h][k] = line.current;
+            target[h][k] = line.target;
+        }
+    }
+    Float4 diffuser_current, diffuser_target;
     for (std::size_t k = 0; k < 4; ++k) {
-        current[k] = diffusers_[k].line.current;
-        target[k] = diffusers_[k].line.target;
+        diffuser_current[k] = diffusers_[k].line.current;
+        diffuser_target[k] = diffusers_[k].line.target;
     }
-    // A glide that has reached its target stays there (the squeeze rarely
-    // moves); compared by their bits.
-    const Float4 next = current + (target - current) * GLIDE;
-    if (std::memcmp(&next, &current, sizeof next) == 0) {
-        for (std::size_t k = 0; k < 4; ++k) std::fill_n(delays.diffuser[k].begin(), count, current[k]);
-        store4(delays.diffuser_after.data(), current);
-        return;
-    }
-    const auto step = [&] {
-        const Float4 now = current;
-        current += (target - current) * GLIDE;
+    // One sample of group h: its delays before the glide.
+    const auto line_step = [&](std::size_t h) {
+        const Float4 p = phase[h] + increment[h];
+        phase[h] = p >= 1.f ? p - 1.f : p;
+        // poly_sine of a phase in [0, 1).
+        const Float4 u = phase[h] > 0.5f ? phase[h] - 1.f : phase[h];
+        const Float4 m = 2.f * u;
+        const Float4 m2 = m * m;
+        const Float4 sine = m * (3.140625f - m2 * (5.165242f - m2 * (2.546385f - 0.530466f * m2)));
+        // std::clamp(v, 1, top).
+        const Float4 v = base[h] + 0.5f * sine;
+        target[h] = v < 1.f ? splat4(1.f) : (top[h] < v ? top[h] : v);
+        const Float4 now = current[h];
+        current[h] += (target[h] - current[h]) * GLIDE;
         return now;
     };
-    std::size_t n = 0;
-    // Four samples at a time, turned from one vector per sample into one
-    // per diffuser.
-    for (; n + 4 <= count; n += 4) {
-        std::array<Float4, 4> v;
-        for (std::size_t r = 0; r < 4; ++r) v[r] = step();
-        transpose4(v[0], v[1], v[2], v[3]);
-        for (std::size_t k = 0; k < 4; ++k) store4(&delays.diffuser[k][n], v[k]);
-    }
-    for (; n < count; ++n) {
-        const Float4 v = step();
-        for (std::size_t k = 0; k < 4; ++k) delays.diffuser[k][n] = v[k];
-    }
-    store4(delays.diffuser_after.data(), current);
-}
+    const auto diffuser_step = [&] {
+        const Float4 now = diffuser_current;
+        diffuser_current += (diffuser_target - diffuser_current) * GLIDE;
+        return now;
+    };
+    const auto keep_modulation = [&] {
+        for (std::size_t h = 0; h < 2; ++h) {
+            store4(&lfo_phase_[4 * h], phase[h]);
+            for (std::size_t k = 0; k < 4; ++k) {
+                lines_[4 * h + k].current = current[h][k];
+                lines_[4 * h + k].target = target[h][k];
+            }
+        }
+    };
 
-// Its row loops run sixteen samples per register where the processor has
-// AVX-512; no fused multiply-adds.
-__attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off"))) void
-FdnReverb::run_chunk(const float* input, float* out, std::size_t count, const FdnChunkDelays& delays) {
     const float g = freeze_ ? FROZEN_GAIN : 0.5f + 0.47f * decay_ / 100.f;
     const float c = damping_coeff_;
     const bool silent_input = freeze_ || input == nullptr || all_zero(input, count);
-    const auto& delay = delays.line;
-    const auto& diffuser_delay = delays.diffuser;
 
-    // 1. The diffusers, one after the other over the chunk: each one's
+    // The delays of every sample of the chunk, for the reads below.
+    {
+        std::size_t n = 0;
+        // Four samples at a time, turned from one vector per sample into
+        // one per line.
+        for (; n + 4 <= count; n += 4) {
+            std::array<Float4, 4> low, high, diff;
+            for (std::size_t r = 0; r < 4; ++r) {
+                low[r] = line_step(0);
+                high[r] = line_step(1);
+                diff[r] = diffuser_step();
+            }
+            transpose4(low[0], low[1], low[2], low[3]);
+            transpose4(high[0], high[1], high[2], high[3]);
+            transpose4(diff[0], diff[1], diff[2], diff[3]);
+            for (std::size_t k = 0; k < 4; ++k) {
+                store4(&delay[k][n], low[k]);
+                store4(&delay[4 + k][n], high[k]);
+                store4(&diffuser_delay[k][n], diff[k]);
+            }
+        }
+        for (; n < count; ++n) {
+            const Float4 low = line_step(0), high = line_step(1), diff = diffuser_step();
+            for (std::size_t k = 0; k < 4; ++k) {
+                delay[k][n] = low[k];
+                delay[4 + k][n] = high[k];
+                diffuser_delay[k][n] = diff[k];
+            }
+        }
+    }
+    keep_modulation();
+
+    // 2. The diffusers, one after the other over the chunk: each one's
     // reads first, then its arithmetic and writes as vector loops. A
     // diffuser short enough to read what the chunk writes runs sample by
     // sample.
@@ -894,15 +660,19 @@ FdnReverb::run_chunk(const float* input, float* out, std::size_t count, const Fd
             const float keep = 1.f - coeff * coeff;
             std::array<float, CHUNK> written;
             std::size_t n = 0;
-            diffuse_lanes<Float16>(diffused.data(), e.data(), written.data(), coeff, keep, n, count);
-            diffuse_lanes<Float4>(diffused.data(), e.data(), written.data(), coeff, keep, n, count);
+            for (; n + 4 <= count; n += 4) {
+                const Float4 x = load4(&diffused[n]);
+                const Float4 echo = load4(&e[n]);
+                store4(&written[n], flush4(x + coeff * echo));
+                store4(&diffused[n], echo * keep - coeff * x);
+            }
             for (; n < count; ++n) {
                 const float x = diffused[n];
                 written[n] = flush(x + coeff * e[n]);
                 diffused[n] = e[n] * keep - coeff * x;
             }
             wrote = write_chunk(line.buffer, line.write, written.data(), count) != 0 || wrote;
-            line.current = delays.diffuser_after[k];
+            line.current = diffuser_current[k];
         } else {
             for (std::size_t n = 0; n < count; ++n) {
                 const float x = diffused[n];
@@ -916,7 +686,7 @@ FdnReverb::run_chunk(const float* input, float* out, std::size_t count, const Fd
     std::array<float, CHUNK> d;
     for (std::size_t n = 0; n < count; ++n) d[n] = diffused[n] * 0.25f;
 
-    // 2. Every line's reads of the chunk, taken before any write: the same
+    // 3. Every line's reads of the chunk, taken before any write: the same
     // values as sample by sample unless a read falls on a cell the chunk
     // writes first.
     std::array<std::array<float, CHUNK>, LINES> y;
@@ -966,63 +736,48 @@ FdnReverb::run_chunk(const float* input, float* out, std::size_t count, const Fd
         const float pass = 1.f - c;
         for (auto& row : y)
             for (std::size_t n = 0; n < count; ++n) row[n] = gain * row[n] * pass;
-        // The damping low-passes, all eight lines in one vector, eight
+        // The damping low-passes: lines 0-3 and 4-7 as two vectors, four
         // samples at a time turned from rows into one vector per sample.
-        Float8 lowpass;
-        std::memcpy(&lowpass, lowpass_.data(), sizeof lowpass);
-        const auto damp = [&](Float8& v) {
-            lowpass = v + c * lowpass;
-            Float8 size = lowpass;
-            take_magnitude(size);
-            if (any_bits(size < FLUSH_THRESHOLD)) [[unlikely]]
-                lowpass = size < FLUSH_THRESHOLD ? Float8{} : lowpass;
-            v = lowpass;
+        std::array<Float4, 2> lowpass{load4(&lowpass_[0]), load4(&lowpass_[4])};
+        const auto damp = [&](Float4& state, Float4 in) {
+            state = in + c * state;
+            if (any4(abs4(state) < splat4(FLUSH_THRESHOLD))) [[unlikely]]
+                state = flush4(state);
+            return state;
         };
         std::size_t n = 0;
-        for (; n + 8 <= count; n += 8) {
-            std::array<Float8, 8> v;
-            for (std::size_t k = 0; k < LINES; ++k) std::memcpy(&v[k], &y[k][n], sizeof v[k]);
-            transpose_square(v);
-            for (std::size_t r = 0; r < 8; ++r) damp(v[r]);
-            transpose_square(v);
-            for (std::size_t k = 0; k < LINES; ++k) std::memcpy(&y[k][n], &v[k], sizeof v[k]);
-        }
-        for (; n < count; ++n) {
-            Float8 v;
-            for (std::size_t k = 0; k < LINES; ++k) v[k] = y[k][n];
-            damp(v);
-            for (std::size_t k = 0; k < LINES; ++k) y[k][n] = v[k];
-        }
-        std::memcpy(lowpass_.data(), &lowpass, sizeof lowpass);
-        // The lines' writes, straight into a line that does not wrap in the
-        // chunk.
+        for (; n + 4 <= count; n += 4)
+            for (std::size_t h = 0; h < 2; ++h) {
+                std::array<Float4, 4> v;
+                for (std::size_t k = 0; k < 4; ++k) v[k] = load4(&y[4 * h + k][n]);
+                transpose4(v[0], v[1], v[2], v[3]);
+                for (std::size_t r = 0; r < 4; ++r) v[r] = damp(lowpass[h], v[r]);
+                transpose4(v[0], v[1], v[2], v[3]);
+                for (std::size_t k = 0; k < 4; ++k) store4(&y[4 * h + k][n], v[k]);
+            }
+        for (; n < count; ++n)
+            for (std::size_t h = 0; h < 2; ++h) {
+                const Float4 v =
+                    damp(lowpass[h], Float4{y[4 * h][n], y[4 * h + 1][n], y[4 * h + 2][n], y[4 * h + 3][n]});
+                for (std::size_t k = 0; k < 4; ++k) y[4 * h + k][n] = v[k];
+            }
+        store4(&lowpass_[0], lowpass[0]);
+        store4(&lowpass_[4], lowpass[1]);
         std::uint32_t bits = 0;
         for (std::size_t k = 0; k < LINES; ++k) {
-            auto& line = lines_[k];
-            const bool straight = line.write + count < line.buffer.size();
             std::array<float, CHUNK> written;
-            float* to = straight ? line.buffer.data() + line.write : written.data();
-            Int16 bits16{};
-            Int4 bits4{};
-            n = 0;
-            flushed_sums<Float16>(d.data(), y[k].data(), to, n, count, bits16);
-            flushed_sums<Float4>(d.data(), y[k].data(), to, n, count, bits4);
-            for (; n < count; ++n) {
-                to[n] = flush(d[n] + y[k][n]);
-                std::uint32_t b;
-                std::memcpy(&b, &to[n], sizeof b);
-                bits |= b;
-            }
-            bits |= std::uint32_t(any_bits(bits16) || any_bits(bits4));
-            if (straight)
-                line.write += count;
-            else
-                bits |= write_chunk(line.buffer, line.write, written.data(), count);
+            for (n = 0; n + 4 <= count; n += 4) store4(&written[n], flush4(load4(&d[n]) + load4(&y[k][n])));
+            for (; n < count; ++n) written[n] = flush(d[n] + y[k][n]);
+            bits |= write_chunk(lines_[k].buffer, lines_[k].write, written.data(), count);
         }
         wrote = wrote || bits != 0;
         for (std::size_t n = 0; n < count; ++n) out[n] = 0.6f * sum[n];
     }
 
+    float tail = tail_level_;
+    for (std::size_t n = 0; n < count; ++n)
+        tail = flush_predicted(0.9995f * tail + 0.0005f * std::fabs(out[n]));
+    tail_level_ = tail;
     zero_run_ = wrote ? 0 : zero_run_ + std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
 }
 

@@ -22,21 +22,6 @@ struct FdnLineModulation {
     std::array<float, 8> phase, increment, base, top, current, target;
 };
 
-// Samples per chunk of the reverb's block forms.
-inline constexpr std::size_t FDN_CHUNK = 64;
-
-// The delays that one chunk's reads use, one row per line: row k, sample n.
-using FdnDelayRows = std::array<std::array<float, FDN_CHUNK>, 8>;
-
-// The delays that every read of one chunk uses (a read comes before its
-// glide): per line and per diffuser, sample by sample, and where each
-// diffuser's delay has glided to after the chunk.
-struct FdnChunkDelays {
-    FdnDelayRows line;
-    std::array<std::array<float, FDN_CHUNK>, 4> diffuser;
-    std::array<float, 4> diffuser_after;
-};
-
 class FdnReverb {
 public:
     // Any thread, at construction: 0 for the left instance, 1 for the right.
@@ -111,30 +96,11 @@ private:
     // (silence) when it rests and the samples are zeros, which leaves it at
     // rest.
     const float* feed(const float* samples, std::size_t count, float send, float* input);
-    // feed's two halves: true (and nothing to run) when the blocker rests
-    // and the samples are zeros; else the blocker run over send * samples
-    // into `input`, which it returns.
-    bool feed_passes_over(const float* samples, std::size_t count, float send);
-    const float* run_feed(const float* samples, std::size_t count, float send, float* input);
-    // The tail level followed over a chunk's output.
-    void follow_tail(const float* out, std::size_t count);
     // Whether a chunk of `input` (null: silence) finds the tank at rest: it
     // holds nothing but zeros and gets silence, so it stays zeros and says
     // nothing, and only its delays move.
     bool rests_on(const float* input, std::size_t count) const;
     FdnLineModulation line_modulation() const;
-    // The lines' modulation taken back after it has been stepped.
-    void take_line_modulation(const FdnLineModulation& stepped);
-    // Whether chunks run in vector form: the lines exist and the LFO phases
-    // lie in [0, 1) (they start there and every increment is below 1).
-    bool runs_in_chunks() const;
-    // The diffusers' delays over `count` samples into `delays`; the
-    // diffusers themselves keep their delays until run_chunk.
-    void diffuser_delays(std::size_t count, FdnChunkDelays& delays) const;
-    // One chunk of a tank that runs in chunks and does not rest, its lines'
-    // modulation already stepped past it, with these delays; the tail level
-    // is left to follow_tail.
-    void run_chunk(const float* input, float* out, std::size_t count, const FdnChunkDelays& delays);
     // The rest of a chunk at rest once the lines' modulation has been
     // stepped over it: the diffusers' glides (one that has reached its
     // target stays there), every write position, the tail level and the
@@ -144,7 +110,7 @@ private:
     // silence) into `out`.
     void process_chunk(const float* input, float* out, std::size_t count);
 
-    static constexpr std::size_t CHUNK = FDN_CHUNK;
+    static constexpr std::size_t CHUNK = 64;
 
     static constexpr std::size_t LINES = 8;
     int channel_index_ = 0;

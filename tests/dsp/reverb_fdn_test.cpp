@@ -214,10 +214,10 @@ TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
     }
 }
 
-// The voice runs its two sides' tanks as a pair, whose lines' modulations
-// step side by side while both rest and while both play: still the bits of
-// each side's own sample by sample form, also while only one of them rests
-// (the right side's bursts come later) and from a send of either sign.
+// The voice runs its two sides' tanks as a pair, whose modulations step
+// side by side while both rest: still the bits of each side's own sample by
+// sample form, also while only one of them rests (the right side's bursts
+// come later) and from a send of either sign.
 TEST(ReverbFdn, APairGivesTheBitsOfEachSideAlone) {
     struct Case {
         float rate, decay, send;
