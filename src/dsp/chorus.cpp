@@ -57,8 +57,8 @@ void Chorus::process_chunk(float* samples, std::size_t count, float increment, f
 
     // 1. Each tap's delay at every sample of the chunk (the taps' LFOs
     // never meet). The three LFOs' arguments first, their recursions side
-    // by side; then their sines in one pass (sin_block: four at a time, the
-    // same bits as one by one); then the delays four at a time.
+    // by side; then their sines in one pass; then the delays four at a
+    // time.
     std::array<std::array<float, CHUNK>, 3> delay;
     std::array<float, 3> phase = phases_, step;
     for (std::size_t k = 0; k < 3; ++k) step[k] = increment * RATE_FACTOR[k];

@@ -38,8 +38,7 @@ void FrequencyShifter::process_block(float* samples, std::size_t count) {
     // are the only serial part (sample after sample overlaps once nothing
     // else stands between them), with their states in locals and each
     // output's flush as a predicted branch; the oscillator's angles; their
-    // cosines and sines in vector lanes (cos_block, sin_block: the library's
-    // bits); the mix.
+    // cosines and sines, a pass each; the mix.
     constexpr std::size_t CHUNK = 64, STAGES = 4;
     struct Chain {
         std::array<float, STAGES> c, x1, y1;

@@ -44,8 +44,8 @@ float Phaser::process(float x, float rate, float depth, float feedback, float mi
 }
 
 void Phaser::sweep(float* coeffs, std::size_t count, float rate, float depth) {
-    // In passes over the block, so that the sines and tangents go four and
-    // eight at a time (sin_block, tan_block: the same bits as one by one).
+    // In passes over the block, so that the sines and tangents are taken
+    // one pass each, off the allpass chain's path.
     const float increment = PHASER_TWO_PI * rate / sample_rate_;
     for (std::size_t n = 0; n < count; ++n) {
         phase_ += increment;

@@ -12,8 +12,7 @@ void Wavefolder::process_block(float* samples, std::size_t count) {
     if (!(a > 0.001f) || count == 0) return;
     const float dry = 1.f - a;
     const float fold = 1.f + 4.f * a;
-    // u * dry + a * sin(fold * u), four oversampled values at a time (the
-    // sines in vector lanes too: sin_block gives std::sin's bits).
+    // u * dry + a * sin(fold * u), four oversampled values at a time.
     const auto curve = [a, dry, fold](Float4 u) {
         std::array<float, 4> x;
         store4(x.data(), fold * u);
