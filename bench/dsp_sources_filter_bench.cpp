@@ -108,6 +108,37 @@ BENCHMARK(BM_AdvancedFilter)
     ->ArgNames({"model", "modulated"})
     ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {0, 1}});
 
+// Eight plain state-variable filters (no drive; low-, high- and band-pass,
+// static settings) over 64-sample blocks, one after another (0) or side by
+// side in vector lanes (1), as the engine runs its voices' filters.
+// "ns_per_sample" is per sample of one filter.
+void BM_PlainFiltersTogether(benchmark::State& state) {
+    constexpr std::size_t FILTERS = 8;
+    const bool together = state.range(0) != 0;
+    std::vector<AdvancedFilter> filters(FILTERS, AdvancedFilter(RATE));
+    const FilterMode modes[] = {FilterMode::LowPass, FilterMode::HighPass, FilterMode::BandPass};
+    for (std::size_t k = 0; k < FILTERS; ++k)
+        filters[k].set(FilterModel::Standard, modes[k % 3], 300.f + 700.f * float(k), 0.3f, 0.f,
+                       DriveType::Tanh);
+    const auto in = tone_block();
+    std::array<std::array<float, BLOCK>, FILTERS> blocks{};
+    std::array<FilterBlock, FILTERS> entries;
+    for (std::size_t k = 0; k < FILTERS; ++k) entries[k] = {&filters[k], blocks[k].data()};
+    for (auto _ : state) {
+        for (auto& block : blocks) block = in;
+        if (together) {
+            AdvancedFilter::process_together(entries, BLOCK);
+        } else {
+            for (const FilterBlock& entry : entries) entry.filter->process_block(entry.samples, BLOCK);
+        }
+        benchmark::DoNotOptimize(blocks.data());
+    }
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(double(state.iterations()) * BLOCK * FILTERS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainFiltersTogether)->ArgName("together")->DenseRange(0, 1);
+
 void BM_NoiseGenerator(benchmark::State& state) {
     NoiseGenerator gen(RATE);
     auto sample = std::make_shared<std::vector<float>>(48000 * 4);

@@ -1,9 +1,13 @@
 #include "dsp/advanced_filter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
+#include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/rational_tanh.h"
 
@@ -323,9 +327,12 @@ std::size_t plain_state_variable(float* samples, std::size_t count, float& s1_st
 
 }  // namespace
 
+bool AdvancedFilter::runs_plain() const {
+    return topology_of(model_) == Topology::StateVariable && drive_amount_ <= 0.001f && drive_ <= 0.1f;
+}
+
 void AdvancedFilter::process_block(float* samples, std::size_t count) {
-    const bool plain =
-        topology_of(model_) == Topology::StateVariable && drive_amount_ <= 0.001f && drive_ <= 0.1f;
+    const bool plain = runs_plain();
     while (count > 0) {
         if (!plain) {
             for (std::size_t i = 0; i < count; ++i) samples[i] = process(samples[i]);
@@ -362,6 +369,202 @@ void AdvancedFilter::process_block(float* samples, std::size_t count) {
         samples[done] = 0.f;
         samples += done + 1;
         count -= done + 1;
+    }
+}
+
+namespace {
+
+// Eight filters side by side, one lane each, as two groups of four whose
+// recursions interleave in one loop. Every lane does exactly the scalar
+// loop's IEEE operations in its order (no fused multiply-adds: the build has
+// none), so each lane's bits are its filter's own.
+constexpr std::size_t LANES = 8;
+// Samples per pass: the lanes' input and output live on the stack.
+constexpr std::size_t LANE_CHUNK = 64;
+using LaneRows = float[LANE_CHUNK][LANES];
+
+// Four lanes' memories, coefficients and responses.
+struct PlainLanes {
+    Float4 s1, s2, g, a, g_plus_k, pre_gain;
+    Int4 high_pass, band_pass, notch, all_pass, peak;  // lanes of other responses take the low-pass
+};
+
+// One sample of four lanes, before anything is committed.
+struct PlainStep {
+    Float4 s1, s2, y;
+};
+
+// std::isfinite lane by lane: a NaN fails every comparison.
+Int4 finite4(Float4 v) {
+    return abs4(v) <= std::numeric_limits<float>::max();
+}
+
+template <bool HighPassed>
+PlainStep plain_step(const PlainLanes& p, Float4 s1, Float4 s2, Float4 x) {
+    const Float4 zero = splat4(0.f);
+    x = finite4(x) ? x : zero;
+    const Float4 u = x * p.pre_gain;
+    const Float4 v = p.a * (u - p.g_plus_k * s1 - s2);
+    const Float4 s1_next = s1 + 2.f * v;
+    const Float4 bp = s1_next - v;
+    const Float4 s2_next = s2 + 2.f * p.g * bp;
+    const Float4 lp = s2_next - p.g * bp;
+    Float4 y = p.peak ? u + bp : (p.band_pass ? bp : lp);
+    if constexpr (HighPassed) {
+        const Float4 hp = abs4(p.g) > 1e-10f ? v / p.g : zero;
+        const Float4 notch = hp + lp;
+        y = p.high_pass ? hp : y;
+        y = p.notch ? notch : y;
+        y = p.all_pass ? notch - bp : y;
+    }
+    return {s1_next, s2_next, y};
+}
+
+// plain_state_variable for eight filters (two groups of four) over
+// rows[0..count), in place. Stops before the first sample where any lane's
+// output is not finite and returns how many samples it wrote; the memories
+// are those after them.
+template <bool HighPassed>
+std::size_t plain_state_variable_lanes(LaneRows& rows, std::size_t count, PlainLanes& low, PlainLanes& high) {
+    Float4 s1_low = low.s1, s2_low = low.s2, s1_high = high.s1, s2_high = high.s2;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        const PlainStep a = plain_step<HighPassed>(low, s1_low, s2_low, load4(&rows[i][0]));
+        const PlainStep b = plain_step<HighPassed>(high, s1_high, s2_high, load4(&rows[i][4]));
+        if (!all4(finite4(a.y) & finite4(b.y))) [[unlikely]]
+            break;
+        s1_low = a.s1;
+        s2_low = a.s2;
+        s1_high = b.s1;
+        s2_high = b.s2;
+        const Int4 tiny_low = (abs4(s1_low) < FLUSH_THRESHOLD) | (abs4(s2_low) < FLUSH_THRESHOLD);
+        const Int4 tiny_high = (abs4(s1_high) < FLUSH_THRESHOLD) | (abs4(s2_high) < FLUSH_THRESHOLD);
+        if (any4(tiny_low | tiny_high)) [[unlikely]] {
+            // As in flush_predicted: a branch keeps the test off the
+            // feedback's path, and the asm keeps it a branch.
+            asm volatile("");
+            s1_low = flush4(s1_low);
+            s2_low = flush4(s2_low);
+            s1_high = flush4(s1_high);
+            s2_high = flush4(s2_high);
+        }
+        store4(&rows[i][0], a.y);
+        store4(&rows[i][4], b.y);
+    }
+    low.s1 = s1_low;
+    low.s2 = s2_low;
+    high.s1 = s1_high;
+    high.s2 = s2_high;
+    return i;
+}
+
+// Blocks to rows and back, four lanes by four samples at a time.
+void blocks_to_rows(const std::array<const float*, LANES>& blocks, LaneRows& rows, std::size_t count) {
+    for (std::size_t first = 0; first < LANES; first += 4) {
+        std::size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            Float4 a = load4(blocks[first] + i), b = load4(blocks[first + 1] + i);
+            Float4 c = load4(blocks[first + 2] + i), d = load4(blocks[first + 3] + i);
+            transpose4(a, b, c, d);
+            store4(&rows[i][first], a);
+            store4(&rows[i + 1][first], b);
+            store4(&rows[i + 2][first], c);
+            store4(&rows[i + 3][first], d);
+        }
+        for (; i < count; ++i)
+            for (std::size_t k = first; k < first + 4; ++k) rows[i][k] = blocks[k][i];
+    }
+}
+
+void rows_to_blocks(const LaneRows& rows, const std::array<float*, LANES>& blocks, std::size_t lanes,
+                    std::size_t count) {
+    for (std::size_t first = 0; first < lanes; first += 4) {
+        std::size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            Float4 a = load4(&rows[i][first]), b = load4(&rows[i + 1][first]);
+            Float4 c = load4(&rows[i + 2][first]), d = load4(&rows[i + 3][first]);
+            transpose4(a, b, c, d);
+            const Float4 columns[] = {a, b, c, d};
+            for (std::size_t k = first; k < std::min(first + 4, lanes); ++k) store4(blocks[k] + i, columns[k - first]);
+        }
+        for (; i < count; ++i)
+            for (std::size_t k = first; k < std::min(first + 4, lanes); ++k) blocks[k][i] = rows[i][k];
+    }
+}
+
+}  // namespace
+
+void AdvancedFilter::process_together(std::span<const FilterBlock> blocks, std::size_t count) {
+    std::array<FilterBlock, LANES> group;
+    std::size_t members = 0;
+    const auto run_group = [&] {
+        if (members == 1) {
+            group[0].filter->process_block(group[0].samples, count);
+        } else if (members > 1) {
+            process_plain_in_lanes(std::span(group).first(members), count);
+        }
+        members = 0;
+    };
+    for (const FilterBlock& entry : blocks) {
+        if (!entry.filter->runs_plain()) {
+            entry.filter->process_block(entry.samples, count);
+            continue;
+        }
+        group[members++] = entry;
+        if (members == LANES) run_group();
+    }
+    run_group();
+}
+
+void AdvancedFilter::process_plain_in_lanes(std::span<const FilterBlock> group, std::size_t count) {
+    const std::size_t members = group.size();
+    for (std::size_t start = 0; start < count; start += LANE_CHUNK) {
+        const std::size_t n = std::min(LANE_CHUNK, count - start);
+        // Lanes without a filter of their own repeat the first one and are
+        // thrown away.
+        std::array<const float*, LANES> inputs;
+        std::array<float*, LANES> outputs{};
+        PlainLanes lanes[2]{};
+        bool high_passed = false;
+        for (std::size_t k = 0; k < LANES; ++k) {
+            const FilterBlock& entry = group[k < members ? k : 0];
+            const AdvancedFilter& f = *entry.filter;
+            inputs[k] = entry.samples + start;
+            outputs[k] = entry.samples + start;
+            PlainLanes& l = lanes[k / 4];
+            const std::size_t j = k % 4;
+            l.s1[j] = f.svf1_.s1;
+            l.s2[j] = f.svf1_.s2;
+            l.g[j] = f.g_;
+            l.a[j] = f.a_;
+            l.g_plus_k[j] = f.g_plus_k_;
+            l.pre_gain[j] = f.pre_gain_;
+            const Response r = response_of(f.mode_);
+            l.high_pass[j] = r == Response::HighPass ? -1 : 0;
+            l.band_pass[j] = r == Response::BandPass ? -1 : 0;
+            l.notch[j] = r == Response::Notch ? -1 : 0;
+            l.all_pass[j] = r == Response::AllPass ? -1 : 0;
+            l.peak[j] = r == Response::Peak ? -1 : 0;
+            high_passed = high_passed || r == Response::HighPass || r == Response::Notch ||
+                          r == Response::AllPass;
+        }
+        alignas(16) LaneRows rows;
+        blocks_to_rows(inputs, rows, n);
+        const std::size_t done = high_passed
+                                     ? plain_state_variable_lanes<true>(rows, n, lanes[0], lanes[1])
+                                     : plain_state_variable_lanes<false>(rows, n, lanes[0], lanes[1]);
+        for (std::size_t k = 0; k < members; ++k) {
+            group[k].filter->svf1_.s1 = lanes[k / 4].s1[k % 4];
+            group[k].filter->svf1_.s2 = lanes[k / 4].s2[k % 4];
+        }
+        rows_to_blocks(rows, outputs, members, done);
+        if (done < n) {
+            // Some lane's output overflowed there: each filter goes on alone
+            // from that sample, as its own process_block would.
+            for (const FilterBlock& entry : group)
+                entry.filter->process_block(entry.samples + start + done, count - start - done);
+            return;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 // for the editor's curve; it does not run the filter.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "dsp/dc_blocker.h"
@@ -28,6 +29,15 @@ float drive_saturate(float x, DriveType type, float amount);
 // at `frequency`; the editor passes a sample rate of 48000.
 float filter_response_magnitude(FilterMode mode, FilterModel model, float cutoff, float resonance,
                                 float frequency, float sample_rate);
+
+class AdvancedFilter;
+
+// One filter and the block it runs over in place, for
+// AdvancedFilter::process_together.
+struct FilterBlock {
+    AdvancedFilter* filter = nullptr;
+    float* samples = nullptr;
+};
 
 class AdvancedFilter {
 public:
@@ -64,6 +74,13 @@ public:
     // same result; the plain state-variable filter runs as a tight loop.
     void process_block(float* samples, std::size_t count);
 
+    // Audio thread. process_block(samples, count) for every entry (distinct
+    // filters, distinct blocks), with the same results bit for bit: the plain
+    // state-variable filters among them run side by side in vector lanes,
+    // eight at a time, since one alone waits on its own feedback most of the
+    // time; the others run one after another.
+    static void process_together(std::span<const FilterBlock> blocks, std::size_t count);
+
     // Audio thread (the owner): the stored, clamped settings.
     float cutoff() const { return cutoff_; }
     float resonance() const { return resonance_; }
@@ -85,6 +102,10 @@ private:
 
     void update_coefficients();
     void clear_state();
+    // The plain state-variable loop: no drive, no output shaping.
+    bool runs_plain() const;
+    // process_together for up to eight filters that all run plain.
+    static void process_plain_in_lanes(std::span<const FilterBlock> group, std::size_t count);
     float run_topology(float u);
     float svf_stage(float x, SvfState& st, const Coefficients& c, int variant);
     float four_pole_ladder(float u, bool saturated_stages);

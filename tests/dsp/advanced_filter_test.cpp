@@ -220,6 +220,66 @@ TEST(AdvancedFilter, BlocksGiveTheBitsOfSampleBySample) {
     }
 }
 
+// Filters run side by side in vector lanes give the bits of each filter run
+// alone: every mode, cutoffs from low to near Nyquist, with and without
+// resonance, a driven and a ladder filter among them (those run alone),
+// groups of two to eleven, lengths that are not a multiple of four or take
+// several passes, settings that change between blocks, a NaN, and an input
+// loud enough to overflow one lane's memories.
+TEST(AdvancedFilter, FiltersTogetherGiveTheBitsOfEachAlone) {
+    struct Setting {
+        FilterModel model;
+        FilterMode mode;
+        float cutoff, resonance, drive_db;
+    };
+    const Setting settings[] = {
+        {FilterModel::Standard, FilterMode::LowPass, 180.f, 0.f, 0.f},
+        {FilterModel::Standard, FilterMode::HighPass, 2500.f, 0.4f, 0.f},
+        {FilterModel::Standard, FilterMode::BandPass, 900.f, 0.9f, 0.f},
+        {FilterModel::Standard, FilterMode::Notch, 5000.f, 0.2f, 0.05f},
+        {FilterModel::Ladder, FilterMode::LowPass, 1200.f, 0.5f, 0.f},
+        {FilterModel::Standard, FilterMode::AllPass, 300.f, 0.7f, 0.f},
+        {FilterModel::Standard, FilterMode::Peak, 12000.f, 1.f, 0.f},
+        {FilterModel::Standard, FilterMode::LowShelf, 60.f, 0.3f, 0.f},
+        {FilterModel::Standard, FilterMode::LowPass, 1000.f, 0.5f, 3.f},
+        {FilterModel::Standard, FilterMode::HighShelf, 20000.f, 0.f, 0.f},
+        {FilterModel::Standard, FilterMode::Peaking, 440.f, 0.6f, 0.f},
+    };
+    test::SeededRandom random(11);
+    for (const std::size_t members : {2u, 5u, 8u, 11u}) {
+        for (const std::size_t count : {64u, 37u, 150u}) {
+            std::vector<AdvancedFilter> alone, together;
+            for (std::size_t k = 0; k < members; ++k) {
+                const Setting& s = settings[k];
+                alone.push_back(make_filter(s.model, s.mode, s.cutoff, 48000.f, s.resonance, s.drive_db));
+            }
+            together = alone;
+            for (int block = 0; block < 5; ++block) {
+                std::vector<std::vector<float>> expected(members), got(members);
+                std::vector<FilterBlock> entries;
+                for (std::size_t k = 0; k < members; ++k) {
+                    expected[k].resize(count);
+                    for (float& x : expected[k]) x = random.uniform(-0.8f, 0.8f);
+                    if (block == 1 && k == 1) expected[k][count / 3] = std::numeric_limits<float>::quiet_NaN();
+                    if (block == 3 && k == members - 1)
+                        std::fill(expected[k].begin() + count / 4, expected[k].end(), 3e38f);
+                    if (block == 2) {
+                        alone[k].set_cutoff_resonance(alone[k].cutoff() * 1.5f, 1.f - alone[k].resonance());
+                        together[k].set_cutoff_resonance(together[k].cutoff() * 1.5f, 1.f - together[k].resonance());
+                    }
+                    got[k] = expected[k];
+                    alone[k].process_block(expected[k].data(), count);
+                    entries.push_back({&together[k], got[k].data()});
+                }
+                AdvancedFilter::process_together(entries, count);
+                for (std::size_t k = 0; k < members; ++k)
+                    ASSERT_EQ(0, std::memcmp(expected[k].data(), got[k].data(), count * sizeof(float)))
+                        << members << " filters, " << count << " samples, block " << block << ", filter " << k;
+            }
+        }
+    }
+}
+
 TEST(AdvancedFilter, StandardClipsItsOutputOnlyAboveATenthOfADecibel) {
     // A loud sine at the cutoff with some resonance: 0.05 dB of drive already
     // blends the drive curve into the integrators but leaves the resonant
