@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -399,19 +398,26 @@ Int4 finite4(Float4 v) {
     return abs4(v) <= std::numeric_limits<float>::max();
 }
 
-template <bool HighPassed>
-PlainStep plain_step(const PlainLanes& p, Float4 s1, Float4 s2, Float4 x) {
-    const Float4 zero = splat4(0.f);
-    x = finite4(x) ? x : zero;
+// Which responses the eight lanes take.
+enum class LaneResponses : std::uint8_t {
+    AllLowPass,
+    NoHighPass,  // low-, band-pass and peak
+    Any,
+};
+
+// One sample; the input is finite (the caller has put 0 in place of others).
+template <LaneResponses R>
+[[gnu::always_inline]] inline PlainStep plain_step(const PlainLanes& p, Float4 s1, Float4 s2, Float4 x) {
     const Float4 u = x * p.pre_gain;
     const Float4 v = p.a * (u - p.g_plus_k * s1 - s2);
     const Float4 s1_next = s1 + 2.f * v;
     const Float4 bp = s1_next - v;
     const Float4 s2_next = s2 + 2.f * p.g * bp;
     const Float4 lp = s2_next - p.g * bp;
+    if constexpr (R == LaneResponses::AllLowPass) return {s1_next, s2_next, lp};
     Float4 y = p.peak ? u + bp : (p.band_pass ? bp : lp);
-    if constexpr (HighPassed) {
-        const Float4 hp = abs4(p.g) > 1e-10f ? v / p.g : zero;
+    if constexpr (R == LaneResponses::Any) {
+        const Float4 hp = abs4(p.g) > 1e-10f ? v / p.g : splat4(0.f);
         const Float4 notch = hp + lp;
         y = p.high_pass ? hp : y;
         y = p.notch ? notch : y;
@@ -421,16 +427,16 @@ PlainStep plain_step(const PlainLanes& p, Float4 s1, Float4 s2, Float4 x) {
 }
 
 // plain_state_variable for eight filters (two groups of four) over
-// rows[0..count), in place. Stops before the first sample where any lane's
+// rows[0..count) of finite inputs, in place. Stops before the first sample where any lane's
 // output is not finite and returns how many samples it wrote; the memories
 // are those after them.
-template <bool HighPassed>
+template <LaneResponses R>
 std::size_t plain_state_variable_lanes(LaneRows& rows, std::size_t count, PlainLanes& low, PlainLanes& high) {
     Float4 s1_low = low.s1, s2_low = low.s2, s1_high = high.s1, s2_high = high.s2;
     std::size_t i = 0;
     for (; i < count; ++i) {
-        const PlainStep a = plain_step<HighPassed>(low, s1_low, s2_low, load4(&rows[i][0]));
-        const PlainStep b = plain_step<HighPassed>(high, s1_high, s2_high, load4(&rows[i][4]));
+        const PlainStep a = plain_step<R>(low, s1_low, s2_low, load4(&rows[i][0]));
+        const PlainStep b = plain_step<R>(high, s1_high, s2_high, load4(&rows[i][4]));
         if (!all4(finite4(a.y) & finite4(b.y))) [[unlikely]]
             break;
         s1_low = a.s1;
@@ -485,7 +491,8 @@ void rows_to_blocks(const LaneRows& rows, const std::array<float*, LANES>& block
             Float4 c = load4(&rows[i + 2][first]), d = load4(&rows[i + 3][first]);
             transpose4(a, b, c, d);
             const Float4 columns[] = {a, b, c, d};
-            for (std::size_t k = first; k < std::min(first + 4, lanes); ++k) store4(blocks[k] + i, columns[k - first]);
+            for (std::size_t k = first; k < std::min(first + 4, lanes); ++k)
+                store4(blocks[k] + i, columns[k - first]);
         }
         for (; i < count; ++i)
             for (std::size_t k = first; k < std::min(first + 4, lanes); ++k) blocks[k][i] = rows[i][k];
@@ -525,7 +532,7 @@ void AdvancedFilter::process_plain_in_lanes(std::span<const FilterBlock> group, 
         std::array<const float*, LANES> inputs;
         std::array<float*, LANES> outputs{};
         PlainLanes lanes[2]{};
-        bool high_passed = false;
+        bool high_passed = false, all_low_passed = true;
         for (std::size_t k = 0; k < LANES; ++k) {
             const FilterBlock& entry = group[k < members ? k : 0];
             const AdvancedFilter& f = *entry.filter;
@@ -545,14 +552,27 @@ void AdvancedFilter::process_plain_in_lanes(std::span<const FilterBlock> group, 
             l.notch[j] = r == Response::Notch ? -1 : 0;
             l.all_pass[j] = r == Response::AllPass ? -1 : 0;
             l.peak[j] = r == Response::Peak ? -1 : 0;
-            high_passed = high_passed || r == Response::HighPass || r == Response::Notch ||
-                          r == Response::AllPass;
+            high_passed =
+                high_passed || r == Response::HighPass || r == Response::Notch || r == Response::AllPass;
+            all_low_passed = all_low_passed && r == Response::LowPass;
         }
         alignas(16) LaneRows rows;
         blocks_to_rows(inputs, rows, n);
-        const std::size_t done = high_passed
-                                     ? plain_state_variable_lanes<true>(rows, n, lanes[0], lanes[1])
-                                     : plain_state_variable_lanes<false>(rows, n, lanes[0], lanes[1]);
+        // A non-finite input counts as 0: settled before the recursion,
+        // whose path it would only lengthen.
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t first = 0; first < LANES; first += 4) {
+                const Float4 x = load4(&rows[i][first]);
+                store4(&rows[i][first], finite4(x) ? x : splat4(0.f));
+            }
+        std::size_t done = 0;
+        if (high_passed) {
+            done = plain_state_variable_lanes<LaneResponses::Any>(rows, n, lanes[0], lanes[1]);
+        } else if (all_low_passed) {
+            done = plain_state_variable_lanes<LaneResponses::AllLowPass>(rows, n, lanes[0], lanes[1]);
+        } else {
+            done = plain_state_variable_lanes<LaneResponses::NoHighPass>(rows, n, lanes[0], lanes[1]);
+        }
         for (std::size_t k = 0; k < members; ++k) {
             group[k].filter->svf1_.s1 = lanes[k / 4].s1[k % 4];
             group[k].filter->svf1_.s2 = lanes[k / 4].s2[k % 4];

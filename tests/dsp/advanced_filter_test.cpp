@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -221,11 +222,11 @@ TEST(AdvancedFilter, BlocksGiveTheBitsOfSampleBySample) {
 }
 
 // Filters run side by side in vector lanes give the bits of each filter run
-// alone: every mode, cutoffs from low to near Nyquist, with and without
-// resonance, a driven and a ladder filter among them (those run alone),
-// groups of two to eleven, lengths that are not a multiple of four or take
-// several passes, settings that change between blocks, a NaN, and an input
-// loud enough to overflow one lane's memories.
+// alone: every mode, in groups of one response and of several, cutoffs from
+// low to near Nyquist, with and without resonance, a driven and a ladder
+// filter among them (those run alone), groups of two to eleven, lengths that
+// are not a multiple of four or take several passes, settings that change
+// between blocks, a NaN, and an input loud enough to overflow a lane.
 TEST(AdvancedFilter, FiltersTogetherGiveTheBitsOfEachAlone) {
     struct Setting {
         FilterModel model;
@@ -246,11 +247,17 @@ TEST(AdvancedFilter, FiltersTogetherGiveTheBitsOfEachAlone) {
         {FilterModel::Standard, FilterMode::Peaking, 440.f, 0.6f, 0.f},
     };
     test::SeededRandom random(11);
-    for (const std::size_t members : {2u, 5u, 8u, 11u}) {
+    // Groups by index into the settings: only low-passes; no high-pass
+    // output; then the first two, five, eight and all eleven.
+    const std::vector<std::vector<std::size_t>> groups = {
+        {0, 7},          {0, 2, 6, 10, 7},         {0, 1},
+        {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+    for (const std::vector<std::size_t>& group : groups) {
+        const std::size_t members = group.size();
         for (const std::size_t count : {64u, 37u, 150u}) {
             std::vector<AdvancedFilter> alone, together;
-            for (std::size_t k = 0; k < members; ++k) {
-                const Setting& s = settings[k];
+            for (const std::size_t index : group) {
+                const Setting& s = settings[index];
                 alone.push_back(make_filter(s.model, s.mode, s.cutoff, 48000.f, s.resonance, s.drive_db));
             }
             together = alone;
@@ -260,12 +267,14 @@ TEST(AdvancedFilter, FiltersTogetherGiveTheBitsOfEachAlone) {
                 for (std::size_t k = 0; k < members; ++k) {
                     expected[k].resize(count);
                     for (float& x : expected[k]) x = random.uniform(-0.8f, 0.8f);
-                    if (block == 1 && k == 1) expected[k][count / 3] = std::numeric_limits<float>::quiet_NaN();
+                    if (block == 1 && k == 1)
+                        expected[k][count / 3] = std::numeric_limits<float>::quiet_NaN();
                     if (block == 3 && k == members - 1)
                         std::fill(expected[k].begin() + count / 4, expected[k].end(), 3e38f);
                     if (block == 2) {
                         alone[k].set_cutoff_resonance(alone[k].cutoff() * 1.5f, 1.f - alone[k].resonance());
-                        together[k].set_cutoff_resonance(together[k].cutoff() * 1.5f, 1.f - together[k].resonance());
+                        together[k].set_cutoff_resonance(together[k].cutoff() * 1.5f,
+                                                         1.f - together[k].resonance());
                     }
                     got[k] = expected[k];
                     alone[k].process_block(expected[k].data(), count);
@@ -274,7 +283,8 @@ TEST(AdvancedFilter, FiltersTogetherGiveTheBitsOfEachAlone) {
                 AdvancedFilter::process_together(entries, count);
                 for (std::size_t k = 0; k < members; ++k)
                     ASSERT_EQ(0, std::memcmp(expected[k].data(), got[k].data(), count * sizeof(float)))
-                        << members << " filters, " << count << " samples, block " << block << ", filter " << k;
+                        << members << " filters, " << count << " samples, block " << block << ", filter "
+                        << k;
             }
         }
     }
