@@ -12,6 +12,7 @@
 #include "dsp/silence.h"
 #include "engine/synth/relaxed_order.h"
 #include "engine/synth/synth_engine.h"
+#include "engine/voice/voice_frames.h"
 
 namespace varek {
 
@@ -69,34 +70,6 @@ void follow_four_channels(const std::array<float, SEGMENT_CAPACITY>* left,
     store4(sums, sum_sq);
 }
 
-// The voice's next n frames, 64-sample blocks rendered as its read index
-// runs out. `zero_frames` leading frames of `left` and `right` hold +0
-// already (a silent block's frames need no copy there); it is kept up to
-// date. True when every frame came from a silent block.
-bool read_voice(Voice& voice, std::size_t n, float* left, float* right, std::size_t& zero_frames) {
-    bool silent = true;
-    for (std::size_t j = 0; j < n;) {
-        if (voice.read_index >= VOICE_BLOCK) {
-            voice.render_block();
-            voice.read_index = 0;
-        }
-        const auto at = static_cast<std::size_t>(voice.read_index);
-        const std::size_t take = std::min(n - j, VOICE_BLOCK - at);
-        if (!voice.out_silent) {
-            std::copy_n(voice.out_l.data() + at, take, left + j);
-            std::copy_n(voice.out_r.data() + at, take, right + j);
-            silent = false;
-        } else if (j + take > zero_frames) {
-            std::fill_n(left + j, take, 0.f);
-            std::fill_n(right + j, take, 0.f);
-        }
-        voice.read_index += take;
-        j += take;
-    }
-    zero_frames = silent ? std::max(zero_frames, n) : 0;
-    return silent;
-}
-
 void take_channel_input(const float* block, std::size_t from, std::size_t n, float* out) {
     if (block != nullptr) {
         std::copy_n(block + from, n, out);
@@ -111,18 +84,26 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
                                  std::span<const AudioBus> aux) {
     // Each voice's frames of the segment, 64-sample blocks rendered as its
     // read index runs out. No event falls inside the segment and no voice
-    // keyed by another renders after its start, so the voices go one after
-    // the other. A channel known to be +0 throughout (`silent`) adds nothing
-    // to the mix: the mix, begun at +0, is never -0, so adding +0 leaves it
-    // as it is.
+    // keyed by another renders after its start, so the voices are
+    // independent here: their blocks render in rounds, side by side. A
+    // channel known to be +0 throughout (`silent`) adds nothing to the mix:
+    // the mix, begun at +0, is never -0, so adding +0 leaves it as it is.
+    std::array<VoiceFrames, ENGINE_CHANNELS> reads;
+    std::size_t read_count = 0;
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
+        if (split.rendered[c])
+            reads[read_count++] = {&voices[c], segment_l[c].data(), segment_r[c].data(),
+                                   &segment_zero_frames[c]};
+    read_voice_frames(std::span(reads).first(read_count), n);
+
     std::array<bool, ENGINE_CHANNELS> silent{};
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+    for (std::size_t c = 0, k = 0; c < ENGINE_CHANNELS; ++c) {
         // Another engine of the same export renders and mixes this channel.
         if (!split.rendered[c] && !split.mixes) continue;
         float* left = segment_l[c].data();
         float* right = segment_r[c].data();
         if (split.rendered[c]) {
-            silent[c] = read_voice(voices[c], n, left, right, segment_zero_frames[c]);
+            silent[c] = reads[k++].silent;
         } else {
             // Rendered by another engine of the same export (or by none).
             take_channel_input(split.input_l[c], from, n, left);

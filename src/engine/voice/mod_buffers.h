@@ -4,7 +4,7 @@
 // block at the parameter value; block scalars take one value for the block.
 // A lane that no active slot reaches keeps its start value for all 64
 // samples without ever filling its array, so an empty matrix costs nothing.
-// Lives on the stack of one render call.
+// Filled anew for every sounding block, kept in the voice for the block.
 
 #include <array>
 #include <cstddef>

@@ -52,13 +52,14 @@
 #include "engine/voice/karplus_string.h"
 #include "engine/voice/mutation.h"
 #include "engine/voice/sample_data.h"
+#include "engine/voice/voice_block_work.h"
 #include "params/voice_params.h"
 
 namespace varek {
 
 inline constexpr std::size_t VOICE_BLOCK = 64;
+static_assert(VOICE_BLOCK == MOD_BLOCK);
 
-struct ModBuffers;
 struct ModScalars;
 struct ModSourceBlocks;
 
@@ -115,6 +116,19 @@ public:
     // Audio thread. Renders the next 64 frames into out_l and out_r. The
     // owner calls it when read_index reaches 64 and then sets read_index to 0.
     void render_block();
+
+    // Audio thread. render_block() in steps, for an owner that renders
+    // several voices' blocks together: after start_block() and after each
+    // next_block_step() that returns true, pending_filter() may name a filter
+    // and the block it still has to run over (in place, 64 samples), which
+    // the owner runs - alone or beside other voices' filters
+    // (AdvancedFilter::process_together) - before the next step. start_block
+    // returns false when nothing sounds (the block is then done), and
+    // next_block_step false once the block is done. Every voice takes the
+    // same number of steps.
+    bool start_block();
+    bool next_block_step();
+    FilterBlock pending_filter() const { return work_.pending; }
 
     // Audio thread. Puts `data` (null for none), recorded at `source_rate`,
     // into sample slot 0 (noise layer 1) or 1 (noise layer 2) and returns the
@@ -261,9 +275,16 @@ private:
     void render_oscillator_layers(const ModBuffers& mod, std::span<float, VOICE_BLOCK> pitch_env_block,
                                   std::span<const float, VOICE_BLOCK> amp_env_block,
                                   std::span<float, VOICE_BLOCK> o1, std::span<float, VOICE_BLOCK> o2);
-    void render_noise_layers(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> noise_env_block,
+    // Noise layer 1's source and filter, the filter left pending in
+    // work_.pending when it can run beside other voices'; then the rest of
+    // layer 1 and layer 2.
+    void start_noise_layers(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> noise_env_block,
+                            std::span<float, VOICE_BLOCK> n1l, std::span<float, VOICE_BLOCK> n1r);
+    void finish_noise_layers(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> noise_env_block,
                              std::span<float, VOICE_BLOCK> n1l, std::span<float, VOICE_BLOCK> n1r,
                              std::span<float, VOICE_BLOCK> n2l, std::span<float, VOICE_BLOCK> n2r);
+    // The main filter is left pending in work_.pending when it can run beside
+    // other voices'.
     void mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> o1,
                          std::span<const float, VOICE_BLOCK> o2, std::span<const float, VOICE_BLOCK> n1l,
                          std::span<const float, VOICE_BLOCK> n1r, std::span<const float, VOICE_BLOCK> n2l,
@@ -300,6 +321,7 @@ private:
         ModulatedTime osc2_attack, osc2_decay, noise2_attack, noise2_decay;
     };
     ModulatedTimes modulated_times_{};
+    VoiceBlockWork work_{};
     float sample_rate_;
     // apply_params has set the units from `params` and nothing has moved
     // those settings since: no sounding block, note, release, choke, lane,

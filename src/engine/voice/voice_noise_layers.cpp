@@ -55,17 +55,32 @@ void add_wire_and_tilt(SnareWire& wire, const NoiseVoiceParams& layer, std::arra
     colour_tilt(left, right, layer.noise_color, tilt_state);
 }
 
+// Velocity, level and envelope scale a mono layer's filtered left side,
+// which the right side then takes.
+void scale_mono_layer(NoiseBlock left, NoiseBlock right, std::span<const float, VOICE_BLOCK> envelope,
+                      float gain) {
+    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) left[i] *= gain * envelope[i];
+    std::copy(left.begin(), left.end(), right.begin());
+}
+
 // The layer's filter pair follows its (modulated) frequency and Q, then
-// velocity, level and envelope scale the result.
+// velocity, level and envelope scale the result. Given `defer`, a mono layer
+// with a still frequency only has its left filter set and named there, to
+// run before scale_mono_layer finishes the layer.
 void filter_layer(NoiseBlock left, NoiseBlock right, AdvancedFilter& filter_l, AdvancedFilter& filter_r,
                   bool& shared, const ModLane& frequency, float q, float sample_rate,
-                  std::span<const float, VOICE_BLOCK> envelope, float gain) {
+                  std::span<const float, VOICE_BLOCK> envelope, float gain, FilterBlock* defer = nullptr) {
     const float resonance = noise_filter_resonance(q);
     const float highest = AdvancedFilter::max_cutoff(sample_rate);
     bool mono = same_block(left, right);
     const auto cutoff = [&](std::size_t i) {
         return std::min(std::clamp(frequency[i], 20.f, 20000.f), highest);
     };
+    if (defer != nullptr && shared && mono && !frequency.varies) {
+        follow_cutoff_resonance(filter_l, cutoff(0), resonance);
+        *defer = {&filter_l, left.data()};
+        return;
+    }
     run_sides(filter_l, filter_r, shared, mono, left, right, [&](AdvancedFilter& f, std::span<float> block) {
         // A frequency that holds still for the block is followed once, which is the same.
         if (frequency.varies) {
@@ -100,14 +115,15 @@ void render_noise_source(NoiseGenerator& generator, KarplusString& string_l, Kar
     generator.render(left, right, s);
 }
 
+float noise_velocity_gain(const VoiceParams& p, float velocity) {
+    return 1.f - p.vel_noise / 100.f + (p.vel_noise / 100.f) * velocity;
+}
+
 }  // namespace
 
-void Voice::render_noise_layers(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> noise_env_block,
-                                NoiseBlock n1l, NoiseBlock n1r, NoiseBlock n2l, NoiseBlock n2r) {
+void Voice::start_noise_layers(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> noise_env_block,
+                               NoiseBlock n1l, NoiseBlock n1r) {
     const VoiceParams& p = params;
-    const float velocity_gain = 1.f - p.vel_noise / 100.f + (p.vel_noise / 100.f) * velocity;
-
-    // Layer 1.
     NoiseSettings s;
     s.tone = mod.metal_tune.first();
     s.feedback = mod.metal_feedback.first();
@@ -119,7 +135,19 @@ void Voice::render_noise_layers(const ModBuffers& mod, std::span<const float, VO
     s.rate_factor = mutation.pitch_ratio * pitch_ratio;
     render_noise_source(noise1, karplus1_l, karplus1_r, p.noise, s, n1l, n1r);
     filter_layer(n1l, n1r, noise1_filter_l, noise1_filter_r, shared_.noise1_filter, mod.noise_filter,
-                 mod.noise_filter_q, sample_rate_, noise_env_block, velocity_gain * p.noise.level);
+                 mod.noise_filter_q, sample_rate_, noise_env_block,
+                 noise_velocity_gain(p, velocity) * p.noise.level, &work_.pending);
+}
+
+void Voice::finish_noise_layers(const ModBuffers& mod, std::span<const float, VOICE_BLOCK> noise_env_block,
+                                NoiseBlock n1l, NoiseBlock n1r, NoiseBlock n2l, NoiseBlock n2r) {
+    const VoiceParams& p = params;
+    const float velocity_gain = noise_velocity_gain(p, velocity);
+    if (work_.pending.filter != nullptr) {
+        // Layer 1's filter has run over its left side.
+        scale_mono_layer(n1l, n1r, noise_env_block, velocity_gain * p.noise.level);
+        work_.pending = {};
+    }
     add_wire_and_tilt(wire1, p.noise, noise1_tilt_state, n1l, n1r);
 
     // Layer 2: no mutation pitch and no slice overrides reach it.

@@ -73,6 +73,14 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
     };
     const bool settings_move = mod.cutoff.varies || mod.resonance.varies || mod.drive.varies;
     bool mono = same_block(out_l, out_r);
+    if (shared_.filter && mono && !settings_move) {
+        // The left filter stands for both sides: set now, run by the owner
+        // (perhaps beside other voices' filters), its result then copied
+        // right.
+        follow(filter_l, 0);
+        work_.pending = {&filter_l, out_l.data()};
+        return;
+    }
     run_sides(filter_l, filter_r, shared_.filter, mono, out_l, out_r,
               [&](AdvancedFilter& f, std::span<float> block) {
                   if (settings_move) {
@@ -88,7 +96,18 @@ void Voice::mix_into_filter(const ModBuffers& mod, std::span<const float, VOICE_
 }
 
 void Voice::render_block() {
+    bool more = start_block();
+    while (more) {
+        const FilterBlock pending = pending_filter();
+        if (pending.filter != nullptr) pending.filter->process_block(pending.samples, VOICE_BLOCK);
+        more = next_block_step();
+    }
+}
+
+bool Voice::start_block() {
     const VoiceParams& p = params;
+    work_.pending = {};
+    work_.step = 0;
 
     if (!sounding()) {
         // Nothing plays: the effects ring out on silence while a delay or
@@ -107,31 +126,46 @@ void Voice::render_block() {
             // Units at rest hand silence back as it came.
             out_silent = all_plus_zero(out_l.data(), VOICE_BLOCK) && all_plus_zero(out_r.data(), VOICE_BLOCK);
         }
-        return;
+        return false;
     }
 
     // A sounding block moves the units' settings with its modulation.
     settings_current_ = false;
     out_silent = false;
-    ModBuffers mod;
+    ModBuffers& mod = work_.mod;
     ModSourceBlocks sources;
     run_modulation(mod, sources);
     apply_envelope_times(mod);
 
-    Block amp, noise_envelope, pitch_envelope;
+    Block amp, pitch_envelope;
     Envelope* const envelopes[] = {&amp_env, &noise_env, &pitch_env};
-    float* const levels[] = {amp.data(), noise_envelope.data(), pitch_envelope.data()};
+    float* const levels[] = {amp.data(), work_.noise_envelope.data(), pitch_envelope.data()};
     Envelope::process_together(envelopes, levels, VOICE_BLOCK);
 
-    Block o1, o2, n1l, n1r, n2l, n2r;
-    render_oscillator_layers(mod, pitch_envelope, amp, o1, o2);
-    render_noise_layers(mod, noise_envelope, n1l, n1r, n2l, n2r);
+    render_oscillator_layers(mod, pitch_envelope, amp, work_.o1, work_.o2);
+    start_noise_layers(mod, work_.noise_envelope, work_.n1l, work_.n1r);
+    return true;
+}
 
+bool Voice::next_block_step() {
+    const VoiceParams& p = params;
+    const ModBuffers& mod = work_.mod;
+    if (work_.step == 0) {
+        work_.step = 1;
+        finish_noise_layers(mod, work_.noise_envelope, work_.n1l, work_.n1r, work_.n2l, work_.n2r);
+        const float feedback_amount = std::clamp(p.feedback_amount, 0.f, 1.f);
+        const float feedback =
+            feedback_amount > RENDER_OFF ? rational_tanh(feedback_amount * feedback_tap * 0.5f) : 0.f;
+        mix_into_filter(mod, work_.o1, work_.o2, work_.n1l, work_.n1r, work_.n2l, work_.n2r, feedback);
+        return true;
+    }
+
+    if (work_.pending.filter != nullptr) {
+        // The main filter has run over the left side.
+        out_r = out_l;
+        work_.pending = {};
+    }
     const float feedback_amount = std::clamp(p.feedback_amount, 0.f, 1.f);
-    const float feedback =
-        feedback_amount > RENDER_OFF ? rational_tanh(feedback_amount * feedback_tap * 0.5f) : 0.f;
-    mix_into_filter(mod, o1, o2, n1l, n1r, n2l, n2r, feedback);
-
     run_effect_chain(mod, mutation.drive, true, same_block(out_l, out_r));
 
     {
@@ -158,6 +192,7 @@ void Voice::render_block() {
                        ? rational_tanh((out_l[VOICE_BLOCK - 1] + out_r[VOICE_BLOCK - 1]) * 0.5f)
                        : 0.f;
     morph = std::clamp(morph_base + mod.morph, 0.f, 1.f);
+    return false;
 }
 
 }  // namespace varek
