@@ -328,16 +328,28 @@ void FdnReverb::pass_at_rest(const FdnLineModulation& stepped, float* out, std::
     zero_run_ += std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
 }
 
-const float* FdnReverb::feed(const float* samples, std::size_t count, float send, float* input) {
+bool FdnReverb::feed_passes_over(const float* samples, std::size_t count, float send) {
     // A blocker at rest fed zeros gives +0 throughout and stays at rest (only
     // its last input, a zero of either sign, is kept).
     if (input_dc_.at_rest() && std::isfinite(input_dc_.r) && std::isfinite(send) &&
         all_zero(samples, count)) {
         input_dc_.x_prev = send * samples[count - 1];
-        return nullptr;
+        return true;
     }
-    for (std::size_t n = 0; n < count; ++n) input[n] = input_dc_.process(send * samples[n]);
+    return false;
+}
+
+const float* FdnReverb::run_feed(const float* samples, std::size_t count, float send, float* input) {
+    // A copy stays in registers: the stores into `input` might alias the
+    // member's memories.
+    DcBlocker dc = input_dc_;
+    for (std::size_t n = 0; n < count; ++n) input[n] = dc.process(send * samples[n]);
+    input_dc_ = dc;
     return input;
+}
+
+const float* FdnReverb::feed(const float* samples, std::size_t count, float send, float* input) {
+    return feed_passes_over(samples, count, send) ? nullptr : run_feed(samples, count, send, input);
 }
 
 // Schroeder allpass: v = x + g e goes into the line, the output is e - g v.
@@ -501,8 +513,23 @@ void FdnReverb::process_block_pair(FdnReverb& left, FdnReverb& right, float* l, 
     std::array<float, CHUNK> input_l, input_r, out_l, out_r;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
-        const float* fed_l = left.feed(l, m, send, input_l.data());
-        const float* fed_r = right.feed(r, m, send, input_r.data());
+        const float *fed_l = nullptr, *fed_r = nullptr;
+        const bool quiet_l = left.feed_passes_over(l, m, send), quiet_r = right.feed_passes_over(r, m, send);
+        if (!quiet_l && !quiet_r) {
+            // The two blockers' recursions side by side.
+            DcBlocker dc_l = left.input_dc_, dc_r = right.input_dc_;
+            for (std::size_t n = 0; n < m; ++n) {
+                input_l[n] = dc_l.process(send * l[n]);
+                input_r[n] = dc_r.process(send * r[n]);
+            }
+            left.input_dc_ = dc_l;
+            right.input_dc_ = dc_r;
+            fed_l = input_l.data();
+            fed_r = input_r.data();
+        } else {
+            if (!quiet_l) fed_l = left.run_feed(l, m, send, input_l.data());
+            if (!quiet_r) fed_r = right.run_feed(r, m, send, input_r.data());
+        }
         if (left.rests_on(fed_l, m) && right.rests_on(fed_r, m)) {
             FdnLineModulation modulation_l = left.line_modulation(), modulation_r = right.line_modulation();
             step_line_modulation_pair(modulation_l, modulation_r, m);

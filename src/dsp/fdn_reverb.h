@@ -96,6 +96,11 @@ private:
     // (silence) when it rests and the samples are zeros, which leaves it at
     // rest.
     const float* feed(const float* samples, std::size_t count, float send, float* input);
+    // feed's two halves: true (and nothing to run) when the blocker rests
+    // and the samples are zeros; else the blocker run over send * samples
+    // into `input`, which it returns.
+    bool feed_passes_over(const float* samples, std::size_t count, float send);
+    const float* run_feed(const float* samples, std::size_t count, float send, float* input);
     // Whether a chunk of `input` (null: silence) finds the tank at rest: it
     // holds nothing but zeros and gets silence, so it stays zeros and says
     // nothing, and only its delays move.
