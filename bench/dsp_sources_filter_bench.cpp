@@ -67,6 +67,8 @@ void BM_Lfo(benchmark::State& state) {
 }
 BENCHMARK(BM_Lfo)->ArgName("wave")->DenseRange(0, 4);
 
+// One oscillator at 110 Hz per wave, with and without FM, unsynced (the
+// voice's usual case) and hard-synced at a ratio of 1.5.
 void BM_Oscillator(benchmark::State& state) {
     Oscillator osc(RATE);
     osc.wave = OscWave(state.range(0));
@@ -75,13 +77,14 @@ void BM_Oscillator(benchmark::State& state) {
     std::array<float, BLOCK> fm{};
     fm.fill(3.f);
     const bool with_fm = state.range(1) != 0;
+    const float sync_ratio = state.range(2) != 0 ? 1.5f : 1.f;
     for (auto _ : state) {
-        osc.render(out, with_fm ? std::span<const float>(fm) : std::span<const float>{}, {}, 1.5f);
+        osc.render(out, with_fm ? std::span<const float>(fm) : std::span<const float>{}, {}, sync_ratio);
         benchmark::DoNotOptimize(out.data());
     }
     count_samples(state);
 }
-BENCHMARK(BM_Oscillator)->ArgNames({"wave", "fm"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+BENCHMARK(BM_Oscillator)->ArgNames({"wave", "fm", "sync"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 1}});
 
 // One filter per model, low-pass with resonance and drive, its cutoff moved
 // every sample as the voice's modulation does.

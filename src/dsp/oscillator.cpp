@@ -80,10 +80,10 @@ float sawtooth_wave(float p, float dt) {
     return 2.f * p - 1.f - poly_blep(p, dt);
 }
 
-// One oscillator's running state in locals, and one step of it for the
-// triangle, the sawtooth or the noise (anything else gives silence).
+// One oscillator's running state in locals, and one step of it for any wave
+// (anything else gives silence). The block paths give its results bit for bit.
 struct OscillatorRun {
-    float phase, sync_phase, frequency, sample_rate;
+    float phase, sync_phase, frequency, sample_rate, pulse_width;
     DcBlocker dc;
     Xoshiro128Plus noise;
 
@@ -92,7 +92,11 @@ struct OscillatorRun {
         const float inc = std::max(frequency + fm, MIN_FREQUENCY) / sample_rate;
         const float dt = advance_phase(phase, sync_phase, inc, sync_ratio);
         float y = 0.f;
-        if constexpr (W == OscWave::Triangle) {
+        if constexpr (W == OscWave::Sine) {
+            y = fast_sine(wrap(phase + pm));
+        } else if constexpr (W == OscWave::Square) {
+            y = square_wave(wrap(phase + pm), dt, pulse_width);
+        } else if constexpr (W == OscWave::Triangle) {
             y = triangle_wave(wrap(phase + pm));
         } else if constexpr (W == OscWave::Sawtooth) {
             y = sawtooth_wave(wrap(phase + pm), dt);
@@ -143,39 +147,213 @@ float shaped_sample(float phase, float dt, float pulse_width) {
         return square_wave(wrap(phase), dt, pulse_width);
 }
 
+// shaped_sample of four samples, one after the other: the way out of the
+// lanes, kept out of line so the loops around it keep their registers.
+template <OscWave W>
+[[gnu::noinline]] Float4 shaped_samples(Float4 x, const float* steps, const float* widths) {
+    Float4 y{};
+    for (int k = 0; k < 4; ++k) y[k] = shaped_sample<W>(x[k], steps[k], widths[k]);
+    return y;
+}
+
+// The sine or the pulse of four samples from their offset phases, steps and
+// widths.
+template <OscWave W>
+[[gnu::always_inline]] inline Float4 shape_group(Float4 x, const float* steps, const float* widths) {
+    constexpr float EXACT_TRUNCATION = 0x1p22f;
+    bool vector = all4(abs4(x) < EXACT_TRUNCATION);
+    Float4 p{};
+    if (vector) {
+        p = wrap4(x);
+        // The sine takes a phase of exactly 1 through its own wrap.
+        if constexpr (W == OscWave::Sine) vector = all4(p < 1.f);
+    }
+    if (!vector) [[unlikely]]
+        return shaped_samples<W>(x, steps, widths);
+    if constexpr (W == OscWave::Sine) {
+        return fast_sine4(p);
+    } else {
+        const Float4 dt = load4(steps);
+        const Float4 w = clamp4(load4(widths), 0.01f, 0.99f);
+        return (p < w ? splat4(1.f) : splat4(-1.f)) + poly_blep4(p, dt) - poly_blep4(wrap4(p + 1.f - w), dt);
+    }
+}
+
 // Writes the sine or the pulse of out[0..n) from the offset phases, steps
 // and widths.
 template <OscWave W>
 void shape_block(float* out, const float* phases, const float* steps, const float* widths, std::size_t n) {
-    constexpr float EXACT_TRUNCATION = 0x1p22f;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) store4(out + i, shape_group<W>(load4(phases + i), steps + i, widths + i));
+    for (; i < n; ++i) out[i] = shaped_sample<W>(phases[i], steps[i], widths[i]);
+}
+
+// DcBlocker::process with its memories in the caller's registers and the
+// flush as a predicted branch, off the loop's critical path.
+[[gnu::always_inline]] inline float block_dc(float x, float r, float& x_prev, float& y_prev) {
+    y_prev = flush_predicted(x - x_prev + r * y_prev);
+    x_prev = x;
+    return y_prev;
+}
+
+// Calls f.template operator()<W>() for the wave, NOT_A_WAVE for anything else.
+template <class F>
+void with_wave(OscWave wave, F&& f) {
+    switch (wave) {
+        case OscWave::Sine:
+            f.template operator()<OscWave::Sine>();
+            break;
+        case OscWave::Square:
+            f.template operator()<OscWave::Square>();
+            break;
+        case OscWave::Triangle:
+            f.template operator()<OscWave::Triangle>();
+            break;
+        case OscWave::Sawtooth:
+            f.template operator()<OscWave::Sawtooth>();
+            break;
+        case OscWave::Noise:
+            f.template operator()<OscWave::Noise>();
+            break;
+        default:
+            // Not one of the waves: silence through the blocker.
+            f.template operator()<NOT_A_WAVE>();
+            break;
+    }
+}
+
+// The phase steps of a chunk, max(frequency + fm, MIN_FREQUENCY) / rate as
+// in OscillatorRun::step, four at a time (fm null: no offsets). Returns
+// whether every step lies in [0, 1).
+bool chunk_increments(float* increments, const float* fm, std::size_t n, float frequency, float rate) {
+    if (fm == nullptr) {
+        const float inc = std::max(frequency + 0.f, MIN_FREQUENCY) / rate;
+        std::fill(increments, increments + n, inc);
+        return inc >= 0.f && inc < 1.f;
+    }
+    Int4 below_one = splat4i(-1);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const Float4 x = load4(phases + i);
-        bool vector = all4(abs4(x) < EXACT_TRUNCATION);
-        Float4 p{};
-        if (vector) {
-            p = wrap4(x);
-            // The sine takes a phase of exactly 1 through its own wrap.
-            if constexpr (W == OscWave::Sine) vector = all4(p < 1.f);
-        }
-        if (!vector) {
-            for (std::size_t k = i; k < i + 4; ++k) {
-                out[k] = shaped_sample<W>(phases[k], steps[k], widths[k]);
-            }
-            continue;
-        }
-        Float4 y;
-        if constexpr (W == OscWave::Sine) {
-            y = fast_sine4(p);
-        } else {
-            const Float4 dt = load4(steps + i);
-            const Float4 w = clamp4(load4(widths + i), 0.01f, 0.99f);
-            y = (p < w ? splat4(1.f) : splat4(-1.f)) + poly_blep4(p, dt) - poly_blep4(wrap4(p + 1.f - w), dt);
-        }
-        store4(out + i, y);
+        const Float4 inc = max4(frequency + load4(fm + i), splat4(MIN_FREQUENCY)) / rate;
+        store4(increments + i, inc);
+        below_one &= (inc >= 0.f) & (inc < 1.f);
     }
+    bool all_below_one = all4(below_one);
     for (; i < n; ++i) {
-        out[i] = shaped_sample<W>(phases[i], steps[i], widths[i]);
+        increments[i] = std::max(frequency + fm[i], MIN_FREQUENCY) / rate;
+        all_below_one = all_below_one && increments[i] >= 0.f && increments[i] < 1.f;
+    }
+    return all_below_one;
+}
+
+// The two phases of an oscillator: advance_phase sample by sample.
+struct PhaseRun {
+    float phase, sync_phase;
+    // Set while both phases are one value in [0, 1), in which advance_phase
+    // at ratio 1 with a step in [0, 1) takes its first branch and keeps
+    // them so; the master phase is then left to catch up at the end.
+    bool together = false;
+
+    // Any sync lane or ratio, over a chunk: the offset phases and the steps.
+    void general(float* phases, float* steps, const float* increments, const float* offsets,
+                 const float* sync, float sync_ratio, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            steps[i] =
+                advance_phase(phase, sync_phase, increments[i], sync != nullptr ? sync[i] : sync_ratio);
+            phases[i] = phase + (offsets != nullptr ? offsets[i] : 0.f);
+        }
+    }
+
+    void start_unsynced() { together = phase == sync_phase && sync_phase >= 0.f && sync_phase < 1.f; }
+    void end_unsynced() {
+        if (together) sync_phase = phase;
+    }
+
+    // One step at ratio 1 with a step in [0, 1): one phase carried alone
+    // while they move together, with one test for a sum that rounds up to
+    // exactly 1. Returns the audible phase.
+    [[gnu::always_inline]] float unsynced_step(float inc) {
+        if (together) [[likely]] {
+            phase += inc;
+            if (phase >= 1.f) phase -= 1.f;
+            if (!(phase < 1.f)) [[unlikely]] {
+                sync_phase = phase;
+                together = false;
+            }
+            return phase;
+        }
+        advance_phase(phase, sync_phase, inc, 1.f);
+        start_unsynced();
+        return phase;
+    }
+};
+
+// block_dc of four values in place. The four steps run without the flush
+// first: when none of them comes out below its threshold, the flush had
+// nothing to do; otherwise they run again with it.
+[[gnu::always_inline]] inline void block_dc_group(float* y, float r, float& x_prev, float& y_prev) {
+    const float x0 = y[0], x1 = y[1], x2 = y[2], x3 = y[3];
+    const float y0 = x0 - x_prev + r * y_prev;
+    const float y1 = x1 - x0 + r * y0;
+    const float y2 = x2 - x1 + r * y1;
+    const float y3 = x3 - x2 + r * y2;
+    const Float4 unflushed = {y0, y1, y2, y3};
+    if (any4(abs4(unflushed) < FLUSH_THRESHOLD)) [[unlikely]] {
+        for (int k = 0; k < 4; ++k) y[k] = block_dc(y[k], r, x_prev, y_prev);
+        return;
+    }
+    store4(y, unflushed);
+    x_prev = x3;
+    y_prev = y3;
+}
+
+// A chunk of the sine or the pulse without sync and with every step in
+// [0, 1), in one loop: the phases of four samples, their wave in lanes and
+// the DC blocker, so the phase's and the blocker's recursions overlap.
+// At ratio 1 a sample's step is its increment.
+template <OscWave W, bool OFFSETS>
+void unsynced_chunk(float* out, const float* increments, const float* offsets, const float* widths,
+                    std::size_t n, PhaseRun& phases, DcBlocker& dc) {
+    PhaseRun run = phases;
+    run.start_unsynced();
+    const float r = dc.r;
+    float x_prev = dc.x_prev, y_prev = dc.y_prev;
+    const auto offset_phase = [&](std::size_t i) {
+        const float p = run.unsynced_step(increments[i]);
+        return OFFSETS ? p + offsets[i] : p + 0.f;
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const float p0 = offset_phase(i);
+        const float p1 = offset_phase(i + 1);
+        const float p2 = offset_phase(i + 2);
+        const float p3 = offset_phase(i + 3);
+        const Float4 x = {p0, p1, p2, p3};
+        store4(out + i, shape_group<W>(x, increments + i, widths + i));
+        block_dc_group(out + i, r, x_prev, y_prev);
+    }
+    for (; i < n; ++i)
+        out[i] = block_dc(shaped_sample<W>(offset_phase(i), increments[i], widths[i]), r, x_prev, y_prev);
+    run.end_unsynced();
+    phases = run;
+    dc.x_prev = x_prev;
+    dc.y_prev = y_prev;
+}
+
+// unsynced_chunk for the sine (else the pulse), with or without phase
+// offsets.
+void render_unsynced(bool sine, float* out, const float* increments, const float* offsets,
+                     const float* widths, std::size_t n, PhaseRun& phases, DcBlocker& dc) {
+    if (sine) {
+        if (offsets != nullptr)
+            unsynced_chunk<OscWave::Sine, true>(out, increments, offsets, widths, n, phases, dc);
+        else
+            unsynced_chunk<OscWave::Sine, false>(out, increments, offsets, widths, n, phases, dc);
+    } else {
+        if (offsets != nullptr)
+            unsynced_chunk<OscWave::Square, true>(out, increments, offsets, widths, n, phases, dc);
+        else
+            unsynced_chunk<OscWave::Square, false>(out, increments, offsets, widths, n, phases, dc);
     }
 }
 
@@ -188,8 +366,13 @@ void Oscillator::reset() {
 }
 
 float Oscillator::next_sample(float fm, float pm, float sync_ratio) {
-    float y;
-    render_block(&y, 1, &fm, &pm, nullptr, sync_ratio, nullptr);
+    OscillatorRun run{phase_, sync_phase_, frequency, sample_rate_, pulse_width, dc_, noise_};
+    float y = 0.f;
+    with_wave(wave, [&]<OscWave W>() { y = run.step<W>(fm, pm, sync_ratio); });
+    phase_ = run.phase;
+    sync_phase_ = run.sync_phase;
+    dc_ = run.dc;
+    noise_ = run.noise;
     return y;
 }
 
@@ -203,33 +386,18 @@ void Oscillator::render_block(float* out, std::size_t count, const float* fm, co
                               const float* sync, float sync_ratio, const float* pulse_widths) {
     if (count == 0) return;
     // The sine and the pulse take the most arithmetic per sample; they go in
-    // three passes with the wave four samples at a time. The others cost
-    // less as one loop.
+    // passes with the wave four samples at a time. The others cost less as
+    // one loop.
     if (wave == OscWave::Sine || wave == OscWave::Square) {
         render_shaped(out, count, fm, pm, sync, sync_ratio, pulse_widths);
         return;
     }
-    OscillatorRun run{phase_, sync_phase_, frequency, sample_rate_, dc_, noise_};
-    const auto loop = [&]<OscWave W>() {
+    OscillatorRun run{phase_, sync_phase_, frequency, sample_rate_, pulse_width, dc_, noise_};
+    with_wave(wave, [&]<OscWave W>() {
         for (std::size_t i = 0; i < count; ++i)
             out[i] = run.step<W>(fm != nullptr ? fm[i] : 0.f, pm != nullptr ? pm[i] : 0.f,
                                  sync != nullptr ? sync[i] : sync_ratio);
-    };
-    switch (wave) {
-        case OscWave::Triangle:
-            loop.operator()<OscWave::Triangle>();
-            break;
-        case OscWave::Sawtooth:
-            loop.operator()<OscWave::Sawtooth>();
-            break;
-        case OscWave::Noise:
-            loop.operator()<OscWave::Noise>();
-            break;
-        default:
-            // Not one of the waves: silence through the blocker.
-            loop.operator()<NOT_A_WAVE>();
-            break;
-    }
+    });
     phase_ = run.phase;
     sync_phase_ = run.sync_phase;
     dc_ = run.dc;
@@ -239,50 +407,38 @@ void Oscillator::render_block(float* out, std::size_t count, const float* fm, co
 
 void Oscillator::render_shaped(float* out, std::size_t count, const float* fm, const float* pm,
                                const float* sync, float sync_ratio, const float* pulse_widths) {
-    float phases[SHAPE_CHUNK];
-    float steps[SHAPE_CHUNK];
-    float widths[SHAPE_CHUNK];
-    float phase = phase_, sync_phase = sync_phase_;
+    alignas(16) float increments[SHAPE_CHUNK];
+    alignas(16) float phases[SHAPE_CHUNK];
+    alignas(16) float steps[SHAPE_CHUNK];
+    alignas(16) float widths[SHAPE_CHUNK];
+    PhaseRun run{phase_, sync_phase_};
     for (std::size_t start = 0; start < count; start += SHAPE_CHUNK) {
         const std::size_t n = std::min(SHAPE_CHUNK, count - start);
         float* y = out + start;
-        if (fm == nullptr) {
-            // One step for the whole chunk: the same quotient every sample.
-            const float inc = std::max(frequency + 0.f, MIN_FREQUENCY) / sample_rate_;
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t k = start + i;
-                steps[i] = advance_phase(phase, sync_phase, inc, sync != nullptr ? sync[k] : sync_ratio);
-                phases[i] = phase + (pm != nullptr ? pm[k] : 0.f);
-            }
-        } else {
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t k = start + i;
-                const float inc = std::max(frequency + fm[k], MIN_FREQUENCY) / sample_rate_;
-                steps[i] = advance_phase(phase, sync_phase, inc, sync != nullptr ? sync[k] : sync_ratio);
-                phases[i] = phase + (pm != nullptr ? pm[k] : 0.f);
-            }
-        }
+        const bool below_one =
+            chunk_increments(increments, fm != nullptr ? fm + start : nullptr, n, frequency, sample_rate_);
+        const float* offsets = pm != nullptr ? pm + start : nullptr;
         for (std::size_t i = 0; i < n; ++i)
             widths[i] = pulse_widths != nullptr ? pulse_widths[start + i] : pulse_width;
+        if (sync == nullptr && sync_ratio == 1.f && below_one) {
+            // The voice's usual case.
+            render_unsynced(wave == OscWave::Sine, y, increments, offsets, widths, n, run, dc_);
+            continue;
+        }
+        run.general(phases, steps, increments, offsets, sync != nullptr ? sync + start : nullptr, sync_ratio,
+                    n);
         if (wave == OscWave::Sine)
             shape_block<OscWave::Sine>(y, phases, steps, widths, n);
         else
             shape_block<OscWave::Square>(y, phases, steps, widths, n);
-        // DcBlocker::process with its memories in registers and the flush
-        // as a predicted branch, off the loop's critical path.
         const float r = dc_.r;
         float x_prev = dc_.x_prev, y_prev = dc_.y_prev;
-        for (std::size_t i = 0; i < n; ++i) {
-            const float x = y[i];
-            y_prev = flush_predicted(x - x_prev + r * y_prev);
-            x_prev = x;
-            y[i] = y_prev;
-        }
+        for (std::size_t i = 0; i < n; ++i) y[i] = block_dc(y[i], r, x_prev, y_prev);
         dc_.x_prev = x_prev;
         dc_.y_prev = y_prev;
     }
-    phase_ = phase;
-    sync_phase_ = sync_phase;
+    phase_ = run.phase;
+    sync_phase_ = run.sync_phase;
     if (pulse_widths != nullptr) pulse_width = pulse_widths[count - 1];
 }
 

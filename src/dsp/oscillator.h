@@ -42,7 +42,8 @@ public:
     void render_block(float* out, std::size_t count, const float* fm, const float* pm, const float* sync,
                       float sync_ratio, const float* pulse_widths);
 
-    // Audio thread. Exactly one step of render.
+    // Audio thread. Exactly one step of render, computed sample by sample
+    // (the reference the block paths match bit for bit).
     float next_sample(float fm, float pm, float sync_ratio);
 
     float frequency = 440.f;   // Hz
@@ -55,8 +56,9 @@ public:
 private:
     static constexpr std::size_t SHAPE_CHUNK = 64;
 
-    // render_block for the four shaped waves: the phases of a chunk first,
-    // then the wave four samples at a time, then the DC blocker.
+    // render_block for the sine and the pulse. Without sync: phases, wave
+    // (four samples at a time) and DC blocker in one loop; otherwise the
+    // phases of a chunk first, then the wave, then the blocker.
     void render_shaped(float* out, std::size_t count, const float* fm, const float* pm, const float* sync,
                        float sync_ratio, const float* pulse_widths);
 

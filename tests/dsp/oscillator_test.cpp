@@ -145,6 +145,64 @@ TEST(Oscillator, BlocksWithPerSampleLanesMatchSingleSteps) {
     }
 }
 
+// Without sync the sine and the pulse run phase, wave and DC blocker in one
+// loop; blocks of any length give the bits of single steps: with and without
+// FM and phase offsets, steps up to and past a whole cycle, phases that start
+// apart (after a synced block), and a rate so high that the blocker's output
+// falls below its flush threshold.
+TEST(Oscillator, UnsyncedBlocksGiveTheBitsOfSingleSteps) {
+    struct Case {
+        float frequency, rate;
+        float fm_low, fm_high;  // per-sample FM range; both 0: no FM lane
+        bool offsets;
+        float synced_first;  // ratio of one block before, 1: none
+    };
+    const Case cases[] = {
+        {110.f, 48000.f, 0.f, 0.f, false, 1.f},          {2637.f, 44100.f, -50.f, 900.f, false, 1.f},
+        {440.f, 48000.f, 0.f, 0.f, true, 1.f},           {330.f, 96000.f, -400.f, 400.f, true, 1.f},
+        {47990.f, 48000.f, 0.f, 0.f, false, 1.f},        {40000.f, 48000.f, -100.f, 20000.f, false, 1.f},
+        {5000.f, 48000.f, -9000.f, -4000.f, false, 1.f}, {220.f, 48000.f, 0.f, 0.f, false, 1.7f},
+        {180.f, 48000.f, -20.f, 20.f, true, 2.3f},       {1.f, 1e30f, 0.f, 0.f, false, 1.f},
+        {110000.f, 48000.f, 0.f, 0.f, false, 1.f},       {30000.f, 48000.f, -1000.f, 90000.f, true, 1.f},
+    };
+    test::SeededRandom random(29);
+    constexpr std::size_t N = 700;
+    for (const OscWave wave : {OscWave::Sine, OscWave::Square}) {
+        for (const Case& c : cases) {
+            std::vector<float> fm(N), pm(N), widths(N);
+            for (std::size_t i = 0; i < N; ++i) {
+                fm[i] = random.uniform(c.fm_low, c.fm_high);
+                pm[i] = random.uniform(-1.5f, 1.5f);
+                widths[i] = random.uniform(0.f, 1.f);
+            }
+            const bool with_fm = c.fm_low != 0.f || c.fm_high != 0.f;
+            Oscillator block = make_oscillator(wave, c.frequency, c.rate);
+            if (c.synced_first != 1.f) {
+                std::vector<float> lead_in(37);
+                block.render(lead_in, {}, {}, c.synced_first);
+            }
+            Oscillator single = block;
+            std::vector<float> got(N), expected(N);
+            // Blocks of varied length, with the pulse width moving in some.
+            std::size_t start = 0;
+            for (const std::size_t length : {1, 3, 64, 67, 4, 130, 5, 200, 226}) {
+                const bool moving_widths = length % 2 == 1;
+                block.render_block(&got[start], length, with_fm ? &fm[start] : nullptr,
+                                   c.offsets ? &pm[start] : nullptr, nullptr, 1.f,
+                                   moving_widths ? &widths[start] : nullptr);
+                for (std::size_t i = start; i < start + length; ++i) {
+                    if (moving_widths) single.pulse_width = widths[i];
+                    expected[i] = single.next_sample(with_fm ? fm[i] : 0.f, c.offsets ? pm[i] : 0.f, 1.f);
+                }
+                start += length;
+            }
+            ASSERT_EQ(start, N);
+            EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), N * sizeof(float)))
+                << int(wave) << " " << c.frequency << " Hz at " << c.rate;
+        }
+    }
+}
+
 TEST(Oscillator, PhaseModulationShiftsTheWave) {
     // A quarter-cycle offset turns the sine into a cosine.
     Oscillator plain = make_oscillator(OscWave::Sine, 1000.f, 48000.f);
