@@ -80,6 +80,19 @@ float sawtooth_wave(float p, float dt) {
     return 2.f * p - 1.f - poly_blep(p, dt);
 }
 
+// One sample of a wave other than the noise from its offset phase.
+template <OscWave W>
+float shaped_sample(float phase, float dt, float pulse_width) {
+    if constexpr (W == OscWave::Sine)
+        return fast_sine(wrap(phase));
+    else if constexpr (W == OscWave::Square)
+        return square_wave(wrap(phase), dt, pulse_width);
+    else if constexpr (W == OscWave::Triangle)
+        return triangle_wave(wrap(phase));
+    else
+        return sawtooth_wave(wrap(phase), dt);
+}
+
 // One oscillator's running state in locals, and one step of it for any wave
 // (anything else gives silence). The block paths give its results bit for bit.
 struct OscillatorRun {
@@ -92,16 +105,10 @@ struct OscillatorRun {
         const float inc = std::max(frequency + fm, MIN_FREQUENCY) / sample_rate;
         const float dt = advance_phase(phase, sync_phase, inc, sync_ratio);
         float y = 0.f;
-        if constexpr (W == OscWave::Sine) {
-            y = fast_sine(wrap(phase + pm));
-        } else if constexpr (W == OscWave::Square) {
-            y = square_wave(wrap(phase + pm), dt, pulse_width);
-        } else if constexpr (W == OscWave::Triangle) {
-            y = triangle_wave(wrap(phase + pm));
-        } else if constexpr (W == OscWave::Sawtooth) {
-            y = sawtooth_wave(wrap(phase + pm), dt);
-        } else if constexpr (W == OscWave::Noise) {
+        if constexpr (W == OscWave::Noise) {
             y = noise.next_bipolar();
+        } else if constexpr (W != NOT_A_WAVE) {
+            y = shaped_sample<W>(phase + pm, dt, pulse_width);
         }
         return dc.process(y);
     }
@@ -138,15 +145,6 @@ Float4 fast_sine4(Float4 u) {
     return sine_of_quarter(2.f * std::numbers::pi_v<float> * u);
 }
 
-// One sample of the sine or the pulse from its offset phase.
-template <OscWave W>
-float shaped_sample(float phase, float dt, float pulse_width) {
-    if constexpr (W == OscWave::Sine)
-        return fast_sine(wrap(phase));
-    else
-        return square_wave(wrap(phase), dt, pulse_width);
-}
-
 // shaped_sample of four samples, one after the other: the way out of the
 // lanes, kept out of line so the loops around it keep their registers.
 template <OscWave W>
@@ -156,8 +154,8 @@ template <OscWave W>
     return y;
 }
 
-// The sine or the pulse of four samples from their offset phases, steps and
-// widths.
+// A wave other than the noise of four samples from their offset phases,
+// steps and widths.
 template <OscWave W>
 [[gnu::always_inline]] inline Float4 shape_group(Float4 x, const float* steps, const float* widths) {
     constexpr float EXACT_TRUNCATION = 0x1p22f;
@@ -172,10 +170,15 @@ template <OscWave W>
         return shaped_samples<W>(x, steps, widths);
     if constexpr (W == OscWave::Sine) {
         return fast_sine4(p);
-    } else {
+    } else if constexpr (W == OscWave::Square) {
         const Float4 dt = load4(steps);
         const Float4 w = clamp4(load4(widths), 0.01f, 0.99f);
         return (p < w ? splat4(1.f) : splat4(-1.f)) + poly_blep4(p, dt) - poly_blep4(wrap4(p + 1.f - w), dt);
+    } else if constexpr (W == OscWave::Triangle) {
+        const Float4 rise = 4.f * p;
+        return p < 0.25f ? rise : (p < 0.75f ? 2.f - rise : rise - 4.f);
+    } else {
+        return 2.f * p - 1.f - poly_blep4(p, load4(steps));
     }
 }
 
@@ -340,21 +343,15 @@ void unsynced_chunk(float* out, const float* increments, const float* offsets, c
     dc.y_prev = y_prev;
 }
 
-// unsynced_chunk for the sine (else the pulse), with or without phase
-// offsets.
-void render_unsynced(bool sine, float* out, const float* increments, const float* offsets,
-                     const float* widths, std::size_t n, PhaseRun& phases, DcBlocker& dc) {
-    if (sine) {
-        if (offsets != nullptr)
-            unsynced_chunk<OscWave::Sine, true>(out, increments, offsets, widths, n, phases, dc);
-        else
-            unsynced_chunk<OscWave::Sine, false>(out, increments, offsets, widths, n, phases, dc);
-    } else {
-        if (offsets != nullptr)
-            unsynced_chunk<OscWave::Square, true>(out, increments, offsets, widths, n, phases, dc);
-        else
-            unsynced_chunk<OscWave::Square, false>(out, increments, offsets, widths, n, phases, dc);
-    }
+// unsynced_chunk for a wave other than the noise, with or without phase
+// offsets; out of line, where the loop has the registers to itself.
+template <OscWave W>
+[[gnu::noinline]] void render_unsynced(float* out, const float* increments, const float* offsets,
+                                       const float* widths, std::size_t n, PhaseRun& phases, DcBlocker& dc) {
+    if (offsets != nullptr)
+        unsynced_chunk<W, true>(out, increments, offsets, widths, n, phases, dc);
+    else
+        unsynced_chunk<W, false>(out, increments, offsets, widths, n, phases, dc);
 }
 
 }  // namespace
@@ -385,19 +382,37 @@ void Oscillator::render(std::span<float> out, std::span<const float> fm, std::sp
 void Oscillator::render_block(float* out, std::size_t count, const float* fm, const float* pm,
                               const float* sync, float sync_ratio, const float* pulse_widths) {
     if (count == 0) return;
-    // The sine and the pulse take the most arithmetic per sample; they go in
-    // passes with the wave four samples at a time. The others cost less as
-    // one loop.
-    if (wave == OscWave::Sine || wave == OscWave::Square) {
+    // The sine and the pulse take the most arithmetic per sample; they go
+    // through render_shaped, with the wave four samples at a time. So do the
+    // triangle and the sawtooth without sync; synced, they and the noise
+    // cost less as one loop.
+    const bool unsynced = sync == nullptr && sync_ratio == 1.f;
+    if (wave == OscWave::Sine || wave == OscWave::Square ||
+        (unsynced && (wave == OscWave::Triangle || wave == OscWave::Sawtooth))) {
         render_shaped(out, count, fm, pm, sync, sync_ratio, pulse_widths);
         return;
     }
     OscillatorRun run{phase_, sync_phase_, frequency, sample_rate_, pulse_width, dc_, noise_};
-    with_wave(wave, [&]<OscWave W>() {
+    const auto loop = [&]<OscWave W>() {
         for (std::size_t i = 0; i < count; ++i)
             out[i] = run.step<W>(fm != nullptr ? fm[i] : 0.f, pm != nullptr ? pm[i] : 0.f,
                                  sync != nullptr ? sync[i] : sync_ratio);
-    });
+    };
+    switch (wave) {
+        case OscWave::Triangle:
+            loop.operator()<OscWave::Triangle>();
+            break;
+        case OscWave::Sawtooth:
+            loop.operator()<OscWave::Sawtooth>();
+            break;
+        case OscWave::Noise:
+            loop.operator()<OscWave::Noise>();
+            break;
+        default:
+            // Not one of the waves: silence through the blocker.
+            loop.operator()<NOT_A_WAVE>();
+            break;
+    }
     phase_ = run.phase;
     sync_phase_ = run.sync_phase;
     dc_ = run.dc;
@@ -422,15 +437,27 @@ void Oscillator::render_shaped(float* out, std::size_t count, const float* fm, c
             widths[i] = pulse_widths != nullptr ? pulse_widths[start + i] : pulse_width;
         if (sync == nullptr && sync_ratio == 1.f && below_one) {
             // The voice's usual case.
-            render_unsynced(wave == OscWave::Sine, y, increments, offsets, widths, n, run, dc_);
+            switch (wave) {
+                case OscWave::Sine:
+                    render_unsynced<OscWave::Sine>(y, increments, offsets, widths, n, run, dc_);
+                    break;
+                case OscWave::Square:
+                    render_unsynced<OscWave::Square>(y, increments, offsets, widths, n, run, dc_);
+                    break;
+                case OscWave::Triangle:
+                    render_unsynced<OscWave::Triangle>(y, increments, offsets, widths, n, run, dc_);
+                    break;
+                default:
+                    render_unsynced<OscWave::Sawtooth>(y, increments, offsets, widths, n, run, dc_);
+                    break;
+            }
             continue;
         }
         run.general(phases, steps, increments, offsets, sync != nullptr ? sync + start : nullptr, sync_ratio,
                     n);
-        if (wave == OscWave::Sine)
-            shape_block<OscWave::Sine>(y, phases, steps, widths, n);
-        else
-            shape_block<OscWave::Square>(y, phases, steps, widths, n);
+        with_wave(wave, [&]<OscWave W>() {
+            if constexpr (W != OscWave::Noise && W != NOT_A_WAVE) shape_block<W>(y, phases, steps, widths, n);
+        });
         const float r = dc_.r;
         float x_prev = dc_.x_prev, y_prev = dc_.y_prev;
         for (std::size_t i = 0; i < n; ++i) y[i] = block_dc(y[i], r, x_prev, y_prev);

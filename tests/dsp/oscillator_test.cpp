@@ -145,8 +145,8 @@ TEST(Oscillator, BlocksWithPerSampleLanesMatchSingleSteps) {
     }
 }
 
-// Without sync the sine and the pulse run phase, wave and DC blocker in one
-// loop; blocks of any length give the bits of single steps: with and without
+// Without sync every wave but the noise runs phase, wave and DC blocker in
+// one loop; blocks of any length give the bits of single steps: with and without
 // FM and phase offsets, steps up to and past a whole cycle, phases that start
 // apart (after a synced block), and a rate so high that the blocker's output
 // falls below its flush threshold.
@@ -167,7 +167,7 @@ TEST(Oscillator, UnsyncedBlocksGiveTheBitsOfSingleSteps) {
     };
     test::SeededRandom random(29);
     constexpr std::size_t N = 700;
-    for (const OscWave wave : {OscWave::Sine, OscWave::Square}) {
+    for (const OscWave wave : {OscWave::Sine, OscWave::Square, OscWave::Triangle, OscWave::Sawtooth}) {
         for (const Case& c : cases) {
             std::vector<float> fm(N), pm(N), widths(N);
             for (std::size_t i = 0; i < N; ++i) {
