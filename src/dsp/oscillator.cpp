@@ -159,15 +159,19 @@ template <OscWave W>
 template <OscWave W>
 [[gnu::always_inline]] inline Float4 shape_group(Float4 x, const float* steps, const float* widths) {
     constexpr float EXACT_TRUNCATION = 0x1p22f;
-    bool vector = all4(abs4(x) < EXACT_TRUNCATION);
-    Float4 p{};
-    if (vector) {
-        p = wrap4(x);
-        // The sine takes a phase of exactly 1 through its own wrap.
-        if constexpr (W == OscWave::Sine) vector = all4(p < 1.f);
+    Float4 p = x;
+    // The wrap leaves phases in [0, 1) as they are (the usual case, without
+    // phase offsets).
+    if (!all4((x >= 0.f) & (x < 1.f))) {
+        bool vector = all4(abs4(x) < EXACT_TRUNCATION);
+        if (vector) {
+            p = wrap4(x);
+            // The sine takes a phase of exactly 1 through its own wrap.
+            if constexpr (W == OscWave::Sine) vector = all4(p < 1.f);
+        }
+        if (!vector) [[unlikely]]
+            return shaped_samples<W>(x, steps, widths);
     }
-    if (!vector) [[unlikely]]
-        return shaped_samples<W>(x, steps, widths);
     if constexpr (W == OscWave::Sine) {
         return fast_sine4(p);
     } else if constexpr (W == OscWave::Square) {
