@@ -58,36 +58,55 @@ public:
     }
 
     // Audio thread. process() for each of `count` samples in place, with the
-    // same result bit for bit, and `finish` applied to each output. A chunk
-    // at a time, in three passes: up, shaping, down. The two branches run
-    // side by side in vector lanes (A in lanes 0 and 2, B in 1 and 3), their
-    // states in registers; the shaping, which has no state, takes four
-    // oversampled values at a time off the recursions' path. `shape4`
-    // shapes four values lane by lane, each as the scalar shape would.
+    // same result bit for bit, and `finish` applied to each output. A part
+    // of the block at a time, in passes: up, shaping, down. The two
+    // branches run side by side in vector lanes (A in lanes 0 and 2, B in 1
+    // and 3), their states in registers; the shaping, which has no state,
+    // takes four oversampled values at a time off the recursions' path. The
+    // way down of one part and the way up of the next share a loop, so the
+    // processor overlaps their recursions. `shape4` shapes four values lane
+    // by lane, each as the scalar shape would.
     template <class Shape4, class Finish>
     void process_block(float* samples, std::size_t count, Shape4&& shape4, Finish&& finish) {
-        constexpr std::size_t CHUNK = 64;
+        constexpr std::size_t PART = 16;
         Lanes up_first = lanes(up_a_.first, up_b_.first), up_second = lanes(up_a_.second, up_b_.second);
         Lanes down_first = lanes(down_a_.first, down_b_.first);
         Lanes down_second = lanes(down_a_.second, down_b_.second);
         float delay = down_delay_;
-        std::array<float, 2 * CHUNK> shaped;  // A's and B's value of each sample in turn
-        for (std::size_t done = 0; done < count; done += CHUNK) {
-            const std::size_t m = std::min(CHUNK, count - done);
-            float* block = samples + done;
-            for (std::size_t i = 0; i < m; ++i) {
-                const Float4 up = up_second.process(up_first.process(splat4(block[i])));
-                shaped[2 * i] = up[0];
-                shaped[2 * i + 1] = up[1];
+        // A's and B's value of each sample in turn, of two parts.
+        std::array<std::array<float, 2 * PART>, 2> shaped;
+        const auto up = [&](float x, float* into) {
+            const Float4 u = up_second.process(up_first.process(splat4(x)));
+            into[0] = u[0];
+            into[1] = u[1];
+        };
+        const auto down = [&](const float* from) {
+            const float a = from[0], b = from[1];
+            const Float4 d = down_second.process(down_first.process(Float4{a, b, a, b}));
+            const float out = flush(0.5f * (d[0] + delay));
+            delay = flush(d[1]);
+            return finish(out);
+        };
+        const auto shape = [&](float* values, std::size_t m) {
+            for (std::size_t j = 0; j < 2 * m; j += 4) store4(&values[j], shape4(load4(&values[j])));
+        };
+        std::size_t m = std::min(PART, count);
+        for (std::size_t i = 0; i < m; ++i) up(samples[i], &shaped[0][2 * i]);
+        shape(shaped[0].data(), m);
+        for (std::size_t start = 0, part = 0; start < count; part ^= 1) {
+            float* now = shaped[part].data();
+            float* next = shaped[part ^ 1].data();
+            const std::size_t next_start = start + m;
+            const std::size_t next_m = next_start < count ? std::min(PART, count - next_start) : 0;
+            // Only the last part is shorter: the next one is never longer.
+            for (std::size_t i = 0; i < next_m; ++i) {
+                up(samples[next_start + i], &next[2 * i]);
+                samples[start + i] = down(&now[2 * i]);
             }
-            for (std::size_t j = 0; j < 2 * m; j += 4) store4(&shaped[j], shape4(load4(&shaped[j])));
-            for (std::size_t i = 0; i < m; ++i) {
-                const float a = shaped[2 * i], b = shaped[2 * i + 1];
-                const Float4 down = down_second.process(down_first.process(Float4{a, b, a, b}));
-                const float out = flush(0.5f * (down[0] + delay));
-                delay = flush(down[1]);
-                block[i] = finish(out);
-            }
+            for (std::size_t i = next_m; i < m; ++i) samples[start + i] = down(&now[2 * i]);
+            shape(next, next_m);
+            start = next_start;
+            m = next_m;
         }
         keep(up_first, up_a_.first, up_b_.first);
         keep(up_second, up_a_.second, up_b_.second);

@@ -129,11 +129,15 @@ TEST(DriveDistortion, SilenceAtRestGivesTheBitsOfEverySampleComputed) {
                 x = oversampler.process(x, [&](float u) { return distortion_curve(algo, u, amount); });
                 if (blocks_dc) x = blocker.process(x);
             }
-            Distortion d;
-            const auto out = test::run_blocks(
-                input, [&](float* x, std::size_t n) { d.process_block(x, n, amount, algo); });
-            ASSERT_EQ(out.size(), expected.size());
-            EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(float)), 0);
+            // Blocks of an odd length as well: the oversampler takes two
+            // samples at a time.
+            for (const std::size_t block : {64, 37}) {
+                Distortion d;
+                const auto out = test::run_blocks(
+                    input, [&](float* x, std::size_t n) { d.process_block(x, n, amount, algo); }, block);
+                ASSERT_EQ(out.size(), expected.size());
+                EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(float)), 0) << block;
+            }
         }
     }
 }
