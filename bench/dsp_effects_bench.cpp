@@ -118,6 +118,29 @@ void BM_Delay(benchmark::State& state) {
 }
 BENCHMARK(BM_Delay);
 
+// A voice's two delays on different blocks, one after the other (0) or as a
+// pair (1).
+void BM_DelayPair(benchmark::State& state) {
+    Delay left, right;
+    for (Delay* d : {&left, &right}) {
+        d->set_sample_rate(RATE);
+        d->set_params(330.f, 0.6f, 0.4f);
+    }
+    const bool pair = state.range(0) != 0;
+    std::array<float, BLOCK> other{};
+    run_blocks(state, [&](float* s) {
+        for (std::size_t i = 0; i < BLOCK; ++i) other[i] = -0.5f * s[i];
+        if (pair) {
+            Delay::process_block_pair(left, right, s, other.data(), BLOCK);
+        } else {
+            left.process_block(s, BLOCK);
+            right.process_block(other.data(), BLOCK);
+        }
+        benchmark::DoNotOptimize(other.data());
+    });
+}
+BENCHMARK(BM_DelayPair)->DenseRange(0, 1);
+
 void BM_Chorus(benchmark::State& state) {
     Chorus c;
     c.set_sample_rate(RATE);

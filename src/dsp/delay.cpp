@@ -92,38 +92,93 @@ bool Delay::holds_only_silence() const {
     return zero_run_ >= line_.size() && lowpass_ == 0.f && dc_in_prev_ == 0.f && dc_out_ == 0.f;
 }
 
-void Delay::process_block(float* samples, std::size_t count) {
+bool Delay::start_chunked_block(float* samples, std::size_t count, float& delay) {
     const std::size_t n = line_.size();
-    if (n == 0 || count == 0) return;
+    if (n == 0 || count == 0) return false;
     time_.set_target(time_ms_);
     // A settled time smoother keeps returning its target.
     if (time_.current() != time_.target()) {
         for (std::size_t i = 0; i < count; ++i) samples[i] = process(samples[i]);
-        return;
+        return false;
     }
     if (holds_only_silence() && all_zero(samples, count)) {
         write_ = (write_ + count) % n;
         zero_run_ += count;
-        return;
+        return false;
     }
     const float max_delay = std::max(static_cast<float>(n) - 4.f, 1.f);
-    const float delay = std::clamp(time_.process() / 1000.f * sample_rate_, 1.f, max_delay);
+    delay = std::clamp(time_.process() / 1000.f * sample_rate_, 1.f, max_delay);
+    return true;
+}
+
+void Delay::process_steps(float* samples, std::size_t count, float delay) {
+    const std::size_t n = line_.size();
+    for (std::size_t i = 0; i < count; ++i) samples[i] = step(samples[i], delay, n);
+}
+
+void Delay::process_block(float* samples, std::size_t count) {
+    float delay = 0.f;
+    if (start_chunked_block(samples, count, delay)) process_chunks(samples, count, delay);
+}
+
+void Delay::process_chunks(float* samples, std::size_t count, float delay) {
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
-        if (!process_chunk(samples, m, delay))
-            for (std::size_t i = 0; i < m; ++i) samples[i] = step(samples[i], delay, n);
+        std::array<float, CHUNK> y;
+        const bool read = read_chunk(y.data(), m, delay);
+        finish_chunk(samples, y.data(), read, m, delay);
         samples += m;
         count -= m;
     }
 }
 
-bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
+void Delay::process_block_pair(Delay& left, Delay& right, float* left_samples, float* right_samples,
+                               std::size_t count) {
+    float left_delay = 0.f, right_delay = 0.f;
+    const bool left_chunks = left.start_chunked_block(left_samples, count, left_delay);
+    const bool right_chunks = right.start_chunked_block(right_samples, count, right_delay);
+    if (!left_chunks || !right_chunks) {
+        // At most one side left to run: nothing to overlap.
+        if (left_chunks) left.process_chunks(left_samples, count, left_delay);
+        if (right_chunks) right.process_chunks(right_samples, count, right_delay);
+        return;
+    }
+    while (count > 0) {
+        const std::size_t m = std::min(count, CHUNK);
+        std::array<float, CHUNK> left_y, right_y;
+        const bool left_read = left.read_chunk(left_y.data(), m, left_delay);
+        const bool right_read = right.read_chunk(right_y.data(), m, right_delay);
+        if (left_read && right_read) {
+            std::array<float, CHUNK> left_dc, right_dc;
+            filter_chunk_pair(left, right, left_y.data(), right_y.data(), left_dc.data(), right_dc.data(), m);
+            left.write_chunk(left_samples, left_y.data(), left_dc.data(), m);
+            right.write_chunk(right_samples, right_y.data(), right_dc.data(), m);
+        } else {
+            left.finish_chunk(left_samples, left_y.data(), left_read, m, left_delay);
+            right.finish_chunk(right_samples, right_y.data(), right_read, m, right_delay);
+        }
+        left_samples += m;
+        right_samples += m;
+        count -= m;
+    }
+}
+
+void Delay::finish_chunk(float* samples, const float* y, bool read, std::size_t count, float delay) {
+    if (!read) {
+        process_steps(samples, count, delay);
+        return;
+    }
+    std::array<float, CHUNK> dc;
+    filter_chunk(y, dc.data(), count);
+    write_chunk(samples, y, dc.data(), count);
+}
+
+bool Delay::read_chunk(float* y, std::size_t count, float delay) const {
     const std::size_t n = line_.size();
     if (n <= CHUNK + 4 || n >= (std::size_t(1) << 24)) return false;
 
     // The reads of the whole chunk first: the same values as sample by
     // sample as long as none falls on a cell the chunk writes before it.
-    std::array<float, CHUNK> y;
     const std::size_t start = write_;
     const Int4 size4 = splat4i(std::int32_t(n));
     const Float4 size_f = to_float4(size4);
@@ -171,20 +226,42 @@ bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
             if ((c >= start ? c - start : c + n - start) < i) return false;
         y[i] = four_point_read(line_.data(), n, whole, pos - static_cast<float>(whole));
     }
+    return true;
+}
 
-    // The loop's filters, one sample after the other.
-    std::array<float, CHUNK> dc;
+void Delay::filter_chunk(const float* y, float* dc, std::size_t count) {
     float lowpass = lowpass_, dc_in_prev = dc_in_prev_, dc_out = dc_out_;
     const float damping = damping_coeff_;
-    for (i = 0; i < count; ++i) dc[i] = loop_filters(y[i], damping, lowpass, dc_in_prev, dc_out);
+    for (std::size_t i = 0; i < count; ++i) dc[i] = loop_filters(y[i], damping, lowpass, dc_in_prev, dc_out);
     lowpass_ = lowpass;
     dc_in_prev_ = dc_in_prev;
     dc_out_ = dc_out;
+}
 
+void Delay::filter_chunk_pair(Delay& left, Delay& right, const float* left_y, const float* right_y,
+                              float* left_dc, float* right_dc, std::size_t count) {
+    float lowpass_l = left.lowpass_, dc_in_prev_l = left.dc_in_prev_, dc_out_l = left.dc_out_;
+    float lowpass_r = right.lowpass_, dc_in_prev_r = right.dc_in_prev_, dc_out_r = right.dc_out_;
+    const float damping_l = left.damping_coeff_, damping_r = right.damping_coeff_;
+    for (std::size_t i = 0; i < count; ++i) {
+        left_dc[i] = loop_filters(left_y[i], damping_l, lowpass_l, dc_in_prev_l, dc_out_l);
+        right_dc[i] = loop_filters(right_y[i], damping_r, lowpass_r, dc_in_prev_r, dc_out_r);
+    }
+    left.lowpass_ = lowpass_l;
+    left.dc_in_prev_ = dc_in_prev_l;
+    left.dc_out_ = dc_out_l;
+    right.lowpass_ = lowpass_r;
+    right.dc_in_prev_ = dc_in_prev_r;
+    right.dc_out_ = dc_out_r;
+}
+
+void Delay::write_chunk(float* samples, const float* y, const float* dc, std::size_t count) {
     // What goes into the line and what comes out.
+    const std::size_t n = line_.size();
     std::array<float, CHUNK> written;
     const float feedback = feedback_, mix = mix_, dry = 1.f - mix_;
-    for (i = 0; i + 4 <= count; i += 4) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
         const Float4 x = load4(samples + i);
         const Float4 fed_back = rational_tanh4(1.5f * load4(&dc[i])) * 0.6666667f * feedback;
         store4(&written[i], flush4(x + fed_back));
@@ -206,7 +283,6 @@ bool Delay::process_chunk(float* samples, std::size_t count, float delay) {
         write_ += run;
         if (write_ >= n) write_ = 0;
     }
-    return true;
 }
 
 }  // namespace varek

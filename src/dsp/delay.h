@@ -33,6 +33,13 @@ public:
     // matter), so that case costs nothing.
     void process_block(float* samples, std::size_t count);
 
+    // Audio thread. process_block of a voice's two sides, `count` samples
+    // each, with the same results; where both take their chunked path, their
+    // loop filters run side by side in one loop, so the two recursions
+    // overlap.
+    static void process_block_pair(Delay& left, Delay& right, float* left_samples, float* right_samples,
+                                   std::size_t count);
+
     // Audio thread. Silences the line and the loop filters; the time jumps
     // to its current setting.
     void reset();
@@ -59,11 +66,28 @@ private:
 
     // One sample at a fixed delay (in samples).
     float step(float x, float delay, std::size_t n);
-    // step() for each of `count` samples (at most CHUNK), the reads of the
-    // chunk first and then its writes; false, with nothing changed, when a
-    // read would fall on a cell the chunk writes first (a delay shorter
-    // than the chunk).
-    bool process_chunk(float* samples, std::size_t count, float delay);
+    // A chunk is step() for each of `count` samples (at most CHUNK) in
+    // three passes: the reads into `y`, the loop filters of the reads into
+    // `dc`, then the writes and outputs. read_chunk returns false, with
+    // nothing changed, when a read would fall on a cell the chunk writes
+    // first (a delay shorter than the chunk).
+    bool read_chunk(float* y, std::size_t count, float delay) const;
+    void filter_chunk(const float* y, float* dc, std::size_t count);
+    // filter_chunk of both sides in one loop.
+    static void filter_chunk_pair(Delay& left, Delay& right, const float* left_y, const float* right_y,
+                                  float* left_dc, float* right_dc, std::size_t count);
+    void write_chunk(float* samples, const float* y, const float* dc, std::size_t count);
+    // process_block's work before its chunks: false, having done the whole
+    // block, where the block does not go through chunks; else the delay in
+    // samples for them.
+    bool start_chunked_block(float* samples, std::size_t count, float& delay);
+    // The chunks of a block that goes through them.
+    void process_chunks(float* samples, std::size_t count, float delay);
+    // A chunk after read_chunk: its filters and writes where `read`, else
+    // step() sample by sample.
+    void finish_chunk(float* samples, const float* y, bool read, std::size_t count, float delay);
+    // step() for each of `count` samples.
+    void process_steps(float* samples, std::size_t count, float delay);
     static constexpr std::size_t CHUNK = 64;
     bool holds_only_silence() const;
 };

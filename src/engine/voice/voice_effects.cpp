@@ -216,8 +216,13 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
     // 12. Delay: a delay with feedback keeps running after its send closed.
     for (Delay* d : {&delay_l, &delay_r}) d->set_params(s.delay_time, s.delay_feedback, s.delay_send);
     if (s.delay_send > OFF || s.delay_feedback > OFF)
-        run_sides(delay_l, delay_r, shared_.delay, mono, l, r,
-                  [](Delay& d, std::span<float> block) { d.process_block(block.data(), block.size()); });
+        run_sides(
+            delay_l, delay_r, shared_.delay, mono, l, r,
+            [](Delay& d, std::span<float> block) { d.process_block(block.data(), block.size()); },
+            [](Delay& left, Delay& right, std::span<float> left_block, std::span<float> right_block) {
+                Delay::process_block_pair(left, right, left_block.data(), right_block.data(),
+                                          left_block.size());
+            });
 
     // 13. First reverb; Hall mode feeds the second reverb instead. The two
     // sides' tanks differ.
