@@ -160,13 +160,15 @@ bool Voice::next_block_step() {
         return true;
     }
 
-    if (work_.pending.filter != nullptr) {
-        // The main filter has run over the left side.
+    // The main filter, left to the owner, has run over the left side; the
+    // right is its copy, so the sides start the effects equal.
+    const bool filtered_for_both = work_.pending.filter != nullptr;
+    if (filtered_for_both) {
         out_r = out_l;
         work_.pending = {};
     }
     const float feedback_amount = std::clamp(p.feedback_amount, 0.f, 1.f);
-    run_effect_chain(mod, mutation.drive, true, same_block(out_l, out_r));
+    run_effect_chain(mod, mutation.drive, true, filtered_for_both || same_block(out_l, out_r));
 
     {
         // The note's pan offset is the same sum for every sample; four
