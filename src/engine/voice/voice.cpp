@@ -158,14 +158,30 @@ std::shared_ptr<const SampleData> Voice::exchange_sample(std::size_t slot,
 
 void Voice::silence() {
     settings_current_ = false;
+    choke_fall_ = {};
     for (Envelope* e :
          {&amp_env, &osc2_env, &noise_env, &noise2_env, &pitch_env, &fm_env, &mod_env1, &mod_env2})
         e->reset();
     click.reset();
-    for (AdvancedFilter* f :
-         {&noise1_filter_l, &noise1_filter_r, &noise2_filter_l, &noise2_filter_r, &filter_l, &filter_r})
+    for (AdvancedFilter* f : {&noise1_filter_l, &noise1_filter_r, &noise2_filter_l, &noise2_filter_r})
         f->reset();
+    clear_sound_before_sends();
+    for (Delay* d : {&delay_l, &delay_r}) d->reset();
+    for (FdnReverb* r : {&reverb_l, &reverb_r}) r->reset();
+    for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->reset();
+    for (SpectralBank* b : {&spectral_l, &spectral_r}) b->reset();
+    out_l.fill(0.f);
+    out_r.fill(0.f);
+    out_silent = true;
+    read_index = VOICE_BLOCK;
+}
+
+void Voice::clear_sound_before_sends() {
+    for (AdvancedFilter* f : {&filter_l, &filter_r}) f->reset();
     for (SnareWire* w : {&wire1, &wire2}) w->reset();
+    noise1_tilt_state = {};
+    noise2_tilt_state = {};
+    feedback_tap = 0.f;
     for (TransientShaper* t : {&transient_l, &transient_r}) t->reset();
     for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r}) f->reset();
     for (BitCrusher* c : {&crusher_l, &crusher_r}) c->reset();
@@ -176,15 +192,6 @@ void Voice::silence() {
     for (Chorus* c : {&chorus_l, &chorus_r}) c->reset();
     widener.reset();
     for (ChannelCompressor* c : {&comp_l, &comp_r}) c->reset();
-    for (Delay* d : {&delay_l, &delay_r}) d->reset();
-    for (FdnReverb* r : {&reverb_l, &reverb_r}) r->reset();
-    for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->reset();
-    for (SpectralBank* b : {&spectral_l, &spectral_r}) b->reset();
-    feedback_tap = 0.f;
-    out_l.fill(0.f);
-    out_r.fill(0.f);
-    out_silent = true;
-    read_index = VOICE_BLOCK;
 }
 
 double Voice::tail_seconds() const {

@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "dsp/advanced_filter.h"
 #include "dsp/biquad.h"
@@ -95,11 +96,15 @@ public:
     // the FM envelope run out on their own.
     void release();
 
-    // Audio thread. Cut short by another channel of its choke group: the
-    // amplitude envelopes fall linearly to silence over `seconds`, starting
-    // with the next frame read, also within a block already rendered (its
-    // frames still to be read take the fall; the envelopes go on from where
-    // it leaves them). Pitch, FM and modulation envelopes run on.
+    // Audio thread. Cut short by another channel of its choke group: a
+    // sounding voice falls linearly from its level at the next frame read to
+    // silence over `seconds`, also within a block already rendered (its
+    // frames still to be read take the fall). The fall is one gain after the
+    // main filter and the effects before the delay, so what they hold falls
+    // with the rest; the delay and the reverbs take the falling sound and
+    // ring out. The amplitude envelopes hold their level meanwhile and end
+    // with the fall; pitch, FM and modulation envelopes run on. A fall under
+    // way carries on as it is.
     void choke(float seconds);
 
     // Audio thread, once per host block before the engine runs: the block's
@@ -298,6 +303,21 @@ private:
     // The second reverb and the spectral bank; `mono`: both sides carry the same block.
     void render_reverb_b(bool mono);
 
+    // A choke's fall (see choke()): the gain of its frame `t`, counted from
+    // the choking hit; the block being rendered takes it where the sends
+    // begin, and the click as it is added.
+    float choke_gain(std::uint64_t t) const;
+    void fade_choked_block(std::span<float, VOICE_BLOCK> left, std::span<float, VOICE_BLOCK> right);
+    void add_choked_click();
+    // The fall has run out: the amplitude envelopes end and the sound held
+    // before the sends is dropped, so that neither the tails nor the next
+    // note hear it.
+    void end_choke();
+    // Clears everything between the amplitude envelopes and the sends: the
+    // main filter, snare wires, colour tilts, the feedback tap and the
+    // effects before the delay.
+    void clear_sound_before_sends();
+
     // Left/right pairs whose right unit is stale while the left one stands
     // for both (see stereo_sides.h).
     struct SharedSides {
@@ -321,6 +341,13 @@ private:
         ModulatedTime osc2_attack, osc2_decay, noise2_attack, noise2_decay;
     };
     ModulatedTimes modulated_times_{};
+    // The choke's fall under way: its length in frames (0: none) and the
+    // frames of it rendered so far.
+    struct ChokeFall {
+        float frames = 0.f;
+        std::uint64_t done = 0;
+    };
+    ChokeFall choke_fall_{};
     VoiceBlockWork work_{};
     float sample_rate_;
     // apply_params has set the units from `params` and nothing has moved

@@ -213,6 +213,10 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
                   });
     }
 
+    // A choke's fall: everything above falls with it, the sends below take
+    // the falling sound.
+    if (choke_fall_.frames > 0.f) fade_choked_block(l, r);
+
     // 12. Delay: a delay with feedback keeps running after its send closed.
     for (Delay* d : {&delay_l, &delay_r}) d->set_params(s.delay_time, s.delay_feedback, s.delay_send);
     if (s.delay_send > OFF || s.delay_feedback > OFF)

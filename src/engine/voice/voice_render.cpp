@@ -108,6 +108,9 @@ bool Voice::start_block() {
     const VoiceParams& p = params;
     work_.pending = {};
     work_.step = 0;
+    // A choke whose fall has run out (or whose sound ended first) leaves the
+    // voice to its tails.
+    if (choke_fall_.frames > 0.f && (choke_gain(choke_fall_.done) == 0.f || !sounding())) end_choke();
 
     if (!sounding()) {
         // Nothing plays: the effects ring out on silence while a delay or
@@ -187,8 +190,11 @@ bool Voice::next_block_step() {
         out_r = right;
     }
 
-    click.process(out_l, out_r, voice::choice<ClickType>(p.click_type, 5), p.click_duration, p.click_tune,
-                  p.click_level);
+    if (choke_fall_.frames > 0.f)
+        add_choked_click();
+    else
+        click.process(out_l, out_r, voice::choice<ClickType>(p.click_type, 5), p.click_duration, p.click_tune,
+                      p.click_level);
 
     feedback_tap = feedback_amount > RENDER_OFF
                        ? rational_tanh((out_l[VOICE_BLOCK - 1] + out_r[VOICE_BLOCK - 1]) * 0.5f)

@@ -1,6 +1,7 @@
 // Starting and ending notes. Audio thread; bounded work, no allocation.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -43,6 +44,9 @@ float pitch_mod_draw(float velocity, float frequency) {
 
 void Voice::trigger(float note_velocity, float mutation_amount, std::optional<float> gate) {
     settings_current_ = false;
+    // A hit during a choke's fall starts from silence, not from the full
+    // level the filter and the effects still hold.
+    if (choke_fall_.frames > 0.f) end_choke();
     gate_factor = gate.value_or(1.f) * voice::hat_mode_factor(params.hat_mode);
     // Without a gate the modulation envelopes go from decay straight into
     // release; with one they hold their sustain until release().
@@ -188,34 +192,71 @@ void Voice::note_on(float note_velocity) {
 }
 
 void Voice::choke(float seconds) {
+    // A fall under way is already steeper than a new one from where it has
+    // got to would be.
+    if (choke_fall_.frames > 0.f || !sounding()) return;
     settings_current_ = false;
-    const float fall = std::max(seconds * sample_rate_, 1.f);
-    // Frames rendered but not yet read lie between the choking hit and the
-    // envelopes: they take the fall as a gain, one step per frame.
+    choke_fall_.frames = std::max(seconds * sample_rate_, 1.f);
+    choke_fall_.done = 0;
+    // Frames rendered but not yet read come after the choking hit: they
+    // take the fall as they are (+0 stays +0).
     const auto waiting = std::size_t(VOICE_BLOCK - std::min<std::uint64_t>(read_index, VOICE_BLOCK));
-    if (waiting > 0 && sounding()) {
-        out_silent = false;
+    if (!out_silent) {
         for (std::size_t t = 0; t < waiting; ++t) {
-            const float gain = std::max(1.f - float(t + 1) / fall, 0.f);
+            const float gain = choke_gain(t);
             out_l[VOICE_BLOCK - waiting + t] *= gain;
             out_r[VOICE_BLOCK - waiting + t] *= gain;
         }
     }
-    const float done = std::min(float(waiting) / fall, 1.f);
-    for (Envelope* envelope : {&amp_env, &osc2_env, &noise_env, &noise2_env}) {
-        const float step = envelope->level / fall;
-        if (!envelope->idle()) envelope->level *= 1.f - done;
-        envelope->choke(step);
+    choke_fall_.done = waiting;
+    // The sources keep their level, so the one gain makes the whole fall: a
+    // straight line from the level at the hit, whatever the filter and the
+    // effects did to the frames before it.
+    for (Envelope* envelope : {&amp_env, &osc2_env, &noise_env, &noise2_env}) envelope->choke(0.f);
+}
+
+float Voice::choke_gain(std::uint64_t t) const {
+    return std::max(1.f - float(t + 1) / choke_fall_.frames, 0.f);
+}
+
+void Voice::fade_choked_block(std::span<float, VOICE_BLOCK> left, std::span<float, VOICE_BLOCK> right) {
+    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+        const float gain = choke_gain(choke_fall_.done + i);
+        left[i] *= gain;
+        right[i] *= gain;
     }
+}
+
+void Voice::add_choked_click() {
+    const VoiceParams& p = params;
+    std::array<float, VOICE_BLOCK> left{}, right{};
+    click.process(left, right, voice::choice<ClickType>(p.click_type, 5), p.click_duration, p.click_tune,
+                  p.click_level);
+    for (std::size_t i = 0; i < VOICE_BLOCK; ++i) {
+        const float gain = choke_gain(choke_fall_.done + i);
+        out_l[i] += gain * left[i];
+        out_r[i] += gain * right[i];
+    }
+    choke_fall_.done += VOICE_BLOCK;
+}
+
+void Voice::end_choke() {
+    settings_current_ = false;
+    choke_fall_ = {};
+    for (Envelope* envelope : {&amp_env, &osc2_env, &noise_env, &noise2_env}) envelope->reset();
+    click.reset();
+    clear_sound_before_sends();
 }
 
 void Voice::release() {
     settings_current_ = false;
-    for (Envelope* env : {&amp_env, &noise_env}) {
-        env->release = GATE_RELEASE;
-        env->set_times();
-        env->enter_release(env->level / std::max(GATE_RELEASE * sample_rate_, 1.f));
-    }
+    // A choked note is past its gate: its fall alone ends it.
+    if (choke_fall_.frames == 0.f)
+        for (Envelope* env : {&amp_env, &noise_env}) {
+            env->release = GATE_RELEASE;
+            env->set_times();
+            env->enter_release(env->level / std::max(GATE_RELEASE * sample_rate_, 1.f));
+        }
     for (Envelope* env : {&pitch_env, &mod_env1, &mod_env2})
         env->enter_release(env->level / std::max(env->release * sample_rate_, 1.f));
 }

@@ -249,34 +249,59 @@ TEST(EngineClock, EventsDueTogetherFireLastInFirstOut) {
     EXPECT_EQ(played.note_on[0].sample, played.note_on[1].sample);
 }
 
-// Channel 0 (a long 1 kHz tone) after channel 1 is hit at frame `hit`, in
-// host blocks of 100 frames, so that the hit lands off the voices' 64-frame
-// grid; `choke`: both channels share a choke group.
-std::vector<float> tone_after_hit(float rate, std::size_t hit, bool choke) {
-    EngineHarness h(rate);
+// Channel 0 (a long 1 kHz tone through `filter`) from one tone period
+// before channel 1 is hit at frame `hit` until `after_seconds` after it, in
+// host blocks of 100 frames, so that the hit lands anywhere on the voices'
+// 64-frame grid; `choke`: both channels share a choke group. `setup`
+// changes channel 0's record further.
+struct ChokeScene {
+    float rate = 48000.f;
+    std::size_t hit = 704;
+    FilterVoiceParams filter{};
+    bool choke = true;
+    void (*setup)(VoiceParams&) = nullptr;
+    float after_seconds = 0.02f;
+};
+
+std::size_t tone_period(float rate) {
+    return std::size_t(std::lround(rate / 1000.f));
+}
+
+std::vector<float> tone_around_hit(const ChokeScene& scene) {
+    EngineHarness h(scene.rate);
     h.params[0] = plain_sine(1000.f, 2000.f);
     h.params[0].noise.decay = 2000.f;
     h.params[0].choke_group = 1;
+    h.params[0].filter = scene.filter;
+    if (scene.setup != nullptr) scene.setup(h.params[0]);
     h.params[1] = plain_sine(300.f, 100.f);
-    h.params[1].choke_group = choke ? 1 : 0;
+    h.params[1].choke_group = scene.choke ? 1 : 0;
     h.play(64, false);
     h.engine().trigger_channel(0, ChannelHit{});
-    h.play(hit - 64, false, 120.f, 100);
+    const std::size_t period = tone_period(scene.rate);
+    h.play(scene.hit - 64 - period, false, 120.f, 100);
+    std::vector<float> out = h.play(period, false, 120.f, 100).channel_l[0];
     h.engine().trigger_channel(1, ChannelHit{});
-    const Played after = h.play(std::size_t(0.02f * rate), false, 120.f, 100);
+    const Played after = h.play(std::size_t(scene.after_seconds * scene.rate), false, 120.f, 100);
     const Voice& voice = h.engine().voices[0];
-    if (choke) {
+    if (scene.choke) {
         EXPECT_TRUE(voice.amp_env.idle());
         EXPECT_TRUE(voice.noise_env.idle());
         EXPECT_NE(voice.pitch_env.stage, EnvelopeStage::Release);  // left alone
     }
-    return after.channel_l[0];
+    out.insert(out.end(), after.channel_l[0].begin(), after.channel_l[0].end());
+    return out;
+}
+
+std::vector<float> tone_after_hit(float rate, std::size_t hit, bool choke) {
+    const std::vector<float> around = tone_around_hit({.rate = rate, .hit = hit, .choke = choke});
+    return {around.begin() + std::ptrdiff_t(tone_period(rate)), around.end()};
 }
 
 // A choke cuts the other channel at the choking hit's own frame, also in the
 // middle of the 64-frame block the voice has rendered already: against the
 // tone left alone, the choked one falls linearly to silence in 5 ms at every
-// rate.
+// rate. At 8 kHz the voice's filter, wide open, still sits at 3.92 kHz.
 TEST(EngineClock, AChokeFallsToSilenceIn5MsFromTheHitsOwnFrame) {
     for (const float rate : {8000.f, 44100.f, 192000.f}) {
         for (const std::size_t off_grid : {1u, 37u, 63u}) {
@@ -301,10 +326,106 @@ TEST(EngineClock, AChokeFallsToSilenceIn5MsFromTheHitsOwnFrame) {
                             0.03)
                     << "eighth " << k;
             }
-            // What the filter still holds rings out far down.
-            EXPECT_LT(peak(std::span(choked).subspan(std::size_t(std::ceil(fall)))), 0.02f * level);
+            // Nothing the filter held comes back: 60 dB down from 5 ms on.
+            EXPECT_LT(peak(std::span(choked).subspan(std::size_t(std::ceil(fall)))), 1e-3f * level);
         }
     }
+}
+
+// The tone's level (its peak over one period) from the period before the
+// hit on: through a low-pass, a high-pass that keeps only a trace of the
+// tone and a resonant low-pass, at 8, 44.1 and 192 kHz, a choke on the grid
+// or off it never lets the level rise, and leaves nothing 60 dB below the
+// level at the hit from 5 ms on (no burst of what the filter still held at
+// the next block).
+TEST(EngineClock, AChokeThroughAFilterNeverRisesAndIsGoneAfter5Ms) {
+    struct Filter {
+        const char* name;
+        FilterVoiceParams params;
+    };
+    const Filter filters[] = {
+        {"low-pass 1.5 kHz", {.cutoff = 1500.f, .mode = std::uint8_t(FilterMode::LowPass)}},
+        {"high-pass 6 kHz", {.cutoff = 6000.f, .mode = std::uint8_t(FilterMode::HighPass)}},
+        {"resonant low-pass 1.5 kHz",
+         {.cutoff = 1500.f, .res = 0.9f, .mode = std::uint8_t(FilterMode::LowPass)}},
+    };
+    for (const float rate : {8000.f, 44100.f, 192000.f}) {
+        // Some 25 ms into the note, where the filter has settled.
+        const std::size_t grid = 64 * std::size_t(0.025f * rate / 64.f);
+        for (const Filter& filter : filters) {
+            for (const std::size_t off_grid : {0u, 1u, 37u, 63u}) {
+                SCOPED_TRACE(testing::Message()
+                             << filter.name << ", " << rate << " Hz, " << off_grid << " frames into a block");
+                const std::vector<float> x =
+                    tone_around_hit({.rate = rate, .hit = grid + off_grid, .filter = filter.params});
+                const std::size_t period = tone_period(rate);
+                float level = peak(std::span(x).first(period));
+                ASSERT_GT(level, 1e-5f);
+                const float at_hit = level;
+                const std::size_t fall = std::size_t(std::ceil(0.005f * rate));
+                for (std::size_t from = period; from < period + fall; from += period) {
+                    const float next = peak(std::span(x).subspan(from, period));
+                    EXPECT_LE(next, level * 1.01f) << "at frame " << from - period << " after the hit";
+                    level = next;
+                }
+                EXPECT_LT(peak(std::span(x).subspan(period + fall)), 1e-3f * at_hit);
+            }
+        }
+    }
+}
+
+// The delay and the reverbs take the falling sound and ring out; what the
+// effects before them hold (here a chorus) falls with the voice. The tone
+// starts at frame 64 and is choked 30 ms later, off the grid; its echo
+// comes 200 ms after it.
+TEST(EngineClock, AChokedChannelsDelayEchoesTheFallAndNothingElseRings) {
+    constexpr float RATE = 48000.f;
+    constexpr std::size_t HIT = 64 * 23 + 37;
+    constexpr std::size_t ECHO = 9600;
+    const auto chorus_and_delay = [](VoiceParams& p) {
+        p.fx.chorus_mix = 0.5f;
+        p.fx.delay_send = 0.5f;
+        p.fx.delay_feedback = 0.f;
+        p.fx.delay_time = 200.f;
+    };
+    const std::vector<float> x =
+        tone_around_hit({.rate = RATE, .hit = HIT, .setup = chorus_and_delay, .after_seconds = 0.25f});
+    const std::size_t period = tone_period(RATE);
+    const std::size_t fall = 240;
+    // Frame f of the engine's output sits at x[f - HIT + period].
+    const auto at = [&](std::size_t frame) { return frame + period - HIT; };
+    const float level = peak(std::span(x).first(period));
+    ASSERT_GT(level, 0.3f);
+    // Between the fall's end and the first echo of the note: nothing.
+    EXPECT_LT(peak(std::span(x).subspan(at(HIT + fall), 64 + ECHO - HIT - fall)), 1e-3f * level);
+    // The echo of the note up to the choke, then of its fall, then nothing.
+    EXPECT_GT(peak(std::span(x).subspan(at(64 + ECHO), HIT - 64)), 0.2f * level);
+    EXPECT_LT(peak(std::span(x).subspan(at(HIT + ECHO + fall + 64))), 1e-3f * level);
+}
+
+// A hit on the choked channel during its fall ends the fall: the new note
+// (a slow attack) plays in full, and nothing of the level the resonant
+// filter held before the choke comes back as it starts.
+TEST(EngineClock, AHitDuringAChokesFallStartsAFreshNote) {
+    EngineHarness h(48000.f);
+    h.params[0] = plain_sine(1000.f, 2000.f);
+    h.params[0].osc.attack = 20.f;
+    h.params[0].choke_group = 1;
+    h.params[0].filter = {.cutoff = 1500.f, .res = 0.9f};
+    h.params[1] = plain_sine(300.f, 100.f);
+    h.params[1].choke_group = 1;
+    h.play(64, false);
+    h.engine().trigger_channel(0, ChannelHit{});
+    h.play(64 * 20 + 37 - 48, false, 120.f, 100);
+    const float level = peak(h.play(48, false, 120.f, 100).channel_l[0]);  // the last ms
+    h.engine().trigger_channel(1, ChannelHit{});
+    h.play(48, false, 120.f, 100);
+    const float falling = peak(h.play(48, false, 120.f, 100).channel_l[0]);  // the second ms of the fall
+    ASSERT_LT(falling, 0.9f * level);
+    h.engine().trigger_channel(0, ChannelHit{});
+    const Played again = h.play(1200, false, 120.f, 100);  // 25 ms
+    EXPECT_LT(peak(std::span(again.channel_l[0]).first(24)), falling);
+    EXPECT_GT(peak(std::span(again.channel_l[0]).subspan(960)), 0.5f * level);
 }
 
 }  // namespace
