@@ -13,8 +13,6 @@
 #include "editor/pattern/pattern_toolbar.h"
 #include "editor/pattern/step_grid.h"
 #include "editor/pattern/step_tools.h"
-#include "patch/capture_layer_patch.h"
-#include "patch/drum_patch_file.h"
 
 namespace varek {
 namespace {
@@ -68,10 +66,6 @@ std::size_t edited_pattern_index(bool fill_active, std::uint64_t current_pattern
 
 void reset_lane_steps(ChannelPattern& pattern, LaneMode mode) {
     for (Step& step : pattern.steps) reset_lane_field(step, mode);
-}
-
-std::string channel_preset_text(const ChannelParams& channel) {
-    return serialize_drum_patch(capture_layer_patch(channel, 0));
 }
 
 PresetRequest pattern_body(EditorContext& ui, EditorState& state, ParamSetter& setter, std::size_t channel) {

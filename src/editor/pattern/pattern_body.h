@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "editor/pattern/pattern_frame.h"
 
@@ -21,10 +20,6 @@ std::size_t edited_pattern_index(bool fill_active, std::uint64_t current_pattern
 // Any thread. What switching a lane's auto-randomize off writes into every
 // held step: its neutral value (Trig and Custom change nothing).
 void reset_lane_steps(ChannelPattern& pattern, LaneMode mode);
-
-// Any thread. The drum-patch text a channel preset saves: layer A, whatever
-// layer the editor shows.
-std::string channel_preset_text(const ChannelParams& channel);
 
 // Draws the body; returns the preset request the toolbar raised.
 PresetRequest pattern_body(EditorContext& ui, EditorState& state, ParamSetter& setter, std::size_t channel);

@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include "editor/pattern/pattern_body.h"
+#include "editor/sidebar/patch_file_actions.h"
+#include "editor/sidebar/sidebar_dialogs.h"
 
 namespace varek {
 
@@ -15,9 +17,13 @@ void pattern_editor_panel(EditorContext& ui, EditorState& state, ParamSetter& se
     ImGui::BeginGroup();
     const PresetRequest request = pattern_body(ui, state, setter, channel);
     ImGui::EndGroup();
-    // The file dialogs that carry out a preset request are not built yet:
-    // the request is kept where they will pick it up.
-    if (request != PresetRequest::None) ui.memory.set(gui_id("pattern_preset_request"), request);
+    // The same dialogs as the channel menu's preset actions: a loaded patch
+    // comes back through the file results, which the sidebar applies.
+    if (request == PresetRequest::Load) {
+        start_open_patch_dialog(state, channel);
+    } else if (request == PresetRequest::Save) {
+        start_save_patch_dialog(state, channel_patch_text(state, channel));
+    }
 }
 
 }  // namespace varek

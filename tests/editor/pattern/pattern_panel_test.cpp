@@ -10,6 +10,7 @@
 #include "editor/pattern/pattern_body.h"
 #include "editor/pattern/pattern_editor_panel.h"
 #include "editor/pattern/pattern_memory.h"
+#include "editor/sidebar/patch_file_actions.h"
 #include "support/editor/editor_harness.h"
 #include "support/engine_harness.h"
 #include "widgets/widgets.h"
@@ -219,14 +220,12 @@ TEST(PatternPanel, ShiftInTheTrigLaneOverARangeMovesTriggersOnly) {
 TEST(PatternPanel, SavingAPresetWritesLayerAWhateverLayerIsShown) {
     PatternPanel p;
     ChannelParams& channel = p.h.state().params->channels[0];
-    const std::string a = channel_preset_text(channel);
+    const std::string a = channel_patch_text(p.h.state(), 0);
     // Layer B differs; the text does not follow it.
     channel.layer_b.level.set_value(3.f);
-    EXPECT_TRUE(channel_preset_text(channel) == a);
+    EXPECT_TRUE(channel_patch_text(p.h.state(), 0) == a);
     channel.layer_a.level.set_value(-7.f);
-    EXPECT_FALSE(channel_preset_text(channel) == a);
-    p.click("\xF0\x9F\x92\xBE");
-    EXPECT_EQ(p.h.memory().get(gui_id("pattern_preset_request"), PresetRequest::None), PresetRequest::Save);
+    EXPECT_FALSE(channel_patch_text(p.h.state(), 0) == a);
 }
 
 TEST(PatternPanel, SwitchingVolumesAutoRandomizeOffSetsEveryHeldStepToFull) {
