@@ -1,5 +1,6 @@
 #include "widgets/widgets.h"
 
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <cstdio>
@@ -59,6 +60,11 @@ bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags)
     const bool changed = ImGui::InputText(label, &text, flags);
     record_last_item("text_input", label, text);
     return changed;
+}
+
+bool text_field_has_keyboard() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    return g != nullptr && g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID;
 }
 
 }  // namespace varek::widget

@@ -32,4 +32,8 @@ bool slider_float(const char* label, float& value, float min, float max, const c
 // A one-line text field; true when the text changed this frame.
 bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags = 0);
 
+// Whether a text field being edited (also a slider typed into) has the
+// keyboard: keys that type text then belong to it, not to shortcuts.
+bool text_field_has_keyboard();
+
 }  // namespace varek::widget

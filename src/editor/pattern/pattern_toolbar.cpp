@@ -61,8 +61,10 @@ void steps_and_rate(PatternFrame& frame) {
 
 void play_switch(PatternFrame& frame, bool running) {
     BoolParam& seq_run = frame.state.params->seq_run;
-    // Space toggles whatever has the keyboard focus, text fields included.
-    const bool space = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space), false);
+    // Space plays and stops from anywhere but a text field being typed
+    // into, where it is a space ("Big Kick").
+    const bool space =
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space), false) && !widget::text_field_has_keyboard();
     ButtonLook look = toggle_look(running, PATTERN_ACCENT, ImVec2(60.f, 20.f));
     look.bold = true;
     if (running) look.text = BUTTON_ON_TEXT;

@@ -1,26 +1,18 @@
 #include "editor/shortcuts/keyboard_shortcuts.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <atomic>
 #include <utility>
 
 #include "editor/shortcuts/shortcut_keys.h"
 #include "editor/undo/undo_steps.h"
+#include "widgets/widgets.h"
 
 namespace varek {
 namespace {
 
 const GuiId FRAME_KEYS_ID = gui_id("shortcut_frame_keys");
-
-// A text field being edited (also a slider typed into) has the keyboard:
-// digits and letters then type into it.
-bool widget_has_keyboard() {
-    const ImGuiContext* g = ImGui::GetCurrentContext();
-    if (g == nullptr) return false;
-    return g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID;
-}
 
 void flip(std::atomic<bool>& flag) {
     flag.store(!flag.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -51,7 +43,8 @@ void launch_clip(EditorState& state, std::size_t channel) {
 bool shortcut_key_event(GuiMemory& memory, const EditorKeyEvent& event) {
     if (!event.pressed) return false;
     FrameKeys& keys = memory.get_or_insert<FrameKeys>(FRAME_KEYS_ID);
-    keys.widget_focus = widget_has_keyboard();
+    // Digits and letters type into a text field that has the keyboard.
+    keys.widget_focus = widget::text_field_has_keyboard();
     const ShortcutPress press{event.key, event.ctrl, event.shift, event.alt};
     keys.presses.push_back(press);
     if (!event.text.empty()) keys.texts.emplace_back(event.text);

@@ -95,7 +95,7 @@ TEST(PatternPanel, SlotClicksSelectWhileStoppedAndQueueWhileRunning) {
     EXPECT_TRUE(p.h.state().song_dirty->load());
 }
 
-TEST(PatternPanel, SpaceAndAClickInOneFrameToggleOnceAndSpaceReachesPastATextField) {
+TEST(PatternPanel, SpaceAndAClickInOneFrameToggleOnceAndSpaceIsTextInATextField) {
     PatternPanel p;
     const ImVec2 play = p.widget("PLAY##run").centre();
     p.h.gui().move_mouse(play);
@@ -115,20 +115,47 @@ TEST(PatternPanel, SpaceAndAClickInOneFrameToggleOnceAndSpaceReachesPastATextFie
     EXPECT_EQ(calls[2].kind, ParamSetterCall::Kind::End);
     EXPECT_TRUE(p.h.state().params->seq_run.value());
 
-    // A text field with the keyboard focus does not keep Space from the switch.
-    std::string text;
-    auto with_field = p.h.panel_body([&](EditorContext& ui) {
-        widget::input_text("##name", text);
-        pattern_editor_panel(ui, p.h.state(), p.h.setter(), p.channel);
-    });
-    p.h.gui().frame(with_field);
-    p.h.gui().click("##name", with_field);
-    p.h.gui().set_key(ImGuiKey_Space, true);
-    p.h.gui().frame(with_field);
-    p.h.gui().set_key(ImGuiKey_Space, false);
-    p.h.gui().frame(with_field);
-    EXPECT_FALSE(p.h.state().params->seq_run.value());
-    EXPECT_EQ(p.seq_run_sets(), 6u);
+    // Typing "Big Kick" into a field drawn before the toolbar, or in a window
+    // drawn after it: the space lands in the text and the transport stays as
+    // it was.
+    for (const bool field_first : {true, false}) {
+        const bool running = p.h.state().params->seq_run.value();
+        const std::size_t sets = p.seq_run_sets();
+        std::string text;
+        auto with_field = p.h.panel_body([&](EditorContext& ui) {
+            if (field_first) widget::input_text("##name", text);
+            pattern_editor_panel(ui, p.h.state(), p.h.setter(), p.channel);
+            if (field_first) return;
+            ImGui::SetNextWindowPos(ImVec2(600.f, 600.f));
+            ImGui::Begin("prompt window");
+            widget::input_text("##name", text);
+            ImGui::End();
+        });
+        p.h.gui().frame(with_field);
+        p.h.gui().click("##name", with_field);
+        p.h.gui().type("Big");
+        p.h.gui().frame(with_field);
+        p.h.gui().set_key(ImGuiKey_Space, true);
+        p.h.gui().type(" ");
+        p.h.gui().frame(with_field);
+        p.h.gui().set_key(ImGuiKey_Space, false);
+        p.h.gui().type("Kick");
+        p.h.gui().frame(with_field);
+        EXPECT_EQ(text, "Big Kick") << (field_first ? "field first" : "field last");
+        EXPECT_EQ(p.seq_run_sets(), sets) << (field_first ? "field first" : "field last");
+
+        // Once Enter has left the field, Space plays and stops again.
+        p.h.gui().set_key(ImGuiKey_Enter, true);
+        p.h.gui().frame(with_field);
+        p.h.gui().set_key(ImGuiKey_Enter, false);
+        p.h.gui().frame(with_field);
+        p.h.gui().set_key(ImGuiKey_Space, true);
+        p.h.gui().frame(with_field);
+        p.h.gui().set_key(ImGuiKey_Space, false);
+        p.h.gui().frame(with_field);
+        EXPECT_EQ(p.seq_run_sets(), sets + 3u);
+        EXPECT_EQ(p.h.state().params->seq_run.value(), !running);
+    }
 }
 
 TEST(PatternPanel, TheStepsFieldDragsOneStepPerTenPointsWithinOneToSixtyFour) {
