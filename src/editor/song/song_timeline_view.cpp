@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +32,8 @@ constexpr float MARK_RADIUS = 4.f;
 constexpr float MARK_INSET = 6.f;
 constexpr float OUTLINE_WIDTH = 2.f;
 constexpr float OUTLINE_GROW = 2.f;
+constexpr const char* EDIT_AUTOMATION = "Edit Automation";
+constexpr const char* REMOVE_FROM_SONG = "Remove from Song";
 constexpr const char* CHAIN_HINT = "Add the current pattern chain to the song timeline";
 constexpr const char* LIVE_HINT =
     "Live Recording: Enable 'REC' and 'SONG MODE', then toggle Mutes/Solos during playback to record "
@@ -71,14 +72,18 @@ void song_editor_header(EditorState& state) {
     if (styled_button(" CLEAR ALL ", clear)) timeline_clear_all(state);
 }
 
-// A block's context menu; either action closes it.
+// A block's context menu; either action closes it. The menu takes the size
+// of what it holds, so its buttons bring their width along: both as wide as
+// the longer label.
 void song_block_menu(EditorState& state, std::uint64_t slot, const SongBlock& block) {
-    const ImVec2 full_width(-FLT_MIN, 0.f);
-    if (widget::button("Edit Automation", full_width)) {
+    const float label_width =
+        std::max(ImGui::CalcTextSize(EDIT_AUTOMATION).x, ImGui::CalcTextSize(REMOVE_FROM_SONG).x);
+    const ImVec2 full_width(label_width + 2.f * ImGui::GetStyle().FramePadding.x, 0.f);
+    if (widget::button(EDIT_AUTOMATION, full_width)) {
         timeline_edit_automation(state, slot, block.pattern);
         ImGui::CloseCurrentPopup();
     }
-    if (widget::button("Remove from Song", full_width)) {
+    if (widget::button(REMOVE_FROM_SONG, full_width)) {
         timeline_remove_block(state, slot, block);
         ImGui::CloseCurrentPopup();
     }

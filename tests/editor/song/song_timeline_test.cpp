@@ -242,7 +242,20 @@ TEST(SongTimelinePanel, AddButtonsBuildTheSongAndABlocksMenuRemovesIt) {
     EXPECT_EQ(p.h.state().automation_song_pos, 1u);
 
     p.click("C##song_block0", 1);
-    p.h.gui().frame(p.body);
+    // The menu's two buttons are as wide as their longer label and side by
+    // side with nothing cut: the menu takes its width from them.
+    float label_width = 0.f;
+    float font_size = 0.f;
+    p.h.gui().frame([&] {
+        p.body();
+        label_width = ImGui::CalcTextSize("Remove from Song").x;
+        font_size = ImGui::GetFontSize();
+    });
+    for (const char* label : {"Edit Automation", "Remove from Song"}) {
+        const WidgetRecord& button = p.h.gui().widget(label);
+        EXPECT_GE(button.max.x - button.min.x, label_width) << label;
+        EXPECT_GE(button.max.y - button.min.y, font_size) << label;
+    }
     p.click("Remove from Song");
     EXPECT_EQ(p.chain(), (std::vector<std::uint64_t>{0, 11}));
     p.h.gui().frame(p.body);
