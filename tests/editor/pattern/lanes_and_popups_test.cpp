@@ -10,6 +10,7 @@
 #include "editor/pattern/custom_lane_edits.h"
 #include "editor/pattern/lane_param_names.h"
 #include "editor/pattern/pattern_copy_popup.h"
+#include "editor/pattern/popup_below.h"
 #include "editor/pattern/step_grid.h"
 #include "editor/pattern/step_grid_edits.h"
 #include "editor/pattern/step_popups.h"
@@ -136,6 +137,33 @@ TEST(TrigConditions, OnlyTheSameKindAndNumbersMatchAChoice) {
     for (const TrigConditionChoice& c : trig_condition_choices())
         EXPECT_FALSE(same_trig_condition(c.condition, TrigCondition::ratio(1, 8))) << c.label;
     EXPECT_EQ(trig_condition_choices().size(), 14u);
+}
+
+TEST(PopupPlace, BelowWhenItFitsElseAboveElseCutToTheLargerRoom) {
+    // A window area of 0..400 x 0..300 and an anchor 40 wide, 20 high.
+    const ImVec2 area_min(0.f, 0.f), area_max(400.f, 300.f);
+    struct Case {
+        const char* what;
+        ImVec2 anchor_min;
+        ImVec2 size;
+        ImVec2 position;
+        float max_height;
+    } cases[] = {
+        {"room below", {50.f, 100.f}, {100.f, 150.f}, {50.f, 120.f}, 180.f},
+        {"exactly the room below", {50.f, 100.f}, {100.f, 180.f}, {50.f, 120.f}, 180.f},
+        {"room above only", {50.f, 240.f}, {100.f, 200.f}, {50.f, 40.f}, 240.f},
+        {"neither, more above", {50.f, 200.f}, {100.f, 290.f}, {50.f, 0.f}, 200.f},
+        {"neither, more below", {50.f, 60.f}, {100.f, 290.f}, {50.f, 80.f}, 220.f},
+        {"moved left to end inside", {350.f, 100.f}, {100.f, 50.f}, {300.f, 120.f}, 180.f},
+        {"wider than the area", {350.f, 100.f}, {500.f, 50.f}, {0.f, 120.f}, 180.f},
+    };
+    for (const Case& c : cases) {
+        const ImVec2 anchor_max(c.anchor_min.x + 40.f, c.anchor_min.y + 20.f);
+        const PopupPlace place = place_popup(c.anchor_min, anchor_max, c.size, area_min, area_max);
+        EXPECT_EQ(place.position.x, c.position.x) << c.what;
+        EXPECT_EQ(place.position.y, c.position.y) << c.what;
+        EXPECT_EQ(place.max_height, c.max_height) << c.what;
+    }
 }
 
 TEST(StepGridGeometry, CellsShareTheWidthDownToEighteenPoints) {

@@ -10,6 +10,7 @@
 #include "editor/pattern/pattern_body.h"
 #include "editor/pattern/pattern_editor_panel.h"
 #include "editor/pattern/pattern_memory.h"
+#include "editor/pattern/step_popups.h"
 #include "editor/sidebar/patch_file_actions.h"
 #include "support/editor/editor_harness.h"
 #include "support/engine_harness.h"
@@ -339,6 +340,39 @@ TEST(PatternPanel, AShiftPressOpensTheLockPopupBelowTheCellAndEscapeClosesIt) {
     p.h.gui().frame(p.body);
     EXPECT_EQ(p.h.gui().widgets().find("No locks on this step.\nAdd via the Lane-paint mode (mode 11)."),
               nullptr);
+}
+
+// The whole editor in the window it first opens with: the step cells sit
+// near its foot, so the chooser of step 5 opens above the cell, every one of
+// its fourteen rows inside the window, and a click on the last one lands.
+TEST(PatternPanel, TheTrigConditionChooserStaysInsideTheWindowAndEveryRowCanBePicked) {
+    EditorHarness::Options options;
+    options.window_width = 1080.f;
+    options.window_height = 664.f;
+    EditorHarness h(options);
+    {
+        auto set = h.state().patterns->lock();
+        set->patterns[0].channels[0].steps[4].trigger = true;
+    }
+    h.frame(2);
+    const WidgetRecord cell = h.widget("step 5");
+    h.gui().move_mouse(ImVec2(cell.min.x + (cell.max.x - cell.min.x) * 0.25f, cell.min.y + 12.f));
+    h.frame();
+    h.gui().press(1);
+    h.frame();
+    h.gui().release(1);
+    h.frame(3);  // a new popup measures itself in a hidden frame
+    const float bottom = h.shell().logical_height();
+    for (const TrigConditionChoice& choice : trig_condition_choices()) {
+        const WidgetRecord& row = h.widget(choice.label);
+        EXPECT_GE(row.min.y, 0.f) << choice.label;
+        EXPECT_LE(row.max.y, bottom) << choice.label;
+    }
+    EXPECT_LT(h.widget(trig_condition_choices().back().label).max.y, cell.min.y)
+        << "it opened above the cell";
+    h.click(trig_condition_choices().back().label);
+    auto set = h.state().patterns->lock();
+    EXPECT_TRUE(set->patterns[0].channels[0].steps[4].trig_condition == TrigCondition::not_ratio(2, 2));
 }
 
 }  // namespace
