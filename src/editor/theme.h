@@ -21,6 +21,9 @@ inline constexpr Rgba PANEL_FILL{19, 22, 31};
 inline constexpr Rgba WIDGET_FILL{30, 35, 45};
 inline constexpr Rgba WIDGET_HOVERED_FILL{60, 65, 75};
 inline constexpr Rgba WIDGET_ACTIVE_FILL{70, 75, 85};
+// Behind drop-down lists, menus and tooltips: opaque, so that nothing under
+// a list shows through its rows.
+inline constexpr Rgba POPUP_FILL{20, 20, 20};
 // The line each panel draws along its inner edge.
 inline constexpr Rgba PANEL_SEPARATOR{60, 60, 60};
 
