@@ -74,6 +74,28 @@ void Stage::frames(int count) {
     for (int i = 0; i < count; ++i) shell_->capture_frame();
 }
 
+std::optional<WidgetRecord> Stage::find(std::string_view label) {
+    if (shell_ == nullptr) return std::nullopt;
+    WidgetRegistry registry;
+    {
+        ScopedWidgetRegistry recording(registry);
+        frames(1);
+    }
+    const WidgetRecord* found = registry.find(label);
+    if (found == nullptr) {
+        errors_.push_back("no widget labelled '" + std::string(label) + "' is drawn");
+        return std::nullopt;
+    }
+    return *found;
+}
+
+bool Stage::click(std::string_view label, int button) {
+    const std::optional<WidgetRecord> widget = find(label);
+    if (!widget) return false;
+    click(widget->centre().x, widget->centre().y, button);
+    return true;
+}
+
 void Stage::picture(const std::string& name) {
     if (shell_ == nullptr) {
         errors_.push_back(name + ": no window is open");

@@ -19,11 +19,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/gui/editor_shell.h"
 #include "framework/params/param_setter.h"
+#include "widgets/widget_registry.h"
 
 namespace varek::gallery {
 
@@ -68,6 +71,11 @@ public:
     void click(float x, float y, int button = 0);
     // Runs frames without keeping them (popups opening, layout settling).
     void frames(int count);
+    // The widget labelled `label` (as the widget registry names it) in a
+    // frame drawn now; none, and an error noted, when no such widget is drawn.
+    std::optional<WidgetRecord> find(std::string_view label);
+    // Clicks the middle of that widget; false when there is none.
+    bool click(std::string_view label, int button = 0);
     // Draws a frame and writes it to `<name>.png`.
     void picture(const std::string& name);
 

@@ -1,6 +1,6 @@
 // Pictures of the song timeline (song mode): an empty song, and a song of
 // several blocks with one selected, automation marks and the playing block
-// lit while the sequencer runs.
+// lit while the sequencer runs, and a block's right-click menu.
 
 #include <memory>
 
@@ -69,6 +69,20 @@ GALLERY_SCENE(song_automation_window) {
     auto window = stage.open(*instrument.editor);
     stage.frames(2);
     stage.picture("song-automation-window");
+}
+
+GALLERY_SCENE(song_block_menu) {
+    SongInstrument instrument;
+    instrument.with_state([](EditorState& state) {
+        state.song_mode->store(true);
+        state.song->lock()->patterns = {0, 1, 0, 2};
+    });
+    auto window = stage.open(*instrument.editor);
+    stage.frames(2);
+    if (stage.click("A##song_block2", 1)) {
+        stage.frames(2);
+        stage.picture("song-block-menu");
+    }
 }
 
 }  // namespace varek::gallery
