@@ -14,6 +14,7 @@ constexpr Rgba SQUARE_OFF{50, 50, 50};
 constexpr Rgba TRIGGER_ON{52, 228, 234};
 constexpr Rgba RANDOM_ON{230, 80, 230};
 constexpr Rgba CONDITION_TEXT{255, 215, 0};
+constexpr float CONDITION_TEXT_SIZE = 6.5f;
 constexpr Rgba LOCK_DOT{160, 80, 255};
 constexpr Rgba BLACK{0, 0, 0};
 constexpr Rgba WHITE{255, 255, 255};
@@ -170,10 +171,14 @@ void draw_step_cell(Painter& painter, const StepCellLayout& cell, std::size_t in
     if (numbered) painter.text_centred(random_centre, "R", BLACK, 8.f);
 
     if (step.trigger) {
+        // Under the trigger square, in the top band's foot: inside the square
+        // it would cover the step number.
         const std::string label = trig_condition_label(step.trig_condition);
-        if (!label.empty())
-            painter.text_right(ImVec2(cell.trigger_max.x - 1.f, cell.trigger_min.y + 1.f), label,
-                               CONDITION_TEXT, 6.5f);
+        if (!label.empty()) {
+            const ImVec2 extent = painter.text_size(label, CONDITION_TEXT_SIZE);
+            painter.text(ImVec2(trigger_centre.x - extent.x * 0.5f, cell.trigger_max.y + 0.5f), label,
+                         CONDITION_TEXT, CONDITION_TEXT_SIZE);
+        }
     }
     if (look.locked)
         painter.circle_filled(ImVec2(cell.trigger_max.x - 3.f, cell.trigger_max.y - 3.f), 2.5f, LOCK_DOT);

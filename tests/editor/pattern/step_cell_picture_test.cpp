@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/pattern/step_cell_layout.h"
 #include "support/editor/recording_painter.h"
 
 namespace varek {
@@ -78,6 +79,25 @@ TEST(StepCellPicture, NarrowCellsDropTheStepNumberAndTheR) {
     step.trigger = true;
     EXPECT_EQ(draw(step, StepCellLook{}, 40.f).texts(), (std::vector<std::string>{"5", "R"}));
     EXPECT_TRUE(draw(step, StepCellLook{}, 20.f).texts().empty());
+}
+
+TEST(StepCellPicture, ATrigConditionSitsUnderTheTriggerSquareClearOfTheNumberAndTheValues) {
+    Step step;
+    step.trigger = true;
+    step.trig_condition = TrigCondition::not_ratio(1, 2);
+    const RecordingPainter p = draw(step, StepCellLook{});
+    ASSERT_EQ(p.texts(), (std::vector<std::string>{"5", "R", "!1:2"}));
+    const std::vector<PaintedShape> texts = p.of(Kind::Text);
+    const StepCellLayout cell = step_cell_layout(ImVec2(0.f, 0.f), ImVec2(40.f, 100.f));
+    const PaintedShape& number = texts[0];
+    const PaintedShape& condition = texts[2];
+    EXPECT_GE(condition.points[0].y, number.points[0].y + number.radius) << "below the number";
+    EXPECT_GE(condition.points[0].y, cell.trigger_max.y) << "below the square";
+    EXPECT_LE(condition.points[0].y + condition.radius, VALUE_TOP) << "above the value area";
+    // Centred under the square: "!1:2" is 4 x 3.25 points wide here.
+    EXPECT_FLOAT_EQ(condition.points[0].x + 6.5f, (cell.trigger_min.x + cell.trigger_max.x) * 0.5f);
+    EXPECT_EQ(condition.colour, (Rgba{255, 215, 0}));
+    EXPECT_EQ(condition.radius, 6.5f);
 }
 
 TEST(StepCellPicture, SliceRowsLightTheStepsSlice) {
