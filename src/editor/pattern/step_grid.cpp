@@ -28,6 +28,7 @@ struct GridScratch {
     std::vector<float> custom_values;
     std::vector<float> markers;
     StepCellEdits edits;
+    PlockHold plock_hold;
 };
 
 const GuiId GRID_SCRATCH = gui_id("pattern_grid_scratch");
@@ -57,6 +58,24 @@ bool clicked_on(int button, ImVec2 min, ImVec2 max) {
     return io.MouseReleased[button] && !ImGui::IsMouseDragging(button, -1.f) &&
            io.MouseDragMaxDistanceSqr[button] < io.MouseDragThreshold * io.MouseDragThreshold &&
            inside(io.MouseClickedPos[button], min, max) && inside(io.MousePos, min, max);
+}
+
+GuiId plock_popup_id(std::size_t step, std::size_t channel) {
+    return gui_id(gui_id("plock_popup", step), channel);
+}
+
+// A lock still held after its popup closed under the pointer (Escape in the
+// middle of a drag) is let go as its slider would have been.
+void release_stale_hold(const GuiMemory& memory, std::size_t channel, GridScratch& scratch) {
+    PlockHold& hold = scratch.plock_hold;
+    if (!hold.active || popup_is_open(memory, plock_popup_id(hold.step, hold.channel))) return;
+    if (hold.channel == channel) {
+        const auto lane = lane_param_from_id(hold.lane);
+        const std::vector<float>* values = lane ? scratch.copies.find_values(*lane) : nullptr;
+        if (values != nullptr && hold.step < values->size())
+            scratch.edits.plocks.push_back({hold.step, hold.lane, (*values)[hold.step]});
+    }
+    hold = PlockHold{};
 }
 
 }  // namespace
@@ -129,7 +148,7 @@ void step_grid(PatternFrame& frame, const StepGridGeometry& geometry) {
         record_last_item("cell", label, label);
         Step& step = cp.steps[i];
         const GuiId trig_popup = gui_id(gui_id("trig_cond_popup", i), frame.channel);
-        const GuiId plock_popup_id = gui_id(gui_id("plock_popup", i), frame.channel);
+        const GuiId locks_popup = plock_popup_id(i, frame.channel);
         if (ImGui::IsRectVisible(min, max)) {
             const StepCellLayout layout = step_cell_layout(min, max);
             pointer.clicked[0] = clicked_on(0, min, max);
@@ -140,12 +159,12 @@ void step_grid(PatternFrame& frame, const StepGridGeometry& geometry) {
             context.slice_markers = scratch.markers;
             context.custom_rnd_flag =
                 custom_flags != nullptr && i < custom_flags->size() && (*custom_flags)[i];
-            context.popup_open = popup_is_open(memory, trig_popup) || popup_is_open(memory, plock_popup_id);
+            context.popup_open = popup_is_open(memory, trig_popup) || popup_is_open(memory, locks_popup);
             const CellInputResult result = step_cell_input(step, i, layout, pointer, context, paint);
             if (result.custom_value) scratch.edits.custom_values.emplace_back(i, *result.custom_value);
             if (result.custom_rnd) scratch.edits.custom_rnd.emplace_back(i, *result.custom_rnd);
             if (result.open_trig_condition_popup) open_popup(memory, trig_popup);
-            if (result.open_plock_popup) open_popup(memory, plock_popup_id);
+            if (result.open_plock_popup) open_popup(memory, locks_popup);
 
             StepCellLook look;
             look.mode = mode;
@@ -162,12 +181,13 @@ void step_grid(PatternFrame& frame, const StepGridGeometry& geometry) {
             if (trig_condition_popup(step.trig_condition)) close_popup(memory);
             end_popup_below();
         }
-        if (begin_popup_below(memory, plock_popup_id, min, max, 220.f)) {
-            plock_popup(i, scratch.copies, scratch.edits.plocks);
+        if (begin_popup_below(memory, locks_popup, min, max, 220.f)) {
+            plock_popup(frame.channel, i, scratch.copies, scratch.plock_hold, scratch.edits.plocks);
             end_popup_below();
         }
     }
     ImGui::PopStyleVar();
+    release_stale_hold(memory, frame.channel, scratch);
     apply_cell_edits(cp, custom_lane, scratch.edits);
     styled_label("Space: Play/Stop | LMB-Drag: Activate | RMB-Drag: Erase", HINT_TEXT, 10.f);
 }

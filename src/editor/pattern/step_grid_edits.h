@@ -43,6 +43,9 @@ struct PlockEdit {
     std::size_t step = 0;
     std::uint8_t lane = 0;  // LaneParam id
     float value = 0.5f;
+    // Made while the lock's slider is still held: a drag passes through the
+    // middle without the lane going away under the pointer.
+    bool held = false;
 };
 
 // The edits one frame of cells and popups queue.
@@ -66,7 +69,7 @@ struct StepCellEdits {
 //   - each p-lock is written into its lane (made as max(steps, 64) values
 //     of 0.5 when missing), a value within PLOCK_NEUTRAL_TOLERANCE of 0.5 as
 //     exactly 0.5; a lane left with no lock is removed (its flags and
-//     auto-randomize settings stay).
+//     auto-randomize settings stay), unless the edit was `held`.
 void apply_cell_edits(ChannelPattern& pattern, std::uint8_t custom_lane, const StepCellEdits& edits);
 
 // Any thread. Whether a lane value is a lock.

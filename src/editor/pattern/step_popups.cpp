@@ -48,13 +48,13 @@ bool same_trig_condition(const TrigCondition& a, const TrigCondition& b) {
     return !ratio || (a.a == b.a && a.b == b.b);
 }
 
-void plock_rows(const LaneCopies& copies, std::size_t step, std::vector<PlockRow>& rows) {
+void plock_rows(const LaneCopies& copies, std::size_t step, std::vector<PlockRow>& rows, std::uint8_t held) {
     rows.clear();
     for (std::size_t i = 0; i < copies.values_count; ++i) {
         const auto& [lane, values] = copies.values[i];
         if (step >= values.size()) continue;
         const float v = values[step];
-        if (!is_plock(v)) continue;
+        if (!is_plock(v) && lane_param_id(lane) != held) continue;
         const std::string_view name = lane_param_display_name(lane_param_id(lane));
         if (name.empty()) continue;
         rows.push_back({lane_param_id(lane), v, name});
@@ -78,14 +78,15 @@ bool trig_condition_popup(TrigCondition& condition) {
     return false;
 }
 
-void plock_popup(std::size_t step, const LaneCopies& copies, std::vector<PlockEdit>& edits) {
+void plock_popup(std::size_t channel, std::size_t step, const LaneCopies& copies, PlockHold& hold,
+                 std::vector<PlockEdit>& edits) {
     ImGui::Dummy(ImVec2(220.f, 0.f));
     char title[48];
     std::snprintf(title, sizeof(title), "P-Locks \xE2\x80\x94 Step %zu", step + 1);
     styled_label(title, Rgba{255, 255, 255}, 11.f, true);
     ImGui::Separator();
     static thread_local std::vector<PlockRow> rows;
-    plock_rows(copies, step, rows);
+    plock_rows(copies, step, rows, hold.holds(channel, step) ? hold.lane : LANE_PARAM_NONE_ID);
     if (rows.empty()) {
         styled_label("No locks on this step.\nAdd via the Lane-paint mode (mode 11).", DIM_TEXT, 10.f);
         return;
@@ -102,7 +103,17 @@ void plock_popup(std::size_t step, const LaneCopies& copies, std::vector<PlockEd
             ImGui::SetNextItemWidth(100.f);
             char slider[48];
             std::snprintf(slider, sizeof(slider), "##lock_%s", std::string(row.name).c_str());
-            if (widget::slider_float(slider, v, 0.f, 1.f)) edits.push_back({step, row.lane, v});
+            const bool moved = widget::slider_float(slider, v, 0.f, 1.f);
+            if (ImGui::IsItemActive()) {
+                hold = PlockHold{true, channel, step, row.lane};
+                if (moved) edits.push_back({step, row.lane, v, true});
+            } else if (ImGui::IsItemDeactivated()) {
+                // Let go: now a value at the middle is no lock.
+                hold = PlockHold{};
+                edits.push_back({step, row.lane, v});
+            } else if (moved) {
+                edits.push_back({step, row.lane, v});
+            }
             ImGui::TableNextColumn();
             ImGui::PushStyleColor(ImGuiCol_Text, im_colour(Rgba{200, 80, 80}));
             char clear[48];

@@ -49,6 +49,22 @@ struct PatternPanel {
         return ImVec2(cell.min.x + (cell.max.x - cell.min.x) * 0.25f, cell.min.y + 12.f);
     }
     void click(std::string_view label, int button = 0) { h.gui().click(label, body, button); }
+    // Step 3's only lock: the pitch lane at `value` there.
+    void lock_pitch_of_step_3(float value) {
+        edit([value](ChannelPattern& cp) {
+            std::vector<float> pitch(64, 0.5f);
+            pitch[2] = value;
+            cp.param_lanes[LaneParam::Pitch] = pitch;
+        });
+    }
+    // Shift with a click on step `n`'s trigger square.
+    void open_lock_popup(std::size_t n) {
+        h.gui().frame(body);
+        h.gui().set_modifiers(false, true, false);
+        h.gui().click_at(trigger_square(n), body);
+        h.gui().set_modifiers(false, false, false);
+        h.gui().frame(body);
+    }
     std::size_t seq_run_sets() { return h.setter().calls_for(h.state().params->seq_run).size(); }
 };
 
@@ -316,16 +332,8 @@ TEST(PatternPanel, ReleasingTheRightButtonEndsALeftDragsPainting) {
 
 TEST(PatternPanel, AShiftPressOpensTheLockPopupBelowTheCellAndEscapeClosesIt) {
     PatternPanel p;
-    p.edit([](ChannelPattern& cp) {
-        std::vector<float> pitch(64, 0.5f);
-        pitch[2] = 0.75f;
-        cp.param_lanes[LaneParam::Pitch] = pitch;
-    });
-    p.h.gui().frame(p.body);
-    p.h.gui().set_modifiers(false, true, false);
-    p.h.gui().click_at(p.trigger_square(3), p.body);
-    p.h.gui().set_modifiers(false, false, false);
-    p.h.gui().frame(p.body);
+    p.lock_pitch_of_step_3(0.75f);
+    p.open_lock_popup(3);
     EXPECT_FALSE(p.edited().steps[2].trigger);
     const WidgetRecord& clear = p.widget("\xC3\x97##clear_Pitch");
     EXPECT_GT(clear.min.y, p.widget("step 3").max.y - 1.f);
@@ -373,6 +381,84 @@ TEST(PatternPanel, TheTrigConditionChooserStaysInsideTheWindowAndEveryRowCanBePi
     h.click(trig_condition_choices().back().label);
     auto set = h.state().patterns->lock();
     EXPECT_TRUE(set->patterns[0].channels[0].steps[4].trig_condition == TrigCondition::not_ratio(2, 2));
+}
+
+// A lock's slider dragged slowly through the middle: the row stays under
+// the pointer and the drag goes on past it; let go at the middle, the lock
+// is gone.
+TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndOnlyALetGoThereClearsTheLock) {
+    PatternPanel p;
+    p.lock_pitch_of_step_3(0.8f);
+    p.open_lock_popup(3);
+    const char* slider = "##lock_Pitch";
+    const WidgetRecord start = p.widget(slider);
+    const float y = start.centre().y;
+    const float middle = start.centre().x;
+    auto pitch_at_step_3 = [&]() -> std::optional<float> {
+        const ChannelPattern cp = p.edited();
+        const auto lane = cp.param_lanes.find(LaneParam::Pitch);
+        if (lane == cp.param_lanes.end()) return std::nullopt;
+        return lane->second[2];
+    };
+
+    // Press at 0.8's place, then move left a little at a time: through the
+    // middle, where the lane holds exactly 0.5, and on to a quarter.
+    HeadlessGui& gui = p.h.gui();
+    const float width = start.max.x - start.min.x;
+    gui.move_mouse(ImVec2(middle + 0.3f * width, y));
+    gui.frame(p.body);
+    gui.press();
+    gui.frame(p.body);
+    for (float x = middle + 0.3f * width; x >= middle - 0.25f * width; x -= 0.05f * width) {
+        gui.move_mouse(ImVec2(x, y));
+        gui.frame(p.body);
+        ASSERT_NE(gui.widgets().find(slider), nullptr) << "the row went away at x " << x;
+    }
+    gui.move_mouse(ImVec2(middle, y));
+    gui.frame(p.body);
+    gui.frame(p.body);
+    EXPECT_EQ(pitch_at_step_3(), 0.5f) << "held at the middle, the lane stays";
+    ASSERT_NE(gui.widgets().find(slider), nullptr);
+    gui.move_mouse(ImVec2(middle - 0.25f * width, y));
+    gui.frame(p.body);
+    gui.release();
+    gui.frame(p.body);
+    gui.frame(p.body);
+    ASSERT_TRUE(pitch_at_step_3());
+    EXPECT_LT(*pitch_at_step_3(), 0.4f);
+    EXPECT_NE(gui.widgets().find(slider), nullptr);
+
+    // Dragged back to the middle and let go there: no lock is left.
+    gui.press();
+    gui.frame(p.body);
+    gui.move_mouse(ImVec2(middle, y));
+    gui.frame(p.body);
+    gui.frame(p.body);
+    gui.release();
+    gui.frame(p.body);
+    gui.frame(p.body);
+    EXPECT_EQ(pitch_at_step_3(), std::nullopt);
+    EXPECT_EQ(gui.widgets().find(slider), nullptr);
+    EXPECT_NE(gui.widgets().find("No locks on this step.\nAdd via the Lane-paint mode (mode 11)."), nullptr);
+
+    // Escape closes the popup in the middle of a drag at the middle: the
+    // lock is let go there too, and no lane of 0.5s is left behind.
+    p.lock_pitch_of_step_3(0.8f);
+    gui.frame(p.body);
+    gui.move_mouse(ImVec2(middle + 0.3f * width, y));
+    gui.frame(p.body);
+    gui.press();
+    gui.frame(p.body);
+    gui.move_mouse(ImVec2(middle, y));
+    gui.frame(p.body);
+    gui.set_key(ImGuiKey_Escape, true);
+    gui.frame(p.body);
+    gui.set_key(ImGuiKey_Escape, false);
+    gui.frame(p.body);
+    gui.release();
+    gui.frame(p.body);
+    EXPECT_EQ(gui.widgets().find(slider), nullptr) << "the popup closed";
+    EXPECT_EQ(pitch_at_step_3(), std::nullopt);
 }
 
 }  // namespace
