@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -119,13 +120,19 @@ template <>
 float sample_to_float(std::int64_t x) {
     return static_cast<float>(static_cast<double>(x) / 9223372036854775808.0);
 }
+// Float samples within the bound, in double so that a double past the
+// float range is held too rather than narrowed to infinity.
+float bounded_sample(double x) {
+    if (!std::isfinite(x)) return 0.f;
+    return static_cast<float>(std::clamp(x, -double(MAX_DECODED_MAGNITUDE), double(MAX_DECODED_MAGNITUDE)));
+}
 template <>
 float sample_to_float(float x) {
-    return x;
+    return bounded_sample(x);
 }
 template <>
 float sample_to_float(double x) {
-    return static_cast<float>(x);
+    return bounded_sample(x);
 }
 
 // Appends one decoded buffer: every value for one channel, otherwise per frame

@@ -21,6 +21,13 @@ inline constexpr std::size_t MAX_DECODED_SECONDS = 600;
 inline constexpr std::size_t MAX_DECODED_FRAMES = MAX_DECODED_SECONDS * 192000;
 inline constexpr std::string_view DECODED_TOO_LONG_TEXT = "audio longer than 10 minutes";
 
+// The largest magnitude a decoded value keeps. Float files may hold
+// anything, and a single absurd value (1e30) drives a voice's filters and
+// the master dynamics past what a float can hold, for good. The bound is
+// far above any real sample's level and still covers float files written
+// on the 16-bit scale (+-32768), which play as they always did.
+inline constexpr float MAX_DECODED_MAGNITUDE = 32768.f;
+
 struct MonoAudio {
     std::vector<float> samples;  // one value per frame: the mean of its channels
     float sample_rate = 0.f;     // the track's own rate in hertz
@@ -29,8 +36,9 @@ struct MonoAudio {
 // Worker threads (sample loading, rendering, text-to-sound); never the audio
 // thread. Decodes the first audio track that has a decoder. Integer samples
 // are scaled to -1..1 (signed x / 2^(bits-1), unsigned 8-bit x / 128 - 1),
-// float samples pass unchanged, and every frame becomes the mean of its
-// channels. A file cut short, or whose reading fails half-way, gives what was
+// float samples pass unchanged up to MAX_DECODED_MAGNITUDE either way and
+// are held there beyond it, infinities and NaN become 0, and every frame
+// becomes the mean of its channels. A file cut short, or whose reading fails half-way, gives what was
 // decoded up to there; undecodable packets are skipped. Fails with the
 // system's text when the file cannot be opened, with FFmpeg's text when the
 // content is not recognised or has no decoder, "not a regular file" for

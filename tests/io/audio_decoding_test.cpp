@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,45 @@ TEST(LoadAudioMono, ChannelsAreAveraged) {
     ASSERT_TRUE(mixed) << mixed.error();
     ASSERT_EQ(mixed->samples.size(), 1u);
     EXPECT_EQ(mixed->samples[0], ((0.f + 0.3f) + 0.6f + 0.9f) / 3.f);
+}
+
+// A mono IEEE-float WAV (format tag 3) of `samples` exactly as given: sox
+// would clip values past full scale on its way in.
+template <class T>
+std::filesystem::path float_wav(const test::TempDir& dir, const std::string& name,
+                                const std::vector<T>& samples) {
+    auto le = [](std::uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const std::string data = raw_samples(samples);
+    const std::uint32_t bits = 8 * sizeof(T);
+    const std::string fmt =
+        le(3, 2) + le(1, 2) + le(44100, 4) + le(44100 * sizeof(T), 4) + le(sizeof(T), 2) + le(bits, 2);
+    const std::string body = "WAVE" + std::string("fmt ") + le(fmt.size(), 4) + fmt + "data" +
+                             le(std::uint32_t(data.size()), 4) + data;
+    test::write_bytes(dir / name, "RIFF" + le(std::uint32_t(body.size()), 4) + body);
+    return dir / name;
+}
+
+TEST(LoadAudioMono, FloatValuesAreHeldWithinTheBoundAndNonFiniteOnesBecomeZero) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> expected = {0.5f, -2.f, 32768.f, -32768.f, 32768.f, 0.f, 0.f, 0.f, 32768.f};
+    test::TempDir dir;
+    const auto f32 = load_audio_mono(float_wav(
+        dir, "f32.wav", std::vector<float>{0.5f, -2.f, 1e30f, -1e30f, 40000.f, nan, inf, -inf, 32768.f}));
+    ASSERT_TRUE(f32) << f32.error();
+    EXPECT_EQ(f32->samples, expected);
+    // Doubles past the float range are held too, not narrowed to infinity.
+    const auto f64 = load_audio_mono(float_wav(
+        dir, "f64.wav",
+        std::vector<double>{0.5, -2.0, 1e300, -1e300, 40000.0, double(nan), double(inf), -1e40, 32768.0}));
+    ASSERT_TRUE(f64) << f64.error();
+    std::vector<float> expected64 = expected;
+    expected64[7] = -32768.f;
+    EXPECT_EQ(f64->samples, expected64);
 }
 
 TEST(LoadAudioMono, EveryListedFormatDecodes) {

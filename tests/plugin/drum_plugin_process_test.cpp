@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <future>
 #include <thread>
 
+#include "dsp/noise_type.h"
 #include "framework/plugin_instance.h"
+#include "io/audio_decoding.h"
 #include "plugin/drum_plugin_body.h"
 #include "plugin/engine_notes.h"
 #include "plugin/engine_transport.h"
 #include "plugin/varek_definition.h"
 #include "support/allocation_count.h"
+#include "support/float_wav_file.h"
+#include "support/temp_dir.h"
 
 namespace varek {
 namespace {
@@ -265,6 +270,51 @@ TEST(DrumPluginProcess, TheEditorsStateIsRestoredByABlockThatNeitherAllocatesNor
     EXPECT_TRUE(rig.instance->collect_restored_states());  // frees what the block swapped out
     rig.run(64);
     EXPECT_TRUE(rig.engine().patterns[2].channels[5].steps[7].trigger);
+}
+
+// One absurd value in a float sample file (1e30 at frame 100 of a quiet
+// sine) once drove the whole instrument's output to infinity for good.
+TEST(DrumPluginProcess, AFloatSampleWithOneHugeValuePlaysFiniteThroughTheKit) {
+    test::TempDir dir;
+    std::vector<float> sine(4800);
+    for (std::size_t i = 0; i < sine.size(); ++i) sine[i] = 0.25f * std::sin(0.05f * float(i));
+    sine[100] = 1e30f;
+    auto audio = load_audio_mono(test::write_float_wav(dir / "huge.wav", sine));
+    ASSERT_TRUE(audio) << audio.error();
+    Rig rig;
+    auto& p = rig.params();
+    for (std::size_t c = 0; c < p.channels.size(); ++c) {
+        for (VoiceLayerParams* layer : {&p.channels[c].layer_a, &p.channels[c].layer_b}) {
+            layer->noise.type.set_value(NoiseType::Sample);
+            layer->noise2.type.set_value(NoiseType::Sample);
+        }
+        for (std::uint64_t slot = 0; slot < 2; ++slot) {
+            rig.plugin().command_sender->enqueue(AudioCommand{
+                .sample = std::make_shared<const SampleData>(audio->samples),
+                .channel = c,
+                .slot = slot,
+                .sample_rate = audio->sample_rate,
+            });
+        }
+    }
+    ASSERT_TRUE(rig.instance->activate({48000.f, 1, 512, ProcessMode::Realtime}));
+    rig.instance->start_processing();
+    std::size_t bad_blocks = 0;
+    for (int block = 0; block < 400; ++block) {
+        if (block % 20 == 0) {
+            for (std::uint8_t n = 0; n < ENGINE_CHANNELS; ++n)
+                rig.instance->block_input_events().push_back(
+                    note_on_event(0, 9, FIRST_TRIGGER_NOTE + n, 1.f));
+        }
+        rig.run(512);
+        for (std::size_t i = 0; i < 512; ++i) {
+            if (!std::isfinite(rig.out(0)[i]) || !std::isfinite(rig.out(1)[i])) {
+                ++bad_blocks;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(bad_blocks, 0u);
 }
 
 TEST(DrumPluginProcess, ALearnedControllerOverridesItsParameter) {
