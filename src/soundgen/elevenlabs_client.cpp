@@ -19,6 +19,19 @@ constexpr std::string_view KEY_HEADER = "xi-api-key";
 constexpr std::string_view HIDDEN_KEY = "[API key]";
 // Keys shorter than this are not searched for in texts (it would garble them).
 constexpr std::size_t KEY_REDACT_MIN = 4;
+// The most of a reply a message shows: enough to read what a server says,
+// never a whole page in the window's status line.
+constexpr std::size_t SHOWN_REPLY_CHARACTERS = 300;
+constexpr std::string_view SHOWN_REPLY_CUT = "...";
+
+// `text` whole when it is short, else its start and SHOWN_REPLY_CUT; `cut`
+// says that the text is the start of a longer one already.
+std::string shown_reply_text(std::string_view text, bool cut) {
+    const std::string_view shown = utf8_first_characters(text, SHOWN_REPLY_CHARACTERS);
+    std::string out(shown);
+    if (cut || shown.size() < text.size()) out += SHOWN_REPLY_CUT;
+    return out;
+}
 
 float limited(float value, float lo, float hi) {
     return std::isnan(value) ? lo : std::clamp(value, lo, hi);
@@ -70,11 +83,11 @@ std::string plan_from_user_reply(std::string_view body) {
         return "unknown";
     }
     if (auto plan = doc.find("xi_api_plan"); plan != doc.end() && plan->is_string()) {
-        return plan->get<std::string>();
+        return shown_reply_text(plan->get_ref<const std::string&>(), false);
     }
     if (auto sub = doc.find("subscription"); sub != doc.end() && sub->is_object()) {
         if (auto tier = sub->find("tier"); tier != sub->end() && tier->is_string()) {
-            return tier->get<std::string>();
+            return shown_reply_text(tier->get_ref<const std::string&>(), false);
         }
     }
     return "unknown";
@@ -117,9 +130,13 @@ ElevenLabsError ElevenLabsClient::map_http_error(const HttpOutcome& outcome) con
     if (status == 429) {
         return {ElevenLabsErrorKind::RateLimited, 429, {}};
     }
-    const std::string& body = outcome.reply->body;
+    std::string_view body = outcome.reply->body;
+    // A body cut short may end inside a character: that one goes too.
+    if (outcome.reply->body_cut && !body.empty()) body = utf8_prefix(body, body.size() - 1);
+    // The key goes before the text is shortened, so no piece of it is left at the cut.
     return {ElevenLabsErrorKind::Api, static_cast<std::uint16_t>(status),
-            is_valid_utf8(body) ? hide_key(body) : std::string()};
+            is_valid_utf8(body) ? shown_reply_text(hide_key(std::string(body)), outcome.reply->body_cut)
+                                : std::string()};
 }
 
 // Redirects are not followed (the key header would go along), so a 3xx reply

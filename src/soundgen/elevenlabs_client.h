@@ -68,7 +68,8 @@ std::string sound_generation_url(std::string_view base_url, OutputFormat format)
 std::string sound_generation_body(std::string_view prompt, std::optional<float> duration_seconds,
                                   std::optional<float> prompt_influence, bool loop);
 // The plan named in a user-record reply: "xi_api_plan", else
-// "subscription"."tier", else "unknown".
+// "subscription"."tier", else "unknown"; a name of more than 300 characters
+// is shortened as an error reply's body is.
 std::string plan_from_user_reply(std::string_view body);
 
 }  // namespace varek

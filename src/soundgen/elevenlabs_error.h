@@ -18,7 +18,9 @@ enum class ElevenLabsErrorKind : std::uint8_t {
 struct ElevenLabsError {
     ElevenLabsErrorKind kind = ElevenLabsErrorKind::Network;
     std::uint16_t status = 0;  // Api: the reply status
-    std::string detail;        // Network: the transport's text; Api: the reply body
+    // Network: the transport's text. Api: the reply body, when it is text:
+    // its first 300 characters, followed by "..." when it is longer.
+    std::string detail;
 
     // Any thread. "API key not configured", "Invalid API key (401 Unauthorized)",
     // "Rate limited (429). Please try again later", "Network error: {}",

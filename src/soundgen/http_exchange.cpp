@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -18,14 +19,33 @@ void init_curl_once() {
 
 // The body as it arrives, up to its limit.
 struct BodySink {
+    CURL* handle = nullptr;
     std::string body;
     std::size_t limit = 0;
+    std::size_t refusal_limit = 0;
     bool over_limit = false;
+    bool status_read = false;
+    bool refusal = false;  // status 300 or above
+    bool cut = false;
 };
 
 size_t append_body(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<BodySink*>(user);
     const std::size_t n = size * count;
+    if (!sink->status_read) {
+        // The head is in before the first byte of the body.
+        long status = 0;
+        curl_easy_getinfo(sink->handle, CURLINFO_RESPONSE_CODE, &status);
+        sink->refusal = status >= 300;
+        sink->status_read = true;
+    }
+    if (sink->refusal && n > sink->refusal_limit - sink->body.size()) {
+        // An error page can be as large as any reply, and only its start is
+        // ever shown: the rest is not worth the wait or the memory.
+        sink->body.append(data, sink->refusal_limit - sink->body.size());
+        sink->cut = true;
+        return 0;
+    }
     if (n > sink->limit - sink->body.size()) {
         sink->over_limit = true;
         return 0;  // less than given: curl ends the transfer
@@ -75,9 +95,11 @@ HttpOutcome perform_http(const HttpRequest& request) {
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(header_list, curl_slist_free_all);
 
     char error_text[CURL_ERROR_SIZE] = {};
-    BodySink sink;
-    sink.limit = request.max_reply_bytes;
     CURL* c = curl.get();
+    BodySink sink;
+    sink.handle = c;
+    sink.limit = request.max_reply_bytes;
+    sink.refusal_limit = std::min(request.max_refusal_bytes, request.max_reply_bytes);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -114,6 +136,9 @@ HttpOutcome perform_http(const HttpRequest& request) {
     const CURLcode result = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (result == CURLE_WRITE_ERROR && sink.cut) {
+        return {HttpReply{status, std::move(sink.body), true}, {}};
+    }
     if (result == CURLE_FILESIZE_EXCEEDED || (result == CURLE_WRITE_ERROR && sink.over_limit)) {
         return {std::nullopt,
                 "the reply is larger than " + std::to_string(request.max_reply_bytes >> 20) + " MB"};

@@ -80,3 +80,17 @@ std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
 }
 
 }  // namespace varek
+
+namespace varek {
+
+std::string_view utf8_first_characters(std::string_view text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+        if (seen == count) return text.substr(0, at);
+        ++seen;
+    }
+    return text;
+}
+
+}  // namespace varek

@@ -16,6 +16,10 @@ std::string to_valid_utf8(std::string_view bytes);
 // does not end inside a UTF-8 character (for fixed-size name fields).
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 
+// Any thread. The first `count` characters of `text` (all of it when it has
+// no more); a character is a lead byte with the continuation bytes after it.
+std::string_view utf8_first_characters(std::string_view text, std::size_t count);
+
 }  // namespace varek
 
 namespace varek {

@@ -136,6 +136,53 @@ TEST(ElevenLabsClient, ErrorStatusesMapToTheirTexts) {
     }
 }
 
+// An error page may be megabytes long; the window's status line shows its
+// start, and the client never reads more than that start.
+TEST(ElevenLabsClient, AnErrorReplyShowsOnlyItsStart) {
+    FakeHttpServer server;
+    auto client = *ElevenLabsClient::from_settings(settings_for(server.base_url()));
+    const std::string huge(16u << 20, 'y');
+    const std::string e_acute = "\xC3\xA9";
+    std::string accents;
+    for (int i = 0; i < 400; ++i) accents += e_acute;
+    struct Case {
+        std::string label;
+        FakeReply::Mode mode;
+        std::string body;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"300 characters", FakeReply::Mode::Answer, std::string(300, 'a'), std::string(300, 'a')},
+        {"301 characters", FakeReply::Mode::Answer, std::string(301, 'a'), std::string(300, 'a') + "..."},
+        {"two-byte characters", FakeReply::Mode::Answer, accents, accents.substr(0, 600) + "..."},
+        {"key at the cut", FakeReply::Mode::Answer, std::string(290, 'x') + "test-key-123" + huge,
+         std::string(290, 'x') + "[API key]y..."},
+        {"unsized", FakeReply::Mode::Unsized, huge, std::string(300, 'y') + "..."},
+        // The client's read ends inside the character at byte 4096.
+        {"split character", FakeReply::Mode::Answer, std::string(4095, 'b') + e_acute + huge,
+         std::string(300, 'b') + "..."},
+    };
+    for (const Case& c : cases) {
+        server.set_reply({c.mode, 500, c.body, {}});
+        const auto r = client.generate_sound("x", 2.f, 0.3f, false, OutputFormat::Mp3_44100_128);
+        ASSERT_FALSE(r.ok()) << c.label;
+        EXPECT_EQ(r.error.display_text(), "API error 500: " + c.shown) << c.label;
+    }
+
+    // Underneath: the start of the body, and word that there was more.
+    for (const int status : {302, 404, 500}) {
+        server.set_reply({FakeReply::Mode::Answer, status, huge, {}});
+        HttpRequest request;
+        request.method = "GET";
+        request.url = server.base_url() + "/page";
+        const HttpOutcome outcome = perform_http(request);
+        ASSERT_TRUE(outcome.reply) << status << ": " << outcome.transport_error;
+        EXPECT_EQ(outcome.reply->status, status);
+        EXPECT_EQ(outcome.reply->body, huge.substr(0, HTTP_MAX_REFUSAL_BYTES));
+        EXPECT_TRUE(outcome.reply->body_cut);
+    }
+}
+
 TEST(ElevenLabsClient, ConnectionTestReadsThePlan) {
     FakeHttpServer server;
     auto client = *ElevenLabsClient::from_settings(settings_for(server.base_url(), "  the-key "));
@@ -150,6 +197,7 @@ TEST(ElevenLabsClient, ConnectionTestReadsThePlan) {
         {R"(["creator"])", "unknown"},
         {"", "unknown"},
         {"<html>not json</html>", "unknown"},
+        {R"({"xi_api_plan": ")" + std::string(1000, 'p') + "\"}", std::string(300, 'p') + "..."},
     };
     for (const auto& c : cases) {
         server.set_reply({FakeReply::Mode::Answer, 200, c.body, {}});
