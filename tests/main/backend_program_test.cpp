@@ -28,7 +28,11 @@ TEST(BackendProgram, AutoWithNeitherBackEndFallsBackToTheDummyWithTwoErrors) {
     ChildProcess program(STANDALONE, {"--output-device", "No Such Output"}, instrument_environment(),
                          dir.path());
     ASSERT_TRUE(wait_until_playing(program.pid())) << program.standard_error();
-    std::vector<std::string> lines = {"INFO: Loading jack from libjack.so.0.\n"};
+    // No JACK server: one line of ours says so, none of JACK's own.
+    std::vector<std::string> lines = {
+        "INFO: Loading jack from libjack.so.0.\n",
+        "INFO: The JACK backend is not available: Error while initializing the JACK client: the client could "
+        "not be opened (FAILURE | SERVER_FAILED)\n"};
     lines.insert(lines.end(), SYSTEM_AUDIO_HINTS.begin(), SYSTEM_AUDIO_HINTS.end());
     lines.push_back(
         "ERROR: Could not initialize either the JACK or the WASAPI backends, falling back to the dummy audio "
@@ -38,6 +42,8 @@ TEST(BackendProgram, AutoWithNeitherBackEndFallsBackToTheDummyWithTwoErrors) {
     const std::string log = program.standard_error();
     EXPECT_TRUE(has_lines_in_order(log, lines)) << log;
     EXPECT_EQ(log.find("Using the"), std::string::npos);
+    for (const char* jacks_own : {"Cannot connect to server", "jack server is not running", "JackShm"})
+        EXPECT_EQ(log.find(jacks_own), std::string::npos) << jacks_own;
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(), 0);
 }

@@ -29,10 +29,12 @@ std::unique_ptr<AudioBackend> choose_backend(const StandaloneConfig& config, con
         case BackendKind::Auto:
             break;
     }
-    if (auto jack = factories.jack(StandaloneConfig(config), layout)) {
+    auto jack = factories.jack(StandaloneConfig(config), layout);
+    if (jack) {
         log(LogLevel::Info, "Using the JACK backend");
         return std::move(*jack);
     }
+    log(LogLevel::Info, "The JACK backend is not available: " + jack.error());
     auto wasapi = factories.wasapi(StandaloneConfig(config), layout);
     if (wasapi) {
         log(LogLevel::Info, "Using the WASAPI backend");

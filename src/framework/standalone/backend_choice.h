@@ -2,7 +2,9 @@
 // Which audio back-end the standalone program runs on. "jack", "wasapi" and
 // "dummy" build that one; "auto" tries JACK, then the system's audio (the
 // back-end keeps the name "wasapi" and its texts; here it runs on ALSA), and
-// falls back to the silent dummy back-end with two error lines.
+// falls back to the silent dummy back-end with two error lines. A JACK that
+// "auto" cannot use says so in one information line (the JACK back-end keeps
+// the library's own messages out of that probe).
 //
 // Threads: the main thread.
 

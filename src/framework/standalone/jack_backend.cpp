@@ -1,6 +1,7 @@
 #include "framework/standalone/jack_backend.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "framework/log.h"
@@ -25,7 +26,14 @@ Result<std::unique_ptr<AudioBackend>> JackBackend::create(const StandaloneConfig
     const jack::Library& jack = **library;
 
     int status = 0;
-    jack::Client* client = jack.client_open(jack_name(plugin_name).c_str(), jack::NO_START_SERVER, &status);
+    jack::Client* client = nullptr;
+    {
+        // The automatic choice only probes: no server is no news there, and
+        // the choice says so in a line of its own.
+        std::optional<jack::QuietMessages> quiet;
+        if (config.backend == BackendKind::Auto) quiet.emplace(jack);
+        client = jack.client_open(jack_name(plugin_name).c_str(), jack::NO_START_SERVER, &status);
+    }
     if (client == nullptr) {
         return R::failure(INIT_ERROR + std::string("the client could not be opened (") +
                           jack::status_names(status) + ")");

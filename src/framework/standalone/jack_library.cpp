@@ -18,6 +18,8 @@ void log_jack_info(const char* message) {
     log_message(LogLevel::Info, message != nullptr ? message : "");
 }
 
+void drop_jack_message(const char*) {}
+
 template <class F>
 bool bind(void* handle, const char* name, F& function, std::string& missing) {
     function = reinterpret_cast<F>(dlsym(handle, name));
@@ -74,6 +76,16 @@ Result<const Library*> load_library() {
     std::lock_guard lock(mutex);
     if (!loaded) loaded = load_once();
     return *loaded;
+}
+
+QuietMessages::QuietMessages(const Library& library) : library_(library) {
+    library_.set_error_function(drop_jack_message);
+    library_.set_info_function(drop_jack_message);
+}
+
+QuietMessages::~QuietMessages() {
+    library_.set_error_function(log_jack_error);
+    library_.set_info_function(log_jack_info);
 }
 
 std::string status_names(int status) {

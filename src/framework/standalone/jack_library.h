@@ -109,6 +109,21 @@ inline constexpr const char* LIBRARY_FILE = "libjack.so.0";
 // process's life.
 Result<const Library*> load_library();
 
+// Main thread. While one lives, the library's error and information
+// messages are dropped instead of logged: the automatic back-end choice
+// probes for a server, and JACK's own account of one that is not there
+// (several lines of errors) would only alarm. Then they go to our log again.
+class QuietMessages {
+public:
+    explicit QuietMessages(const Library& library);
+    ~QuietMessages();
+    QuietMessages(const QuietMessages&) = delete;
+    QuietMessages& operator=(const QuietMessages&) = delete;
+
+private:
+    const Library& library_;
+};
+
 // Any thread. The names of the status bits set in `status`, joined by " | ".
 std::string status_names(int status);
 

@@ -38,10 +38,21 @@ TEST(BackendChoice, EachChoiceTriesItsBackEndsInOrderAndSaysWhatItChose) {
         "wasapi failed: no device";
     const std::string no_audio =
         "ERROR Falling back to the dummy audio backend, audio and MIDI will not work";
+    const std::string no_jack = "INFO The JACK backend is not available: jack failed: no device";
     const Case cases[] = {
         {BackendKind::Auto, true, true, "jack", {"jack"}, {"INFO Using the JACK backend"}},
-        {BackendKind::Auto, false, true, "wasapi", {"jack", "wasapi"}, {"INFO Using the WASAPI backend"}},
-        {BackendKind::Auto, false, false, "dummy", {"jack", "wasapi", "dummy"}, {fallback, no_audio}},
+        {BackendKind::Auto,
+         false,
+         true,
+         "wasapi",
+         {"jack", "wasapi"},
+         {no_jack, "INFO Using the WASAPI backend"}},
+        {BackendKind::Auto,
+         false,
+         false,
+         "dummy",
+         {"jack", "wasapi", "dummy"},
+         {no_jack, fallback, no_audio}},
         {BackendKind::Jack,
          false,
          true,
