@@ -12,6 +12,10 @@ struct Transport {
     bool playing = false;
     std::optional<double> tempo;      // beats per minute
     std::optional<double> pos_beats;  // quarter notes at the first sample
+    // The host has no play control of its own beside the plug-in's (the
+    // standalone program): a plug-in on its own clock then runs by its own
+    // switch alone, whether or not `playing`.
+    bool own_clock_free = false;
 
     // Any thread. The transport `samples` later within the same block: while
     // the host plays at a known tempo the position moves on with the samples;

@@ -11,7 +11,7 @@ TransportInput engine_transport(const PluginParams& params, const Transport& hos
         out.playing = host.playing;
     } else {
         out.tempo = params.tempo.value();
-        out.playing = host.playing && params.seq_run.value();
+        out.playing = (host.playing || host.own_clock_free) && params.seq_run.value();
     }
     return out;
 }

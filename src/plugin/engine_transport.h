@@ -2,8 +2,9 @@
 // What the engine plays by in a block: with host sync on, the host's tempo
 // (or the Tempo parameter when the host gives none), its position when it
 // gives one, and its play state; with host sync off, the Tempo parameter,
-// no position, and playing only while the host plays and the sequencer's
-// run switch is on.
+// no position, and playing only while the sequencer's run switch is on and
+// the host plays (or, in the standalone program, whose only Play is that
+// switch, whatever its transport does).
 
 #include "engine/synth/audio_bus.h"
 #include "framework/transport.h"

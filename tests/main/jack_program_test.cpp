@@ -14,6 +14,7 @@
 
 #include "jack_server.h"
 #include "standalone_program.h"
+#include "support/dsp_probe.h"
 #include "support/wait_until.h"
 
 namespace varek::test {
@@ -207,12 +208,6 @@ std::vector<std::vector<float>> read_wav(const std::filesystem::path& path) {
         at += 8 + size + (size & 1);
     }
     return {};
-}
-
-float peak(const std::vector<float>& samples) {
-    float p = 0.f;
-    for (float s : samples) p = std::max(p, std::fabs(s));
-    return p;
 }
 
 TEST(JackProgram, NotesFromAJackSequencerAreHeardOnTheMasterMix) {

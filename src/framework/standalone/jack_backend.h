@@ -4,7 +4,11 @@
 // "midi_input" and "midi_output". Run activates the client, connects the
 // main outputs to the system's playback ports and the ports the command line
 // names, and waits for the stop flag; JACK calls the process on its own
-// thread with the server's block size, rate and transport.
+// thread with the server's block size, rate and transport (rolling, and
+// position and tempo: a timebase master's bar grid where one runs, else
+// JACK's frame count at the command line's tempo). The plug-in follows that
+// transport with host sync on; on its own clock it plays whether or not JACK
+// rolls (see StandaloneHost).
 //
 // Threads: create on the main thread; run on the host's audio thread; the
 // process callback on JACK's real-time thread.
@@ -47,7 +51,8 @@ private:
     void connect_ports();
     bool connect_or_log(const std::string& source, const std::string& destination,
                         std::string_view option_text);
-    Transport read_transport(jack::nframes_t frames);
+    // JACK's real-time thread: JACK's transport at the block's first frame.
+    Transport read_transport();
     static void on_shutdown(void* self);
 
     const jack::Library& jack_;

@@ -8,18 +8,28 @@
 
 namespace varek {
 
-Transport JackBackend::read_transport(jack::nframes_t) {
+Transport JackBackend::read_transport() {
     jack::Position position{};
     const int state = jack_.transport_query(client_, &position);
     Transport transport;
     transport.playing = state == jack::TRANSPORT_ROLLING || state == jack::TRANSPORT_LOOPING;
     if ((position.valid & jack::POSITION_BBT) != 0 && position.beats_per_minute > 0.0 &&
         position.beat_type > 0.f && position.ticks_per_beat > 0.0) {
-        transport.tempo = position.beats_per_minute;
-        // Bars and beats count from 1; a beat is a 1/beat_type note.
+        // A timebase master (another sequencer) gives tempo and bar grid.
+        // Bars and beats count from 1; a beat is a 1/beat_type note, and
+        // the tempo counts those beats: both become quarter notes, so that
+        // the position moves on within a block at the pace it is given at.
+        const double quarters_per_beat = 4.0 / position.beat_type;
+        transport.tempo = position.beats_per_minute * quarters_per_beat;
         const double beats = double(position.bar - 1) * position.beats_per_bar + double(position.beat - 1) +
                              double(position.tick) / position.ticks_per_beat;
-        transport.pos_beats = beats * 4.0 / position.beat_type;
+        transport.pos_beats = beats * quarters_per_beat;
+    } else {
+        // Without one JACK counts frames alone: they are read at the command
+        // line's tempo, as the back-ends without a transport read theirs.
+        const double rate = position.frame_rate > 0 ? double(position.frame_rate) : double(sample_rate_);
+        transport.tempo = config_.tempo;
+        transport.pos_beats = beats_from_samples(position.frame, rate, config_.tempo);
     }
     return transport;
 }
@@ -56,7 +66,7 @@ int JackBackend::process(jack::nframes_t frames, void* arg) {
             self.input_events_.push_back(note);
     }
     block.input_events = std::span<const NoteEvent>(self.input_events_.begin(), self.input_events_.end());
-    block.transport = self.read_transport(frames);
+    block.transport = self.read_transport();
 
     self.output_events_.clear();
     block.output_events = &self.output_events_;

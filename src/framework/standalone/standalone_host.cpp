@@ -109,6 +109,9 @@ void StandaloneHost::process_piece(const BackendBlock& block, std::uint32_t star
         audio.aux_outputs = std::span<const ChannelPointers>(piece_aux_.data(), aux_count);
         transport = block.transport.advanced(start, sample_rate_);
     }
+    // The program has no Play but the plug-in's: on its own clock the
+    // plug-in runs whatever the back-end's transport (JACK's) does.
+    transport.own_clock_free = true;
 
     instance_->process(audio, transport);
 

@@ -4,7 +4,8 @@
 // back-end's rate with its largest block, and an audio thread ("varek-audio")
 // that runs the back-end with the instance's process until the host stops
 // it. A block larger than the activation's largest (a JACK server that grew
-// its buffers) is processed in pieces.
+// its buffers) is processed in pieces. Every block's transport lets the
+// plug-in's own clock run freely: the plug-in's Play is the program's only one.
 //
 // Threads: create, start_audio, stop_audio, tick and destruction on the main
 // thread; process_block on the back-end's audio thread.

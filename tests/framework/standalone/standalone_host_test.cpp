@@ -76,6 +76,7 @@ TEST(StandaloneHost, ABlockLargerThanTheActivationPlaysInPiecesWithEventsAndPosi
         SCOPED_TRACE(i);
         EXPECT_EQ(calls->pieces[i].frames, expected[i].frames);
         EXPECT_DOUBLE_EQ(*calls->pieces[i].transport.pos_beats, double(expected[i].start) / 24000.0);
+        EXPECT_TRUE(calls->pieces[i].transport.own_clock_free);  // the plug-in's Play is the only one
         if (expected[i].note < 0) {
             EXPECT_TRUE(calls->pieces[i].events.empty());
             continue;
