@@ -51,7 +51,18 @@ const void* ClapTestHost::extension(const char* id) {
         [](const clap_host_t* h, std::uint32_t width, std::uint32_t height) {
             auto& self = host_of(h);
             self.resize_requests.emplace_back(width, height);
-            return self.grant_resize;
+            if (!self.grant_resize) return false;
+            // What a host does once its own window has the size.
+            auto answer = [&self, width, height] {
+                const auto* gui = static_cast<const clap_plugin_gui_t*>(
+                    self.plugin_->get_extension(self.plugin_, CLAP_EXT_GUI));
+                std::uint32_t now_width = 0, now_height = 0;
+                gui->set_size(self.plugin_, width, height);
+                gui->get_size(self.plugin_, &now_width, &now_height);
+            };
+            if (self.resize_answer == ResizeAnswer::AtOnce) answer();
+            if (self.resize_answer == ResizeAnswer::Later) self.run_loop_->post(answer);
+            return true;
         },
         [](const clap_host_t*) { return false; },
         [](const clap_host_t*) { return false; },

@@ -20,10 +20,9 @@
 #include "clap/host.h"
 #include "clap/process.h"
 #include "clap/stream.h"
+#include "support/gui_run_loop.h"
 
 namespace varek::test {
-
-class GuiRunLoop;
 
 class ClapTestHost {
 public:
@@ -43,9 +42,12 @@ public:
     // "clap.gui" and, as asked, "clap.timer-support" and
     // "clap.posix-fd-support", whose timers and descriptors call `plugin`.
     void attach_run_loop(GuiRunLoop& loop, const clap_plugin_t* plugin, bool timers = true, bool fds = true);
-    // Resize requests of the editor, and whether the host grants them.
+    // Resize requests of the editor, whether the host grants them, and how
+    // it answers a granted one: with the gui's set_size and get_size, inside
+    // the request or on the run loop's next turn.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resize_requests;
     bool grant_resize = true;
+    ResizeAnswer resize_answer = ResizeAnswer::None;
 
 private:
     const void* extension(const char* id);

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace varek::test {
 
@@ -28,7 +29,15 @@ bool GuiRunLoop::remove_fd(int fd) {
     return std::erase_if(fds_, [&](const Fd& entry) { return entry.fd == fd; }) > 0;
 }
 
+void GuiRunLoop::post(Callback callback) {
+    posted_.push_back(std::move(callback));
+}
+
 void GuiRunLoop::dispatch_once(std::chrono::steady_clock::time_point deadline) {
+    // What was posted before this turn runs now; what it posts, next turn.
+    std::vector<Callback> posted = std::exchange(posted_, {});
+    for (auto& callback : posted) callback();
+    if (!posted.empty()) return;
     auto wake = deadline;
     for (const auto& timer : timers_) wake = std::min(wake, timer.next);
     const auto now = std::chrono::steady_clock::now();
@@ -68,6 +77,14 @@ bool GuiRunLoop::run_until(const std::function<bool()>& done, std::chrono::milli
         dispatch_once(deadline);
     }
     return true;
+}
+
+void GuiRunLoop::fire_everything() {
+    // Copies: a callback may add or remove entries.
+    std::vector<Callback> callbacks;
+    for (const auto& timer : timers_) callbacks.push_back(timer.callback);
+    for (const auto& entry : fds_) callbacks.push_back(entry.callback);
+    for (auto& callback : callbacks) callback();
 }
 
 void GuiRunLoop::run_for(std::chrono::milliseconds duration) {

@@ -10,6 +10,11 @@
 
 namespace varek::test {
 
+// How a test host answers a plug-in's request to resize its window: not at
+// all (the plug-in resizes itself), inside the request (as many hosts do),
+// or from its run loop after the request has returned.
+enum class ResizeAnswer { None, AtOnce, Later };
+
 class GuiRunLoop {
 public:
     using Callback = std::function<void()>;
@@ -20,6 +25,9 @@ public:
     // A descriptor whose readiness (input or error) calls `callback`.
     bool add_fd(int fd, Callback callback);
     bool remove_fd(int fd);
+    // Runs `callback` once, on the loop's next turn (never inside this call).
+    void post(Callback callback);
+    std::size_t posted() const { return posted_.size(); }
     std::size_t timers() const { return timers_.size(); }
     std::size_t fds() const { return fds_.size(); }
 
@@ -28,6 +36,9 @@ public:
     bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
     // Runs for `duration`.
     void run_for(std::chrono::milliseconds duration);
+    // Calls every timer and descriptor now, due or not: a host that serves
+    // its run loop inside a plug-in's call to it.
+    void fire_everything();
 
 private:
     struct Timer {
@@ -44,6 +55,7 @@ private:
 
     std::vector<Timer> timers_;
     std::vector<Fd> fds_;
+    std::vector<Callback> posted_;
     int next_id_ = 1;
 };
 

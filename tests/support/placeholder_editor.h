@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ struct PlaceholderState {
     bool floating_window = false;
     // A switch parameter the button sets (on when toggled), as one gesture.
     Param* toggle_param = nullptr;
+    // Runs in the middle of every update, inside the editor's window: what
+    // the editor asks of the shell, or a host calling in during a frame.
+    std::function<void(EditorFrameContext&)> during_update;
+    // Updates running now, and the most that ever ran at once (one inside
+    // another would be a frame inside a frame).
+    int update_depth = 0;
+    int deepest_update = 0;
 };
 
 class PlaceholderEditor final : public PluginEditor {
@@ -74,6 +82,7 @@ public:
 
     void update(EditorFrameContext& frame, ParamSetter& setter) override {
         ++state.updates;
+        state.deepest_update = std::max(state.deepest_update, ++state.update_depth);
         state.last_logical_width = frame.logical_width();
         state.last_logical_height = frame.logical_height();
         using L = PlaceholderLayout;
@@ -116,6 +125,7 @@ public:
                 reinterpret_cast<ImTextureID>(state.texture), ImVec2(L::IMAGE_X, L::IMAGE_Y),
                 ImVec2(L::IMAGE_X + L::IMAGE_SIZE, L::IMAGE_Y + L::IMAGE_SIZE));
         }
+        if (state.during_update) state.during_update(frame);
         ImGui::End();
         if (state.floating_window) {
             ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 160, io.DisplaySize.y - 100),
@@ -127,6 +137,7 @@ public:
         ImGui::PopStyleColor();
         ImGui::PopStyleVar(2);
         if (state.animate) frame.request_repaint();
+        --state.update_depth;
     }
 
 private:

@@ -33,7 +33,17 @@ struct Vst3HostFrameTables {
         Vst3HostFrame& frame = of(self);
         frame.resize_requests.emplace_back(rect->right - rect->left, rect->bottom - rect->top);
         if (!frame.grant_resize) return V3_FALSE;
-        v3_cpp_obj(view)->on_size(view, rect);
+        if (frame.resize_answer == ResizeAnswer::AtOnce) {
+            v3_cpp_obj(view)->on_size(view, rect);
+        } else if (frame.resize_answer == ResizeAnswer::Later) {
+            // The host keeps the view until it has answered.
+            v3_cpp_obj_ref(view);
+            frame.loop_.post([view, size = *rect] {
+                v3_view_rect answered = size;
+                v3_cpp_obj(view)->on_size(view, &answered);
+                v3_cpp_obj_unref(view);
+            });
+        }
         return V3_OK;
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The host's side of a VST3 editor view for tests: an IPlugFrame that
 // records resize requests (and answers a granted one with the view's
-// onSize, as hosts do) and, when asked to, offers the Linux IRunLoop, whose
+// onSize, as hosts do, at once or a little later) and, when asked to, offers the Linux IRunLoop, whose
 // timers and event handlers run in a GuiRunLoop. Handlers are referenced
 // while registered, as a host holds them.
 
@@ -24,6 +24,9 @@ public:
 
     std::vector<std::pair<std::int32_t, std::int32_t>> resize_requests;
     bool grant_resize = true;
+    // How a granted request is answered with the view's onSize: inside
+    // resizeView, or on the run loop's next turn.
+    ResizeAnswer resize_answer = ResizeAnswer::AtOnce;
     // References the plug-in holds on the frame and the run loop.
     int frame_refs = 0;
     int run_loop_refs = 0;

@@ -241,15 +241,15 @@ const HandlerVtable HANDLER_VTABLE = {
     },
     {
         [](void* self, v3_param_id id) {
-            owner_of<Vst3HostHandler>(self).edits.push_back({'b', id, 0.0});
+            owner_of<Vst3HostHandler>(self).record({'b', id, 0.0});
             return v3_result(V3_OK);
         },
         [](void* self, v3_param_id id, double value) {
-            owner_of<Vst3HostHandler>(self).edits.push_back({'p', id, value});
+            owner_of<Vst3HostHandler>(self).record({'p', id, value});
             return v3_result(V3_OK);
         },
         [](void* self, v3_param_id id) {
-            owner_of<Vst3HostHandler>(self).edits.push_back({'e', id, 0.0});
+            owner_of<Vst3HostHandler>(self).record({'e', id, 0.0});
             return v3_result(V3_OK);
         },
         [](void* self, std::int32_t flags) {

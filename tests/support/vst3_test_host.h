@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -165,6 +166,14 @@ public:
     std::vector<Edit> edits;
     std::vector<std::int32_t> restarts;
     std::int32_t refs = 0;
+    // Runs inside each edit call, after it is recorded: what a host does in
+    // answer to the plug-in's gesture, before it returns.
+    std::function<void(const Edit&)> on_edit;
+
+    void record(const Edit& edit) {
+        edits.push_back(edit);
+        if (on_edit) on_edit(edit);
+    }
 
 private:
     Vst3HostView<Vst3HostHandler> view_;

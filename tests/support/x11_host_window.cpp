@@ -73,6 +73,20 @@ int X11HostWindow::children() const {
     return int(count);
 }
 
+std::pair<std::uint32_t, std::uint32_t> X11HostWindow::child_size() const {
+    ::Window root = 0, parent = 0;
+    ::Window* list = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window_, &root, &parent, &list, &count)) return {0, 0};
+    std::pair<std::uint32_t, std::uint32_t> size{0, 0};
+    XWindowAttributes attributes{};
+    if (count > 0 && XGetWindowAttributes(display_, list[0], &attributes)) {
+        size = {std::uint32_t(attributes.width), std::uint32_t(attributes.height)};
+    }
+    if (list != nullptr) XFree(list);
+    return size;
+}
+
 bool xdotool(const std::vector<std::string>& arguments) {
     return run_program("xdotool", arguments) == 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/gui/rgba_image.h"
@@ -35,6 +36,9 @@ public:
     RgbaPixel pixel(int x, int y) const;
     // Child windows the window holds now.
     int children() const;
+    // The size of the first child window (the embedded editor) as the
+    // server has it now; 0 x 0 without one.
+    std::pair<std::uint32_t, std::uint32_t> child_size() const;
 
 private:
     _XDisplay* display_ = nullptr;

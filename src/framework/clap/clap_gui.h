@@ -6,7 +6,10 @@
 // ("clap.timer-support") for frames and the X connection's descriptor
 // ("clap.posix-fd-support") for events. A host that offers neither gets a
 // log line, and the window catches up whenever the host calls into the
-// gui extension; no thread of ours ever touches the window.
+// gui extension; no thread of ours ever touches the window. A host may
+// answer request_resize with set_size inside the call: the request goes out
+// after the editor's frame, and calls during a frame only record (the
+// shell's rule).
 //
 // Threads: the host's main thread, for every call (as CLAP requires).
 

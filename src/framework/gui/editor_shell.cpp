@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/gui/editor_fonts.h"
 #include "framework/gui/editor_keys.h"
@@ -69,6 +70,19 @@ private:
     bool ok_;
 };
 
+// Marks a frame (or the editor's open or close) for its scope: host calls
+// that arrive meanwhile only record what they ask.
+class FrameScope {
+public:
+    explicit FrameScope(bool& in_frame) : in_frame_(in_frame) { in_frame_ = true; }
+    ~FrameScope() { in_frame_ = false; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+
+private:
+    bool& in_frame_;
+};
+
 }  // namespace
 
 PixelSize adjust_window_size(PixelSize requested, double host_scale) {
@@ -106,11 +120,7 @@ void EditorShell::set_host_scale(double scale) {
     const double sane = sane_scale(scale, host_scale_);
     if (sane == host_scale_) return;
     host_scale_ = sane;
-    if (window_ != nullptr) {
-        const PixelSize size = framebuffer_size();
-        window_->resize(size.width, size.height);
-        request_repaint();
-    }
+    resize_window(framebuffer_size());
 }
 
 void EditorShell::set_framebuffer_size(PixelSize size) {
@@ -119,7 +129,17 @@ void EditorShell::set_framebuffer_size(PixelSize size) {
     auto& state = editor_.window_state();
     state.width.store(scaled(size.width, 1.0 / host_scale_));
     state.height.store(scaled(size.height, 1.0 / host_scale_));
-    if (window_ != nullptr && (window_->width() != size.width || window_->height() != size.height)) {
+    resize_window(size);
+}
+
+void EditorShell::resize_window(PixelSize size) {
+    if (window_ == nullptr) return;
+    if (in_frame_) {
+        // The frame draws at the size it began with.
+        window_size_after_frame_ = size;
+        return;
+    }
+    if (window_->width() != size.width || window_->height() != size.height) {
         window_->resize(size.width, size.height);
         request_repaint();
     }
@@ -138,6 +158,11 @@ bool EditorShell::open_top_level(std::string_view title, std::string& error) {
 }
 
 bool EditorShell::open(unsigned long parent, std::string_view title, std::string& error) {
+    if (in_frame_) {
+        // The open window's context is in use further up this thread's stack.
+        error = "the host asked for a new window during one of the editor's frames";
+        return false;
+    }
     close();
     GlxWindow::Options options;
     options.parent = parent;
@@ -175,7 +200,10 @@ bool EditorShell::open(unsigned long parent, std::string_view title, std::string
         ready = gl.ok() && ImGui_ImplOpenGL3_Init(window_->glsl_version());
         if (ready) {
             zoom_ = pending_zoom_ = 1.0;
-            editor_.open(*this);
+            {
+                FrameScope scope(in_frame_);
+                editor_.open(*this);
+            }
             zoom_ = pending_zoom_;
             rebuild_fonts();
             // Shaders and the font texture, from the atlas just made.
@@ -194,15 +222,27 @@ bool EditorShell::open(unsigned long parent, std::string_view title, std::string
     close_requested_ = false;
     settle_frames_ = SETTLE_FRAMES;
     last_frame_ = std::chrono::steady_clock::now();
+    finish_frame();
+    if (window_ == nullptr) {
+        error = "the host closed the window as it opened";
+        return false;
+    }
     return true;
 }
 
 void EditorShell::close() {
     if (window_ == nullptr) return;
+    if (in_frame_) {
+        close_after_frame_ = true;
+        return;
+    }
     if (imgui_ != nullptr) {
         CurrentImGui current(imgui_);
         CurrentGl gl(*window_);
-        editor_.closed();
+        {
+            FrameScope scope(in_frame_);
+            editor_.closed();
+        }
         if (ImGui::GetIO().BackendRendererUserData != nullptr) ImGui_ImplOpenGL3_Shutdown();
         textures_.release_all();
         ImGui::DestroyContext(imgui_);
@@ -215,6 +255,10 @@ void EditorShell::close() {
     input_reader_.reset();
     window_.reset();
     editor_.window_state().open.store(false);
+    // Nothing a frame of the closed window left is wanted any more.
+    close_after_frame_ = false;
+    window_size_after_frame_.reset();
+    resize_request_after_frame_.reset();
 }
 
 void EditorShell::show() {
@@ -275,17 +319,23 @@ bool EditorShell::frame_due() const {
            editor_.animating();
 }
 
+// A host that calls these during one of our frames (its own timer or
+// descriptor served inside our call to it, an onSize answering a resize):
+// the frame running decides, and the next call catches up.
 void EditorShell::on_timer() {
+    if (in_frame_) return;
     read_x_events();
     run_frames();
 }
 
 void EditorShell::on_fd() {
+    if (in_frame_) return;
     read_x_events();
     if (!timer_driven_) run_frames();
 }
 
 void EditorShell::on_host_call() {
+    if (in_frame_) return;
     read_x_events();
     run_frames();
 }
@@ -301,15 +351,29 @@ bool EditorShell::poll_once(std::chrono::milliseconds timeout) {
 }
 
 void EditorShell::run_frames() {
-    if (window_ == nullptr || !frame_due()) return;
     for (int i = 0; i < MAX_FRAMES_PER_TICK; ++i) {
+        // The host may have closed the window, or drawn frames itself,
+        // while the last frame's requests reached it.
+        if (window_ == nullptr || in_frame_ || !frame_due()) return;
         // Only the last frame of a burst is drawn: the earlier ones exist to
         // hand ImGui one press or release at a time.
         input_.take_frame(frame_input_);
         const bool last = input_.empty() || i + 1 == MAX_FRAMES_PER_TICK;
         run_frame(last, nullptr);
-        if (last) break;
+        finish_frame();
+        if (last) return;
     }
+}
+
+void EditorShell::finish_frame() {
+    if (close_after_frame_) {
+        close();
+        return;
+    }
+    if (const auto size = std::exchange(window_size_after_frame_, std::nullopt)) resize_window(*size);
+    // Last: the host may answer inside this call, with frames of its own.
+    if (const auto size = std::exchange(resize_request_after_frame_, std::nullopt))
+        send_resize_request(*size);
 }
 
 void EditorShell::queue_input(ShellInput event) {
@@ -318,10 +382,11 @@ void EditorShell::queue_input(ShellInput event) {
 
 RgbaImage EditorShell::capture_frame() {
     RgbaImage image;
-    if (window_ == nullptr) return image;
+    if (window_ == nullptr || in_frame_) return image;
     read_x_events();
     input_.take_frame(frame_input_);
     run_frame(true, &image);
+    finish_frame();
     return image;
 }
 
@@ -349,6 +414,7 @@ void EditorShell::apply_zoom() {
 }
 
 void EditorShell::run_frame(bool render, RgbaImage* capture) {
+    FrameScope scope(in_frame_);
     CurrentImGui current(imgui_);
     CurrentGl gl(*window_);
     if (!gl.ok()) {
@@ -421,6 +487,16 @@ float EditorShell::logical_height() const {
 bool EditorShell::request_resize(std::uint32_t logical_width, std::uint32_t logical_height) {
     const PixelSize size = logical_to_framebuffer(std::max<std::uint32_t>(logical_width, 1),
                                                   std::max<std::uint32_t>(logical_height, 1));
+    if (in_frame_) {
+        // A host may answer with onSize or set_size inside the request, and
+        // those draw: it goes out when the frame has ended.
+        resize_request_after_frame_ = size;
+        return true;
+    }
+    return send_resize_request(size);
+}
+
+bool EditorShell::send_resize_request(PixelSize size) {
     if (!host_.request_resize) {
         set_framebuffer_size(size);
         return true;

@@ -10,6 +10,13 @@
 // window was exposed or resized, or the editor says something moves; an idle
 // window costs next to nothing.
 //
+// A frame never starts inside a frame. Hosts call back inside our calls (a
+// VST3 resizeView answered with onSize at once, a CLAP request_resize with
+// set_size, a parameter edit answered with anything), so what the editor asks
+// of the host during a frame is sent once the frame has ended, and what the
+// host asks of the shell during a frame only records: sizes and scale are
+// kept at once, the window follows, and a close happens, after the frame.
+//
 // Threads: the GUI thread (the host's, or the standalone program's main
 // thread) for everything; request_repaint from any thread.
 
@@ -19,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,7 +62,8 @@ struct EditorShellHost {
     // Ask the host for a window of this many framebuffer pixels. True when
     // the host took the request; the wrapper resizes the shell when the host
     // does (or at once, where the format leaves that to the plug-in).
-    // Empty: the shell resizes its own (top-level) window.
+    // Empty: the shell resizes its own (top-level) window. Never called
+    // during a frame, so the host may answer inside the call.
     std::function<bool(PixelSize)> request_resize;
 };
 
@@ -80,9 +89,11 @@ public:
 
     // Opens the window inside the host's X11 window `parent`, or top-level;
     // false with the reason in `error`. Opening an open shell closes it first.
+    // Refused during a frame.
     bool open_embedded(unsigned long parent, std::string& error);
     bool open_top_level(std::string_view title, std::string& error);
-    // Closes the window and everything of it; the editor lives on.
+    // Closes the window and everything of it; the editor lives on. During a
+    // frame the window closes as the frame ends.
     void close();
     bool is_open() const { return window_ != nullptr; }
     void show();
@@ -103,6 +114,9 @@ public:
     // events, then runs as on_timer. False once the user closed the window.
     bool poll_once(std::chrono::milliseconds timeout);
     bool close_requested() const { return close_requested_; }
+    // Whether a frame (or the editor's open or close) is running now: the
+    // driving calls above return at once then, and the rest only record.
+    bool in_frame() const { return in_frame_; }
 
     // ---- tests and the gallery ----
     // Input as if it came from the X server (framebuffer pixels).
@@ -136,6 +150,13 @@ private:
     bool frame_due() const;
     void run_frames();
     void run_frame(bool render, RgbaImage* capture);
+    // What the frame that just ended left for the host and the window:
+    // a close, the window's size, the editor's resize request.
+    void finish_frame();
+    // The window follows `size` (framebuffer pixels), after the frame when
+    // one runs.
+    void resize_window(PixelSize size);
+    bool send_resize_request(PixelSize size);
     // Rebuilds the font atlas when the pixels per point changed; true if it did.
     bool rebuild_fonts();
     // Hands the atlas to the renderer's texture (GL context current).
@@ -165,6 +186,11 @@ private:
     bool exposed_ = false;
     bool close_requested_ = false;
     int settle_frames_ = 0;
+    bool in_frame_ = false;
+    // Left by a frame for its end.
+    bool close_after_frame_ = false;
+    std::optional<PixelSize> window_size_after_frame_;
+    std::optional<PixelSize> resize_request_after_frame_;
     std::atomic<bool> repaint_requested_{false};
     std::chrono::steady_clock::time_point last_frame_{};
     std::uint64_t frames_ = 0;

@@ -49,7 +49,9 @@ public:
     // state changed from outside the window).
     virtual void request_repaint() = 0;
     // Ask the host to resize the window to this logical size; the host may
-    // refuse. Returns whether the request was passed on.
+    // refuse. Asked during a frame, the request goes out once the frame has
+    // ended (hosts answer inside the call). Returns whether the request was
+    // passed on, or kept for the frame's end.
     virtual bool request_resize(std::uint32_t logical_width, std::uint32_t logical_height) = 0;
     // Change the zoom; fonts are rebuilt between frames.
     virtual void set_zoom(float zoom) = 0;

@@ -88,6 +88,20 @@ const v3_event_handler_cpp EVENT_VTABLE = {
     }},
 };
 
+// A reference held for the length of a call that may run frames or call the
+// host: a host that lets the view go inside it (from a callback of ours)
+// deletes it only once the call is done.
+class KeepView {
+public:
+    explicit KeepView(Vst3EditorView& view) : view_(view) { view_.add_ref(); }
+    ~KeepView() { view_.release(); }
+    KeepView(const KeepView&) = delete;
+    KeepView& operator=(const KeepView&) = delete;
+
+private:
+    Vst3EditorView& view_;
+};
+
 }  // namespace
 
 Vst3EditorView* Vst3EditorView::create(Vst3Instance& instance, PluginEditor& editor, ParamSetter& setter) {
@@ -152,6 +166,7 @@ v3_result Vst3EditorView::is_platform_type_supported(const char* type) const {
 }
 
 v3_result Vst3EditorView::attached(void* parent, const char* type) {
+    const KeepView keep(*this);
     if (is_platform_type_supported(type) != V3_TRUE || parent == nullptr) return V3_FALSE;
     std::string error;
     if (!shell_->open_embedded(reinterpret_cast<std::uintptr_t>(parent), error)) {
@@ -196,6 +211,7 @@ void Vst3EditorView::leave_run_loop() {
 }
 
 v3_result Vst3EditorView::removed() {
+    const KeepView keep(*this);
     leave_run_loop();
     shell_->close();
     return V3_OK;
@@ -203,6 +219,7 @@ v3_result Vst3EditorView::removed() {
 
 v3_result Vst3EditorView::get_size(v3_view_rect* rect) {
     if (rect == nullptr) return V3_INVALID_ARG;
+    const KeepView keep(*this);
     shell_->on_host_call();
     const PixelSize size = shell_->framebuffer_size();
     *rect = {0, 0, std::int32_t(size.width), std::int32_t(size.height)};
@@ -214,6 +231,7 @@ v3_result Vst3EditorView::on_size(v3_view_rect* rect) {
     const std::int32_t width = rect->right - rect->left;
     const std::int32_t height = rect->bottom - rect->top;
     if (width <= 0 || height <= 0) return V3_INVALID_ARG;
+    const KeepView keep(*this);
     shell_->set_framebuffer_size(
         adjust_window_size({std::uint32_t(width), std::uint32_t(height)}, shell_->host_scale()));
     shell_->on_host_call();
@@ -246,6 +264,10 @@ v3_result Vst3EditorView::set_content_scale_factor(float factor) {
 }
 
 void Vst3EditorView::on_timer() {
+    const KeepView keep(*this);
+    // A host serving its timers inside our call to it: the frame running
+    // finishes first, this tick's work waits for the next.
+    if (shell_->in_frame()) return;
     shell_->on_timer();
     // The host's GUI thread is a main thread of VST3's: hand over what the
     // audio thread left (restored states, log lines).
@@ -253,6 +275,7 @@ void Vst3EditorView::on_timer() {
 }
 
 void Vst3EditorView::on_fd(int fd) {
+    const KeepView keep(*this);
     if (fd == shell_->connection_fd()) shell_->on_fd();
 }
 

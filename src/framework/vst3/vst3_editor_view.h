@@ -7,7 +7,11 @@
 // gets a log line, and the window catches up whenever the host calls into
 // the view; no thread of ours ever touches the window.
 //
-// The view holds a reference on its instance; one view at a time.
+// The view holds a reference on its instance; one view at a time. Hosts
+// answer our calls with calls of their own (onSize inside resizeView, their
+// timers inside a gesture): the shell keeps frames from nesting, and each
+// call that may draw holds a reference on the view, so a host that lets the
+// view go inside it deletes the view only once the call is done.
 //
 // Threads: the host's GUI (main) thread, for everything but the reference
 // count (any thread).

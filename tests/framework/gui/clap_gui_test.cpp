@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "framework/clap/clap_instance.h"
 #include "framework/fake_plugin.h"
@@ -62,6 +64,21 @@ public:
         return loop.run_until([&] { return near_colour(host_window.pixel(x, y), colour); }, 20s);
     }
     std::uint64_t frames() { return ClapInstance::from(plugin).gui()->shell()->frames(); }
+    // Asks the editor for a frame, as something changing on screen would.
+    void repaint() { ClapInstance::from(plugin).gui()->shell()->request_repaint(); }
+    // Runs `call` inside the next frame, once.
+    void during_next_frame(std::function<void(EditorFrameContext&)> call) {
+        editor->state.during_update = [call = std::move(call),
+                                       done = false](EditorFrameContext& frame) mutable {
+            if (!std::exchange(done, true)) call(frame);
+        };
+        repaint();
+    }
+    std::pair<std::uint32_t, std::uint32_t> size() {
+        std::uint32_t width = 0, height = 0;
+        gui->get_size(plugin, &width, &height);
+        return {width, height};
+    }
 
     std::shared_ptr<test::FakeCalls> calls = std::make_shared<test::FakeCalls>();
     PluginDefinition definition = test::fake_definition(calls);
@@ -272,6 +289,67 @@ TEST_F(ClapGuiTest, TheEditorsResizeRequestGoesToTheHostAndResizesTheWindow) {
     rig.host.grant_resize = false;
     EXPECT_FALSE(shell.request_resize(900, 600));
     EXPECT_EQ(shell.framebuffer_size(), (PixelSize{1200, 800}));
+}
+
+using Size = std::pair<std::uint32_t, std::uint32_t>;
+
+TEST_F(ClapGuiTest, AResizeAskedForInAFrameReachesTheHostAfterItWhetherTheHostAnswersAtOnceOrLater) {
+    for (const auto answer : {test::ResizeAnswer::AtOnce, test::ResizeAnswer::Later}) {
+        SCOPED_TRACE(answer == test::ResizeAnswer::AtOnce ? "at once" : "later");
+        ClapEditorRig rig;
+        rig.host.resize_answer = answer;
+        ASSERT_TRUE(rig.open());
+        ASSERT_TRUE(rig.shows(800, 500, L::CENTRAL));
+        // What a zoom button does: another zoom (fonts rebuilt) and a window to match.
+        rig.during_next_frame([](EditorFrameContext& frame) {
+            frame.set_zoom(1.25f);
+            frame.request_resize(1000, 600);
+        });
+        // The host's answer, when it comes later, leaves the window so.
+        ASSERT_TRUE(rig.loop.run_until(
+            [&] { return rig.loop.posted() == 0 && rig.host_window.child_size() == Size(1000, 600); }, 20s));
+        EXPECT_EQ(rig.host.resize_requests, (std::vector<Size>{{1000, 600}}));
+        EXPECT_EQ(rig.size(), Size(1000, 600));
+        // The sidebar, 145 points wide, ends at 181 pixels; the window draws to its new edge.
+        EXPECT_TRUE(rig.shows(175, 400, L::SIDEBAR)) << colour_text(rig.host_window.pixel(175, 400));
+        EXPECT_TRUE(rig.shows(188, 400, L::CENTRAL)) << colour_text(rig.host_window.pixel(188, 400));
+        EXPECT_TRUE(rig.shows(990, 590, L::CENTRAL)) << colour_text(rig.host_window.pixel(990, 590));
+        EXPECT_EQ(rig.editor->state.deepest_update, 1) << "a frame ran inside a frame";
+    }
+}
+
+TEST_F(ClapGuiTest, HostCallsInsideAFrameOnlyRecordAndTheWindowFollowsWhenTheFrameEnds) {
+    ClapEditorRig rig;
+    ASSERT_TRUE(rig.open());
+    ASSERT_TRUE(rig.shows(800, 500, L::CENTRAL));
+    Size reported;
+    rig.during_next_frame([&](EditorFrameContext&) {
+        // A host that resizes the editor in the middle of its frame, asks
+        // its size, shows it and serves its own timers and descriptors.
+        ASSERT_TRUE(rig.gui->set_size(rig.plugin, 1200, 700));
+        reported = rig.size();
+        EXPECT_TRUE(rig.gui->show(rig.plugin));
+        rig.loop.fire_everything();
+    });
+    ASSERT_TRUE(rig.loop.run_until([&] { return rig.host_window.child_size() == Size(1200, 700); }, 20s));
+    EXPECT_EQ(reported, Size(1200, 700)) << "the size the host set is the size it reads back";
+    EXPECT_TRUE(rig.shows(1190, 690, L::CENTRAL)) << colour_text(rig.host_window.pixel(1190, 690));
+    EXPECT_EQ(rig.editor->state.deepest_update, 1) << "a frame ran inside a frame";
+}
+
+TEST_F(ClapGuiTest, AHostThatDestroysTheGuiInsideAFrameGetsItClosedWhenTheFrameEnds) {
+    ClapEditorRig rig;
+    ASSERT_TRUE(rig.open());
+    ASSERT_TRUE(rig.shows(800, 500, L::CENTRAL));
+    rig.during_next_frame([&](EditorFrameContext&) { rig.gui->destroy(rig.plugin); });
+    ASSERT_TRUE(rig.loop.run_until([&] { return rig.editor->state.closes == 1; }, 20s));
+    EXPECT_EQ(rig.host_window.children(), 0);
+    EXPECT_EQ(EditorShell::live_gl_contexts(), 0);
+    EXPECT_EQ(rig.loop.timers(), 0u);
+    EXPECT_EQ(rig.loop.fds(), 0u);
+    // The next window opens and draws as ever.
+    ASSERT_TRUE(rig.open());
+    EXPECT_TRUE(rig.shows(800, 500, L::CENTRAL));
 }
 
 }  // namespace

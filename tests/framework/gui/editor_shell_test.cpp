@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "support/pixel_probe.h"
@@ -172,6 +173,28 @@ TEST_F(EditorShellTest, TheHostsScaleMultipliesTheWindowAndTheTextStaysSharp) {
     shell.set_framebuffer_size({1200, 800});
     EXPECT_EQ(editor.window_state().width.load(), 600u);
     EXPECT_EQ(editor.window_state().height.load(), 400u);
+}
+
+TEST_F(EditorShellTest, ATopLevelWindowTakesTheSizeItsEditorAsksForOnceTheFrameHasEnded) {
+    EditorShell shell(editor, setter);
+    std::string error;
+    ASSERT_TRUE(shell.open_top_level("test", error)) << error;
+    shell.show();
+    bool asked = false;
+    editor.state.during_update = [&](EditorFrameContext& frame) {
+        if (std::exchange(asked, true)) return;
+        EXPECT_TRUE(frame.request_resize(700, 500));
+        EXPECT_FLOAT_EQ(frame.logical_width(), 1080.f) << "the window changed size inside the frame";
+    };
+    // The frame that asks is drawn whole at the size it began with.
+    const RgbaImage asking = shell.capture_frame();
+    EXPECT_EQ(asking.width, 1080);
+    EXPECT_EQ(asking.height, 664);
+    EXPECT_EQ(shell.framebuffer_size(), (PixelSize{700, 500}));
+    const RgbaImage after = shell.capture_frame();
+    EXPECT_EQ(after.width, 700);
+    EXPECT_EQ(after.height, 500);
+    EXPECT_TRUE(near(after.at(690, 490), L::CENTRAL)) << text(after.at(690, 490));
 }
 
 TEST(EditorWindowSize, AHostsSizeIsKeptWithinTheWindowStatesLimits) {

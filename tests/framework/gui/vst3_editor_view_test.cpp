@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "framework/vst3_fake_module.h"
 #include "support/pixel_probe.h"
@@ -66,6 +68,15 @@ public:
     }
     bool shows(int x, int y, RgbaPixel colour) {
         return loop.run_until([&] { return near_colour(host_window.pixel(x, y), colour); }, 20s);
+    }
+    Vst3EditorView& view_object() { return *reinterpret_cast<Vst3View<Vst3EditorView>*>(view.get())->owner; }
+    // Runs `call` inside the next frame, once.
+    void during_next_frame(std::function<void(EditorFrameContext&)> call) {
+        editor->state.during_update = [call = std::move(call),
+                                       done = false](EditorFrameContext& frame) mutable {
+            if (!std::exchange(done, true)) call(frame);
+        };
+        view_object().shell().request_repaint();
     }
 
     test::FakeVst3Module module;
@@ -200,6 +211,81 @@ TEST_F(Vst3EditorViewTest, TheEditorsResizeRequestGoesThroughTheFrame) {
     EXPECT_FALSE(view->shell().request_resize(900, 600));
     EXPECT_EQ(view->shell().framebuffer_size(), (PixelSize{1200, 800}));
     rig.close();
+}
+
+using Size = std::pair<std::uint32_t, std::uint32_t>;
+
+TEST_F(Vst3EditorViewTest, AResizeAskedForInAFrameReachesTheHostAfterItWhetherTheHostAnswersAtOnceOrLater) {
+    for (const auto answer : {test::ResizeAnswer::AtOnce, test::ResizeAnswer::Later}) {
+        SCOPED_TRACE(answer == test::ResizeAnswer::AtOnce ? "at once" : "later");
+        Vst3EditorRig rig;
+        rig.frame.resize_answer = answer;
+        ASSERT_TRUE(rig.open());
+        ASSERT_TRUE(rig.shows(800, 500, L::CENTRAL));
+        // What a zoom button does: another zoom (fonts rebuilt) and a window to match.
+        rig.during_next_frame([](EditorFrameContext& frame) {
+            frame.set_zoom(1.25f);
+            frame.request_resize(1000, 600);
+        });
+        // The host's answer, when it comes later, leaves the window so.
+        ASSERT_TRUE(rig.loop.run_until(
+            [&] { return rig.loop.posted() == 0 && rig.host_window.child_size() == Size(1000, 600); }, 20s));
+        EXPECT_EQ(rig.frame.resize_requests,
+                  (std::vector<std::pair<std::int32_t, std::int32_t>>{{1000, 600}}));
+        v3_view_rect size{};
+        ASSERT_EQ(rig.view->get_size(rig.view.get(), &size), V3_OK);
+        EXPECT_EQ(Size(size.right, size.bottom), Size(1000, 600));
+        // The sidebar, 145 points wide, ends at 181 pixels; the window draws to its new edge.
+        EXPECT_TRUE(rig.shows(175, 400, L::SIDEBAR)) << colour_text(rig.host_window.pixel(175, 400));
+        EXPECT_TRUE(rig.shows(188, 400, L::CENTRAL)) << colour_text(rig.host_window.pixel(188, 400));
+        EXPECT_TRUE(rig.shows(990, 590, L::CENTRAL)) << colour_text(rig.host_window.pixel(990, 590));
+        EXPECT_EQ(rig.editor->state.deepest_update, 1) << "a frame ran inside a frame";
+    }
+}
+
+TEST_F(Vst3EditorViewTest, AHostThatResizesTheViewWhileAGestureIsReportedGetsItsSizeAfterTheFrame) {
+    Vst3EditorRig rig;
+    ASSERT_TRUE(rig.open());
+    ASSERT_TRUE(rig.shows(800, 500, L::CENTRAL));
+    Size reported;
+    rig.handler.on_edit = [&](const test::Vst3HostHandler::Edit& edit) {
+        if (edit.kind != 'b') return;
+        // Inside beginEdit, in the middle of the editor's frame: the host
+        // resizes the view, asks its size and serves its run loop.
+        v3_view_rect host_size = rect(1200, 700);
+        EXPECT_EQ(rig.view->on_size(rig.view.get(), &host_size), V3_OK);
+        v3_view_rect size{};
+        EXPECT_EQ(rig.view->get_size(rig.view.get(), &size), V3_OK);
+        reported = {std::uint32_t(size.right), std::uint32_t(size.bottom)};
+        rig.loop.fire_everything();
+    };
+    ASSERT_TRUE(test::xdotool_click(int(L::BUTTON_X + L::BUTTON_W / 2), int(L::BUTTON_Y + L::BUTTON_H / 2)));
+    ASSERT_TRUE(rig.loop.run_until([&] { return rig.host_window.child_size() == Size(1200, 700); }, 20s));
+    EXPECT_EQ(reported, Size(1200, 700)) << "the size the host set is the size it reads back";
+    EXPECT_TRUE(rig.shows(1190, 690, L::CENTRAL)) << colour_text(rig.host_window.pixel(1190, 690));
+    EXPECT_TRUE(rig.shows(int(L::BUTTON_X) + 5, int(L::BUTTON_Y) + 5, L::BUTTON_ON));
+    EXPECT_EQ(rig.editor->state.clicks, 1);
+    EXPECT_EQ(rig.editor->state.deepest_update, 1) << "a frame ran inside a frame";
+}
+
+TEST_F(Vst3EditorViewTest, AHostThatRemovesAndReleasesTheViewInsideAFrameLosesItWhenTheFrameEnds) {
+    Vst3EditorRig rig;
+    ASSERT_TRUE(rig.open());
+    ASSERT_TRUE(rig.shows(800, 500, L::CENTRAL));
+    rig.during_next_frame([&](EditorFrameContext&) {
+        rig.view->removed(rig.view.get());
+        rig.view->set_frame(rig.view.get(), nullptr);
+        rig.view.reset();  // the host's last reference
+    });
+    ASSERT_TRUE(rig.loop.run_until([&] { return rig.editor->state.closes == 1; }, 20s));
+    EXPECT_EQ(rig.host_window.children(), 0);
+    EXPECT_EQ(EditorShell::live_gl_contexts(), 0);
+    EXPECT_EQ(rig.frame.timers(), 0u);
+    EXPECT_EQ(rig.frame.event_handlers(), 0u);
+    EXPECT_EQ(rig.frame.frame_refs, 0);
+    // The view went: another can come, and draws.
+    ASSERT_TRUE(rig.open());
+    EXPECT_TRUE(rig.shows(800, 500, L::CENTRAL));
 }
 
 }  // namespace

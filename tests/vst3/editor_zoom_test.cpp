@@ -1,0 +1,71 @@
+// The instrument's editor embedded by a VST3 host through the loaded bundle:
+// a click on a zoom button of the real window asks the host's frame for a
+// larger view, and the editor ends at that size whether the host answers
+// with onSize inside resizeView or later.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <utility>
+
+#include "loaded_vst3.h"
+#include "support/editor/instrument_widget_place.h"
+#include "support/gui_run_loop.h"
+#include "support/vst3_gui_host.h"
+#include "support/x11_host_window.h"
+#include "support/xvfb_display.h"
+
+namespace varek::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool drawn(RgbaPixel pixel) {
+    return pixel.r != 0 || pixel.g != 0 || pixel.b != 0;
+}
+
+TEST(Vst3EditorZoom, AZoomClickInTheEmbeddedEditorEndsAtTheNewSizeWhetherTheHostAnswersAtOnceOrLater) {
+    ASSERT_TRUE(XvfbDisplay::shared().ok()) << XvfbDisplay::shared().error();
+    const auto button = instrument_widget_centre("125%##zoom");
+    ASSERT_TRUE(button) << "no zoom button drawn";
+    // 1520 x 940 points at 125 %.
+    const std::pair<std::int32_t, std::int32_t> zoomed{1900, 1175};
+    for (const auto answer : {ResizeAnswer::AtOnce, ResizeAnswer::Later}) {
+        SCOPED_TRACE(answer == ResizeAnswer::AtOnce ? "at once" : "later");
+        GuiRunLoop loop;
+        Vst3HostFrame frame(loop);
+        frame.resize_answer = answer;
+        X11HostWindow host_window(2000, 1200);
+        ASSERT_TRUE(host_window.ok());
+        LoadedVst3Instance instance;
+        Vst3Ref<v3_plugin_view> view(instance.controller->create_view(instance.controller.get(), "editor"));
+        ASSERT_TRUE(view);
+        ASSERT_EQ(view->set_frame(view.get(), frame.frame()), V3_OK);
+        ASSERT_EQ(view->attached(view.get(), reinterpret_cast<void*>(host_window.window()),
+                                 V3_VIEW_PLATFORM_TYPE_X11),
+                  V3_OK);
+        ASSERT_TRUE(
+            loop.run_until([&] { return drawn(host_window.pixel(button->first, button->second)); }, 20s));
+        loop.run_for(200ms);  // the window fits its zoom
+
+        ASSERT_TRUE(xdotool_click(button->first, button->second));
+        const std::pair<std::uint32_t, std::uint32_t> child{std::uint32_t(zoomed.first),
+                                                            std::uint32_t(zoomed.second)};
+        // The host's answer, when it comes later, leaves the window so.
+        ASSERT_TRUE(
+            loop.run_until([&] { return loop.posted() == 0 && host_window.child_size() == child; }, 20s))
+            << host_window.child_size().first << " x " << host_window.child_size().second;
+        EXPECT_EQ(frame.resize_requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{zoomed}));
+        // The editor lives on and draws out to its new corner.
+        EXPECT_TRUE(loop.run_until([&] { return drawn(host_window.pixel(1890, 1165)); }, 20s));
+        v3_view_rect size{};
+        EXPECT_EQ(view->get_size(view.get(), &size), V3_OK);
+        EXPECT_EQ(std::pair(size.right - size.left, size.bottom - size.top), zoomed);
+        EXPECT_EQ(view->removed(view.get()), V3_OK);
+        view->set_frame(view.get(), nullptr);
+        EXPECT_EQ(host_window.children(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace varek::test
