@@ -28,9 +28,9 @@ struct GenerationStatus {
 };
 
 // Writes the settings where the program keeps them (the key into the
-// credential store, the rest into the settings file); the error text for the
-// user, or none. GUI thread.
-using SettingsSaver = std::function<std::optional<std::string>(const ElevenLabsSettings&)>;
+// credential store, the rest into the settings file) and says what it kept.
+// GUI thread.
+using SettingsSaver = std::function<SettingsSaveResult(const ElevenLabsSettings&)>;
 
 struct SoundGeneratorState {
     // Both ends of each queue: the workers send on shared handles, the frame

@@ -227,32 +227,34 @@ ElevenLabsSettings ElevenLabsSettings::load(CredentialStore& store) {
     return settings;
 }
 
-std::optional<std::string> ElevenLabsSettings::save() const {
+SettingsSaveResult ElevenLabsSettings::save() const {
     return save(default_credential_store());
 }
 
-std::optional<std::string> ElevenLabsSettings::save(CredentialStore& store) const {
+SettingsSaveResult ElevenLabsSettings::save(CredentialStore& store) const {
+    SettingsSaveResult result;
     const auto path = settings_path();
     if (!path) {
-        return "Cannot determine config directory";
+        result.error = "Cannot determine config directory";
+        return result;
     }
-    // The key goes first: when the store cannot take it, the file (which may
-    // still hold an older key) is left alone and the caller keeps the key.
     if (auto failure = store.write(api_key)) {
         // Without any store there is no entry to remove either.
         const bool nothing_to_clear = api_key.empty() && failure->store_unavailable;
-        if (!nothing_to_clear) {
-            return "Cannot keep the API key in the credential store: " + failure->text;
-        }
+        if (!nothing_to_clear) result.key_not_kept = failure->text;
     }
+    // The rest is saved whether the store took the key or not: the file never
+    // holds the key, so an older key left in it goes (the caller still has it).
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);
     if (ec) {
-        return ec.message();
+        result.error = ec.message();
+        return result;
     }
     ElevenLabsSettings on_disk = *this;
     on_disk.api_key.clear();
-    return replace_whole_file(*path, write_settings_text(on_disk));
+    result.error = replace_whole_file(*path, write_settings_text(on_disk));
+    return result;
 }
 
 CredentialStore& default_credential_store() {

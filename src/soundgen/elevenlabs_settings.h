@@ -16,6 +16,18 @@ namespace varek {
 
 inline constexpr std::string_view ELEVENLABS_DEFAULT_BASE_URL = "https://api.elevenlabs.io";
 
+// What a save kept.
+struct SettingsSaveResult {
+    // Nothing was written (the file stays as it was): the text for the user.
+    std::optional<std::string> error;
+    // The file was written, but the credential store did not take the key:
+    // the store's reason.
+    std::optional<std::string> key_not_kept;
+
+    bool saved() const { return !error && !key_not_kept; }
+    bool operator==(const SettingsSaveResult&) const = default;
+};
+
 struct ElevenLabsSettings {
     std::string api_key;  // a credential: never written to the file
     std::string base_url = std::string(ELEVENLABS_DEFAULT_BASE_URL);
@@ -32,11 +44,12 @@ struct ElevenLabsSettings {
     static ElevenLabsSettings load(CredentialStore& store);
 
     // GUI thread. Puts the key into the store (an empty key removes the entry)
-    // and writes the file with an empty "api_key". Returns the error text for
-    // the user, or none on success. When the store cannot take the key nothing
-    // is written and the file stays as it was.
-    std::optional<std::string> save() const;
-    std::optional<std::string> save(CredentialStore& store) const;
+    // and writes the file with an empty "api_key". When the store cannot take
+    // the key the file is written all the same (everything but the key is
+    // kept) and the result says why the key was not; the caller keeps using
+    // the key it has until it ends.
+    SettingsSaveResult save() const;
+    SettingsSaveResult save(CredentialStore& store) const;
 
     bool operator==(const ElevenLabsSettings&) const = default;
 };

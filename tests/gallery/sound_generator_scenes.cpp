@@ -1,6 +1,7 @@
 // Pictures of the sound generator window: the Sound FX tab without a key,
 // with a prompt and a generated sample, with a failure and while a job runs,
-// and the Settings tab with its status texts.
+// and the Settings tab with its status texts, a key the credential store
+// could not keep among them.
 
 #include <memory>
 
@@ -64,6 +65,13 @@ GALLERY_SCENE(sound_generator) {
     show(stage, instrument, "sound-generator-testing", [](SoundGeneratorState& g) {
         g.save_status = "Error saving settings: Permission denied (os error 13)";
         g.testing = true;
+    });
+    show(stage, instrument, "sound-generator-key-not-kept", [](SoundGeneratorState& g) {
+        g.testing = false;
+        g.test_status.reset();
+        g.save_status = std::string(KEY_NOT_KEPT)
+                            .append("no D-Bus session bus to reach the credential store")
+                            .append(KEY_FOR_THIS_SESSION);
     });
 }
 

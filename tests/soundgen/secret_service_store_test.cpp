@@ -59,18 +59,23 @@ TEST(SecretServiceStore, WithoutASessionBusEveryCallFailsAtOnce) {
     SecretServiceStore store;
     expect_clean_failure(store);
 
-    // Settings with a key then refuse to save and leave the file alone.
+    // Settings with a key save everything but the key, and say why the key
+    // was not kept.
     ScopedEnv appdata("APPDATA", runtime.path().string());
     const auto file = runtime / "varek" / "elevenlabs_settings.json";
     std::filesystem::create_directories(file.parent_path());
     ASSERT_FALSE(write_whole_file(file, "before"));
     ElevenLabsSettings s;
     s.api_key = "sk_secret";
-    const auto error = s.save(store);
-    ASSERT_TRUE(error);
-    EXPECT_TRUE(error->starts_with("Cannot keep the API key in the credential store: ")) << *error;
-    EXPECT_EQ(test::read_file(file), "before");
-    EXPECT_EQ(ElevenLabsSettings::load(store), ElevenLabsSettings{}) << "an unreadable store is no entry";
+    s.base_url = "http://127.0.0.1:9";
+    const SettingsSaveResult result = s.save(store);
+    EXPECT_EQ(result.error, std::nullopt);
+    ASSERT_TRUE(result.key_not_kept);
+    EXPECT_NE(result.key_not_kept->find("D-Bus"), std::string::npos) << *result.key_not_kept;
+    EXPECT_EQ(test::read_file(file).find("sk_secret"), std::string::npos);
+    ElevenLabsSettings without_key = s;
+    without_key.api_key.clear();
+    EXPECT_EQ(ElevenLabsSettings::load(store), without_key) << "an unreadable store is no entry";
 }
 
 TEST(SecretServiceStore, BusWithoutSecretServiceFailsCleanlyAndItsEndDoesNotKillUs) {
@@ -145,13 +150,13 @@ TEST(SecretServiceStore, KeepsReplacesAndRemovesTheKeyInARealSecretService) {
     ScopedEnv appdata("APPDATA", keyring.dir.path().string());
     ElevenLabsSettings s;
     s.api_key = "sk_settings";
-    ASSERT_EQ(s.save(store), std::nullopt);
+    ASSERT_TRUE(s.save(store).saved());
     EXPECT_EQ(test::read_file(keyring.dir / "varek" / "elevenlabs_settings.json").find("sk_settings"),
               std::string::npos);
     EXPECT_EQ(ElevenLabsSettings::load(store), s);
 
     s.api_key.clear();
-    ASSERT_EQ(s.save(store), std::nullopt);
+    ASSERT_TRUE(s.save(store).saved());
     read = store.read();
     EXPECT_FALSE(read.error);
     EXPECT_FALSE(read.secret);

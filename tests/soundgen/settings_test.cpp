@@ -39,14 +39,14 @@ constexpr const char* DEFAULT_FILE =
 
 TEST(ElevenLabsSettings, DefaultSaveIsExactlyTheNineLineLayout) {
     SettingsFolder folder;
-    ASSERT_EQ(ElevenLabsSettings{}.save(folder.store), std::nullopt);
+    ASSERT_TRUE(ElevenLabsSettings{}.save(folder.store).saved());
     EXPECT_EQ(test::read_file(folder.file()), DEFAULT_FILE);
     EXPECT_EQ(folder.store.entry, std::nullopt);
 
     // A number the reader could not read back is never written.
     ElevenLabsSettings odd;
     odd.default_duration_seconds = std::numeric_limits<float>::quiet_NaN();
-    ASSERT_EQ(odd.save(folder.store), std::nullopt);
+    ASSERT_TRUE(odd.save(folder.store).saved());
     EXPECT_EQ(test::read_file(folder.file()), DEFAULT_FILE);
 }
 
@@ -60,7 +60,7 @@ TEST(ElevenLabsSettings, SaveAndLoadRoundTripWithTheKeyOnlyInTheStore) {
     s.output_format = OutputFormat::Pcm44100;
     s.samples_dir_override = "/tmp/samples ";
     s.default_loop = true;
-    ASSERT_EQ(s.save(folder.store), std::nullopt);
+    ASSERT_TRUE(s.save(folder.store).saved());
 
     const std::string text = test::read_file(folder.file());
     EXPECT_EQ(text.find("sk_live_secret"), std::string::npos) << text;
@@ -143,7 +143,7 @@ TEST(ElevenLabsSettings, PlainKeyInTheFileMovesToTheStoreOnTheNextSave) {
 
     auto loaded = ElevenLabsSettings::load(folder.store);
     EXPECT_EQ(loaded.api_key, "plain-key");
-    ASSERT_EQ(loaded.save(folder.store), std::nullopt);
+    ASSERT_TRUE(loaded.save(folder.store).saved());
     EXPECT_EQ(test::read_file(folder.file()), DEFAULT_FILE);
     EXPECT_EQ(folder.store.entry, "plain-key");
     EXPECT_EQ(ElevenLabsSettings::load(folder.store).api_key, "plain-key");
@@ -152,30 +152,35 @@ TEST(ElevenLabsSettings, PlainKeyInTheFileMovesToTheStoreOnTheNextSave) {
     folder.write(text);
     folder.store.entry = "stored-key";
     EXPECT_EQ(ElevenLabsSettings::load(folder.store).api_key, "stored-key");
-    ASSERT_EQ(ElevenLabsSettings{}.save(folder.store), std::nullopt);
+    ASSERT_TRUE(ElevenLabsSettings{}.save(folder.store).saved());
     EXPECT_EQ(folder.store.entry, std::nullopt);
 }
 
-TEST(ElevenLabsSettings, StoreThatCannotTakeTheKeyFailsTheSaveAndLeavesTheFile) {
+TEST(ElevenLabsSettings, StoreThatCannotTakeTheKeyStillSavesEverythingElse) {
     SettingsFolder folder;
     folder.write("old content");
     folder.store.failure = CredentialError{false, "collection is locked"};
     ElevenLabsSettings s;
     s.api_key = "new-key";
     s.base_url = "http://changed";
+    s.output_format = OutputFormat::Pcm44100;
 
-    const auto error = s.save(folder.store);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("collection is locked"), std::string::npos) << *error;
-    EXPECT_EQ(error->find("new-key"), std::string::npos);
-    EXPECT_EQ(test::read_file(folder.file()), "old content");
+    const SettingsSaveResult result = s.save(folder.store);
+    EXPECT_EQ(result.error, std::nullopt);
+    EXPECT_EQ(result.key_not_kept, "collection is locked");
     EXPECT_EQ(s.api_key, "new-key") << "the key stays usable for the session";
+    const std::string text = test::read_file(folder.file());
+    EXPECT_EQ(text.find("new-key"), std::string::npos) << text;
+    ElevenLabsSettings on_disk = s;
+    on_disk.api_key.clear();
+    EXPECT_EQ(read_settings_text(text), on_disk);
 
-    // Without any store, settings without a key still save.
+    // Without any store, settings without a key save whole.
     folder.store.failure = CredentialError{true, "no D-Bus session bus"};
     s.api_key.clear();
-    EXPECT_EQ(s.save(folder.store), std::nullopt);
-    EXPECT_EQ(read_settings_text(test::read_file(folder.file()))->base_url, "http://changed");
+    s.base_url = "http://again";
+    EXPECT_TRUE(s.save(folder.store).saved());
+    EXPECT_EQ(read_settings_text(test::read_file(folder.file()))->base_url, "http://again");
 }
 
 TEST(ElevenLabsSettings, SettingsPathFollowsAppDataThenXdgThenHome) {
@@ -198,7 +203,7 @@ TEST(ElevenLabsSettings, SettingsPathFollowsAppDataThenXdgThenHome) {
     EXPECT_EQ(settings_path(), std::nullopt);
     MemoryCredentialStore store;
     store.entry = "k";
-    EXPECT_EQ(ElevenLabsSettings{}.save(store), "Cannot determine config directory");
+    EXPECT_EQ(ElevenLabsSettings{}.save(store).error, "Cannot determine config directory");
     auto loaded = ElevenLabsSettings::load(store);
     EXPECT_EQ(loaded.api_key, "k");
     loaded.api_key.clear();

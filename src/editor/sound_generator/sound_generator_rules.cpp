@@ -65,8 +65,15 @@ ElevenLabsSettings settings_from_inputs(const SoundGeneratorState& generator) {
 
 void save_settings_click(SoundGeneratorState& generator) {
     generator.settings = settings_from_inputs(generator);
-    const std::optional<std::string> error = generator.save_settings(generator.settings);
-    generator.save_status = error ? "Error saving settings: " + *error : std::string(SETTINGS_SAVED);
+    const SettingsSaveResult result = generator.save_settings(generator.settings);
+    if (result.error) {
+        generator.save_status = "Error saving settings: " + *result.error;
+    } else if (result.key_not_kept) {
+        generator.save_status =
+            std::string(KEY_NOT_KEPT).append(*result.key_not_kept).append(KEY_FOR_THIS_SESSION);
+    } else {
+        generator.save_status = std::string(SETTINGS_SAVED);
+    }
 }
 
 void generate_click(EditorState& state) {

@@ -24,6 +24,13 @@ inline constexpr std::string_view EMPTY_PROMPT_HINT = "Enter a prompt above";
 inline constexpr std::string_view TEST_LABEL = "Test Connection";
 inline constexpr std::string_view TESTING_LABEL = "Testing…";
 inline constexpr std::string_view SETTINGS_SAVED = "Settings saved.";
+// Said when the credential store did not take the key; the store's reason
+// goes between the two parts.
+inline constexpr std::string_view KEY_NOT_KEPT =
+    "Error: the API key could not be kept in the credential store (";
+inline constexpr std::string_view KEY_FOR_THIS_SESSION =
+    "). The other settings are saved; the key is used until the program ends and must be entered again "
+    "after that.";
 
 inline constexpr Rgba SOUND_GENERATOR_ACCENT{52, 228, 234};
 inline constexpr Rgba SOUND_GENERATOR_DIM{120, 120, 120};
@@ -63,7 +70,8 @@ void open_sound_generator(SoundGeneratorState& generator, std::size_t channel, s
 ElevenLabsSettings settings_from_inputs(const SoundGeneratorState& generator);
 
 // "Save Settings": takes the inputs into `settings`, saves them through the
-// window's saver and sets the save status. The boxes keep their text.
+// window's saver and sets the save status. The boxes keep their text, and
+// `settings` keeps the key when the credential store did not take it.
 void save_settings_click(SoundGeneratorState& generator);
 
 // "Generate Sound" (only when can_generate): status Generating and a worker

@@ -49,7 +49,7 @@ void output_format_combo(std::size_t& format_index) {
                                     ? std::string(output_format_label(OutputFormat(format_index)))
                                     : std::string("?");
     ImGui::SetNextItemWidth(SETTINGS_FIELD_WIDTH);
-    const bool open = ImGui::BeginCombo("##output_format", preview.c_str());
+    const bool open = ImGui::BeginCombo("##output_format", preview.c_str(), widget::LIST_HEIGHT);
     record_last_item("combo", "##output_format", preview);
     if (!open) return;
     for (unsigned i = 0; i < OUTPUT_FORMAT_COUNT; ++i) {
@@ -88,6 +88,16 @@ void settings_actions(SoundGeneratorState& generator) {
     ImGui::EndDisabled();
 }
 
+// A result line, wrapped at the window's edge: a long reason is read whole.
+void status_line(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(settings_status_colour(text)));
+    ImGui::PushTextWrapPos(0.f);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    record_last_item("label", text, text);
+}
+
 }  // namespace
 
 void sound_generator_settings_tab(EditorContext& ui, SoundGeneratorState& generator) {
@@ -95,12 +105,11 @@ void sound_generator_settings_tab(EditorContext& ui, SoundGeneratorState& genera
     settings_gap(12.f);
     settings_actions(generator);
     settings_gap(6.f);
-    if (generator.save_status)
-        styled_label(*generator.save_status, settings_status_colour(*generator.save_status));
+    if (generator.save_status) status_line(*generator.save_status);
     if (generator.testing) {
         spinner_row(ui, TESTING_LABEL);
     } else if (generator.test_status) {
-        styled_label(*generator.test_status, settings_status_colour(*generator.test_status));
+        status_line(*generator.test_status);
     }
     settings_gap(8.f);
     ImGui::PushStyleColor(ImGuiCol_Text, im_colour(SOUND_GENERATOR_DIM));

@@ -158,7 +158,7 @@ TEST(SoundGeneratorWindow, AKeyTypedButNotSavedEnablesNothingAndIsNeverShownInTh
     EXPECT_TRUE(w.shown(MISSING_KEY_HINT));
 
     // Saved, both buttons come alive.
-    w.generator.save_settings = [](const ElevenLabsSettings&) { return std::optional<std::string>(); };
+    w.generator.save_settings = [](const ElevenLabsSettings&) { return SettingsSaveResult{}; };
     w.h.click("  Settings  ");
     w.h.click("Save Settings");
     EXPECT_EQ(w.generator.settings.api_key, "sk_secret");
@@ -210,6 +210,46 @@ TEST(SoundGeneratorWindow, SaveTrimsTheBoxesWritesTheFileAndKeepsTheSliderDefaul
     EXPECT_TRUE(w.generator.save_status->starts_with("Error saving settings: ")) << *w.generator.save_status;
     EXPECT_EQ(settings_status_colour(*w.generator.save_status), SOUND_GENERATOR_ERROR);
     EXPECT_TRUE(w.shown(*w.generator.save_status));
+}
+
+// No credential store (no D-Bus session): the file gets everything but the
+// key, the window says so in full, in red, and the key works on for the
+// session.
+TEST(SoundGeneratorWindow, WithoutACredentialStoreTheRestIsSavedAndTheKeyKeptForTheSession) {
+    test::TempDir dir;
+    test::ScopedEnv appdata("APPDATA", dir.path().string());
+    MemoryCredentialStore store;
+    store.failure = CredentialError{true, "no D-Bus session bus to reach the credential store"};
+    WindowFixture w;
+    w.generator.save_settings = [&](const ElevenLabsSettings& s) { return s.save(store); };
+    w.generator.api_key_input = "sk_session";
+    w.generator.base_url_input = "http://127.0.0.1:9";
+    w.generator.samples_dir_input = "/tmp/my samples";
+    w.generator.format_index = 2;
+    w.generator.tab = 1;
+    w.h.frame();
+    w.h.click("Save Settings");
+
+    ASSERT_TRUE(w.generator.save_status);
+    const std::string& status = *w.generator.save_status;
+    EXPECT_TRUE(status.starts_with(KEY_NOT_KEPT)) << status;
+    EXPECT_NE(status.find("no D-Bus session bus to reach the credential store"), std::string::npos) << status;
+    EXPECT_TRUE(status.ends_with(KEY_FOR_THIS_SESSION)) << status;
+    EXPECT_EQ(settings_status_colour(status), SOUND_GENERATOR_ERROR);
+    // Shown whole: wrapped inside the window, not cut at its edge.
+    w.h.frame();
+    const WidgetRecord& line = w.widget(status);
+    const WidgetRecord& save = w.widget("Save Settings");
+    EXPECT_GT(line.max.y - line.min.y, 2.f * (save.max.y - save.min.y) - 8.f) << "more than one line";
+    EXPECT_LE(line.max.x, save.min.x + 520.f);
+
+    const ElevenLabsSettings read = ElevenLabsSettings::load(store);
+    EXPECT_EQ(read.base_url, "http://127.0.0.1:9");
+    EXPECT_EQ(read.samples_dir_override, "/tmp/my samples");
+    EXPECT_EQ(read.output_format, OutputFormat::Pcm44100);
+    EXPECT_EQ(read.api_key, "");
+    EXPECT_EQ(w.generator.settings.api_key, "sk_session");
+    EXPECT_TRUE(w.widget("Test Connection").enabled);
 }
 
 TEST(SoundGeneratorWindow, TheConnectionTestReportsThePlanOrTheErrorFromTheService) {

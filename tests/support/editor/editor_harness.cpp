@@ -12,7 +12,7 @@ EditorServices test_editor_services() {
     services.load_settings = [] { return ElevenLabsSettings{}; };
     // A test editor never touches the user's settings file or key.
     services.save_settings = [](const ElevenLabsSettings&) {
-        return std::optional<std::string>("settings are not saved by a test editor");
+        return SettingsSaveResult{"settings are not saved by a test editor", std::nullopt};
     };
     services.bridge_config = [] { return ServerConfig{}; };
     // No test shows a real dialog: every one is cancelled unless a test
