@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/header/audio_export.h"
@@ -16,6 +17,7 @@ constexpr Rgba SECTION_TEXT{220, 220, 220};
 constexpr Rgba EXPORT_TEXT{52, 228, 234};
 constexpr Rgba FAILED_BAR{200, 50, 50};
 constexpr float PROGRESS_WIDTH = 60.f;
+constexpr float EXP_WIDTH = 40.f;
 constexpr float DESCRIPTION_SIZE = 10.f;
 constexpr float WINDOW_MIN_WIDTH = 320.f;
 
@@ -35,8 +37,30 @@ bool radio(const char* label, bool selected) {
     return clicked;
 }
 
-// The bar of a running or finished export; false when nothing more is drawn
-// in place of the EXP button.
+// The close buttons of a finished export: a tick, or a cross after a failure.
+constexpr const char* DONE_CLOSE = "\u2713";
+constexpr const char* FAILED_CLOSE = "\u2715";
+
+// The cell after REC keeps one width whatever it shows (the EXP button, the
+// bar, the bar with its close button), so the header's sections beside it
+// never move under the pointer: the widest it gets.
+float export_cell_width() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float close = std::max(ImGui::CalcTextSize(DONE_CLOSE).x, ImGui::CalcTextSize(FAILED_CLOSE).x) +
+                        2.f * style.FramePadding.x;
+    return std::max(EXP_WIDTH, PROGRESS_WIDTH + style.ItemSpacing.x + close);
+}
+
+// Pads the cell that began at `left` to its width after its last item.
+void fill_export_cell(float left) {
+    const float used = ImGui::GetItemRectMax().x - left;
+    const float width = export_cell_width();
+    if (used >= width) return;
+    ImGui::SameLine(0.f, 0.f);
+    ImGui::Dummy(ImVec2(width - used, 0.f));
+}
+
+// The bar of a running or finished export, in place of the EXP button.
 void progress_display(EditorContext& ui, EditorState& state, const ExportHeaderView& view) {
     if (view.kind == ExportHeaderView::Kind::Failed) {
         ImGui::PushStyleColor(ImGuiCol_PlotHistogram, im_colour(FAILED_BAR));
@@ -52,7 +76,7 @@ void progress_display(EditorContext& ui, EditorState& state, const ExportHeaderV
     if (!view.dismiss) return;
     ImGui::SameLine();
     // A failure is dismissed with a cross: a tick would say it worked.
-    const char* label = view.kind == ExportHeaderView::Kind::Failed ? "\u2715" : "\u2713";
+    const char* label = view.kind == ExportHeaderView::Kind::Failed ? FAILED_CLOSE : DONE_CLOSE;
     if (styled_button(label, ButtonLook{})) {
         state.export_progress->store(EXPORT_IDLE, std::memory_order_release);
         if (view.kind == ExportHeaderView::Kind::Failed) state.export_status->lock()->reset();
@@ -120,6 +144,7 @@ void export_window(EditorState& state, GuiMemory& memory) {
 void export_audio_window(EditorContext& ui, EditorState& state) {
     record_toggle(state);
     ImGui::SameLine();
+    const float cell_left = ImGui::GetCursorScreenPos().x;
 
     const bool running = state.export_running->load(std::memory_order_acquire);
     const std::uint32_t progress = state.export_progress->load(std::memory_order_acquire);
@@ -130,16 +155,18 @@ void export_audio_window(EditorContext& ui, EditorState& state) {
     const ExportHeaderView view = export_header_view(running, progress, failed);
     if (view.kind != ExportHeaderView::Kind::Idle) {
         progress_display(ui, state, view);
+        fill_export_cell(cell_left);
         return;
     }
 
     // The window opens from the frame after the click.
     const bool window_open = ui.memory.get<bool>(window_open_id(), false);
     ButtonLook exp_look;
-    exp_look.min_size = ImVec2(40.f, 22.f);
+    exp_look.min_size = ImVec2(EXP_WIDTH, 22.f);
     exp_look.bold = true;
     if (styled_button("EXP", exp_look)) ui.memory.set(window_open_id(), true);
     hover_text("Export audio");
+    fill_export_cell(cell_left);
     if (window_open) export_window(state, ui.memory);
 }
 

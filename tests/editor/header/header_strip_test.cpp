@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "editor/header/audio_export.h"
 #include "editor/header/header_edits.h"
 #include "editor/header/header_strip.h"
 #include "support/editor/editor_harness.h"
@@ -189,6 +190,35 @@ TEST(HeaderStrip, TheGrooveMenuAndAmountSetPlainValues) {
     EXPECT_EQ(header.plain_sets(p.groove_amount).back(), 0.f);
     header.frame();
     EXPECT_EQ(header.widget("##groove_amount").text, "0%");
+}
+
+// An export's bar and its close button take no more room than the cell the
+// EXP button sits in: TEMPO and everything after it stay where they were.
+TEST(HeaderStrip, AnExportInAnyStateLeavesTheSectionsBesideItInPlace) {
+    Header header;
+    header.frame();
+    const float groove = header.widget("##groove_template").min.x;
+    const float limit = header.widget("##limit_enable").min.x;
+    EditorState& state = header.h.state();
+    struct Case {
+        const char* what;
+        bool running;
+        std::uint32_t progress;
+        std::optional<std::string> error;
+    } cases[] = {
+        {"running", true, 250, std::nullopt},
+        {"done", false, EXPORT_PROGRESS_DONE, std::nullopt},
+        {"failed", false, EXPORT_PROGRESS_DONE, std::string("disk full")},
+        {"idle again", false, EXPORT_IDLE, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        state.export_running->store(c.running);
+        state.export_progress->store(c.progress);
+        *state.export_status->lock() = c.error;
+        header.frame();
+        EXPECT_EQ(header.widget("##groove_template").min.x, groove) << c.what;
+        EXPECT_EQ(header.widget("##limit_enable").min.x, limit) << c.what;
+    }
 }
 
 }  // namespace
