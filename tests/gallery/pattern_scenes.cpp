@@ -119,13 +119,14 @@ GALLERY_SCENE(pattern_steps_and_lanes) {
 GALLERY_SCENE(pattern_slice_lane) {
     for (const View& view : VIEWS) {
         PatternInstrument instrument;
-        instrument.lane(LaneMode::Slice);
         auto window = open_pattern_editor(stage, instrument, view, [](EditorState& state) {
             state.slice_markers->lock()->slots[2 * CHANNEL] = {0.2f, 0.45f, 0.7f};
             auto set = state.patterns->lock();
             ChannelPattern& cp = set->patterns[0].channels[CHANNEL];
             for (std::size_t i = 0; i < 16; ++i) cp.steps[i].slice_index = std::uint8_t(i % 5);
         });
+        instrument.lane(LaneMode::Slice);
+        stage.frames(2);
         stage.picture(std::string("pattern-lane-slice") + view.suffix);
     }
 }
