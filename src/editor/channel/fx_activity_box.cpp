@@ -13,6 +13,8 @@ namespace {
 
 constexpr float TWO_PI = 2.f * std::numbers::pi_v<float>;
 constexpr float INPUT_LINE_HZ = 800.f;
+constexpr Rgba SIDEBAND_TEXT{180, 140, 50, 160};
+constexpr float SIDEBAND_TEXT_SIZE = 7.f;
 constexpr int WAVE_POINTS = 80;
 constexpr const char* WAVE_CAPTIONS[] = {"Sine", "Tri", "Sqr", "Saw", "Pls"};
 
@@ -39,6 +41,28 @@ float activity_carrier(int wave, float f) {
         default:
             return std::sin(TWO_PI * f);
     }
+}
+
+CaptionCentres sideband_caption_centres(float lower_x, float upper_x, float lower_width, float upper_width,
+                                        float gap, float left, float right) {
+    CaptionCentres at{lower_x, upper_x};
+    if (upper_x - lower_x < 0.5f * (lower_width + upper_width) + gap) {
+        const float middle = 0.5f * (lower_x + upper_x);
+        at.lower = middle - 0.5f * gap - 0.5f * lower_width;
+        at.upper = middle + 0.5f * gap + 0.5f * upper_width;
+    }
+    // Held inside, the pair moved together so that it keeps its gap.
+    const float past_right = at.upper + 0.5f * upper_width - right;
+    if (past_right > 0.f) {
+        at.lower -= past_right;
+        at.upper -= past_right;
+    }
+    const float past_left = left - (at.lower - 0.5f * lower_width);
+    if (past_left > 0.f) {
+        at.lower += past_left;
+        at.upper += past_left;
+    }
+    return at;
 }
 
 Sidebands activity_sidebands(float frequency) {
@@ -124,10 +148,15 @@ bool paint_activity_box(Painter& painter, ImVec2 min, ImVec2 max, const Activity
                       stereo_phase_caption(in.stereo), Rgba{180, 120, 255, 200}, 7.5f);
     }
     if (m > 0.1f) {
-        for (const auto& band : bands) {
-            anchored_text(painter, ImVec2(x_of(band.hz), max.y - 1.f), TextAnchor::CentreBottom,
-                          sideband_caption(band.hz), Rgba{180, 140, 50, 160}, 7.f);
-        }
+        const std::string lower = sideband_caption(sidebands.lower);
+        const std::string upper = sideband_caption(sidebands.upper);
+        const CaptionCentres at = sideband_caption_centres(
+            x_of(sidebands.lower), x_of(sidebands.upper), painter.text_size(lower, SIDEBAND_TEXT_SIZE).x,
+            painter.text_size(upper, SIDEBAND_TEXT_SIZE).x, 2.f, min.x + 1.f, max.x - 1.f);
+        anchored_text(painter, ImVec2(at.lower, max.y - 1.f), TextAnchor::CentreBottom, lower, SIDEBAND_TEXT,
+                      SIDEBAND_TEXT_SIZE);
+        anchored_text(painter, ImVec2(at.upper, max.y - 1.f), TextAnchor::CentreBottom, upper, SIDEBAND_TEXT,
+                      SIDEBAND_TEXT_SIZE);
     }
     return true;
 }

@@ -33,6 +33,17 @@ struct Sidebands {
 };
 Sidebands activity_sidebands(float frequency);
 
+// Any thread. The centres of the two sideband captions, `lower_width` and
+// `upper_width` wide: on their bands' x when the two keep a gap of `gap`
+// there, else side by side around the middle between the bands (a slow
+// carrier puts the bands close together); held inside `left`..`right`.
+struct CaptionCentres {
+    float lower;
+    float upper;
+};
+CaptionCentres sideband_caption_centres(float lower_x, float upper_x, float lower_width, float upper_width,
+                                        float gap, float left, float right);
+
 // `seconds`: the GUI clock. True when the picture moves and wants another
 // frame (not bypassed).
 bool paint_activity_box(Painter& painter, ImVec2 min, ImVec2 max, const ActivityInputs& in, float seconds);

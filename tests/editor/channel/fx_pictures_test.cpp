@@ -502,5 +502,30 @@ TEST(ActivityBox, BypassCarrierCyclesSidebandsAndCaptions) {
     EXPECT_EQ(faint.texts(), (std::vector<std::string>{"Sine", "100Hz"}));
 }
 
+// A 100 Hz carrier puts its sidebands at 700 and 900 Hz, a few points apart
+// on the box's scale: the two captions stand side by side, each whole, and
+// still name their bands from left to right.
+TEST(ActivityBox, CloseSidebandsGetCaptionsThatDoNotOverlap) {
+    RecordingPainter slow;
+    paint_activity_box(slow, ORIGIN, corner(ACTIVITY_BOX_SIZE), {100.f, 1.f, 0, 0.f}, 0.f);
+    const std::vector<PaintedShape> texts = slow.of(Kind::Text);
+    ASSERT_EQ(slow.texts(), (std::vector<std::string>{"Sine", "100Hz", "700", "900"}));
+    const PaintedShape& lower = texts[2];
+    const PaintedShape& upper = texts[3];
+    const float lower_right = lower.points[0].x + slow.text_size(lower.text, lower.radius).x;
+    EXPECT_GE(upper.points[0].x, lower_right + 1.f);
+    EXPECT_GE(lower.points[0].x, ORIGIN.x);
+    EXPECT_LE(upper.points[0].x + slow.text_size(upper.text, upper.radius).x, ORIGIN.x + ACTIVITY_BOX_SIZE.x);
+
+    // Far apart they sit on their bands; crowded at an edge, the pair moves
+    // in together.
+    const CaptionCentres apart = sideband_caption_centres(50.f, 150.f, 12.f, 12.f, 2.f, 0.f, 200.f);
+    EXPECT_FLOAT_EQ(apart.lower, 50.f);
+    EXPECT_FLOAT_EQ(apart.upper, 150.f);
+    const CaptionCentres crowded = sideband_caption_centres(195.f, 198.f, 12.f, 12.f, 2.f, 0.f, 200.f);
+    EXPECT_FLOAT_EQ(crowded.upper, 194.f);
+    EXPECT_FLOAT_EQ(crowded.lower, 180.f);
+}
+
 }  // namespace
 }  // namespace varek
