@@ -17,6 +17,7 @@ constexpr std::array<Rgba, 4> REGION_COLOURS{Rgba{100, 200, 255, 18}, Rgba{255, 
                                              Rgba{100, 255, 140, 18}, Rgba{220, 100, 255, 18}};
 constexpr float SLICE_ROUNDING = 4.f;
 constexpr float PEAK_SCALE = 0.46f;
+constexpr float REGION_NUMBER_TOP = SLICE_HANDLE_TOP + 2.f * SLICE_HANDLE_HALF + 3.f;
 
 float width_of(const SliceRect& r) {
     return r.max.x - r.min.x;
@@ -29,7 +30,10 @@ SliceRect slice_waveform_rect(ImVec2 area_min, ImVec2 area_max) {
 }
 
 SliceRect slice_handle_rect(const SliceRect& waveform, float position) {
-    const float x = waveform.min.x + width_of(waveform) * position;
+    // A marker at either end keeps its whole handle over the waveform.
+    const float x =
+        std::clamp(waveform.min.x + width_of(waveform) * position, waveform.min.x + SLICE_HANDLE_HALF,
+                   std::max(waveform.max.x - SLICE_HANDLE_HALF, waveform.min.x + SLICE_HANDLE_HALF));
     return {ImVec2(x - SLICE_HANDLE_HALF, waveform.min.y + SLICE_HANDLE_TOP),
             ImVec2(x + SLICE_HANDLE_HALF, waveform.min.y + SLICE_HANDLE_TOP + 2.f * SLICE_HANDLE_HALF)};
 }
@@ -57,7 +61,9 @@ void draw_slice_backdrop(Painter& painter, const SliceRect& w, std::span<const f
         const float left = w.min.x + width * bounds[k];
         painter.rect_filled(ImVec2(left, w.min.y), ImVec2(w.min.x + width * bounds[k + 1], w.max.y),
                             slice_region_colour(k), 0.f);
-        painter.text(ImVec2(left + 4.f, w.min.y + 3.f), std::to_string(k + 1), REGION_NUMBER, 12.f);
+        // Under the row of handles, which sit on the regions' edges.
+        painter.text(ImVec2(left + 4.f, w.min.y + REGION_NUMBER_TOP), std::to_string(k + 1), REGION_NUMBER,
+                     12.f);
     }
 }
 
@@ -66,8 +72,8 @@ void draw_slice_marker(Painter& painter, const SliceRect& w, std::size_t index, 
     painter.line(ImVec2(x, w.min.y), ImVec2(x, w.max.y), SLICE_MARKER_COLOUR, 1.5f);
     const SliceRect handle = slice_handle_rect(w, position);
     painter.rect_filled(handle.min, handle.max, hot ? Rgba{255, 255, 255} : SLICE_MARKER_COLOUR, 3.f);
-    painter.text_centred(ImVec2(x, (handle.min.y + handle.max.y) * 0.5f), std::to_string(index + 1),
-                         Rgba{0, 0, 0}, 10.f);
+    painter.text_centred(ImVec2((handle.min.x + handle.max.x) * 0.5f, (handle.min.y + handle.max.y) * 0.5f),
+                         std::to_string(index + 1), Rgba{0, 0, 0}, 10.f);
 }
 
 void draw_slice_frame(Painter& painter, const SliceRect& w) {

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "editor/channel/noise_source_rules.h"
+#include "editor/channel/slice_editor_picture.h"
 #include "editor/channel/slice_editor_window.h"
 #include "editor/channel/slice_editor_windows.h"
+#include "editor/channel/slice_marker_edits.h"
 #include "editor/editor_state.h"
 #include "support/editor/channel_panel_fixture.h"
 #include "support/editor/editor_harness.h"
+#include "support/editor/recording_painter.h"
 #include "support/wait_until.h"
 
 namespace varek {
@@ -88,6 +91,40 @@ void expect_markers(const std::vector<float>& got, const std::vector<float>& wan
 }
 
 constexpr float PIXEL = 0.002f;
+
+// The picture of two markers and of markers at both ends: each region's
+// number is clear of every handle, and a handle at 0 % or 100 % lies whole
+// over the waveform.
+TEST(SliceEditorPicture, RegionNumbersClearOfTheHandlesAndEndHandlesWhole) {
+    const SliceRect w{ImVec2(10.f, 20.f), ImVec2(410.f, 120.f)};
+    const auto overlaps = [](ImVec2 a_min, ImVec2 a_max, ImVec2 b_min, ImVec2 b_max) {
+        return a_min.x < b_max.x && b_min.x < a_max.x && a_min.y < b_max.y && b_min.y < a_max.y;
+    };
+    for (const std::vector<float>& markers :
+         {std::vector<float>{0.25f, 0.5f}, std::vector<float>{0.f, 1.f}}) {
+        test::RecordingPainter painter;
+        draw_slice_backdrop(painter, w, {}, markers);
+        for (std::size_t i = 0; i < markers.size(); ++i) draw_slice_marker(painter, w, i, markers[i], false);
+        std::size_t numbers = 0;
+        for (const test::PaintedShape& text : painter.of(test::PaintedShape::Kind::Text)) {
+            if (text.radius != 12.f) continue;  // the handles' own numbers are 10-point
+            ++numbers;
+            const ImVec2 end(text.points[0].x + painter.text_size(text.text, 12.f).x,
+                             text.points[0].y + painter.text_size(text.text, 12.f).y);
+            for (const float m : markers) {
+                const SliceRect handle = slice_handle_rect(w, m);
+                EXPECT_FALSE(overlaps(text.points[0], end, handle.min, handle.max))
+                    << "region " << text.text << " under the handle at " << m;
+            }
+        }
+        EXPECT_EQ(numbers, slice_region_bounds(markers).size() - 1);
+        for (const float m : markers) {
+            const SliceRect handle = slice_handle_rect(w, m);
+            EXPECT_GE(handle.min.x, w.min.x) << m;
+            EXPECT_LE(handle.max.x, w.max.x) << m;
+        }
+    }
+}
 
 TEST(SliceEditorWindow, TitleNamesChannelAndNoiseLayer) {
     EXPECT_EQ(slice_window_title(2, 1), "✂ Slice Editor — CH 3 / L2");
