@@ -10,6 +10,7 @@
 
 #include "widgets/filter_names.h"
 #include "widgets/widget_registry.h"
+#include "widgets/widgets.h"
 
 namespace varek {
 namespace {
@@ -33,7 +34,7 @@ void combo(const char* id, float width, Param& param, ParamSetter& setter, std::
            void (*items)(Param&, ParamSetter&)) {
     const std::string preview_text(preview);
     ImGui::SetNextItemWidth(width);
-    const bool open = ImGui::BeginCombo(id, preview_text.c_str());
+    const bool open = ImGui::BeginCombo(id, preview_text.c_str(), widget::LIST_HEIGHT);
     record_last_item("combo", id, preview_text);
     if (!open) return;
     items(param, setter);

@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/gui/glyph_labels.h"
@@ -30,7 +31,7 @@ bool combo(const char* label, int& index, std::span<const std::string_view> item
     const bool in_range = index >= 0 && std::size_t(index) < items.size();
     const std::string preview = in_range ? std::string(items[std::size_t(index)]) : std::string();
     bool changed = false;
-    const bool open = ImGui::BeginCombo(label, preview.c_str());
+    const bool open = ImGui::BeginCombo(label, preview.c_str(), LIST_HEIGHT);
     record_last_item("combo", label, preview);
     if (open) {
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -60,6 +61,13 @@ bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags)
     const bool changed = ImGui::InputText(label, &text, flags);
     record_last_item("text_input", label, text);
     return changed;
+}
+
+float combo_width_for(std::span<const std::string_view> texts, float min_width) {
+    float widest = 0.f;
+    for (const std::string_view text : texts)
+        widest = std::max(widest, ImGui::CalcTextSize(text.data(), text.data() + text.size()).x);
+    return std::max(min_width, widest + 2.f * ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight());
 }
 
 bool text_field_has_keyboard() {

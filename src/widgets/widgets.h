@@ -15,6 +15,11 @@
 
 namespace varek::widget {
 
+// How tall a drop-down list opens: up to twenty entries show whole (ImGui's
+// own default stops at eight and hides the rest without a sign); longer
+// lists scroll.
+inline constexpr ImGuiComboFlags LIST_HEIGHT = ImGuiComboFlags_HeightLarge;
+
 // True on the frame the button was clicked.
 bool button(const char* label, ImVec2 size = ImVec2(0, 0));
 
@@ -31,6 +36,10 @@ bool slider_float(const char* label, float& value, float min, float max, const c
 
 // A one-line text field; true when the text changed this frame.
 bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags = 0);
+
+// The width a drop-down needs to show the longest of `texts` whole, its
+// frame padding and arrow included; at least `min_width`.
+float combo_width_for(std::span<const std::string_view> texts, float min_width = 0.f);
 
 // Whether a text field being edited (also a slider typed into) has the
 // keyboard: keys that type text then belong to it, not to shortcuts.

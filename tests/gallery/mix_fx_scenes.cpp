@@ -1,6 +1,8 @@
 // Pictures of the channel editor's mix and effects page: each of the eleven
 // effect pages once, with settings that make its picture say something,
-// at a host scale of 2 so the small captions can be read.
+// at a host scale of 2 so the small captions can be read; the ring
+// modulator at a slow carrier, and the side-chain and filter-model lists
+// open.
 
 #include <memory>
 #include <string>
@@ -71,6 +73,27 @@ GALLERY_SCENE(mix_fx_pages) {
         std::string name(FX_TAB_LABELS[tab]);
         for (char& c : name) c = c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
         stage.picture("mix-fx-" + name);
+    }
+
+    // A slow carrier: the two sidebands 700 and 900 Hz close together.
+    varek_editor.with_state([](EditorState& state) {
+        state.params->channels[0].layer_a.fx.ring_mod_freq.set_plain_value(100.f);
+    });
+    varek_editor.memory().set(fx_tab_id(0, false), std::uint8_t(5));
+    stage.frames(2);
+    stage.picture("mix-fx-ring-mod-100hz");
+
+    // The side-chain list and the filter models, open: every entry shows.
+    varek_editor.memory().set(fx_tab_id(0, false), std::uint8_t(7));
+    stage.frames(2);
+    if (stage.click("##sc_source_0")) {
+        stage.frames(2);
+        stage.picture("mix-fx-sidechain-list");
+        stage.click(5.f, 5.f);
+    }
+    if (stage.click("##voice_model_0")) {
+        stage.frames(2);
+        stage.picture("mix-fx-filter-model-list");
     }
 }
 

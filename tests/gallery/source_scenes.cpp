@@ -1,7 +1,7 @@
 // Pictures of the channel editor's noise and source column: a sample slot
 // with its overview, three slice markers and a start and length that show
-// part of it; and the second noise source switched on as a metallic
-// resonator.
+// part of it; the plucked-string type, whose name is the longest; and the
+// second noise source switched on as a metallic resonator.
 
 #include <cmath>
 
@@ -63,6 +63,9 @@ GALLERY_SCENE(source_view) {
             state.slice_markers->lock()->slots[2 * channel] = {0.25f, 0.5f, 0.75f};
         },
         0);
+    source_picture(
+        stage, 3, "source-karplus",
+        [](EditorState&, VoiceLayerParams& layer, std::size_t) { layer.noise.type.set_index(6); }, 0);
     source_picture(
         stage, 4, "source-noise2-metallic",
         [](EditorState&, VoiceLayerParams& layer, std::size_t) {

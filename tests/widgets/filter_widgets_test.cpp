@@ -1,6 +1,7 @@
 // The filter's two drop-downs and its response picture.
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -109,6 +110,18 @@ TEST(FilterCombos, MenusListTheirEntriesInOrderAndAPickIsOnePlainSet) {
     EXPECT_EQ(item_texts(gui),
               (std::vector<std::string>{"Clean SVF", "Ladder", "Diode", "Moog", "Korg 35", "OB-Xd", "Comb",
                                         "Vintage", "Cutoff Warp", "Res Warp", "S&H", "Formant"}));
+    // All twelve show at once: none waits below the list's edge unseen.
+    ImRect list;
+    gui.frame([&] {
+        body();
+        if (const ImGuiWindow* window = ImGui::FindWindowByName("##Combo_00")) list = window->InnerClipRect;
+    });
+    ASSERT_GT(list.GetHeight(), 0.f);
+    for (const WidgetRecord& record : gui.widgets().records()) {
+        if (record.kind != "combo_item") continue;
+        EXPECT_GE(record.min.y, list.Min.y - 0.5f) << record.text;
+        EXPECT_LE(record.max.y, list.Max.y + 0.5f) << record.text;
+    }
     gui.click("Ladder", body);
     ASSERT_EQ(scene.setter.calls.size(), 1u);
     EXPECT_EQ(scene.setter.calls[0].kind, Call::Set);

@@ -3,6 +3,7 @@
 #include "editor/channel/channel_knob.h"
 #include "editor/pattern/pattern_style.h"
 #include "widgets/widget_registry.h"
+#include "widgets/widgets.h"
 
 namespace varek {
 
@@ -55,7 +56,7 @@ int fx_combo(const std::string& id, float width, std::string_view closed_text,
     int picked = shown;
     const std::string preview(closed_text);
     ImGui::SetNextItemWidth(width);
-    const bool open = ImGui::BeginCombo(id.c_str(), preview.c_str());
+    const bool open = ImGui::BeginCombo(id.c_str(), preview.c_str(), widget::LIST_HEIGHT);
     record_last_item("combo", id, preview);
     if (open) {
         for (std::size_t i = 0; i < items.size(); ++i) {

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "editor/pattern/pattern_style.h"
@@ -55,7 +57,14 @@ void mod_slot_row(EditorContext& ui, ModSlot& slot, const std::string& scope, Pa
     std::uint8_t destination = slot_destination(slot);
     const std::string closed = destination_name(destination);
     const std::string combo_label = std::string("##dest_").append(scope);
-    ImGui::SetNextItemWidth(DESTINATION_COMBO_WIDTH);
+    // A longer name ("Osc2ClusterSpread") widens the box as far as the row
+    // has room beside the amount knob and the clear button.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float room = ImGui::GetContentRegionAvail().x - AMOUNT_KNOB_DIAMETER - ImGui::GetFrameHeight() -
+                       2.f * style.ItemSpacing.x;
+    const std::string_view shown = closed;
+    const float needed = widget::combo_width_for(std::span(&shown, 1), DESTINATION_COMBO_WIDTH);
+    ImGui::SetNextItemWidth(std::max(DESTINATION_COMBO_WIDTH, std::min(needed, room)));
     // The id inside the row's scope is fixed; the label recorded names the
     // row, so a test can aim at one row's drop-down.
     const bool open = ImGui::BeginCombo("##dest", closed.c_str(), ImGuiComboFlags_HeightLargest);

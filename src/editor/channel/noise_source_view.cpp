@@ -93,7 +93,8 @@ void noise_type_row(View& v) {
     const std::string id = "##noise_type_" + std::to_string(v.in.channel) + "_" + (v.in.layer_b ? "1" : "0") +
                            "_" + std::to_string(v.noise_layer);
     int chosen = shown_choice(v.noise.type.index(), int(NOISE_TYPE_NAMES.size()));
-    ImGui::SetNextItemWidth(TYPE_COMBO_WIDTH);
+    // Wide enough for "KarplusStrong".
+    ImGui::SetNextItemWidth(widget::combo_width_for(NOISE_TYPE_NAMES, TYPE_COMBO_WIDTH));
     widget::combo(id.c_str(), chosen, NOISE_TYPE_NAMES);
     // An unknown stored type shows as White; picking White leaves it be.
     if (chosen != shown_choice(v.noise.type.index(), int(NOISE_TYPE_NAMES.size())))

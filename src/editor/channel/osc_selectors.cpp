@@ -91,7 +91,7 @@ void cluster_controls(OscillatorParams& osc, ParamSetter& setter, const OscSelec
     // As wide as the group (its item width): "Classic808" does not fit
     // beside the arrow in less.
     const char* wave_text = square ? "Square" : "Sine";
-    const bool wave_open = ImGui::BeginCombo(wave_id.c_str(), wave_text);
+    const bool wave_open = ImGui::BeginCombo(wave_id.c_str(), wave_text, widget::LIST_HEIGHT);
     record_last_item("combo", wave_id, wave_text);
     if (wave_open) {
         if (combo_item("Sine", !square, 0)) square = false;
@@ -103,7 +103,7 @@ void cluster_controls(OscillatorParams& osc, ParamSetter& setter, const OscSelec
     int set = shown_cluster_set(osc.cluster_ratios.index());
     const std::string set_id = combo_id("cluster_set", place);
     const std::string set_text(CLUSTER_SET_NAMES[std::size_t(set)]);
-    const bool set_open = ImGui::BeginCombo(set_id.c_str(), set_text.c_str());
+    const bool set_open = ImGui::BeginCombo(set_id.c_str(), set_text.c_str(), widget::LIST_HEIGHT);
     record_last_item("combo", set_id, set_text);
     if (set_open) {
         for (int s = 0; s < int(CLUSTER_SET_NAMES.size()); ++s) {

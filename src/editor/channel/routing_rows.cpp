@@ -61,7 +61,8 @@ bool drag_value(const std::string& id, float& value, float speed, float min, flo
 
 void brush_combo(std::size_t index, ChannelDrawConfig& channel, bool& changed) {
     const std::string id = id_of("varek_brush", index);
-    ImGui::SetNextItemWidth(BRUSH_COMBO_WIDTH);
+    // Wide enough for "CELLULAR_AUTOMATA".
+    ImGui::SetNextItemWidth(widget::combo_width_for(DRAW_BRUSHES, BRUSH_COMBO_WIDTH));
     const bool open = ImGui::BeginCombo(id.c_str(), channel.brush.c_str(), ImGuiComboFlags_HeightLargest);
     record_last_item("combo", id, channel.brush);
     hover("Kalidraw brush module to use when this channel fires");
@@ -118,7 +119,7 @@ void auto_clear_selector(DrawConfig& config, bool& changed) {
     ImGui::SameLine();
     const std::string shown(auto_clear_text(config.auto_clear_every));
     ImGui::SetNextItemWidth(AUTO_CLEAR_WIDTH);
-    const bool open = ImGui::BeginCombo(AUTO_CLEAR_COMBO_ID, shown.c_str());
+    const bool open = ImGui::BeginCombo(AUTO_CLEAR_COMBO_ID, shown.c_str(), widget::LIST_HEIGHT);
     record_last_item("combo", AUTO_CLEAR_COMBO_ID, shown);
     if (open) {
         for (const std::uint32_t every : AUTO_CLEAR_CHOICES) {

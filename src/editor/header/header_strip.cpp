@@ -139,7 +139,7 @@ void groove_controls(PluginParams& params, ParamSetter& setter) {
     const int shown = groove_menu_index(params.groove_template.index());
     const std::string name(GROOVE_MENU_NAMES[std::size_t(shown)]);
     ImGui::SetNextItemWidth(combo_width(GROOVE_MENU_WIDTH));
-    const bool open = ImGui::BeginCombo("##groove_template", name.c_str());
+    const bool open = ImGui::BeginCombo("##groove_template", name.c_str(), widget::LIST_HEIGHT);
     record_last_item("combo", "##groove_template", name);
     if (open) {
         groove_template_items(params, setter, shown);

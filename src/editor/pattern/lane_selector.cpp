@@ -72,7 +72,7 @@ std::uint8_t custom_lane_combo(PatternFrame& frame) {
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, im_colour(colour));
     ImGui::SetNextItemWidth(150.f);
-    const bool open = ImGui::BeginCombo("##custom_lanes", preview.c_str());
+    const bool open = ImGui::BeginCombo("##custom_lanes", preview.c_str(), widget::LIST_HEIGHT);
     ImGui::PopStyleColor();
     record_last_item("combo", "##custom_lanes", preview);
     std::uint8_t chosen = LANE_PARAM_NONE_ID;

@@ -51,7 +51,7 @@ void steps_and_rate(PatternFrame& frame) {
     styled_label("Rate:", BUTTON_OFF_TEXT);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(48.f);
-    const bool open = ImGui::BeginCombo("##rate", step_rate_label(cp.step_rate));
+    const bool open = ImGui::BeginCombo("##rate", step_rate_label(cp.step_rate), widget::LIST_HEIGHT);
     record_last_item("combo", "##rate", step_rate_label(cp.step_rate));
     if (open) {
         rate_menu_items(cp.step_rate);

@@ -192,6 +192,9 @@ TEST(ModulationSlots, RowsFollowTheSlotsInUseInSlotOrder) {
     p.click("Env2##mod_tab");
     EXPECT_EQ(p.rows(), (std::vector<std::string>{"env2_s3"}));
     EXPECT_EQ(p.widget("##dest_env2_s3").text, "ClusterSpread");
+    const WidgetRecord& box = p.widget("##dest_env2_s3");
+    EXPECT_GE(box.max.x - box.min.x, p.h.gui().combo_width_showing("ClusterSpread"))
+        << "the name shows whole";
     p.click("##dest_env2_s3");
     p.frame();
     p.pick_item("Morph");

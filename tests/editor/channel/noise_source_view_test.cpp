@@ -212,6 +212,8 @@ TEST(NoiseSourceView, TheTypeComboWritesOnceAndItsIdsDifferPerVoiceLayerButTheFi
     f.channel = 2;
     f.frame();
     EXPECT_EQ(f.widget("##noise_type_2_0_0").text, noise_type_label(f.layer().noise.type.index()));
+    const WidgetRecord& type = f.widget("##noise_type_2_0_0");
+    EXPECT_GE(type.max.x - type.min.x, f.h.gui().combo_width_showing("KarplusStrong")) << "the longest type";
     EXPECT_TRUE(f.shown("##noise_mode_2_0"));
     EXPECT_TRUE(f.shown("##noise_model_2_0"));
     f.layer_b = true;

@@ -182,6 +182,9 @@ TEST(RoutingPanel, AffectsAutoClearAndBrushesSendOnlyRealChanges) {
     f.click("SPLATTER");
     ASSERT_EQ(f.configs().size(), 1u);
     EXPECT_EQ(f.configs()[0].channels[0].brush, "SPLATTER");
+    // Every brush's name shows whole in the closed box, the longest too.
+    const WidgetRecord& brush = f.widget("##varek_brush_0");
+    EXPECT_GE(brush.max.x - brush.min.x, f.h.gui().combo_width_showing("CELLULAR_AUTOMATA"));
 
     f.sent.clear();
     f.click("##varek_mode_3");

@@ -98,6 +98,12 @@ void HeadlessGui::type(std::string_view text) {
     io().AddInputCharactersUTF8(std::string(text).c_str());
 }
 
+float HeadlessGui::combo_width_showing(std::string_view text) {
+    CurrentContext current(context_);
+    return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x +
+           2.f * ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight();
+}
+
 void HeadlessGui::frame(const std::function<void()>& body) {
     CurrentContext current(context_);
     if (before_frame) before_frame();

@@ -88,6 +88,9 @@ public:
     const WidgetRecord& widget(std::string_view label) const;
     // What the last frame drew (valid until the next frame).
     ImDrawData* draw_data();
+    // The least width of a drop-down that shows `text` whole beside its
+    // arrow, in the last frame's font and style.
+    float combo_width_showing(std::string_view text);
     int frame_count() const { return frame_count_; }
 
     // Runs before every frame, before ImGui reads its input (the editor
