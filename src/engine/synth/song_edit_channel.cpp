@@ -3,8 +3,8 @@
 #include <readerwriterqueue/readerwriterqueue.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+
+#include "util/wake_signal.h"
 
 namespace varek {
 
@@ -14,21 +14,17 @@ struct SongEditChannelState {
     moodycamel::ReaderWriterQueue<SongEdit> queue;
     std::atomic<std::uint64_t> dropped{0};
     std::atomic<bool> receiver_gone{false};
-    // Closing only; the audio thread never touches these.
-    std::mutex mutex;
-    std::condition_variable closing;
-    bool closed = false;
+    // Set by the sender's end before its last wake-up.
+    std::atomic<bool> closed{false};
+    WakeSignal wake;
 };
 
 SongEditSender::SongEditSender(std::shared_ptr<SongEditChannelState> state) : state_(std::move(state)) {}
 
 SongEditSender::~SongEditSender() {
     if (!state_) return;  // moved from
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->closed = true;
-    }
-    state_->closing.notify_all();
+    state_->closed.store(true, std::memory_order_release);
+    state_->wake.notify();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -37,6 +33,7 @@ bool SongEditSender::try_send(const SongEdit& edit) {
         state_->dropped.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
+    state_->wake.notify();
     return true;
 }
 
@@ -63,11 +60,12 @@ std::optional<SongEdit> SongEditReceiver::try_receive() {
 std::optional<SongEdit> SongEditReceiver::receive() {
     for (;;) {
         if (auto edit = try_receive()) return edit;
-        std::unique_lock lock(state_->mutex);
         // Everything was sent before the close, so one more look after seeing
         // it finds whatever is left.
-        if (state_->closed) return try_receive();
-        state_->closing.wait_for(lock, SONG_EDIT_POLL_INTERVAL);
+        if (state_->closed.load(std::memory_order_acquire)) return try_receive();
+        state_->wake.wait([&] {
+            return state_->queue.peek() != nullptr || state_->closed.load(std::memory_order_acquire);
+        });
     }
 }
 

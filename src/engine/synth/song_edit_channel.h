@@ -1,15 +1,16 @@
 #pragma once
 // The road from the engine to the song worker: a pre-sized single-producer
 // queue of SongEdits. The engine (the audio thread) only ever tries to send:
-// a send never blocks, never allocates and makes no system call; a full
-// queue, or one whose receiver is gone, drops the edit and counts it. The
-// worker polls the queue, so waking it costs the audio thread nothing.
+// a send never blocks, locks or allocates; a full queue, or one whose
+// receiver is gone, drops the edit and counts it. The
+// worker sleeps until an edit comes: the send that finds it asleep wakes it
+// with one non-blocking write to an event descriptor (util/wake_signal.h);
+// the sends while it is awake cost a fence and a load.
 //
 // Closing: destroying the sender closes the channel. The receiver then hands
 // out what is still queued and reports the end; when the sender owns the
 // worker thread it joins it, so a dropped engine leaves no thread behind.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,6 @@ namespace varek {
 // can record (47 parameters on 8 channels), while the worker is busy copying
 // the song for the audio thread.
 inline constexpr std::size_t SONG_EDIT_QUEUE_CAPACITY = 4096;
-// How long the idle worker sleeps between looks at the queue.
-inline constexpr std::chrono::milliseconds SONG_EDIT_POLL_INTERVAL{5};
 
 struct SongEditChannelState;
 
@@ -40,8 +39,9 @@ public:
     // the worker thread this sender owns.
     ~SongEditSender();
 
-    // Audio thread. Queues `edit`; false when the queue is full or nobody
-    // receives any more (the edit is dropped and counted).
+    // Audio thread. Queues `edit` and wakes the worker if it sleeps; false
+    // when the queue is full or nobody receives any more (the edit is
+    // dropped and counted). Never blocks, allocates or locks.
     bool try_send(const SongEdit& edit);
 
     // Any thread. Edits dropped so far.

@@ -3,6 +3,8 @@
 #include <thread>
 #include <utility>
 
+#include "util/thread_name.h"
+
 namespace varek {
 
 void song_worker_loop(SongEditReceiver receiver, SongWorkerShared shared) {
@@ -23,7 +25,10 @@ void song_worker_loop(SongEditReceiver receiver, SongWorkerShared shared) {
 
 SongEditSender start_song_worker(SongWorkerShared shared, std::size_t capacity) {
     auto [sender, receiver] = make_song_edit_channel(capacity);
-    sender.own_worker(std::thread(song_worker_loop, std::move(receiver), std::move(shared)));
+    sender.own_worker(std::thread([receiver = std::move(receiver), shared = std::move(shared)]() mutable {
+        name_current_thread(SONG_WORKER_THREAD_NAME);
+        song_worker_loop(std::move(receiver), std::move(shared));
+    }));
     return std::move(sender);
 }
 

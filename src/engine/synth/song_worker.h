@@ -10,6 +10,9 @@
 
 namespace varek {
 
+// The worker thread's name, as `top -H` and debuggers show it.
+inline constexpr const char* SONG_WORKER_THREAD_NAME = "varek-song";
+
 // What the worker shares with the editor.
 struct SongWorkerShared {
     SongStore song;

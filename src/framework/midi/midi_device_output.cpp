@@ -2,25 +2,17 @@
 
 #include <rtmidi/RtMidi.h>
 
-#include <chrono>
-
 #include "framework/midi/rtmidi_support.h"
 #include "util/thread_name.h"
 
 namespace varek {
 
-namespace {
-
-// How long the sender waits for a message before it looks at its stop flag.
-constexpr auto STOP_CHECK_INTERVAL = std::chrono::milliseconds(50);
-
-}  // namespace
-
 MidiDeviceOutput::MidiDeviceOutput(std::string port_name, std::size_t capacity)
     : port_name_(std::move(port_name)), queue_(capacity) {}
 
 MidiDeviceOutput::~MidiDeviceOutput() {
-    stop_.store(true, std::memory_order_relaxed);
+    stop_.store(true, std::memory_order_release);
+    wake_.notify();
     if (sender_.joinable()) sender_.join();
     if (device_) {
         try {
@@ -45,7 +37,10 @@ Result<std::unique_ptr<MidiDeviceOutput>> MidiDeviceOutput::open(std::string_vie
 bool MidiDeviceOutput::send(const std::uint8_t* bytes, std::size_t size) {
     ShortMidiMessage message;
     if (!short_midi_message(bytes, size, message)) return false;
-    if (queue_.try_enqueue(message)) return true;
+    if (queue_.try_enqueue(message)) {
+        wake_.notify();
+        return true;
+    }
     dropped_.fetch_add(1, std::memory_order_relaxed);
     return false;
 }
@@ -54,7 +49,7 @@ void MidiDeviceOutput::send_loop() {
     name_current_thread("varek-midi-out");
     ShortMidiMessage message;
     for (;;) {
-        if (queue_.wait_dequeue_timed(message, STOP_CHECK_INTERVAL)) {
+        if (queue_.try_dequeue(message)) {
             try {
                 device_->sendMessage(message.bytes, message.size);
             } catch (const RtMidiError&) {
@@ -62,7 +57,8 @@ void MidiDeviceOutput::send_loop() {
             }
             continue;
         }
-        if (stop_.load(std::memory_order_relaxed)) return;
+        if (stop_.load(std::memory_order_acquire)) return;
+        wake_.wait([&] { return queue_.peek() != nullptr || stop_.load(std::memory_order_acquire); });
     }
 }
 

@@ -2,7 +2,8 @@
 // One open MIDI output device: the audio thread queues short messages
 // without a lock or an allocation; a sender thread of our own
 // ("varek-midi-out") hands them to RtMidi on the ALSA sequencer, whose
-// writes may block.
+// writes may block. The sender sleeps until a message comes
+// (util/wake_signal.h).
 //
 // Threads: open and destruction on the main thread; send on the audio
 // thread.
@@ -19,6 +20,7 @@
 
 #include "framework/midi/midi_message_queue.h"
 #include "util/result.h"
+#include "util/wake_signal.h"
 
 class RtMidiOut;
 
@@ -53,7 +55,8 @@ private:
     void send_loop();
 
     std::string port_name_;
-    moodycamel::BlockingReaderWriterQueue<ShortMidiMessage> queue_;
+    moodycamel::ReaderWriterQueue<ShortMidiMessage> queue_;
+    WakeSignal wake_;
     std::atomic<std::uint64_t> dropped_{0};
     std::atomic<bool> stop_{false};
     std::unique_ptr<RtMidiOut> device_;

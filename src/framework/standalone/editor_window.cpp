@@ -1,8 +1,9 @@
 #include "framework/standalone/editor_window.h"
 
+#include <poll.h>
+
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "framework/gui/editor_shell.h"
 #include "framework/log.h"
@@ -13,13 +14,18 @@ namespace varek {
 namespace {
 
 // How long one turn of the loop waits for the window's events, and how often
-// the host's main-thread work runs.
+// the host's main-thread work runs: the editor's timer.
 constexpr auto FRAME_POLL = std::chrono::milliseconds(15);
+// Without a window nothing is drawn: the loop only hands on the host's
+// main-thread work (log lines, memory the audio thread let go of), which
+// can wait this long. A stop signal ends the wait at once.
+constexpr auto WINDOWLESS_WAIT = std::chrono::milliseconds(100);
 
 void run_without_window(StandaloneHost& host, const std::atomic<bool>& stop) {
     while (!stop.load(std::memory_order_relaxed)) {
         host.tick();
-        std::this_thread::sleep_for(FRAME_POLL);
+        if (stop.load(std::memory_order_relaxed)) break;
+        ::poll(nullptr, 0, int(WINDOWLESS_WAIT.count()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/threads.h"
 #include "support/wait_until.h"
 
 namespace varek::song_worker_test {
@@ -100,6 +101,29 @@ TEST(SongWorker, EverythingSentBeforeTheEngineIsDroppedIsAppliedAndPublished) {
     }
     stores.output->update();
     EXPECT_EQ(stores.output->output_buffer().song, song);
+}
+
+TEST(SongWorker, AnIdleWorkerSleepsUntilAnEditWakesIt) {
+    Stores stores;
+    SongEditSender sender = start_song_worker(stores.shared());
+    ASSERT_TRUE(test::wait_until([] { return test::count_threads_named(SONG_WORKER_THREAD_NAME) == 1; }));
+    // A worker that looked at its queue every few milliseconds would wake
+    // dozens of times in this span; one that waits for its work, not once
+    // (one wake-up of slack for the thread's start).
+    const std::uint64_t before = test::wakeups_of_threads_named(SONG_WORKER_THREAD_NAME);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LE(test::wakeups_of_threads_named(SONG_WORKER_THREAD_NAME) - before, 1u);
+
+    // Edits one at a time, each sent once the last was applied (the worker
+    // has gone back to its wait), each applied.
+    for (std::uint64_t k = 1; k <= 20; ++k) {
+        std::thread audio([&] {
+            EXPECT_TRUE(sender.try_send(SongEdit::SetParam{k, 0, float(k), FILTER_RES}));
+        });
+        audio.join();
+        ASSERT_TRUE(stores.wait_for_snapshot(
+            [&](const SongSnapshot& s) { return recorded(s.song, k, 0) == float(k); }));
+    }
 }
 
 TEST(SongWorker, AnEditOnAnAbandonedSongIsSkippedButStillPublishes) {
