@@ -5,9 +5,12 @@
 #include "editor/dialogs/dialog_notice_window.h"
 #include "editor/editor_windows.h"
 #include "editor/frame_selection.h"
+#include "editor/frame_watch.h"
+#include "editor/imgui_settling.h"
 #include "editor/layer_b_first_use.h"
 #include "editor/panel_layout.h"
 #include "editor/panel_window.h"
+#include "editor/shared_state_watch.h"
 #include "editor/shortcuts/keyboard_shortcuts.h"
 #include "editor/sidebar/sidebar_panel.h"
 #include "editor/song_handover.h"
@@ -31,9 +34,12 @@ void editor_build(EditorContext& ui, EditorState& state) {
 }
 
 void editor_update(EditorContext& ui, ParamSetter& setter, EditorState& state) {
+    // What other threads change is looked at before any panel reads it, so
+    // a change made while this frame draws brings the next one.
+    frame_watch(ui.memory).clear();
+    watch_shared_state(ui, state);
     apply_editor_theme(ImGui::GetStyle());
     apply_zoom(ui, state);
-    if (state.params->seq_run.value()) ui.frame.request_repaint();
     hand_over_song(state);
 
     FrameSelection selection = read_frame_selection(ui.memory);
@@ -75,6 +81,19 @@ void editor_update(EditorContext& ui, ParamSetter& setter, EditorState& state) {
     keep_behind({LEFT_PANEL_ID, BOTTOM_PANEL_ID, RIGHT_PANEL_ID, CENTRAL_PANEL_ID, ABOUT_DIM_WINDOW_ID});
 
     undo_bracket_close(ui, state);
+    // A song the engine could not take yet (its lock was busy) goes at the next frame.
+    if (state.song_dirty->load(std::memory_order_relaxed)) ui.frame.request_repaint();
+    ask_for_imgui_frames(ui);
+}
+
+void ask_for_imgui_frames(EditorContext& ui) {
+    const ImGuiFrameNeeds needs = imgui_frame_needs();
+    if (needs.next_frame) ui.frame.request_repaint();
+    if (needs.within_seconds) {
+        frame_watch(ui.memory).watch_at(FrameWatch::Clock::now() +
+                                        std::chrono::duration_cast<FrameWatch::Clock::duration>(
+                                            std::chrono::duration<double>(*needs.within_seconds)));
+    }
 }
 
 }  // namespace varek

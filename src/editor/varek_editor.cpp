@@ -4,6 +4,7 @@
 
 #include "editor/editor_context.h"
 #include "editor/editor_frame.h"
+#include "editor/frame_watch.h"
 #include "editor/shortcuts/keyboard_shortcuts.h"
 
 namespace varek {
@@ -32,7 +33,12 @@ bool VarekEditor::key_event(const EditorKeyEvent& event) {
 }
 
 bool VarekEditor::animating() const {
-    return params_->seq_run.value();
+    // Only tried: a host that calls back into the shell while this editor
+    // draws (the lock held on this very thread) gets its answer at the next tick.
+    std::unique_lock lock(state_mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    const FrameWatch* watch = find_frame_watch(memory_);
+    return watch != nullptr && watch->moved();
 }
 
 }  // namespace varek

@@ -33,8 +33,9 @@ public:
     void update(EditorFrameContext& frame, ParamSetter& setter) override;
     void closed() override {}
     bool key_event(const EditorKeyEvent& event) override;
-    // While the sequencer runs, something always moves: also when the host
-    // started it while nothing else asked for a frame.
+    // Whether something the last frame showed has moved since (the frame
+    // watch, editor/frame_watch.h): a parameter the host set, a meter, the
+    // sequencer's position, a worker's result, a blink that is due.
     bool animating() const override;
 
     // GUI thread (tests: the thread that drives the editor). The state under
@@ -49,7 +50,7 @@ public:
 
 private:
     std::shared_ptr<PluginParams> params_;
-    std::shared_mutex state_mutex_;
+    mutable std::shared_mutex state_mutex_;
     std::unique_ptr<EditorState> state_;
     GuiMemory memory_;
 };

@@ -135,8 +135,11 @@ ResolvedPluginState resolve_plugin_state(const PluginState& state, const HostPar
 }
 
 void apply_plugin_state(const ResolvedPluginState& state, ParamsObject& params) {
-    for (const auto& [param, value] : state.values) param->set_plain_value(value);
+    // The fields first, as the audio thread's restore does: a reader that
+    // watches the parameters' write count (an editor drawing only when
+    // something moved) sees it move once the whole state is in place.
     params.deserialize_persisted_fields(state.fields);
+    for (const auto& [param, value] : state.values) param->set_plain_value(value);
 }
 
 }  // namespace varek

@@ -59,8 +59,8 @@ Result<PluginState> read_plugin_state(std::string_view text);
 // a state always sets the whole instrument.
 ResolvedPluginState resolve_plugin_state(const PluginState& state, const HostParamTable& table);
 
-// Any thread but the audio thread, under the instance lock. Stores every value,
-// then hands the fields to the tree.
+// Any thread but the audio thread, under the instance lock. Hands the fields
+// to the tree, then stores every value.
 void apply_plugin_state(const ResolvedPluginState& state, ParamsObject& params);
 
 }  // namespace varek

@@ -5,7 +5,9 @@
 // text-to-sound worker share this routine).
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -23,6 +25,9 @@ using SampleOverview = std::array<float, OVERVIEW_POINTS>;
 struct SampleOverviewStore {
     std::mutex mutex;
     std::array<std::optional<SampleOverview>, SAMPLE_SLOT_COUNT> overviews;
+    // Counts each delivery, after its overview and path are in place, so the
+    // editor knows to draw them.
+    std::atomic<std::uint64_t> deliveries{0};
 };
 
 // Any thread. max(n / 256, 1): the samples each overview point covers.

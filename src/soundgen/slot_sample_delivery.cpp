@@ -60,6 +60,7 @@ void deliver_slot_sample(const SlotSampleTargets& targets, std::size_t channel, 
         std::lock_guard lock(targets.paths->mutex);
         if (slot < targets.paths->paths.size()) targets.paths->paths[slot] = to_valid_utf8(*path);
     }
+    if (targets.overviews) targets.overviews->deliveries.fetch_add(1, std::memory_order_release);
     if (targets.commands) {
         AudioCommand command;
         command.sample = std::make_shared<const SampleData>(std::move(audio.samples));

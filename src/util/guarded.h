@@ -4,8 +4,14 @@
 // holders still get it, and decide from abandoned() whether to trust the
 // value (a saver writes defaults, an applier skips, a publisher publishes
 // nothing). The mark is never cleared.
+//
+// A writer whose changes a reader on another thread should notice without
+// looking at the value (the editor, which draws only when something moved)
+// counts them with note_written; the reader compares writes() with the
+// count it last drew from.
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -58,9 +64,16 @@ public:
 
     bool abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
 
+    // Any thread, the audio thread included (never waits): counts a change
+    // the writer has made, under the lock or after it.
+    void note_written() { writes_.fetch_add(1, std::memory_order_release); }
+    // Any thread. The changes counted so far.
+    std::uint64_t writes() const { return writes_.load(std::memory_order_acquire); }
+
 private:
     std::mutex mutex_;
     std::atomic<bool> abandoned_{false};
+    std::atomic<std::uint64_t> writes_{0};
     T value_;
 };
 

@@ -1,4 +1,4 @@
-// The frame's own steps around the panels: repaints while the sequencer
+// The frame's own steps around the panels: frames while the sequencer
 // runs, the song hand-over, and what a closed and reopened window keeps.
 
 #include <gtest/gtest.h>
@@ -17,17 +17,19 @@ namespace {
 using test::abandon;
 using test::EditorHarness;
 
-TEST(FrameUpdate, FramesAskForRepaintsWhileTheSequencerRunsBesideTheSpectrogramsOwn) {
+TEST(FrameUpdate, ARunningSequencerBringsAFrameAtEachStepNotAtEachTick) {
     EditorHarness h;
-    // The channel editor's live spectrogram asks for the next frame on every frame.
-    h.frame(2);
-    EXPECT_EQ(h.shell().repaint_requests, 2);
+    h.frame(4);
     EXPECT_FALSE(h.editor().animating());
 
     h.state().params->seq_run.set_plain_value(1.f);
+    EXPECT_TRUE(h.editor().animating()) << "the host started it";
+    h.frame();
+    EXPECT_FALSE(h.editor().animating()) << "no step yet: nothing moved";
+    h.state().play_position->fetch_add(1);
     EXPECT_TRUE(h.editor().animating());
-    h.frame(3);
-    EXPECT_EQ(h.shell().repaint_requests, 2 + 3 * 2);
+    h.frame();
+    EXPECT_FALSE(h.editor().animating());
 }
 
 TEST(FrameUpdate, ARaisedSongFlagPublishesTheSongAndChainOnce) {

@@ -5,12 +5,14 @@
 #include "editor/channel/channel_frame_values.h"
 #include "editor/channel/channel_text.h"
 #include "editor/channel/mix_fx_page.h"
+#include "editor/channel/mod_ring.h"
 #include "editor/channel/mod_ring_context.h"
 #include "editor/channel/modulation_panel.h"
 #include "editor/channel/noise_source_view.h"
 #include "editor/channel/osc_section.h"
 #include "editor/channel/routing_view.h"
 #include "editor/channel/spectrogram_section.h"
+#include "editor/frame_watch.h"
 #include "params/plugin_params.h"
 #include "widgets/knob.h"
 #include "widgets/logo_texture.h"
@@ -42,11 +44,17 @@ ModRingContext& frame_mod_ring_context(EditorContext& ui, EditorState& state, st
     in.running = state.params->seq_run.value();
     in.lfo1 = state.live_meters->lfo1[channel].load(std::memory_order_relaxed);
     in.lfo2 = state.live_meters->lfo2[channel].load(std::memory_order_relaxed);
+    // A ring an LFO drives moves when its phase does, also after a frame
+    // that saw it stand still.
+    if (mod_slots_drive_a_ring(layer.lfo1.slots)) watch_cell(ui, state.live_meters->lfo1[channel], in.lfo1);
+    if (mod_slots_drive_a_ring(layer.lfo2.slots)) watch_cell(ui, state.live_meters->lfo2[channel], in.lfo2);
     in.now = float(ImGui::GetTime());
     // Only tried: the audio thread may hold it for a moment, and the GUI
-    // thread never waits on it.
+    // thread never waits on it; the rings then show the last frame's lanes
+    // until the next frame, which comes at once.
     auto patterns = state.patterns->try_lock();
     in.patterns_busy = !patterns;
+    if (in.patterns_busy) ui.frame.request_repaint();
     in.patterns = patterns && !patterns->abandoned() ? &**patterns : nullptr;
     fill_mod_ring_context(context, ui.memory, in);
     return context;

@@ -15,6 +15,7 @@
 #include "editor/channel/fx_spectral_picture.h"
 #include "editor/channel/fx_tabs.h"
 #include "editor/channel/fx_time_pictures.h"
+#include "editor/frame_watch.h"
 
 namespace varek {
 namespace {
@@ -54,10 +55,12 @@ void activity_box(EditorContext& ui, const Column& column, const ActivityInputs&
     }
 }
 
-void spectral_picture(const Column& column, const MixFxInputs& in) {
+void spectral_picture(EditorContext& ui, const Column& column, const MixFxInputs& in) {
     std::array<std::uint32_t, METER_SPECTRUM_WORDS> words{};
     for (std::size_t k = 0; k < METER_SPECTRUM_WORDS; ++k) {
-        words[k] = in.monitor.spectrum[in.channel].at(k).load(std::memory_order_relaxed);
+        const auto& cell = in.monitor.spectrum[in.channel].at(k);
+        words[k] = cell.load(std::memory_order_relaxed);
+        watch_cell(ui, cell, words[k]);
     }
     const BandLevels levels = unpack_band_levels(words);
     PictureBox box(column.place_picture(SPECTRAL_PICTURE_SIZE), FontFace::Regular);
@@ -161,7 +164,7 @@ void page_content(EditorContext& ui, const Column& column, const MixFxInputs& in
                          ActivityInputs{std::fabs(fx.freq_shift.value()), fx.freq_shift_mix.value(), 0, 0.f});
             break;
         case FxTab::Spectral:
-            spectral_picture(column, in);
+            spectral_picture(ui, column, in);
             ImGui::Dummy(ImVec2(0.f, 4.f));
             spectral_page(row, in.layer);
             ImGui::Dummy(ImVec2(0.f, 2.f));

@@ -154,6 +154,11 @@ ModRing compute_mod_ring(const ModRingContext& context, LaneParam destination) {
     return {};
 }
 
+bool mod_slots_drive_a_ring(const ModSlots& slots) {
+    return std::any_of(slots.begin(), slots.end(),
+                       [](const ModSlot& slot) { return slot_target(slot) != 0; });
+}
+
 bool mod_ring_moves(const ModRingContext& context, LaneParam destination) {
     const RingSource source = ring_source(context, destination);
     switch (source.kind) {

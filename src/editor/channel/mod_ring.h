@@ -36,6 +36,10 @@ ModRing compute_mod_ring(const ModRingContext& context, LaneParam destination);
 // an LFO ring while its LFO's phase changes (a voice plays).
 bool mod_ring_moves(const ModRingContext& context, LaneParam destination);
 
+// Any thread. Whether some slot of `slots` targets a destination (a knob's
+// ring may then follow that source).
+bool mod_slots_drive_a_ring(const ModSlots& slots);
+
 // Any thread. Level 0..1 of the envelope ring's animation `t` seconds into
 // its cycle: attack to 1, decay to `sustain`, a hold at `sustain` of `hold`
 // seconds, release to 0, then 0. Times are used as given (callers keep

@@ -15,6 +15,7 @@
 #include "editor/channel/mod_slot_list.h"
 #include "editor/channel/mod_source_edits.h"
 #include "editor/channel/osc_selector_edits.h"
+#include "editor/frame_watch.h"
 #include "editor/pattern/pattern_style.h"
 #include "params/channel_enums.h"
 #include "widgets/knob.h"
@@ -51,15 +52,18 @@ std::string page_id(std::string_view name, int n) {
 }
 
 // The picture's box at the cursor; the painter draws only while it is on
-// screen, and only then does a moving dot ask for the next frame.
-template <class Paint>
-void live_picture(EditorContext& ui, std::string_view name, GuiId dot_id, std::uint32_t shown_value,
-                  const Paint& paint) {
+// screen, and only then does a moving dot ask for the next frame, and the
+// frame watch its cell (`shown` is the cell's value the dot was drawn from),
+// so that a dot at rest that starts to move brings a frame.
+template <class T, class Paint>
+void live_picture(EditorContext& ui, std::string_view name, GuiId dot_id, const std::atomic<T>& cell, T shown,
+                  std::uint32_t shown_value, const Paint& paint) {
     const float width = mod_picture_width(ImGui::CalcItemWidth());
     PictureBox box(ImVec2(width, MOD_PICTURE_HEIGHT), FontFace::Regular);
     record_last_item("picture", name, "");
     if (!ImGui::IsRectVisible(box.min(), box.max())) return;
     paint(box.painter(), box.min(), box.max());
+    watch_cell(ui, cell, shown);
     LiveDot& dot = ui.memory.get_or_insert<LiveDot>(dot_id);
     if (live_dot_moves(dot, shown_value, ImGui::GetTime())) ui.frame.request_repaint();
 }
@@ -154,12 +158,14 @@ void lfo_page(EditorContext& ui, const ModulationInputs& in, int n) {
     lfo_rate_sync_row(ui, in, lfo, n);
 
     const auto& phases = n == 1 ? in.monitor.lfo1 : in.monitor.lfo2;
-    const float phase = lfo_dot_phase(phases[in.channel].load(std::memory_order_relaxed));
+    const float published = phases[in.channel].load(std::memory_order_relaxed);
+    const float phase = lfo_dot_phase(published);
     const int wave = lfo.wave.index();
     const std::string name = std::string("lfo").append(std::to_string(n)).append("_picture");
-    live_picture(
-        ui, name, live_dot_id(in.channel, name), std::bit_cast<std::uint32_t>(phase),
-        [&](Painter& painter, ImVec2 min, ImVec2 max) { paint_lfo_picture(painter, min, max, wave, phase); });
+    live_picture(ui, name, live_dot_id(in.channel, name), phases[in.channel], published,
+                 std::bit_cast<std::uint32_t>(phase), [&](Painter& painter, ImVec2 min, ImVec2 max) {
+                     paint_lfo_picture(painter, min, max, wave, phase);
+                 });
 
     page_separator();
     mod_slot_list(ui, lfo.slots, ModSourceKind::Lfo, n, in.setter, mod_target_groups());
@@ -176,7 +182,7 @@ void env_page(EditorContext& ui, const ModulationInputs& in, int n) {
         env_picture_times(env.attack.value(), env.decay.value(), env.sustain.value(), env.release.value());
     const std::string name = std::string("env").append(std::to_string(n)).append("_picture");
     live_picture(
-        ui, name, live_dot_id(in.channel, name), word,
+        ui, name, live_dot_id(in.channel, name), words[in.channel], word, word,
         [&](Painter& painter, ImVec2 min, ImVec2 max) { paint_env_picture(painter, min, max, times, word); });
 
     page_separator();

@@ -68,9 +68,20 @@ std::size_t spectrogram_rows_for(float height) {
 }
 
 void SpectrogramHistory::push(const SpectrogramRow& row, std::size_t max_rows) {
+    same_ = count_ > 0 && rows_[head_] == row ? std::min(same_ + 1, SPECTROGRAM_MAX_ROWS) : 1;
     head_ = (head_ + SPECTROGRAM_MAX_ROWS - 1) % SPECTROGRAM_MAX_ROWS;
     rows_[head_] = row;
     count_ = std::min({count_ + 1, max_rows, SPECTROGRAM_MAX_ROWS});
+}
+
+bool SpectrogramHistory::still(const SpectrogramRow& row, std::size_t max_rows) const {
+    if (count_ == 0 || rows_[head_] != row || same_ < count_) return false;
+    return count_ >= std::min(max_rows, SPECTROGRAM_MAX_ROWS) || spectrogram_row_silent(row);
+}
+
+bool spectrogram_row_silent(const SpectrogramRow& row) {
+    // A cell lies between its two bands, so it is under the floor when both are.
+    return std::all_of(row.begin(), row.end(), [](float level) { return !(level >= SPECTROGRAM_FLOOR); });
 }
 
 void draw_spectrogram_picture(Painter& painter, ImVec2 min, ImVec2 max, const SpectrogramHistory& history) {

@@ -3,7 +3,9 @@
 // band levels become a new row on top of a waterfall, older rows move down
 // two points a frame, and each row is drawn as 90 cells interpolated
 // between the bands, coloured from dark blue through violet to cyan and
-// white.
+// white. Once every kept row is the one pushed again, and the waterfall is
+// full or the row draws nothing, the picture stands still: it needs no
+// frame until the levels change.
 //
 // Threads: GUI thread (the maths: any thread). Nothing here allocates.
 
@@ -53,6 +55,10 @@ public:
     // Puts `row` on top and keeps at most `max_rows` (at most
     // SPECTROGRAM_MAX_ROWS) of the newest.
     void push(const SpectrogramRow& row, std::size_t max_rows);
+    // Whether pushing `row` would leave the picture as it is: every kept row
+    // is `row`, and the history is full at `max_rows` or the row draws no
+    // cell.
+    bool still(const SpectrogramRow& row, std::size_t max_rows) const;
     std::size_t size() const { return count_; }
     // Row `age` (0 = newest); `age` below size().
     const SpectrogramRow& row(std::size_t age) const { return rows_[(head_ + age) % SPECTROGRAM_MAX_ROWS]; }
@@ -61,7 +67,12 @@ private:
     std::array<SpectrogramRow, SPECTROGRAM_MAX_ROWS> rows_{};
     std::size_t head_ = 0;
     std::size_t count_ = 0;
+    // The newest rows that equal the newest one, counted up to the ring's size.
+    std::size_t same_ = 0;
 };
+
+// Any thread. Whether every cell of `row` is under the floor (it draws nothing).
+bool spectrogram_row_silent(const SpectrogramRow& row);
 
 // Any thread. Rows of 2 points that fit in a picture `height` points tall.
 std::size_t spectrogram_rows_for(float height);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "editor/channel/channel_text.h"
+#include "editor/frame_watch.h"
 #include "widgets/painter.h"
 #include "widgets/widget_registry.h"
 
@@ -27,8 +28,11 @@ float spectrogram_available_height(float visible_bottom, float logo_height, floa
 
 void spectrogram_section(EditorContext& ui, float width, const ChannelMeters& meters, std::size_t channel) {
     std::array<std::uint32_t, METER_SPECTRUM_WORDS> words{};
-    for (std::size_t w = 0; w < words.size(); ++w)
+    for (std::size_t w = 0; w < words.size(); ++w) {
         words[w] = meters.spectrum[channel][w].load(std::memory_order_relaxed);
+        // New analysis data brings a frame even while the picture stands still.
+        watch_cell(ui, meters.spectrum[channel][w], words[w]);
+    }
     const SpectrogramRow row = unpack_band_levels(words);
 
     // The logo is drawn at its natural size wherever there is one.
@@ -58,7 +62,8 @@ void draw_spectrogram(EditorContext& ui, const SpectrogramRow& row, std::size_t 
 
     SpectrogramHistory& history =
         ui.memory.get_or_insert<SpectrogramHistory>(spectrogram_history_id(channel));
-    history.push(row, spectrogram_rows_for(height));
+    const std::size_t rows = spectrogram_rows_for(height);
+    history.push(row, rows);
 
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->PushClipRect(min, max, true);
@@ -71,7 +76,9 @@ void draw_spectrogram(EditorContext& ui, const SpectrogramRow& row, std::size_t 
                   mark);
     list->PopClipRect();
 
-    ui.frame.request_repaint();
+    // The waterfall moves on while the next push of these levels would still
+    // change it.
+    if (!history.still(row, rows)) ui.frame.request_repaint();
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("Real-Time Waterfall Spectrogram (Smooth Interpolated Cyberpunk Neon Palette)");
     }

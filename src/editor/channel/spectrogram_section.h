@@ -2,8 +2,9 @@
 // The channel editor's last column: the live waterfall of the selected
 // channel's 16 band levels, as tall as the column allows above the logo
 // (80 to 220 points). Each channel's rows live in the GUI memory, so a
-// channel shown again resumes its picture; the column asks for a frame
-// every frame while it is on screen.
+// channel shown again resumes its picture. On screen, the column asks for
+// the next frame while its waterfall still moves, and watches the levels:
+// a silent channel's picture, once still, costs no frames.
 //
 // Threads: GUI thread, inside a frame.
 

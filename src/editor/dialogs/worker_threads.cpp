@@ -16,6 +16,9 @@ struct WorkerStart {
     std::string name;
     std::function<void()> body;
     std::shared_ptr<std::atomic<bool>> finished;
+    // The owner's count of finished workers; the owner joins every worker
+    // before it goes, so the count outlives the thread.
+    std::atomic<std::uint64_t>* finished_count;
 };
 
 void* run_worker(void* argument) {
@@ -32,6 +35,7 @@ void* run_worker(void* argument) {
     // so a join never waits on a destructor that another join runs.
     start->body = nullptr;
     start->finished->store(true, std::memory_order_release);
+    start->finished_count->fetch_add(1, std::memory_order_release);
     return nullptr;
 }
 
@@ -54,7 +58,8 @@ Result<void> WorkerThreads::start(const std::string& name, std::size_t stack_byt
     join_finished_locked();
 
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    auto start = std::make_unique<WorkerStart>(WorkerStart{name, std::move(body), finished});
+    auto start =
+        std::make_unique<WorkerStart>(WorkerStart{name, std::move(body), finished, &finished_count_});
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return Result<void>::failure("no thread attributes");
     pthread_t thread{};

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,10 @@ public:
     void join_all();
     // Any thread. Workers started and not yet joined (running or finished).
     std::size_t count() const;
+    // Any thread. Workers whose body has returned, since the owner was made:
+    // whatever a worker reports (a file's text, a notice, an export's
+    // status) is in place before this count moves.
+    std::uint64_t finished() const { return finished_count_.load(std::memory_order_acquire); }
 
 private:
     struct Worker {
@@ -65,6 +70,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Worker> workers_;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::uint64_t> finished_count_{0};
     int stop_fd_ = -1;
 };
 

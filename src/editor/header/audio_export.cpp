@@ -85,7 +85,6 @@ ExportHeaderView export_header_view(bool running, std::uint32_t progress, bool f
     char text[16];
     std::snprintf(text, sizeof text, "%.0f%%", double(view.fraction * 100.f));
     view.text = text;
-    view.repaint = running;
     return view;
 }
 

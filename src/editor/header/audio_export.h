@@ -88,12 +88,12 @@ struct ExportHeaderView {
     Kind kind = Kind::Idle;
     float fraction = 0.f;  // of the bar
     std::string text;      // "25%", "Done!", "Failed"
-    bool repaint = false;  // moving: draw the next frame without input
     bool dismiss = false;  // a button leads back to idle
 };
 
 // Any thread. From the two cells and the last error (the status is cleared
-// when an export starts, so it belongs to this export).
+// when an export starts, so it belongs to this export). The editor's frame
+// watch brings a frame whenever either cell moves.
 ExportHeaderView export_header_view(bool running, std::uint32_t progress, bool failed);
 
 }  // namespace varek

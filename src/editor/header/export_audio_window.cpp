@@ -61,7 +61,7 @@ void fill_export_cell(float left) {
 }
 
 // The bar of a running or finished export, in place of the EXP button.
-void progress_display(EditorContext& ui, EditorState& state, const ExportHeaderView& view) {
+void progress_display(EditorState& state, const ExportHeaderView& view) {
     if (view.kind == ExportHeaderView::Kind::Failed) {
         ImGui::PushStyleColor(ImGuiCol_PlotHistogram, im_colour(FAILED_BAR));
     }
@@ -72,7 +72,6 @@ void progress_display(EditorContext& ui, EditorState& state, const ExportHeaderV
         const std::optional<std::string> error = *state.export_status->lock();
         if (error) hover_text(("Export failed: " + *error).c_str());
     }
-    if (view.repaint) ui.frame.request_repaint();
     if (!view.dismiss) return;
     ImGui::SameLine();
     // A failure is dismissed with a cross: a tick would say it worked.
@@ -150,11 +149,16 @@ void export_audio_window(EditorContext& ui, EditorState& state) {
     const std::uint32_t progress = state.export_progress->load(std::memory_order_acquire);
     bool failed = false;
     if (!running && progress == EXPORT_PROGRESS_DONE) {
-        if (auto status = state.export_status->try_lock()) failed = (*status)->has_value();
+        if (auto status = state.export_status->try_lock()) {
+            failed = (*status)->has_value();
+        } else {
+            // The export's last thread holds it for a moment: look again next frame.
+            ui.frame.request_repaint();
+        }
     }
     const ExportHeaderView view = export_header_view(running, progress, failed);
     if (view.kind != ExportHeaderView::Kind::Idle) {
-        progress_display(ui, state, view);
+        progress_display(state, view);
         fill_export_cell(cell_left);
         return;
     }

@@ -148,11 +148,9 @@ void tools_panel_body(EditorContext& ui, EditorState& state, ParamSetter& setter
     styled_label("Kalidraw", TOOLS_SECTION_TEXT, heading_size, true);
     tools_space(4.f);
     drawing_app_buttons(ui, status.visible, channel, send);
-    // Repeated every frame until the bridge reports the editor's channel.
-    if (const auto sync = channel_sync_request(status, channel)) {
-        send(*sync);
-        ui.frame.request_repaint();
-    }
+    // Repeated at each frame until the bridge reports the editor's channel;
+    // its next status brings the next frame.
+    if (const auto sync = channel_sync_request(status, channel)) send(*sync);
     status_line(status);
     section_separator();
 

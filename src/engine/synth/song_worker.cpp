@@ -19,6 +19,8 @@ void song_worker_loop(SongEditReceiver receiver, SongWorkerShared shared) {
                 if (!song.abandoned()) apply_song_edit(*song, *edit);
             } while (++taken < SONG_EDIT_QUEUE_CAPACITY && (edit = receiver.try_receive()));
         }
+        // The editor draws the song again when it sees this count move.
+        shared.song->note_written();
         publish_song_snapshot(shared.buffer, shared.song, shared.chain);
     }
 }

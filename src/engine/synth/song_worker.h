@@ -24,7 +24,8 @@ struct SongWorkerShared {
 // an edit, applies it and every edit queued behind it under one hold of the
 // song store's lock (skipping them when the lock was abandoned), then
 // publishes a fresh snapshot of the song and the chain. Every edit, even a
-// skipped one, is followed by a publication.
+// skipped one, is followed by a publication, and each batch is counted on
+// the song store (note_written) for the editor.
 void song_worker_loop(SongEditReceiver receiver, SongWorkerShared shared);
 
 // Main thread (plug-in construction). Makes the channel, starts the worker

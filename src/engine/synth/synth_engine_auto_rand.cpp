@@ -138,6 +138,7 @@ void SynthEngine::write_back_randomized(std::uint64_t p) {
             if (lane != from.param_lanes.end()) to.param_lanes[key] = lane->second;
         }
     }
+    shared_patterns->note_written();
 }
 
 }  // namespace varek

@@ -96,6 +96,7 @@ void SynthEngine::write_pending_records() {
         if (!record.written && trusted) set_trigger((**lock).patterns[record.pattern], record);
         record.written = true;
     }
+    if (trusted) shared_patterns->note_written();
 }
 
 }  // namespace varek

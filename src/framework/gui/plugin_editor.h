@@ -95,7 +95,10 @@ public:
         (void)event;
         return false;
     }
-    // Whether something on screen moves, so the shell keeps drawing frames.
+    // Whether something on screen has moved since the last frame (data the
+    // editor shows changed on another thread, an animation's time came), so
+    // the shell draws a frame. Asked at every tick of the host's timer:
+    // it must cost next to nothing.
     virtual bool animating() const { return false; }
 };
 

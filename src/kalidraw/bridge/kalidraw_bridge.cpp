@@ -1,6 +1,8 @@
 #include "kalidraw/bridge/kalidraw_bridge.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <random>
 
@@ -43,6 +45,7 @@ struct BridgeInbox {
 struct BridgeStatusSlot {
     std::mutex mutex;
     std::optional<BridgeStatus> newest;
+    std::atomic<std::uint64_t> published{0};
 };
 
 namespace {
@@ -107,8 +110,11 @@ public:
 
 private:
     void publish() {
-        std::lock_guard lock(status_slot_->mutex);
-        status_slot_->newest = status_;
+        {
+            std::lock_guard lock(status_slot_->mutex);
+            status_slot_->newest = status_;
+        }
+        status_slot_->published.fetch_add(1, std::memory_order_release);
     }
 
     void handle(BridgeRequest request) {
@@ -209,6 +215,10 @@ BridgeStatus KalidrawBridgeHandle::latest_status() const {
         status_->newest.reset();
     }
     return latest_;
+}
+
+std::uint64_t KalidrawBridgeHandle::statuses_published() const {
+    return status_->published.load(std::memory_order_acquire);
 }
 
 void KalidrawBridgeHandle::send(BridgeRequest request) {

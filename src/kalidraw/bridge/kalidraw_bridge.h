@@ -7,6 +7,7 @@
 // frame; releasing the handle shuts the thread (and the server) down and
 // waits for it.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,9 @@ public:
     // GUI thread (any thread): a copy of the newest status; never waits
     // longer than a short critical section.
     BridgeStatus latest_status() const;
+    // Any thread. How many statuses the bridge thread has published: a
+    // reader that saw this count and sees it again has the newest status.
+    std::uint64_t statuses_published() const;
 
     // GUI thread (any thread): queues the request without waiting; dropped
     // silently when the bridge thread is gone.

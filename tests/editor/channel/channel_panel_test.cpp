@@ -164,6 +164,39 @@ TEST(Spectrogram, EachChannelKeepsItsOwnRowsAndTheColumnAsksForFrames) {
     EXPECT_EQ(zero->size(), 6u);
 }
 
+TEST(Spectrogram, AFullWaterfallOfUnchangedLevelsStandsStillUntilTheLevelsMove) {
+    PanelFixture p;
+    ChannelMeters& meters = *p.h.state().live_meters;
+    auto repaints_over = [&](int frames) {
+        const int before = p.h.shell().repaint_requests;
+        p.frame(frames);
+        return p.h.shell().repaint_requests - before;
+    };
+    // A silent channel draws no cell: its picture stands still at once.
+    EXPECT_LE(repaints_over(2), 1);
+    EXPECT_EQ(repaints_over(3), 0);
+    EXPECT_FALSE(p.h.editor().animating());
+
+    // Steady levels scroll down until they fill the picture, then stand still.
+    meters.spectrum[0][2].store(0x00C00000u);
+    EXPECT_TRUE(p.h.editor().animating()) << "new levels bring a frame";
+    const auto* history = p.h.memory().find<SpectrogramHistory>(spectrogram_history_id(0));
+    const WidgetRecord& picture = p.widget("spectrogram");
+    const std::size_t rows = spectrogram_rows_for(picture.max.y - picture.min.y);
+    ASSERT_GT(rows, 10u);
+    EXPECT_EQ(repaints_over(int(rows) - 1), int(rows) - 1);
+    ASSERT_EQ(history->size(), rows);
+    EXPECT_EQ(repaints_over(3), 0);
+    EXPECT_FALSE(p.h.editor().animating());
+
+    // Back to silence: the loud rows scroll out, and the frame that pushes
+    // the last one out asks for no next frame.
+    meters.spectrum[0][2].store(0u);
+    EXPECT_TRUE(p.h.editor().animating());
+    EXPECT_EQ(repaints_over(int(rows)), int(rows) - 1);
+    EXPECT_EQ(repaints_over(3), 0);
+}
+
 TEST(ChannelPanel, AnAbandonedPatternLockStillDrawsEveryColumn) {
     PanelFixture p;
     test::abandon(*p.h.state().patterns);

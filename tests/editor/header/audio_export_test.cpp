@@ -49,18 +49,17 @@ TEST(AudioExport, TheHeaderShowsEachStateOfTheTwoCells) {
         Kind kind;
         const char* text;
         float fraction;
-        bool repaint;
         bool dismiss;
     } cases[] = {
-        {false, EXPORT_IDLE, false, Kind::Idle, "", 0.f, false, false},
-        {false, 5000, false, Kind::Idle, "", 0.f, false, false},
-        {true, 0, false, Kind::Progress, "0%", 0.f, true, false},
-        {true, 250, false, Kind::Progress, "25%", 0.25f, true, false},
-        {false, 250, false, Kind::Progress, "25%", 0.25f, false, false},
-        {true, 125, false, Kind::Progress, "12%", 0.125f, true, false},  // a half goes to the even side
-        {true, 999, false, Kind::Progress, "100%", 0.999f, true, false},
-        {false, 1001, false, Kind::Done, "Done!", 1.f, false, true},
-        {false, 1001, true, Kind::Failed, "Failed", 1.f, false, true},
+        {false, EXPORT_IDLE, false, Kind::Idle, "", 0.f, false},
+        {false, 5000, false, Kind::Idle, "", 0.f, false},
+        {true, 0, false, Kind::Progress, "0%", 0.f, false},
+        {true, 250, false, Kind::Progress, "25%", 0.25f, false},
+        {false, 250, false, Kind::Progress, "25%", 0.25f, false},
+        {true, 125, false, Kind::Progress, "12%", 0.125f, false},  // a half goes to the even side
+        {true, 999, false, Kind::Progress, "100%", 0.999f, false},
+        {false, 1001, false, Kind::Done, "Done!", 1.f, true},
+        {false, 1001, true, Kind::Failed, "Failed", 1.f, true},
     };
     for (const Case& c : cases) {
         const ExportHeaderView view = export_header_view(c.running, c.progress, c.failed);
@@ -68,7 +67,6 @@ TEST(AudioExport, TheHeaderShowsEachStateOfTheTwoCells) {
         EXPECT_EQ(view.kind, c.kind);
         EXPECT_EQ(view.text, c.text);
         EXPECT_FLOAT_EQ(view.fraction, c.fraction);
-        EXPECT_EQ(view.repaint, c.repaint);
         EXPECT_EQ(view.dismiss, c.dismiss);
     }
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "editor/frame_watch.h"
 #include "randomizer/patch_rng.h"
 
 namespace varek::test {
@@ -124,6 +125,8 @@ std::function<void()> EditorHarness::panel_body(const std::function<void(EditorC
         ImGui::Begin("panel_under_test", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
         EditorContext ui{shell_, editor_->memory(), addresses};
+        // As the whole editor's frame does: what the last frame watched goes.
+        frame_watch(ui.memory).clear();
         body(ui);
         ImGui::End();
     };

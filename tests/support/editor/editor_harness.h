@@ -92,7 +92,8 @@ public:
     void click_at(ImVec2 position);
     const WidgetRecord& widget(std::string_view label) const { return gui_->widget(label); }
 
-    // One frame that runs only `body`, inside a window covering the display,
+    // One frame that runs only `body`, inside a window covering the display
+    // (the frame watch starts afresh, as in a frame of the whole editor),
     // with this editor's context (shell and GUI memory).
     void panel_frame(const std::function<void(EditorContext&)>& body);
     // The body of such a frame, for gui().click(label, body) and friends.
