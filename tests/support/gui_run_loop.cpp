@@ -41,8 +41,10 @@ void GuiRunLoop::dispatch_once(std::chrono::steady_clock::time_point deadline) {
     auto wake = deadline;
     for (const auto& timer : timers_) wake = std::min(wake, timer.next);
     const auto now = std::chrono::steady_clock::now();
+    // Rounded up: a wait cut to 0 ms would spin through the last millisecond
+    // before every tick (a host's loop that costs a core's tenth of its own).
     const int wait_ms =
-        wake > now ? int(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count()) : 0;
+        wake > now ? int(std::chrono::ceil<std::chrono::milliseconds>(wake - now).count()) : 0;
     std::vector<pollfd> descriptors;
     for (const auto& entry : fds_) descriptors.push_back({entry.fd, POLLIN, 0});
     poll(descriptors.data(), descriptors.size(), wait_ms);

@@ -19,6 +19,8 @@ public:
     bool ok() const { return !name_.empty(); }
     const std::string& name() const { return name_; }  // ":N"
     const std::string& error() const { return error_; }
+    // The server's process id (benchmarks count its CPU time), or -1.
+    int pid() const { return pid_; }
 
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay&) = delete;
