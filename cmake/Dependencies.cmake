@@ -12,6 +12,7 @@ pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 find_package(nlohmann_json 3 REQUIRED)
 
 # Debian ships Dear ImGui as a static library without a CMake package; stb
@@ -36,6 +37,6 @@ target_include_directories(varek_plugin_abi SYSTEM INTERFACE ${VAREK_PLUGIN_ABI_
 add_library(varek_deps INTERFACE)
 target_link_libraries(varek_deps INTERFACE
   Threads::Threads ${CMAKE_DL_LIBS}
-  PkgConfig::FFMPEG PkgConfig::CURL PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::ALSA PkgConfig::LIBSECRET PkgConfig::ICU
+  PkgConfig::FFMPEG PkgConfig::CURL PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::ALSA PkgConfig::LIBSECRET PkgConfig::ICU PkgConfig::ZSTD
   PkgConfig::X11 PkgConfig::GL
   nlohmann_json::nlohmann_json varek_plugin_abi varek_imgui)

@@ -12,11 +12,11 @@ AutomationPlace automation_place(const PatternChain& chain, const PatternSet& pa
 AutomationPlace automation_window_place(EditorState& state) {
     PatternChain chain;
     {
-        const auto song = state.song->lock();
+        const auto song = state.song->read();
         if (song.abandoned()) return {};
         chain = song->patterns;
     }
-    const auto patterns = state.patterns->lock();
+    const auto patterns = state.patterns->read();
     if (patterns.abandoned()) return {};
     return automation_place(chain, *patterns, state.automation_song_pos);
 }

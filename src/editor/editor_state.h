@@ -53,6 +53,7 @@
 #include "plugin/midi_cc_learn.h"
 #include "project/project.h"
 #include "project/project_stores.h"
+#include "project/project_text_cache.h"
 #include "soundgen/sample_overview.h"
 #include "util/guarded.h"
 
@@ -143,7 +144,10 @@ struct EditorState {
     Guarded<std::vector<std::string>> midi_port_names;
     Guarded<UndoHistory> undo_history;
     // The project text taken at the last pointer press, until the release.
-    Guarded<std::optional<std::string>> pending_snapshot;
+    Guarded<std::optional<ProjectSnapshot>> pending_snapshot;
+    // The live project's text in parts, brought up to date for each undo
+    // step and song save (project/project_text_cache.h).
+    Guarded<ProjectTextCache> project_text;
 
     // Open and save dialogs, and the workers of dialogs and exports. Last,
     // so that it goes first: its threads are stopped and joined before

@@ -190,6 +190,13 @@ JsonWriter::JsonWriter(std::string& out, JsonStyle style) : out_(out), style_(st
     filled_.reserve(16);
 }
 
+JsonWriter::JsonWriter(std::string& out, JsonStyle style, std::size_t depth)
+    : out_(out), style_(style), after_key_(true) {
+    // Only the depth of the containers around the value shapes its text.
+    filled_.reserve(depth + 16);
+    filled_.assign(depth, 1);
+}
+
 template <class P>
 void JsonWriter::element_prefix(P& piece) {
     if (filled_.back()) {
@@ -316,6 +323,12 @@ void JsonWriter::write_string(std::string_view value) {
     Piece piece(out_);
     before_value(piece);
     escape_into(piece, value);
+}
+
+void JsonWriter::raw_value(std::string_view text) {
+    Piece piece(out_);
+    before_value(piece);
+    piece.append(text.data(), text.size());
 }
 
 void JsonWriter::member_null(JsonName name) {

@@ -9,6 +9,7 @@
 // Writing never fails. The caller keeps the structure balanced: a key only
 // inside an object and followed by exactly one value.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +50,11 @@ class JsonWriter {
 public:
     // Any thread. Appends to `out`, which must outlive the writer.
     JsonWriter(std::string& out, JsonStyle style);
+    // Any thread. Writes one value as it stands `depth` containers deep in a
+    // larger text, right after its key or its separator: the same bytes the
+    // writer of the whole text puts there, so the value can be written once
+    // and inserted again with raw_value (the project text's parts).
+    JsonWriter(std::string& out, JsonStyle style, std::size_t depth);
 
     JsonStyle style() const { return style_; }
     std::string& text() { return out_; }
@@ -73,6 +79,10 @@ public:
     // null when absent (or not finite).
     void write_optional_f32(const std::optional<float>& value);
     void write_string(std::string_view value);
+    // A value that a writer made with the depth constructor, at this
+    // writer's current depth, wrote: its separator and layout, then the text
+    // as it is.
+    void raw_value(std::string_view text);
 
     // Key and value in one call (the same text as key() and write_xxx()).
     void member_null(JsonName name);

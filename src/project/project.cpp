@@ -17,6 +17,11 @@ ProjectHandles default_project_handles(PatternBufferInput pattern_buffer) {
             std::make_shared<std::atomic<bool>>(false)};
 }
 
+std::uint8_t saved_groove_template(const PluginParams& params) {
+    const int groove = params.groove_template.index();
+    return std::uint8_t(groove >= 0 && std::size_t(groove) < GROOVE_TEMPLATE_NAMES.size() ? groove : 0);
+}
+
 VarekSaveFile capture_project(const ProjectHandles& project) {
     const PluginParams& params = *project.params;
     VarekSaveFile file;
@@ -51,9 +56,7 @@ VarekSaveFile capture_project(const ProjectHandles& project) {
     file.version = SAVE_FILE_VERSION;
     file.tempo = params.tempo.value();
     file.swing = params.swing.value();
-    const int groove = params.groove_template.index();
-    file.groove_template =
-        std::uint8_t(groove >= 0 && std::size_t(groove) < GROOVE_TEMPLATE_NAMES.size() ? groove : 0);
+    file.groove_template = saved_groove_template(params);
     file.groove_amount = params.groove_amount.value();
     return file;
 }

@@ -10,6 +10,7 @@
 // never an empty text that a save could write over the user's file.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ ProjectHandles default_project_handles(PatternBufferInput pattern_buffer);
 // lock an earlier holder abandoned is copied as it is: its data is still
 // the user's, and a save must not replace it with defaults.
 VarekSaveFile capture_project(const ProjectHandles& project);
+
+// Any thread. The groove template index a project file keeps: the
+// parameter's, or 0 for an index of 7 or more.
+std::uint8_t saved_groove_template(const PluginParams& params);
 
 // GUI thread. capture_project as the project text (pretty JSON, version 2, no
 // trailing newline). Fails only when the text cannot be built (out of

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "models/json/channel_pattern_json.h"
 #include "models/json/list_json.h"
 #include "models/json/pattern_json.h"
 #include "models/json/song_json.h"
@@ -100,43 +101,78 @@ std::size_t estimated_text_size(const VarekSaveFile& file) {
     return bytes;
 }
 
-void write_patches(JsonWriter& w, JsonName name, const std::vector<ParsedPatch>& patches) {
-    w.key(name);
+}  // namespace
+
+std::size_t save_file_value_depth(SaveFileValue::Kind kind) {
+    switch (kind) {
+        case SaveFileValue::PatchA:
+        case SaveFileValue::PatchB:
+            return 2;  // the object, the list
+        case SaveFileValue::ChannelPattern:
+            return 4;  // the object, the pattern list, the pattern, its channel list
+        default:
+            return 1;
+    }
+}
+
+void write_save_file_tempo(JsonWriter& w, float tempo) {
+    w.write_required_f32(tempo, DEFAULTS.tempo);
+}
+
+void write_save_file_swing(JsonWriter& w, float swing) {
+    w.write_required_f32(swing, DEFAULTS.swing);
+}
+
+void write_save_file_groove_amount(JsonWriter& w, float amount) {
+    w.write_required_f32(amount, DEFAULTS.groove_amount);
+}
+
+void write_save_file_slice_markers(JsonWriter& w, std::span<const std::vector<float>> markers) {
     w.begin_array();
-    for (const ParsedPatch& patch : patches) write_parsed_patch(w, patch);
+    for (const auto& slot : markers) write_f32_list(w, slot, 0.f);
     w.end_array();
 }
 
-}  // namespace
+void write_save_file_channel_names(JsonWriter& w, std::span<const std::string> names) {
+    w.begin_array();
+    for (const std::string& name : names) w.write_string(name);
+    w.end_array();
+}
 
 void write_save_file(JsonWriter& w, const VarekSaveFile& f) {
-    w.begin_object();
-    w.member_u64("version", f.version);
-    w.member_required_f32("tempo", f.tempo, DEFAULTS.tempo);
-    w.member_required_f32("swing", f.swing, DEFAULTS.swing);
-    w.member_u64("groove_template", f.groove_template);
-    w.member_required_f32("groove_amount", f.groove_amount, DEFAULTS.groove_amount);
-    w.key("song_chain");
-    write_u64_list(w, f.song_chain);
-    w.key("pattern_chain");
-    write_u64_list(w, f.pattern_chain);
-    w.key("song");
-    write_song(w, f.song);
-    write_patches(w, "patches_a", f.patches_a);
-    write_patches(w, "patches_b", f.patches_b);
-    w.key("sample_paths");
-    write_optional_string_list(w, f.sample_paths);
-    w.key("patterns");
-    write_pattern_list(w, f.patterns);
-    w.key("slice_markers");
-    w.begin_array();
-    for (const auto& markers : f.slice_markers) write_f32_list(w, markers, 0.f);
-    w.end_array();
-    w.key("channel_names");
-    w.begin_array();
-    for (const std::string& name : f.channel_names) w.write_string(name);
-    w.end_array();
-    w.end_object();
+    const SaveFileShape shape{f.patches_a.size(), f.patches_b.size(), f.patterns.size()};
+    write_save_file_frame(w, shape, [&f](JsonWriter& out, const SaveFileValue& value) {
+        switch (value.kind) {
+            case SaveFileValue::Version:
+                return out.write_u64(f.version);
+            case SaveFileValue::Tempo:
+                return write_save_file_tempo(out, f.tempo);
+            case SaveFileValue::Swing:
+                return write_save_file_swing(out, f.swing);
+            case SaveFileValue::GrooveTemplate:
+                return out.write_u64(f.groove_template);
+            case SaveFileValue::GrooveAmount:
+                return write_save_file_groove_amount(out, f.groove_amount);
+            case SaveFileValue::SongChain:
+                return write_u64_list(out, f.song_chain);
+            case SaveFileValue::PatternChain:
+                return write_u64_list(out, f.pattern_chain);
+            case SaveFileValue::Song:
+                return write_song(out, f.song);
+            case SaveFileValue::PatchA:
+                return write_parsed_patch(out, f.patches_a[value.index]);
+            case SaveFileValue::PatchB:
+                return write_parsed_patch(out, f.patches_b[value.index]);
+            case SaveFileValue::SamplePaths:
+                return write_optional_string_list(out, f.sample_paths);
+            case SaveFileValue::ChannelPattern:
+                return write_channel_pattern(out, f.patterns[value.index].channels[value.channel]);
+            case SaveFileValue::SliceMarkers:
+                return write_save_file_slice_markers(out, f.slice_markers);
+            case SaveFileValue::ChannelNames:
+                return write_save_file_channel_names(out, f.channel_names);
+        }
+    });
 }
 
 std::string save_file_text(const VarekSaveFile& file) {

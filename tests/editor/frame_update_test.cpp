@@ -81,7 +81,7 @@ TEST(FrameUpdate, AReopenedWindowKeepsTheStateAndForgetsTheGuiMemory) {
     state.channel_names->lock()->names[2] = "Snare Top";
     *state.layer_clipboard->lock() = ParsedPatch{{{"OscDcy", 30.f}}, {}, false};
     *state.range_clipboard.lock() = ChannelPattern{};
-    state.undo_history.lock()->undo.push_back("project text");
+    state.undo_history.lock()->undo.push_back(ProjectSnapshot::whole_text("project text"));
     state.auto_scale_off->store(true);
     *state.zoom_request->lock() = 1.25f;
     state.sound_generator.prompt = "metal door";
@@ -101,7 +101,8 @@ TEST(FrameUpdate, AReopenedWindowKeepsTheStateAndForgetsTheGuiMemory) {
     EXPECT_EQ(state.channel_names->lock()->names[0], "Ch 1");
     EXPECT_TRUE(state.layer_clipboard->lock()->has_value());
     EXPECT_TRUE(state.range_clipboard.lock()->has_value());
-    EXPECT_EQ(state.undo_history.lock()->undo, std::vector<std::string>{"project text"});
+    ASSERT_EQ(state.undo_history.lock()->undo.size(), 1u);
+    EXPECT_EQ(state.undo_history.lock()->undo.front().text(), "project text");
     EXPECT_FLOAT_EQ(*state.ui_scale->lock(), 1.25f);
     EXPECT_EQ(state.sound_generator.prompt, "metal door");
     // The window's own values start over: channel 1, layer A, no MIDI window,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,24 +61,35 @@ UndoHistory history(EditorHarness& h) {
     return *h.state().undo_history.lock();
 }
 
+// A stored step of the text `text`.
+ProjectSnapshot step(const std::string& text) {
+    return ProjectSnapshot::whole_text(text);
+}
+
+std::vector<std::string> texts(const std::vector<ProjectSnapshot>& list) {
+    std::vector<std::string> out;
+    for (const ProjectSnapshot& snapshot : list) out.push_back(snapshot.text());
+    return out;
+}
+
 TEST(UndoHistoryLists, TheLimitTheOrderAndANewEditEmptyingRedo) {
     UndoHistory history;
-    EXPECT_FALSE(record_edit(history, "same", "same"));
+    EXPECT_FALSE(record_edit(history, step("same"), step("same")));
     EXPECT_TRUE(history.undo.empty());
-    for (int i = 1; i <= 31; ++i) record_edit(history, std::to_string(i), "after");
+    for (int i = 1; i <= 31; ++i) record_edit(history, step(std::to_string(i)), step("after"));
     ASSERT_EQ(history.undo.size(), UNDO_LIMIT);
-    EXPECT_EQ(history.undo.front(), "2") << "the oldest went";
-    EXPECT_EQ(history.undo.back(), "31");
+    EXPECT_EQ(history.undo.front().text(), "2") << "the oldest went";
+    EXPECT_EQ(history.undo.back().text(), "31");
 
-    EXPECT_EQ(move_history(history, HistoryDirection::Undo, "now"), "31");
-    EXPECT_EQ(history.redo, std::vector<std::string>{"now"});
-    EXPECT_EQ(*next_history_text(history, HistoryDirection::Redo), "now");
-    EXPECT_EQ(move_history(history, HistoryDirection::Redo, "31"), "now");
-    EXPECT_EQ(history.undo.back(), "31");
-    EXPECT_EQ(next_history_text(history, HistoryDirection::Redo), nullptr);
+    EXPECT_EQ(move_history(history, HistoryDirection::Undo, step("now")).text(), "31");
+    EXPECT_EQ(texts(history.redo), std::vector<std::string>{"now"});
+    EXPECT_EQ(next_history_step(history, HistoryDirection::Redo)->text(), "now");
+    EXPECT_EQ(move_history(history, HistoryDirection::Redo, step("31")).text(), "now");
+    EXPECT_EQ(history.undo.back().text(), "31");
+    EXPECT_EQ(next_history_step(history, HistoryDirection::Redo), nullptr);
 
-    move_history(history, HistoryDirection::Undo, "now");
-    record_edit(history, "new", "newer");
+    move_history(history, HistoryDirection::Undo, step("now"));
+    record_edit(history, step("new"), step("newer"));
     EXPECT_TRUE(history.redo.empty());
 }
 
@@ -131,14 +143,14 @@ TEST(Undo, AnEmptyListOrAStoredTextThatDoesNotReadChangesNothing) {
     for (const std::string& bad : {std::string(), std::string("{\"version\": "), std::string("[]")}) {
         {
             auto lists = h.state().undo_history.lock();
-            *lists = UndoHistory{{bad}, {bad}};
+            *lists = UndoHistory{{step(bad)}, {step(bad)}};
         }
         rename_channel(h, 0, "live");
         const std::string before = project_text(h);
         EXPECT_FALSE(undo(h)) << bad;
         EXPECT_FALSE(redo(h)) << bad;
         EXPECT_TRUE(project_text(h) == before) << first_difference(project_text(h), before);
-        EXPECT_EQ(history(h), (UndoHistory{{bad}, {bad}})) << "both lists kept";
+        EXPECT_EQ(history(h), (UndoHistory{{step(bad)}, {step(bad)}})) << "both lists kept";
     }
 }
 
@@ -166,7 +178,7 @@ TEST(UndoBracket, AClickThatChangesNothingRecordsNothingAndADragRecordsOneStep) 
     h.gui().release();
     h.frame();
     ASSERT_EQ(history(h).undo.size(), 1u);
-    EXPECT_TRUE(history(h).undo.back() == before);
+    EXPECT_TRUE(history(h).undo.back().text() == before);
 }
 
 TEST(UndoBracket, APressInTheFrameOfAnUndoStartsNoGesture) {
@@ -222,12 +234,21 @@ std::vector<AudioCommand> drain(EditorHarness& h) {
     return out;
 }
 
-TEST(Undo, SliceMarkersAndTheSamplesOfChangedPathsComeBack) {
+// Two sample files of 300 and 500 frames.
+struct TwoSamples {
+    TwoSamples() {
+        write_wav(first, 300);
+        write_wav(second, 500);
+    }
     test::TempDir dir;
-    const std::string first = (dir / "first.wav").string();
-    const std::string second = (dir / "second.wav").string();
-    write_wav(first, 300);
-    write_wav(second, 500);
+    std::string first = (dir / "first.wav").string();
+    std::string second = (dir / "second.wav").string();
+};
+
+TEST(Undo, SliceMarkersAndTheSamplesOfChangedPathsComeBack) {
+    TwoSamples samples;
+    const std::string& first = samples.first;
+    const std::string& second = samples.second;
     EditorHarness h;
     const std::size_t slot = 5;  // channel 3, second noise source
     set_slot(h, slot, first, {0.25f, 0.5f});
@@ -263,6 +284,91 @@ TEST(Undo, SliceMarkersAndTheSamplesOfChangedPathsComeBack) {
     EXPECT_EQ(slot_path(h, slot), second);
     EXPECT_EQ(h.state().slice_markers->lock()->slots[slot], (std::vector<float>{0.25f, 0.5f}));
     EXPECT_TRUE(drain(h).empty());
+}
+
+// Every kind of edit the project takes, each in a gesture of its own,
+// through the paths the editor, the engine and the host use: each becomes
+// one step that holds the project before it, and undoing them all returns
+// to the start (redoing them to the end).
+TEST(Undo, EveryKindOfEditInAGestureIsOneStepThatUndoTakesBack) {
+    const TwoSamples samples;
+    const std::string& first = samples.first;
+    const std::string& second = samples.second;
+    EditorHarness h;
+    EditorState& s = h.state();
+    set_slot(h, 3, first, {});
+    PluginParams& params = *s.params;
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a knob through the host's setter",
+         [&] { h.setter().set_parameter_normalized(params.channels[2].layer_a.fx.reverb_size, 0.123f); }},
+        {"a channel's own parameter set by the host",
+         [&] { params.channels[5].comp_ratio.set_plain_value(7.f); }},
+        {"layer B", [&] { params.channels[7].layer_b.osc.decay.set_plain_value(345.f); }},
+        {"the groove", [&] { params.groove_template.set_index(4); }},
+        {"a step", [&] { s.patterns->lock()->patterns[3].channels[1].steps[9].accent = true; }},
+        {"a lane written on the audio thread",
+         [&] {
+             (*s.patterns->try_lock())->patterns[12].channels[6].param_lanes[LaneParam::Pan] =
+                 std::vector<float>(64, 0.75f);
+         }},
+        {"the song", [&] { s.song->lock()->append_chain_entry(4); }},
+        {"song automation",
+         [&] { s.song->lock()->set_channel_automation(0, 3, true, std::nullopt, LANE_PARAM_NONE_ID, 0.f); }},
+        {"the pattern chain", [&] { s.pattern_chain->lock()->push_back(2); }},
+        {"a channel name", [&] { rename_channel(h, 4, "Rim"); }},
+        {"a sample path", [&] { set_slot(h, 3, second, {}); }},
+        {"slice markers", [&] { s.slice_markers->lock()->slots[9] = {0.5f}; }},
+    };
+    const std::string start = project_text(h);
+    std::vector<std::string> texts{start};
+    for (const auto& [name, change] : edits) {
+        begin_gesture(s);
+        change();
+        end_gesture(s);
+        ASSERT_EQ(history(h).undo.size(), texts.size()) << name;
+        EXPECT_TRUE(history(h).undo.back().text() == texts.back()) << name;
+        texts.push_back(project_text(h));
+        EXPECT_NE(texts.back(), texts[texts.size() - 2]) << name;
+    }
+    for (std::size_t i = edits.size(); i > 0; --i) {
+        ASSERT_TRUE(undo(h));
+        EXPECT_TRUE(project_text(h) == texts[i - 1]) << edits[i - 1].first << "\n"
+                                                     << first_difference(project_text(h), texts[i - 1]);
+    }
+    for (std::size_t i = 1; i <= edits.size(); ++i) ASSERT_TRUE(redo(h));
+    EXPECT_TRUE(project_text(h) == texts.back()) << first_difference(project_text(h), texts.back());
+}
+
+// Edits between gestures (the host, the keyboard, the engine) get no step of
+// their own: the next press takes them in, so a click that changes nothing
+// after them records nothing, and undoing a later edit keeps them.
+TEST(UndoBracket, EditsBetweenGesturesBelongToTheNextPressAndAnEmptyClickStillRecordsNothing) {
+    EditorHarness h;
+    h.frame();
+    h.state().params->swing.set_plain_value(33.f);
+    h.state().patterns->lock()->patterns[0].channels[0].steps[0].trigger = true;
+    h.click_at(ImVec2(700, 300));
+    EXPECT_TRUE(history(h).undo.empty());
+
+    const std::string with_background = project_text(h);
+    edit(h, "after");
+    ASSERT_TRUE(undo(h));
+    EXPECT_TRUE(project_text(h) == with_background) << first_difference(project_text(h), with_background);
+}
+
+// The pattern editor holds its set every frame it draws; a click on a step
+// there is still a step of the history.
+TEST(UndoBracket, AStepSwitchedOnInThePatternEditorIsUndone) {
+    EditorHarness h;
+    *h.state().patterns->lock() = PatternSet{};
+    h.frame(3);
+    const WidgetRecord& cell = h.widget("step 3");
+    h.click_at(ImVec2(cell.min.x + (cell.max.x - cell.min.x) * 0.25f, cell.min.y + 12.f));
+    ASSERT_TRUE(h.state().patterns->lock()->patterns[0].channels[0].steps[2].trigger);
+    ASSERT_EQ(history(h).undo.size(), 1u);
+    h.frame(3);
+    ASSERT_TRUE(undo(h));
+    EXPECT_FALSE(h.state().patterns->lock()->patterns[0].channels[0].steps[2].trigger);
 }
 
 }  // namespace

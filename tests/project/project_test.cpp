@@ -7,6 +7,7 @@
 
 #include "patch/capture_layer_patch.h"
 #include "patch/patch_test_support.h"
+#include "project/project_fixture.h"
 #include "project/save_file_json.h"
 #include "support/abandon.h"
 #include "support/model_fixtures.h"
@@ -17,22 +18,8 @@ namespace {
 
 using test::abandon;
 
-// A project with its pattern buffer's reading side, as the engine holds it.
-struct Fixture {
-    Fixture() {
-        auto [input, output] = make_pattern_buffer();
-        project = default_project_handles(std::move(input));
-        buffer_output.emplace(std::move(output));
-    }
-    ProjectHandles project;
-    std::optional<PatternBufferOutput> buffer_output;
-};
-
-std::string text_of(const ProjectHandles& project) {
-    auto text = serialize_project(project);
-    EXPECT_TRUE(text) << text.error();
-    return text ? *text : std::string();
-}
+using Fixture = test::ProjectFixture;
+using test::text_of;
 
 // Every store and parameter of the project changed from its default.
 void fill(ProjectHandles& project, std::uint64_t seed) {

@@ -52,7 +52,7 @@ ModRingContext& frame_mod_ring_context(EditorContext& ui, EditorState& state, st
     // Only tried: the audio thread may hold it for a moment, and the GUI
     // thread never waits on it; the rings then show the last frame's lanes
     // until the next frame, which comes at once.
-    auto patterns = state.patterns->try_lock();
+    auto patterns = state.patterns->try_read();
     in.patterns_busy = !patterns;
     if (in.patterns_busy) ui.frame.request_repaint();
     in.patterns = patterns && !patterns->abandoned() ? &**patterns : nullptr;

@@ -58,6 +58,21 @@ void auto_rand_row(PatternFrame& frame) {
     }
 }
 
+// Whether this frame carries input that a widget could act on: a button
+// held, pressed or released, the wheel, a key or typed text. A frame
+// without any (the pointer only moving, an animation) edits no pattern.
+bool frame_may_edit() {
+    const ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < ImGuiMouseButton_COUNT; ++b) {
+        if (io.MouseDown[b] || io.MouseReleased[b]) return true;
+    }
+    if (io.MouseWheel != 0.f || io.MouseWheelH != 0.f || !io.InputQueueCharacters.empty()) return true;
+    for (const bool down : io.KeysDown) {
+        if (down) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::size_t edited_pattern_index(bool fill_active, std::uint64_t current_pattern) {
@@ -70,9 +85,12 @@ void reset_lane_steps(ChannelPattern& pattern, LaneMode mode) {
 
 PresetRequest pattern_body(EditorContext& ui, EditorState& state, ParamSetter& setter, std::size_t channel) {
     ImGui::Dummy(ImVec2(0.f, 5.f));
-    auto lock = state.patterns->lock();
+    // Held every frame the pattern editor is drawn, but counted as a change
+    // (which the undo history then looks for) only in a frame with input.
+    auto lock = state.patterns->lock_uncounted();
     // A set whose holder failed is neither drawn nor published.
     if (lock.abandoned()) return PresetRequest::None;
+    if (frame_may_edit()) state.patterns->raise_revision();
 
     const bool fill = state.fill_active->load();
     PatternFrame frame{ui, state, setter, *lock};

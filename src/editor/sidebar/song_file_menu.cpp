@@ -2,12 +2,12 @@
 
 #include <imgui.h>
 
+#include "editor/live_project_text.h"
 #include "editor/pattern/pattern_style.h"
 #include "editor/sidebar/midi_export_actions.h"
 #include "editor/sidebar/new_song.h"
 #include "editor/sidebar/sidebar_dialogs.h"
 #include "editor/sidebar/sidebar_message.h"
-#include "project/project.h"
 #include "randomizer/patch_rng.h"
 #include "widgets/widgets.h"
 
@@ -23,7 +23,7 @@ bool menu_button(const char* label, const char* hover) {
 }  // namespace
 
 Result<std::string> song_save_text(EditorState& state) {
-    return serialize_project(state.project_handles());
+    return live_project_text(state);
 }
 
 void song_file_menu(EditorContext& ui, EditorState& state, ParamSetter& setter) {

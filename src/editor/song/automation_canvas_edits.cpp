@@ -95,7 +95,7 @@ std::uint8_t next_automation_param(std::uint8_t param) {
 
 std::vector<AutomationPoint> read_automation_points(EditorState& state, std::uint64_t first,
                                                     std::uint64_t length) {
-    const auto song = state.song->lock();
+    const auto song = state.song->read();
     if (song.abandoned()) return {};
     return automation_points(*song, first, length, std::size_t(state.automation_channel),
                              state.automation_param);

@@ -132,7 +132,7 @@ void timeline_edit_automation(EditorState& state, std::uint64_t slot, std::uint6
 std::vector<SongBlock> read_song_blocks(EditorState& state) {
     Song song;
     {
-        const auto shared = state.song->lock();
+        const auto shared = state.song->read();
         if (shared.abandoned()) return {};
         song.patterns = shared->patterns;
         song.has_automation = shared->has_automation;
@@ -140,7 +140,7 @@ std::vector<SongBlock> read_song_blocks(EditorState& state) {
         // Only whether any block exists matters for the marks.
         if (!shared->automation.empty()) song.automation.emplace(0, AutomationBlock{});
     }
-    const auto patterns = state.patterns->lock();
+    const auto patterns = state.patterns->read();
     if (patterns.abandoned()) {
         PatternSet fallback;
         fallback.patterns = default_lengths();
@@ -150,7 +150,7 @@ std::vector<SongBlock> read_song_blocks(EditorState& state) {
 }
 
 std::string read_chain_button_text(EditorState& state) {
-    const auto chain = state.pattern_chain->lock();
+    const auto chain = state.pattern_chain->read();
     if (chain.abandoned()) return "Chain+";
     return chain_button_text(*chain);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Undo and redo of the whole project. A gesture (a pointer press and its
 // release) that changed the project text becomes one step; undo and redo put
-// a stored text back. The list logic is plain so tests reach it directly; the
+// a stored text back. The texts come from the editor's project text cache,
+// which writes again only what changed: a click that changed nothing writes
+// nothing and records nothing. The list logic is plain so tests reach it directly; the
 // bracket around each frame's panels (undo_bracket.h) and the keys
 // (shortcuts/) call in here.
 //
@@ -23,14 +25,14 @@ enum class HistoryDirection { Undo, Redo };
 
 // Records `before` as a step when it differs from `after`: the oldest step
 // goes once UNDO_LIMIT are kept, and redo empties. True when recorded.
-bool record_edit(UndoHistory& history, std::string before, const std::string& after);
+bool record_edit(UndoHistory& history, ProjectSnapshot before, const ProjectSnapshot& after);
 
-// The text that an undo (redo) would load, or null when its list is empty.
-const std::string* next_history_text(const UndoHistory& history, HistoryDirection direction);
+// The step that an undo (redo) would load, or null when its list is empty.
+const ProjectSnapshot* next_history_step(const UndoHistory& history, HistoryDirection direction);
 
-// Takes the newest text of the list and puts `current` on the other list.
+// Takes the newest step of the list and puts `current` on the other list.
 // The list must not be empty.
-std::string move_history(UndoHistory& history, HistoryDirection direction, std::string current);
+ProjectSnapshot move_history(UndoHistory& history, HistoryDirection direction, ProjectSnapshot current);
 
 // Undo or redo on the live project: the current text goes onto the other
 // list and the stored one is loaded (restore_project). Nothing happens when
