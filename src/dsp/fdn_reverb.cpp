@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <tuple>
 #include <type_traits>
 
 #include "dsp/float4.h"
@@ -26,7 +25,6 @@ constexpr std::array<float, 8> DELAYS_A = {1087, 1153, 1229, 1297, 1381, 1453, 1
 constexpr std::array<float, 8> DELAYS_B = {1000, 1333, 1500, 1777, 2000, 2333, 2666, 3000};
 constexpr std::array<float, 4> DIFFUSER_SAMPLES = {113, 199, 283, 401};
 constexpr std::array<float, 8> LFO_HZ = {0.11f, 0.13f, 0.17f, 0.19f, 0.23f, 0.29f, 0.31f, 0.37f};
-constexpr float GLIDE = 0.02f;                // per-sample approach of a delay to its target
 constexpr float HADAMARD_SCALE = 0.3535534f;  // 1 / sqrt(8)
 constexpr float FROZEN_GAIN = 0.9995f;
 
@@ -56,7 +54,7 @@ inline float FdnReverb::ModulatedLine::read() const {
 void FdnReverb::ModulatedLine::advance(float written) {
     buffer[write] = flush(written);
     if (++write >= buffer.size()) write = 0;
-    current += (target - current) * GLIDE;
+    current += (target - current) * FDN_GLIDE;
 }
 
 namespace {
@@ -196,74 +194,6 @@ std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const fl
     return bits;
 }
 
-using Float8 = float __attribute__((vector_size(32)));
-using Float16 = float __attribute__((vector_size(64)));
-
-// Any thread. `count` samples of LFO and glide for as many lines as `Vec`
-// has lanes: lane by lane the same operations as process_chunk's steps four
-// lines at a time, so the same bits. Inlined into each caller's clone.
-template <class Vec>
-__attribute__((always_inline)) inline void step_modulation_lanes(Vec& phase, const Vec& increment,
-                                                                 const Vec& base, const Vec& top,
-                                                                 Vec& current, Vec& target,
-                                                                 std::size_t count) {
-    Vec one{};
-    one += 1.f;
-    for (std::size_t n = 0; n < count; ++n) {
-        const Vec p = phase + increment;
-        phase = p >= 1.f ? p - 1.f : p;
-        const Vec u = phase > 0.5f ? phase - 1.f : phase;
-        const Vec w = 2.f * u;
-        const Vec w2 = w * w;
-        const Vec sine = w * (3.140625f - w2 * (5.165242f - w2 * (2.546385f - 0.530466f * w2)));
-        const Vec v = base + 0.5f * sine;
-        target = v < 1.f ? one : (top < v ? top : v);
-        current += (target - current) * GLIDE;
-    }
-}
-
-// Any thread. `count` samples of every line's LFO and glide, lane by lane
-// the same operations as process_chunk's steps four lines at a time (so the
-// same bits), all eight lines in one register where the processor has AVX.
-__attribute__((target_clones("avx", "default"))) void step_line_modulation(FdnLineModulation& m,
-                                                                           std::size_t count) {
-    Float8 phase, increment, base, top, current, target;
-    std::memcpy(&phase, m.phase.data(), sizeof phase);
-    std::memcpy(&increment, m.increment.data(), sizeof increment);
-    std::memcpy(&base, m.base.data(), sizeof base);
-    std::memcpy(&top, m.top.data(), sizeof top);
-    std::memcpy(&current, m.current.data(), sizeof current);
-    std::memcpy(&target, m.target.data(), sizeof target);
-    step_modulation_lanes(phase, increment, base, top, current, target, count);
-    std::memcpy(m.phase.data(), &phase, sizeof phase);
-    std::memcpy(m.current.data(), &current, sizeof current);
-    std::memcpy(m.target.data(), &target, sizeof target);
-}
-
-// Any thread. step_line_modulation of two tanks at once, lane by lane the
-// same operations (so the same bits): the sixteen lines in one register
-// where the processor has AVX-512, two side by side where it has AVX.
-__attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off"))) void
-step_line_modulation_pair(FdnLineModulation& a, FdnLineModulation& b, std::size_t count) {
-    // Each vector: the first tank's eight lines, then the second's.
-    constexpr std::size_t HALF = sizeof(std::array<float, 8>);
-    Float16 phase, increment, base, top, current, target;
-    for (auto [to, low, high] :
-         {std::tuple{&phase, &a.phase, &b.phase}, std::tuple{&increment, &a.increment, &b.increment},
-          std::tuple{&base, &a.base, &b.base}, std::tuple{&top, &a.top, &b.top},
-          std::tuple{&current, &a.current, &b.current}, std::tuple{&target, &a.target, &b.target}}) {
-        std::memcpy(to, low->data(), HALF);
-        std::memcpy(reinterpret_cast<char*>(to) + HALF, high->data(), HALF);
-    }
-    step_modulation_lanes(phase, increment, base, top, current, target, count);
-    for (auto [from, low, high] :
-         {std::tuple{&phase, &a.phase, &b.phase}, std::tuple{&current, &a.current, &b.current},
-          std::tuple{&target, &a.target, &b.target}}) {
-        std::memcpy(low->data(), from, HALF);
-        std::memcpy(high->data(), reinterpret_cast<const char*>(from) + HALF, HALF);
-    }
-}
-
 }  // namespace
 
 bool FdnReverb::rests_on(const float* input, std::size_t count) const {
@@ -301,20 +231,24 @@ FdnLineModulation FdnReverb::line_modulation() const {
     return m;
 }
 
-void FdnReverb::pass_at_rest(const FdnLineModulation& stepped, float* out, std::size_t count) {
+void FdnReverb::keep_line_modulation(const FdnLineModulation& stepped) {
     for (std::size_t k = 0; k < LINES; ++k) {
         lfo_phase_[k] = stepped.phase[k];
         lines_[k].current = stepped.current[k];
         lines_[k].target = stepped.target[k];
     }
+}
+
+void FdnReverb::pass_at_rest(const FdnLineModulation& stepped, float* out, std::size_t count) {
+    keep_line_modulation(stepped);
     Float4 current, target;
     for (std::size_t k = 0; k < 4; ++k) {
         current[k] = diffusers_[k].line.current;
         target[k] = diffusers_[k].line.target;
     }
-    const Float4 next = current + (target - current) * GLIDE;
+    const Float4 next = current + (target - current) * FDN_GLIDE;
     if (!all4(next == current))
-        for (std::size_t n = 0; n < count; ++n) current += (target - current) * GLIDE;
+        for (std::size_t n = 0; n < count; ++n) current += (target - current) * FDN_GLIDE;
     for (std::size_t k = 0; k < diffusers_.size(); ++k) {
         auto& line = diffusers_[k].line;
         line.current = current[k];
@@ -582,95 +516,50 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         return;
     }
 
-    // 1. Each line's modulated target and the glide of its delay, and the
-    // glide of each diffuser's delay: the delays every read of the chunk
-    // uses (a read comes before its glide). Lines 0-3, lines 4-7 and the
-    // four diffusers are three independent chains, stepped side by side.
-    std::array<std::array<float, CHUNK>, LINES> delay;
-    std::array<std::array<float, CHUNK>, 4> diffuser_delay;
-    std::array<Float4, 2> phase, increment, base, top, current, target;
-    for (std::size_t h = 0; h < 2; ++h) {
-        phase[h] = load4(&lfo_phase_[4 * h]);
-        increment[h] = load4(&lfo_increment_[4 * h]);
-        base[h] = load4(&base_delay_[4 * h]);
-        for (std::size_t k = 0; k < 4; ++k) {
-            const auto& line = lines_[4 * h + k];
-            top[h][k] = std::max(1.f, line.max_delay);
-            current[h][k] = line.current;
-            target[h][k] = line.target;
-        }
+    // 1. The delays every read of the chunk uses (a read comes before its
+    // glide): each line's modulated target and the glide of its delay, and
+    // the glide of each diffuser's delay.
+    FdnRunDelays delay;
+    {
+        FdnLineModulation modulation = line_modulation();
+        step_line_modulation(modulation, count, &delay);
+        keep_line_modulation(modulation);
     }
+    std::array<std::array<float, CHUNK>, 4> diffuser_delay;
     Float4 diffuser_current, diffuser_target;
     for (std::size_t k = 0; k < 4; ++k) {
         diffuser_current[k] = diffusers_[k].line.current;
         diffuser_target[k] = diffusers_[k].line.target;
     }
-    // One sample of group h: its delays before the glide.
-    const auto line_step = [&](std::size_t h) {
-        const Float4 p = phase[h] + increment[h];
-        phase[h] = p >= 1.f ? p - 1.f : p;
-        // poly_sine of a phase in [0, 1).
-        const Float4 u = phase[h] > 0.5f ? phase[h] - 1.f : phase[h];
-        const Float4 m = 2.f * u;
-        const Float4 m2 = m * m;
-        const Float4 sine = m * (3.140625f - m2 * (5.165242f - m2 * (2.546385f - 0.530466f * m2)));
-        // std::clamp(v, 1, top).
-        const Float4 v = base[h] + 0.5f * sine;
-        target[h] = v < 1.f ? splat4(1.f) : (top[h] < v ? top[h] : v);
-        const Float4 now = current[h];
-        current[h] += (target[h] - current[h]) * GLIDE;
-        return now;
-    };
-    const auto diffuser_step = [&] {
-        const Float4 now = diffuser_current;
-        diffuser_current += (diffuser_target - diffuser_current) * GLIDE;
-        return now;
-    };
-    const auto keep_modulation = [&] {
-        for (std::size_t h = 0; h < 2; ++h) {
-            store4(&lfo_phase_[4 * h], phase[h]);
-            for (std::size_t k = 0; k < 4; ++k) {
-                lines_[4 * h + k].current = current[h][k];
-                lines_[4 * h + k].target = target[h][k];
-            }
+    if (all4(diffuser_current + (diffuser_target - diffuser_current) * FDN_GLIDE == diffuser_current)) {
+        // Glides that have come as near their targets as they can stay
+        // where they are: the same delay for every sample.
+        for (std::size_t k = 0; k < 4; ++k)
+            std::fill(diffuser_delay[k].begin(), diffuser_delay[k].begin() + count, diffuser_current[k]);
+    } else {
+        const auto diffuser_step = [&] {
+            const Float4 now = diffuser_current;
+            diffuser_current += (diffuser_target - diffuser_current) * FDN_GLIDE;
+            return now;
+        };
+        std::size_t n = 0;
+        // Four samples at a time, turned from one vector per sample into
+        // one per diffuser.
+        for (; n + 4 <= count; n += 4) {
+            std::array<Float4, 4> diff;
+            for (std::size_t r = 0; r < 4; ++r) diff[r] = diffuser_step();
+            transpose4(diff[0], diff[1], diff[2], diff[3]);
+            for (std::size_t k = 0; k < 4; ++k) store4(&diffuser_delay[k][n], diff[k]);
         }
-    };
+        for (; n < count; ++n) {
+            const Float4 diff = diffuser_step();
+            for (std::size_t k = 0; k < 4; ++k) diffuser_delay[k][n] = diff[k];
+        }
+    }
 
     const float g = freeze_ ? FROZEN_GAIN : 0.5f + 0.47f * decay_ / 100.f;
     const float c = damping_coeff_;
     const bool silent_input = freeze_ || input == nullptr || all_zero(input, count);
-
-    // The delays of every sample of the chunk, for the reads below.
-    {
-        std::size_t n = 0;
-        // Four samples at a time, turned from one vector per sample into
-        // one per line.
-        for (; n + 4 <= count; n += 4) {
-            std::array<Float4, 4> low, high, diff;
-            for (std::size_t r = 0; r < 4; ++r) {
-                low[r] = line_step(0);
-                high[r] = line_step(1);
-                diff[r] = diffuser_step();
-            }
-            transpose4(low[0], low[1], low[2], low[3]);
-            transpose4(high[0], high[1], high[2], high[3]);
-            transpose4(diff[0], diff[1], diff[2], diff[3]);
-            for (std::size_t k = 0; k < 4; ++k) {
-                store4(&delay[k][n], low[k]);
-                store4(&delay[4 + k][n], high[k]);
-                store4(&diffuser_delay[k][n], diff[k]);
-            }
-        }
-        for (; n < count; ++n) {
-            const Float4 low = line_step(0), high = line_step(1), diff = diffuser_step();
-            for (std::size_t k = 0; k < 4; ++k) {
-                delay[k][n] = low[k];
-                delay[4 + k][n] = high[k];
-                diffuser_delay[k][n] = diff[k];
-            }
-        }
-    }
-    keep_modulation();
 
     // 2. The diffusers, one after the other over the chunk: each one's
     // reads first, then its arithmetic and writes as vector loops. A

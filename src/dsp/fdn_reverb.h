@@ -12,15 +12,9 @@
 #include <vector>
 
 #include "dsp/dc_blocker.h"
+#include "dsp/fdn_line_modulation.h"
 
 namespace varek {
-
-// The eight lines' modulation as it moves while the tank rests: per line its
-// LFO phase and increment, base delay, longest delay, and the delay and its
-// target.
-struct FdnLineModulation {
-    std::array<float, 8> phase, increment, base, top, current, target;
-};
 
 class FdnReverb {
 public:
@@ -106,6 +100,8 @@ private:
     // nothing, and only its delays move.
     bool rests_on(const float* input, std::size_t count) const;
     FdnLineModulation line_modulation() const;
+    // The lines' phases, delays and targets as `stepped` left them.
+    void keep_line_modulation(const FdnLineModulation& stepped);
     // The rest of a chunk at rest once the lines' modulation has been
     // stepped over it: the diffusers' glides (one that has reached its
     // target stays there), every write position, the tail level and the
@@ -115,7 +111,7 @@ private:
     // silence) into `out`.
     void process_chunk(const float* input, float* out, std::size_t count);
 
-    static constexpr std::size_t CHUNK = 64;
+    static constexpr std::size_t CHUNK = FDN_MODULATION_RUN;
 
     static constexpr std::size_t LINES = 8;
     int channel_index_ = 0;

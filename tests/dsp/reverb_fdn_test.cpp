@@ -9,6 +9,7 @@
 #include "dsp/fdn_reverb.h"
 #include "support/dsp_probe.h"
 #include "support/fx_probe.h"
+#include "support/vector_widths.h"
 
 namespace varek::reverb_fdn_test {
 namespace {
@@ -171,7 +172,7 @@ TEST(ReverbFdn, SidesDecorrelateButMatchInLevel) {
 // of the sample-by-sample form: through a burst, a silence long enough for
 // the tank to fall to zeros (which the block form passes over), a second
 // burst, silent input, freeze, and lines short enough that a block reads
-// what it writes itself.
+// what it writes itself; in every vector width's form.
 TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
     struct Case {
         float size, decay, pinch;
@@ -187,79 +188,84 @@ TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
         {-25.f, 50.f, 0.f, false, 64},         {2.f, 30.f, 100.f, false, 64},
         {50.f, 70.f, 0.f, false, 64, 48000.f}, {30.f, 70.f, 40.f, false, 61, 48000.f, 100.f},
     };
-    for (const Case& c : cases) {
-        FdnReverb one(1), block(1);
-        for (FdnReverb* r : {&one, &block}) {
-            r->set_sample_rate(c.rate);
-            r->set_params(c.size, c.decay, 30.f, c.pinch, c.squeeze, c.freeze);
-        }
-        const auto burst = noise(SECOND / 4, 21);
-        std::vector<float> input(burst);
-        input.resize(input.size() + 8 * SECOND, 0.f);
-        input.insert(input.end(), burst.begin(), burst.end());
-        std::vector<float> expected(input), got(input);
-        for (std::size_t i = 0; i < input.size(); ++i) expected[i] += one.process(0.4f * expected[i]);
-        for (std::size_t i = 0; i < input.size(); i += c.chunk)
-            block.process_block(got.data() + i, std::min(c.chunk, input.size() - i), 0.4f);
-        ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), input.size() * sizeof(float)))
-            << "size " << c.size << " chunk " << c.chunk << " rate " << c.rate;
-        EXPECT_EQ(one.tail_level(), block.tail_level());
+    test::for_each_vector_width([&](VectorWidth width) {
+        for (const Case& c : cases) {
+            FdnReverb one(1), block(1);
+            for (FdnReverb* r : {&one, &block}) {
+                r->set_sample_rate(c.rate);
+                r->set_params(c.size, c.decay, 30.f, c.pinch, c.squeeze, c.freeze);
+            }
+            const auto burst = noise(SECOND / 4, 21);
+            std::vector<float> input(burst);
+            input.resize(input.size() + 8 * SECOND, 0.f);
+            input.insert(input.end(), burst.begin(), burst.end());
+            std::vector<float> expected(input), got(input);
+            for (std::size_t i = 0; i < input.size(); ++i) expected[i] += one.process(0.4f * expected[i]);
+            for (std::size_t i = 0; i < input.size(); i += c.chunk)
+                block.process_block(got.data() + i, std::min(c.chunk, input.size() - i), 0.4f);
+            ASSERT_EQ(0, std::memcmp(expected.data(), got.data(), input.size() * sizeof(float)))
+                << "size " << c.size << " chunk " << c.chunk << " rate " << c.rate << ", "
+                << test::lanes_name(width);
+            EXPECT_EQ(one.tail_level(), block.tail_level());
 
-        // Silent input on a ringing tank.
-        std::vector<float> ring(burst), ring_block(burst);
-        for (float& x : ring) x += one.process(0.f);
-        block.process_block_silent(ring_block.data(), ring_block.size());
-        EXPECT_EQ(0, std::memcmp(ring.data(), ring_block.data(), ring.size() * sizeof(float)))
-            << "size " << c.size;
-    }
+            // Silent input on a ringing tank.
+            std::vector<float> ring(burst), ring_block(burst);
+            for (float& x : ring) x += one.process(0.f);
+            block.process_block_silent(ring_block.data(), ring_block.size());
+            EXPECT_EQ(0, std::memcmp(ring.data(), ring_block.data(), ring.size() * sizeof(float)))
+                << "size " << c.size << ", " << test::lanes_name(width);
+        }
+    });
 }
 
 // The voice runs its two sides' tanks as a pair, whose modulations step
 // side by side while both rest: still the bits of each side's own sample by
 // sample form, also while only one of them rests (the right side's bursts
-// come later) and from a send of either sign.
+// come later) and from a send of either sign; in every vector width's form.
 TEST(ReverbFdn, APairGivesTheBitsOfEachSideAlone) {
-    struct Case {
-        float rate, decay, send;
-        bool freeze;
-        std::size_t chunk;
-    };
-    const Case cases[] = {
-        {48000.f, 20.f, 0.4f, false, 64},
-        {22050.f, 10.f, -0.3f, false, 17},
-        {48000.f, 60.f, 0.4f, true, 64},
-    };
-    for (const Case& c : cases) {
-        FdnReverb one_l(0), one_r(1), pair_l(0), pair_r(1);
-        for (FdnReverb* r : {&one_l, &one_r, &pair_l, &pair_r}) {
-            r->set_sample_rate(c.rate);
-            r->set_params(50.f, c.decay, 30.f, 0.f, 30.f, c.freeze);
-        }
-        const auto burst = noise(SECOND / 4, 33);
-        const std::size_t rest = 6 * SECOND;
-        std::vector<float> left(burst), right(SECOND, 0.f);
-        left.resize(burst.size() + rest, 0.f);
-        left.insert(left.end(), burst.begin(), burst.end());
-        right.insert(right.end(), burst.begin(), burst.end());
-        right.resize(left.size() - burst.size() / 2, 0.f);
-        right.insert(right.end(), burst.begin(), burst.begin() + burst.size() / 2);
-        ASSERT_EQ(left.size(), right.size());
+    test::for_each_vector_width([](VectorWidth width) {
+        struct Case {
+            float rate, decay, send;
+            bool freeze;
+            std::size_t chunk;
+        };
+        const Case cases[] = {
+            {48000.f, 20.f, 0.4f, false, 64},
+            {22050.f, 10.f, -0.3f, false, 17},
+            {48000.f, 60.f, 0.4f, true, 64},
+        };
+        for (const Case& c : cases) {
+            FdnReverb one_l(0), one_r(1), pair_l(0), pair_r(1);
+            for (FdnReverb* r : {&one_l, &one_r, &pair_l, &pair_r}) {
+                r->set_sample_rate(c.rate);
+                r->set_params(50.f, c.decay, 30.f, 0.f, 30.f, c.freeze);
+            }
+            const auto burst = noise(SECOND / 4, 33);
+            const std::size_t rest = 6 * SECOND;
+            std::vector<float> left(burst), right(SECOND, 0.f);
+            left.resize(burst.size() + rest, 0.f);
+            left.insert(left.end(), burst.begin(), burst.end());
+            right.insert(right.end(), burst.begin(), burst.end());
+            right.resize(left.size() - burst.size() / 2, 0.f);
+            right.insert(right.end(), burst.begin(), burst.begin() + burst.size() / 2);
+            ASSERT_EQ(left.size(), right.size());
 
-        std::vector<float> expected_l(left), expected_r(right), got_l(left), got_r(right);
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            expected_l[i] += one_l.process(c.send * expected_l[i]);
-            expected_r[i] += one_r.process(c.send * expected_r[i]);
+            std::vector<float> expected_l(left), expected_r(right), got_l(left), got_r(right);
+            for (std::size_t i = 0; i < left.size(); ++i) {
+                expected_l[i] += one_l.process(c.send * expected_l[i]);
+                expected_r[i] += one_r.process(c.send * expected_r[i]);
+            }
+            for (std::size_t i = 0; i < left.size(); i += c.chunk)
+                FdnReverb::process_block_pair(pair_l, pair_r, got_l.data() + i, got_r.data() + i,
+                                              std::min(c.chunk, left.size() - i), c.send);
+            EXPECT_EQ(0, std::memcmp(expected_l.data(), got_l.data(), left.size() * sizeof(float)))
+                << "rate " << c.rate << " chunk " << c.chunk << ", " << test::lanes_name(width);
+            EXPECT_EQ(0, std::memcmp(expected_r.data(), got_r.data(), right.size() * sizeof(float)))
+                << "rate " << c.rate << " chunk " << c.chunk << ", " << test::lanes_name(width);
+            EXPECT_EQ(one_l.tail_level(), pair_l.tail_level());
+            EXPECT_EQ(one_r.tail_level(), pair_r.tail_level());
         }
-        for (std::size_t i = 0; i < left.size(); i += c.chunk)
-            FdnReverb::process_block_pair(pair_l, pair_r, got_l.data() + i, got_r.data() + i,
-                                          std::min(c.chunk, left.size() - i), c.send);
-        EXPECT_EQ(0, std::memcmp(expected_l.data(), got_l.data(), left.size() * sizeof(float)))
-            << "rate " << c.rate << " chunk " << c.chunk;
-        EXPECT_EQ(0, std::memcmp(expected_r.data(), got_r.data(), right.size() * sizeof(float)))
-            << "rate " << c.rate << " chunk " << c.chunk;
-        EXPECT_EQ(one_l.tail_level(), pair_l.tail_level());
-        EXPECT_EQ(one_r.tail_level(), pair_r.tail_level());
-    }
+    });
 }
 
 }  // namespace
