@@ -34,14 +34,41 @@ void Widener::process_block(float* samples, std::size_t count) {
         return;
     }
     const bool active = amount_ > 0.001f;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float x = samples[i];
-        line_[write_] = x;
-        zero_run_ = x == 0.f ? zero_run_ + 1 : 0;
-        const std::size_t read = write_ >= delay_ ? write_ - delay_ : write_ + n - delay_;
-        const float delayed = line_[read];
-        if (++write_ >= n) write_ = 0;
-        if (active) samples[i] = (1.f - amount_) * x + amount_ * delayed;
+    if (delay_ < count || delay_ + count > n) {
+        // A read may fall on a cell the block writes: sample by sample.
+        for (std::size_t i = 0; i < count; ++i) {
+            const float x = samples[i];
+            line_[write_] = x;
+            zero_run_ = x == 0.f ? zero_run_ + 1 : 0;
+            const std::size_t read = write_ >= delay_ ? write_ - delay_ : write_ + n - delay_;
+            const float delayed = line_[read];
+            if (++write_ >= n) write_ = 0;
+            if (active) samples[i] = (1.f - amount_) * x + amount_ * delayed;
+        }
+        return;
+    }
+    // No read falls on a cell the block writes: the block goes into the line
+    // first, then the samples mix with the older cells, each a plain loop
+    // over runs of neighbouring cells.
+    std::size_t trailing_zeros = 0;
+    while (trailing_zeros < count && samples[count - 1 - trailing_zeros] == 0.f) ++trailing_zeros;
+    zero_run_ = trailing_zeros == count ? zero_run_ + count : trailing_zeros;
+    std::size_t read = write_ >= delay_ ? write_ - delay_ : write_ + n - delay_;
+    for (std::size_t i = 0; i < count;) {
+        const std::size_t run = std::min(count - i, n - write_);
+        std::copy(samples + i, samples + i + run, line_.data() + write_);
+        i += run;
+        write_ = write_ + run >= n ? 0 : write_ + run;
+    }
+    if (!active) return;
+    const float wet = amount_, kept = 1.f - amount_;
+    for (std::size_t i = 0; i < count;) {
+        const std::size_t run = std::min(count - i, n - read);
+        const float* delayed = line_.data() + read;
+        float* out = samples + i;
+        for (std::size_t r = 0; r < run; ++r) out[r] = kept * out[r] + wet * delayed[r];
+        i += run;
+        read = read + run >= n ? 0 : read + run;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "dsp/widener.h"
@@ -58,6 +59,38 @@ TEST(WidenerHaas, RateChangeAboveOneHertzStartsWithASilentLine) {
         w.process_block(silence.data(), silence.size());
         const bool kept = test::first_above(silence, 0.f) != test::NOT_FOUND;
         EXPECT_EQ(kept, new_rate < 44101.f) << new_rate;
+    }
+}
+
+// The widener runs a block as whole runs of the line where no read can fall
+// on a cell the block writes: the bits of the plain Haas mix, sample by
+// sample, through loud and silent stretches, amounts on and off, and blocks
+// longer than the delay (which read what they write).
+TEST(WidenerHaas, BlocksGiveTheBitsOfTheSampleBySampleMix) {
+    constexpr std::size_t LINE = 2400, DELAY = 864;  // 50 and 18 ms at 48 kHz
+    test::SeededRandom rng(5);
+    std::vector<float> input(48000);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = (i / 3000) % 3 == 1 ? 0.f : rng.uniform(-1.f, 1.f);
+    for (const std::size_t block : {std::size_t(64), std::size_t(61), std::size_t(1000)}) {
+        Widener w;
+        w.set_sample_rate(48000.f);
+        std::vector<float> line(LINE, 0.f), expected(input), got(input);
+        std::size_t write = 0;
+        for (std::size_t at = 0; at < input.size(); at += block) {
+            const std::size_t count = std::min(block, input.size() - at);
+            const float amount = (at / 5000) % 2 == 0 ? 0.3f : 0.f;
+            w.set_amount(amount);
+            w.process_block(got.data() + at, count);
+            for (std::size_t i = at; i < at + count; ++i) {
+                const float x = expected[i];
+                line[write] = x;
+                const float delayed = line[(write + LINE - DELAY) % LINE];
+                write = (write + 1) % LINE;
+                if (amount > 0.001f) expected[i] = (1.f - amount) * x + amount * delayed;
+            }
+        }
+        EXPECT_EQ(0, std::memcmp(expected.data(), got.data(), input.size() * sizeof(float))) << block;
     }
 }
 
