@@ -238,18 +238,43 @@ void SpectralBank::process_banks(const std::array<SpectralBank*, SIDES>& banks,
     }
 }
 
+SpectralGate SpectralGate::at(float threshold_db) {
+    // Levels a ten-thousandth away from the threshold's own level lie
+    // 0.0009 dB from it, where the logarithm's rounding (far below that)
+    // cannot move them across.
+    const double level = std::pow(10.0, double(threshold_db) / 20.0);
+    return {threshold_db, float(level * (1.0 - 1e-4)), float(level * (1.0 + 1e-4))};
+}
+
+bool SpectralGate::passes(float level) const {
+    const float x = std::max(level, 1e-6f);
+    if (x > surely_above) return true;
+    if (x < surely_below) return false;
+    return 20.f * std::log10(x) > threshold_db;
+}
+
+float SpectralBank::smoothing(float smooth_ms) {
+    if (smooth_ms != smoothing_.ms) {
+        const float c = smooth_ms > 0.1f
+                            ? std::exp(-1.f / (smooth_ms * 0.001f * sample_rate_ / float(SPECTRAL_BLOCK)))
+                            : 0.f;
+        smoothing_ = {smooth_ms, c};
+    }
+    return smoothing_.coeff;
+}
+
 void SpectralBank::update_gains(const std::array<float, SPECTRAL_BANDS>& energy, float gate, float tilt,
                                 float blur, float smooth_ms) {
     const float threshold_db = -80.f * (1.f - std::clamp(gate, 0.f, 1.f));
+    if (!(threshold_db == gate_.threshold_db)) gate_ = SpectralGate::at(threshold_db);
     std::array<float, SPECTRAL_BANDS> weights{};
     for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) {
         const float rms = std::sqrt(energy[k] / float(SPECTRAL_BLOCK));
         // Fast rise, slow fall.
         const float m = levels_[k] < rms ? 0.75f : 0.97f;
         levels_[k] = flush(levels_[k] * m + rms * (1.f - m));
-        const float level_db = 20.f * std::log10(std::max(levels_[k], 1e-6f));
         const float ramp = -1.f + 2.f * float(k) / float(SPECTRAL_BANDS - 1);
-        weights[k] = level_db > threshold_db ? std::max(1.f + tilt * ramp, 0.f) : 0.f;
+        weights[k] = gate_.passes(levels_[k]) ? std::max(1.f + tilt * ramp, 0.f) : 0.f;
     }
     if (blur > 0.001f) {
         const float b = std::min(blur, 1.f);
@@ -261,8 +286,7 @@ void SpectralBank::update_gains(const std::array<float, SPECTRAL_BANDS>& energy,
         blurred[last] = 0.25f * weights[last - 1] + 0.75f * weights[last];
         for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k) weights[k] = (1.f - b) * weights[k] + b * blurred[k];
     }
-    const float c =
-        smooth_ms > 0.1f ? std::exp(-1.f / (smooth_ms * 0.001f * sample_rate_ / float(SPECTRAL_BLOCK))) : 0.f;
+    const float c = smoothing(smooth_ms);
     for (std::size_t k = 0; k < SPECTRAL_BANDS; ++k)
         gains_[k] = flush(c * gains_[k] + (1.f - c) * weights[k]);
 }

@@ -5,12 +5,27 @@
 // neighbour blur and a smoothing time; freeze holds them.
 
 #include <array>
+#include <limits>
 #include <span>
 
 namespace varek {
 
 inline constexpr std::size_t SPECTRAL_BANDS = 16;
 inline constexpr std::size_t SPECTRAL_BLOCK = 64;
+
+// The bank's noise gate: whether a band's level, in dB, lies above a
+// threshold (20 log10(max(level, 1e-6)) > threshold_db), with the logarithm
+// taken only for levels near the threshold's own level; elsewhere the side
+// is sure whatever the logarithm's rounding.
+struct SpectralGate {
+    float threshold_db = std::numeric_limits<float>::quiet_NaN();  // NaN: none yet
+    float surely_below = 0.f, surely_above = 0.f;
+
+    // Any thread. The gate for `threshold_db`.
+    static SpectralGate at(float threshold_db);
+    // Any thread.
+    bool passes(float level) const;
+};
 
 class SpectralBank {
 public:
@@ -67,12 +82,22 @@ private:
                               float blur, float smooth_ms, bool freeze);
     void update_gains(const std::array<float, SPECTRAL_BANDS>& energy, float gate, float tilt, float blur,
                       float smooth_ms);
+    // The gains' smoothing coefficient for `smooth_ms`, worked out again
+    // only when the time changed.
+    float smoothing(float smooth_ms);
 
     Bands bands_{};
     std::array<float, SPECTRAL_BANDS> levels_{};
     std::array<float, SPECTRAL_BANDS> gains_{};
     float normalisation_ = 0.0625f;
     float sample_rate_ = 44100.f;
+    SpectralGate gate_{};
+    // The last smoothing time (NaN: none yet) and its coefficient.
+    struct Smoothing {
+        float ms = std::numeric_limits<float>::quiet_NaN();
+        float coeff = 0.f;
+    };
+    Smoothing smoothing_{};
 };
 
 }  // namespace varek

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -176,6 +177,27 @@ TEST(SpectralBank, APairGivesTheBitsOfEachBankAlone) {
             ASSERT_EQ(0, std::memcmp(&alone_r, &pair_r, sizeof alone_r)) << b;
         }
     }
+}
+
+// The gate takes the logarithm only near its threshold: its verdict is the
+// logarithm's for every threshold the gate control gives, at levels that
+// step across each threshold's own level by a millionth, far off on both
+// sides, at the floor of 1e-6, and for zeros.
+TEST(SpectralBank, TheGateDecidesAsTheLevelInDecibelsWould) {
+    int near = 0;
+    for (int step = 0; step <= 1000; ++step) {
+        const float threshold_db = -80.f * (1.f - float(step) / 1000.f);
+        const SpectralGate gate = SpectralGate::at(threshold_db);
+        const float own = float(std::pow(10.0, double(threshold_db) / 20.0));
+        std::vector<float> levels = {0.f, 1e-7f, 1e-6f, own * 1e-3f, own * 1e3f, 2.f};
+        for (int k = -300; k <= 300; ++k) levels.push_back(own * (1.f + 1e-6f * float(k)));
+        for (const float level : levels) {
+            const bool expected = 20.f * std::log10(std::max(level, 1e-6f)) > threshold_db;
+            ASSERT_EQ(expected, gate.passes(level)) << "threshold " << threshold_db << " dB, level " << level;
+            near += level > gate.surely_below && level < gate.surely_above;
+        }
+    }
+    EXPECT_GT(near, 0);
 }
 
 }  // namespace
