@@ -10,6 +10,7 @@
 #include "dsp/flush.h"
 #include "dsp/four_point_read.h"
 #include "dsp/rational_tanh.h"
+#include "dsp/ring_index.h"
 #include "dsp/silence.h"
 
 namespace varek {
@@ -102,7 +103,7 @@ bool Delay::start_chunked_block(float* samples, std::size_t count, float& delay)
         return false;
     }
     if (holds_only_silence() && all_zero(samples, count)) {
-        write_ = (write_ + count) % n;
+        write_ = ring_advance(write_, count, n);
         zero_run_ += count;
         return false;
     }

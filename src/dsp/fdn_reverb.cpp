@@ -11,6 +11,7 @@
 #include "dsp/flush.h"
 #include "dsp/poly_sine.h"
 #include "dsp/reverb_damping.h"
+#include "dsp/ring_index.h"
 #include "dsp/silence.h"
 
 namespace varek {
@@ -197,17 +198,14 @@ std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const fl
 }  // namespace
 
 bool FdnReverb::rests_on(const float* input, std::size_t count) const {
-    if (lines_[0].buffer.empty() || !phases_in_range()) return false;
+    // Still writing sound (the usual case while it rings) fails first.
+    if (lines_[0].buffer.empty() || zero_run_ < longest_buffer_ || !phases_in_range()) return false;
     const float g = freeze_ ? FROZEN_GAIN : 0.5f + 0.47f * decay_ / 100.f;
     const float c = damping_coeff_;
     const bool silent_input = freeze_ || input == nullptr || all_zero(input, count);
-    std::size_t longest = lines_[0].buffer.size();
     bool finite = std::isfinite(g) && std::isfinite(c);
-    for (const auto& diffuser : diffusers_) {
-        longest = std::max(longest, diffuser.line.buffer.size());
-        finite = finite && std::isfinite(diffuser.coeff);
-    }
-    return silent_input && finite && zero_run_ >= longest && all_zero(lowpass_.data(), LINES);
+    for (const auto& diffuser : diffusers_) finite = finite && std::isfinite(diffuser.coeff);
+    return silent_input && finite && all_zero(lowpass_.data(), LINES);
 }
 
 bool FdnReverb::phases_in_range() const {
@@ -252,9 +250,9 @@ void FdnReverb::pass_at_rest(const FdnLineModulation& stepped, float* out, std::
     for (std::size_t k = 0; k < diffusers_.size(); ++k) {
         auto& line = diffusers_[k].line;
         line.current = current[k];
-        line.write = (line.write + count) % line.buffer.size();
+        line.write = ring_advance(line.write, count, line.buffer.size());
     }
-    for (auto& line : lines_) line.write = (line.write + count) % line.buffer.size();
+    for (auto& line : lines_) line.write = ring_advance(line.write, count, line.buffer.size());
     std::fill(out, out + count, 0.f);
     if (tail_level_ != 0.f)
         for (std::size_t n = 0; n < count; ++n)
@@ -323,6 +321,9 @@ void FdnReverb::set_sample_rate(float rate) {
     tail_level_ = 0.f;
     freeze_ = false;
     zero_run_ = std::numeric_limits<std::size_t>::max();
+    longest_buffer_ = lines_[0].buffer.size();
+    for (const auto& diffuser : diffusers_)
+        longest_buffer_ = std::max(longest_buffer_, diffuser.line.buffer.size());
     update_delays();
     update_diffusers();
 }

@@ -130,6 +130,8 @@ private:
     // Samples in a row whose writes into every line and diffuser were all
     // zero; from the longest buffer's length on, the whole tank is zero.
     std::size_t zero_run_ = 0;
+    // The longest buffer of any line or diffuser.
+    std::size_t longest_buffer_ = 0;
 };
 
 }  // namespace varek

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/ring_index.h"
 #include "dsp/silence.h"
 
 namespace varek {
@@ -29,7 +30,7 @@ void Widener::process_block(float* samples, std::size_t count) {
     if (n == 0) return;
     if (zero_run_ >= n && all_zero(samples, count)) {
         // Every write and read would be 0, and 0 mixed with 0 stays 0.
-        write_ = (write_ + count) % n;
+        write_ = ring_advance(write_, count, n);
         zero_run_ += count;
         return;
     }
