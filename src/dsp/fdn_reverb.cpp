@@ -9,10 +9,12 @@
 
 #include "dsp/float4.h"
 #include "dsp/flush.h"
+#include "dsp/lanes.h"
 #include "dsp/poly_sine.h"
 #include "dsp/reverb_damping.h"
 #include "dsp/ring_index.h"
 #include "dsp/silence.h"
+#include "dsp/vector_width.h"
 
 namespace varek {
 
@@ -85,9 +87,13 @@ inline void hadamard(std::array<float, 8>& v) {
 // behind write position start + n, the arithmetic of ModulatedLine::read.
 // All are taken before any of the chunk's writes; true when one falls on a
 // cell the chunk writes before it (then it is not what sample by sample
-// would read, and `y` must be thrown away).
-bool read_chunk(const std::vector<float>& line, std::size_t start, const float* delay, std::size_t count,
-                float* y) {
+// would read, and `y` must be thrown away). W samples at a time in lanes,
+// inlined into each width's form of the chunk.
+template <std::size_t W>
+[[gnu::always_inline]] inline bool read_chunk(const std::vector<float>& line, std::size_t start,
+                                              const float* delay, std::size_t count, float* y) {
+    using F = FloatN<W>;
+    using I = IntN<W>;
     const float* buffer = line.data();
     const std::size_t size = line.size();
     bool overlap = false;
@@ -98,52 +104,53 @@ bool read_chunk(const std::vector<float>& line, std::size_t start, const float* 
         // a cell the chunk writes (and a delay that is not a number fails
         // the test).
         const float nearest = float(count) + 2.f, farthest = float(size) - 1.f;
-        Int4 within = splat4i(-1);
+        I within = splat_int_lanes<W>(-1);
         std::size_t k = 0;
-        for (; k + 4 <= count; k += 4) {
-            const Float4 d = load4(&delay[k]);
+        for (; k + W <= count; k += W) {
+            const F d = load_lanes<W>(&delay[k]);
             within &= (d >= nearest) & (d <= farthest);
         }
-        bool far_behind = all4(within);
+        bool far_behind = all_lanes<W>(within);
         for (; k < count; ++k) far_behind = far_behind && delay[k] >= nearest && delay[k] <= farthest;
-        // Four samples at a time; a line longer than a chunk wraps its
-        // write position at most once in it.
-        const Int4 size4 = splat4i(std::int32_t(size));
-        const Float4 size_f = to_float4(size4);
-        const Int4 start4 = splat4i(std::int32_t(start));
-        const Int4 step = Int4{0, 1, 2, 3};
-        Int4 early = splat4i(0);
-        const auto run = [&](auto check_overlap) {
-            for (; n + 4 <= count; n += 4) {
-                const Int4 at = step + std::int32_t(n);
-                Int4 write = start4 + at;
-                write = write >= size4 ? write - size4 : write;
-                Float4 pos = to_float4(write) - load4(&delay[n]);
+        // W samples at a time; a line longer than a chunk wraps its write
+        // position at most once in it.
+        const I size_i = splat_int_lanes<W>(std::int32_t(size));
+        const F size_f = to_float_lanes<W>(size_i);
+        const I start_i = splat_int_lanes<W>(std::int32_t(start));
+        const I step = lane_numbers<W>();
+        const I zero_i = splat_int_lanes<W>(0);
+        I early = zero_i;
+        const auto run = [&](auto check_overlap) __attribute__((always_inline)) {
+            for (; n + W <= count; n += W) {
+                const I at = step + std::int32_t(n);
+                I write = start_i + at;
+                write = write >= size_i ? write - size_i : write;
+                F pos = to_float_lanes<W>(write) - load_lanes<W>(&delay[n]);
                 pos = pos < 0.f ? pos + size_f : pos;
-                pos = pos >= 0.f ? pos : splat4(0.f);
-                const Int4 whole = truncate4(pos);
-                const Float4 f = pos - to_float4(whole);
-                const Int4 i = whole >= size4 ? whole - size4 : whole;
-                const auto next = [&] { return i + 1 == size4 ? splat4i(0) : i + 1; };
+                pos = pos >= 0.f ? pos : F{};
+                const I whole = truncate_lanes<W>(pos);
+                const F f = pos - to_float_lanes<W>(whole);
+                const I i = whole >= size_i ? whole - size_i : whole;
+                const I j = i + 1 == size_i ? zero_i : i + 1;
                 if constexpr (decltype(check_overlap)::value) {
-                    const Int4 j = next();
-                    const Int4 after_i = i >= start4 ? i - start4 : i + size4 - start4;
-                    const Int4 after_j = j >= start4 ? j - start4 : j + size4 - start4;
+                    const I after_i = i >= start_i ? i - start_i : i + size_i - start_i;
+                    const I after_j = j >= start_i ? j - start_i : j + size_i - start_i;
                     early |= (after_i < at) | (after_j < at);
                 }
-                // The delay barely moves within a chunk: the four reads mostly
+                // The delay barely moves within a chunk: the reads mostly
                 // take neighbouring cells, which two loads fetch at once.
-                Float4 a, b;
+                F a, b;
                 const std::int32_t first = i[0];
-                if (all4(i == step + first) && std::size_t(first) + 4 < size) {
-                    a = load4(buffer + first);
-                    b = load4(buffer + first + 1);
+                if (or_lanes<W>(i ^ (step + first)) == 0 && std::size_t(first) + W < size) {
+                    a = load_lanes<W>(buffer + first);
+                    b = load_lanes<W>(buffer + first + 1);
                 } else {
-                    const Int4 j = next();
-                    a = Float4{buffer[i[0]], buffer[i[1]], buffer[i[2]], buffer[i[3]]};
-                    b = Float4{buffer[j[0]], buffer[j[1]], buffer[j[2]], buffer[j[3]]};
+                    for (std::size_t lane = 0; lane < W; ++lane) {
+                        a[lane] = buffer[i[lane]];
+                        b[lane] = buffer[j[lane]];
+                    }
                 }
-                store4(&y[n], (1.f - f) * a + f * b);
+                store_lanes<W>(&y[n], (1.f - f) * a + f * b);
             }
         };
         if (far_behind) {
@@ -151,7 +158,7 @@ bool read_chunk(const std::vector<float>& line, std::size_t start, const float* 
         } else {
             run(std::true_type{});
         }
-        overlap = any4(early);
+        overlap = any_lanes<W>(early);
     }
     std::size_t write = (start + n) % size;
     for (; n < count; ++n) {
@@ -516,7 +523,19 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         pass_at_rest(modulation, out, count);
         return;
     }
+    switch (vector_width()) {
+        case VectorWidth::Sixteen:
+            return run_chunk_16(*this, input, out, count);
+        case VectorWidth::Eight:
+            return run_chunk_8(*this, input, out, count);
+        case VectorWidth::Four:
+            return run_chunk_4(*this, input, out, count);
+    }
+}
 
+template <std::size_t W>
+[[gnu::always_inline]] inline void FdnReverb::run_chunk(const float* input, float* out, std::size_t count) {
+    using F = FloatN<W>;
     // 1. The delays every read of the chunk uses (a read comes before its
     // glide): each line's modulated target and the glide of its delay, and
     // the glide of each diffuser's delay.
@@ -538,7 +557,7 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         for (std::size_t k = 0; k < 4; ++k)
             std::fill(diffuser_delay[k].begin(), diffuser_delay[k].begin() + count, diffuser_current[k]);
     } else {
-        const auto diffuser_step = [&] {
+        const auto diffuser_step = [&]() __attribute__((always_inline)) {
             const Float4 now = diffuser_current;
             diffuser_current += (diffuser_target - diffuser_current) * FDN_GLIDE;
             return now;
@@ -573,15 +592,15 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         auto& line = diffusers_[k].line;
         const float coeff = diffusers_[k].coeff;
         std::array<float, CHUNK> e;
-        if (!read_chunk(line.buffer, line.write, diffuser_delay[k].data(), count, e.data())) {
+        if (!read_chunk<W>(line.buffer, line.write, diffuser_delay[k].data(), count, e.data())) {
             const float keep = 1.f - coeff * coeff;
             std::array<float, CHUNK> written;
             std::size_t n = 0;
-            for (; n + 4 <= count; n += 4) {
-                const Float4 x = load4(&diffused[n]);
-                const Float4 echo = load4(&e[n]);
-                store4(&written[n], flush4(x + coeff * echo));
-                store4(&diffused[n], echo * keep - coeff * x);
+            for (; n + W <= count; n += W) {
+                const F x = load_lanes<W>(&diffused[n]);
+                const F echo = load_lanes<W>(&e[n]);
+                store_lanes<W>(&written[n], flush_lanes<W>(x + coeff * echo));
+                store_lanes<W>(&diffused[n], echo * keep - coeff * x);
             }
             for (; n < count; ++n) {
                 const float x = diffused[n];
@@ -610,7 +629,7 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
     bool overlap = false;
     for (std::size_t k = 0; k < LINES; ++k)
         overlap =
-            read_chunk(lines_[k].buffer, lines_[k].write, delay[k].data(), count, y[k].data()) || overlap;
+            read_chunk<W>(lines_[k].buffer, lines_[k].write, delay[k].data(), count, y[k].data()) || overlap;
 
     if (overlap) {
         // Sample by sample, as process() does.
@@ -656,7 +675,7 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         // The damping low-passes: lines 0-3 and 4-7 as two vectors, four
         // samples at a time turned from rows into one vector per sample.
         std::array<Float4, 2> lowpass{load4(&lowpass_[0]), load4(&lowpass_[4])};
-        const auto damp = [&](Float4& state, Float4 in) {
+        const auto damp = [&](Float4 & state, Float4 in) __attribute__((always_inline)) {
             state = in + c * state;
             if (any4(abs4(state) < splat4(FLUSH_THRESHOLD))) [[unlikely]]
                 state = flush4(state);
@@ -683,7 +702,8 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         std::uint32_t bits = 0;
         for (std::size_t k = 0; k < LINES; ++k) {
             std::array<float, CHUNK> written;
-            for (n = 0; n + 4 <= count; n += 4) store4(&written[n], flush4(load4(&d[n]) + load4(&y[k][n])));
+            for (n = 0; n + W <= count; n += W)
+                store_lanes<W>(&written[n], flush_lanes<W>(load_lanes<W>(&d[n]) + load_lanes<W>(&y[k][n])));
             for (; n < count; ++n) written[n] = flush(d[n] + y[k][n]);
             bits |= write_chunk(lines_[k].buffer, lines_[k].write, written.data(), count);
         }
@@ -696,6 +716,18 @@ void FdnReverb::process_chunk(const float* input, float* out, std::size_t count)
         tail = flush_predicted(0.9995f * tail + 0.0005f * std::fabs(out[n]));
     tail_level_ = tail;
     zero_run_ = wrote ? 0 : zero_run_ + std::min(count, std::numeric_limits<std::size_t>::max() - zero_run_);
+}
+
+void FdnReverb::run_chunk_4(FdnReverb& reverb, const float* input, float* out, std::size_t count) {
+    reverb.run_chunk<4>(input, out, count);
+}
+VAREK_LANES_8 void FdnReverb::run_chunk_8(FdnReverb& reverb, const float* input, float* out,
+                                          std::size_t count) {
+    reverb.run_chunk<8>(input, out, count);
+}
+VAREK_LANES_16 void FdnReverb::run_chunk_16(FdnReverb& reverb, const float* input, float* out,
+                                            std::size_t count) {
+    reverb.run_chunk<16>(input, out, count);
 }
 
 }  // namespace varek

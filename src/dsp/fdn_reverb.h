@@ -13,6 +13,7 @@
 
 #include "dsp/dc_blocker.h"
 #include "dsp/fdn_line_modulation.h"
+#include "dsp/lanes.h"
 
 namespace varek {
 
@@ -110,6 +111,15 @@ private:
     // One chunk of at most CHUNK samples: the wet output of `input` (null:
     // silence) into `out`.
     void process_chunk(const float* input, float* out, std::size_t count);
+    // process_chunk's work on a tank that does not rest, W samples at a
+    // time in vector lanes, in one function per width.
+    template <std::size_t W>
+    [[gnu::always_inline]] inline void run_chunk(const float* input, float* out, std::size_t count);
+    static void run_chunk_4(FdnReverb& reverb, const float* input, float* out, std::size_t count);
+    VAREK_LANES_8 static void run_chunk_8(FdnReverb& reverb, const float* input, float* out,
+                                          std::size_t count);
+    VAREK_LANES_16 static void run_chunk_16(FdnReverb& reverb, const float* input, float* out,
+                                            std::size_t count);
 
     static constexpr std::size_t CHUNK = FDN_MODULATION_RUN;
 
