@@ -82,6 +82,35 @@ void BM_ClapIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_ClapIdle)->Arg(512)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A host saving its session on its main thread: the whole state of an
+// instance holding the kit (every pattern's steps included) written through
+// the CLAP state extension. The counter is the state's size in bytes.
+void BM_ClapStateSave(benchmark::State& state) {
+    BenchInstance instance(48000.0, 512, Patterns::None);
+    if (!instance.loaded()) {
+        state.SkipWithError("the plug-in library or the kit did not load");
+        return;
+    }
+    const clap_plugin_t* plugin = instance.plugin();
+    const auto* states =
+        static_cast<const clap_plugin_state_t*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
+    std::string saved;
+    const clap_ostream_t stream{&saved, [](const clap_ostream_t* s, const void* data, std::uint64_t size) {
+                                    static_cast<std::string*>(s->ctx)->append(static_cast<const char*>(data),
+                                                                              size);
+                                    return std::int64_t(size);
+                                }};
+    for (auto _ : state) {
+        saved.clear();
+        if (!states->save(plugin, &stream)) {
+            state.SkipWithError("the state was not saved");
+            break;
+        }
+    }
+    state.counters["bytes"] = double(saved.size());
+}
+BENCHMARK(BM_ClapStateSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A host's scan of a library it has not loaded yet: each round loads a fresh
 // copy of the file.
 void BM_ClapScan(benchmark::State& state) {

@@ -94,7 +94,13 @@ PluginState capture_plugin_state(const HostParamTable& table, const ParamsObject
 }
 
 std::string write_plugin_state(const PluginState& state) {
+    // Room for it all at once: the fields are most of it (a pattern set is
+    // megabytes), and escaping their quotes adds about a quarter.
+    std::size_t estimate = 4096 + state.params.size() * 48;
+    for (const auto& [key, value] : state.fields)
+        estimate += key.size() + value.size() + value.size() / 4 + 8;
     std::string out;
+    out.reserve(estimate);
     JsonWriter writer(out, JsonStyle::Compact);
     writer.begin_object();
     writer.member_string("format", PLUGIN_STATE_FORMAT);

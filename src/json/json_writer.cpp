@@ -1,7 +1,9 @@
 #include "json/json_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "json/number_text.h"
 
@@ -27,6 +29,9 @@ inline void copy_small(char* to, const char* from, std::size_t n) {
         std::memcpy(to, from, n);
     }
 }
+
+// A text past this many bytes gets its room in the output before it is written.
+constexpr std::size_t LONG_TEXT = 64 * 1024;
 
 class Piece {
 public:
@@ -366,6 +371,11 @@ void JsonWriter::member_optional_f32(JsonName name, const std::optional<float>& 
 }
 
 void JsonWriter::member_string(JsonName name, std::string_view value) {
+    // A long text (a host state's field holding a whole pattern set) gets
+    // its room at once instead of through a chain of doublings, each a copy
+    // of all before it; a quoted text escapes about one byte in eight.
+    if (value.size() > LONG_TEXT)
+        out_.reserve(out_.size() + value.size() + value.size() / 4 + name.text().size() + 8);
     Piece piece(out_);
     key_into(piece, name);
     escape_into(piece, value);

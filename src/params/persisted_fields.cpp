@@ -34,7 +34,15 @@ std::string channel_suffix(std::size_t channel_number) {
 }
 
 std::string patterns_text(const PatternSet& set) {
+    // Room for it at once (a default step is about 560 bytes of text): the
+    // set runs to megabytes, and growing by doubling copies it again and again.
+    constexpr std::size_t BYTES_PER_STEP = 600;
+    std::size_t steps = 0;
+    for (const Pattern& pattern : set.patterns) {
+        for (const ChannelPattern& channel : pattern.channels) steps += channel.steps.size();
+    }
     std::string text;
+    text.reserve(steps * BYTES_PER_STEP + 4096);
     JsonWriter w(text, JsonStyle::Compact);
     write_pattern_list(w, set.patterns);
     return text;
