@@ -11,8 +11,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "clap_bench_plugin.h"
 
@@ -110,6 +113,47 @@ void BM_ClapStateSave(benchmark::State& state) {
     state.counters["bytes"] = double(saved.size());
 }
 BENCHMARK(BM_ClapStateSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Resident memory each instance adds, in MB: one instance is built first
+// (what every process pays once: the library's tables, the allocator's
+// arenas), then eight more, each with the seeded kit on every 16th,
+// activated at 48 kHz and played for two seconds; the counter is the
+// growth of the resident set over the eight, divided by eight.
+std::size_t resident_bytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    unsigned long size = 0, resident = 0;
+    const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void BM_ClapResidentPerInstance(benchmark::State& state) {
+    constexpr double RATE = 48000.0;
+    constexpr std::uint32_t FRAMES = 512;
+    constexpr std::size_t ADDED = 8;
+    const auto play = [](BenchInstance& instance) {
+        for (std::uint32_t done = 0; done < 2 * 48000; done += FRAMES) instance.run(true);
+    };
+    double per_instance = 0.0;
+    for (auto _ : state) {
+        BenchInstance first(RATE, FRAMES, Patterns::EveryChannelEvery16th);
+        if (!first.loaded()) {
+            state.SkipWithError("the plug-in library or the kit did not load");
+            return;
+        }
+        play(first);
+        const std::size_t before = resident_bytes();
+        std::vector<std::unique_ptr<BenchInstance>> added;
+        for (std::size_t k = 0; k < ADDED; ++k) {
+            added.push_back(std::make_unique<BenchInstance>(RATE, FRAMES, Patterns::EveryChannelEvery16th));
+            play(*added.back());
+        }
+        per_instance = (double(resident_bytes()) - double(before)) / double(ADDED) / 1e6;
+    }
+    state.counters["resident_MB"] = per_instance;
+}
+BENCHMARK(BM_ClapResidentPerInstance)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A host's scan of a library it has not loaded yet: each round loads a fresh
 // copy of the file.

@@ -113,6 +113,7 @@ BENCHMARK(BM_FrequencyShifter);
 void BM_Delay(benchmark::State& state) {
     Delay d;
     d.set_sample_rate(RATE);
+    d.allocate_line();
     d.set_params(330.f, 0.6f, 0.4f);
     run_blocks(state, [&](float* s) { per_sample(d, s, [](Delay& u, float x) { return u.process(x); }); });
 }
@@ -124,6 +125,7 @@ void BM_DelayPair(benchmark::State& state) {
     Delay left, right;
     for (Delay* d : {&left, &right}) {
         d->set_sample_rate(RATE);
+        d->allocate_line();
         d->set_params(330.f, 0.6f, 0.4f);
     }
     const bool pair = state.range(0) != 0;
@@ -144,6 +146,7 @@ BENCHMARK(BM_DelayPair)->DenseRange(0, 1);
 void BM_Chorus(benchmark::State& state) {
     Chorus c;
     c.set_sample_rate(RATE);
+    c.allocate_line();
     c.reset();
     c.set_bass_mode(state.range(0) != 0);
     run_blocks(state, [&](float* s) { c.process_block(s, BLOCK, 0.8f, 0.7f, 0.5f); });
@@ -174,6 +177,7 @@ BENCHMARK(BM_PhaserPair);
 void BM_Widener(benchmark::State& state) {
     Widener w;
     w.set_sample_rate(RATE);
+    w.allocate_line();
     w.set_amount(0.5f);
     run_blocks(state, [&](float* s) { w.process_block(s, BLOCK); });
 }
@@ -228,6 +232,7 @@ BENCHMARK(BM_EqThreeBandsBothSides)->Arg(0)->Arg(1);
 void BM_FdnReverb(benchmark::State& state) {
     FdnReverb r(0);
     r.set_sample_rate(RATE);
+    r.allocate_memory();
     run_blocks(state, [&](float* s) {
         r.set_params(60.f, 70.f, 30.f, 20.f, 30.f, false);
         r.process_block(s, BLOCK, 0.5f);
@@ -239,7 +244,10 @@ BENCHMARK(BM_FdnReverb);
 // of both sides.
 void BM_FdnReverbPair(benchmark::State& state) {
     FdnReverb left(0), right(1);
-    for (FdnReverb* r : {&left, &right}) r->set_sample_rate(RATE);
+    for (FdnReverb* r : {&left, &right}) {
+        r->set_sample_rate(RATE);
+        r->allocate_memory();
+    }
     Signal l, r;
     for (auto _ : state) {
         for (FdnReverb* side : {&left, &right}) side->set_params(60.f, 70.f, 30.f, 20.f, 30.f, false);
@@ -258,6 +266,7 @@ BENCHMARK(BM_FdnReverbPair);
 void BM_FdnReverbAtRest(benchmark::State& state) {
     FdnReverb r(0);
     r.set_sample_rate(RATE);
+    r.allocate_memory();
     std::array<float, BLOCK> block{};
     for (auto _ : state) {
         r.set_params(60.f, 70.f, 30.f, 20.f, 30.f, false);
@@ -272,6 +281,7 @@ BENCHMARK(BM_FdnReverbAtRest);
 void BM_CombReverb(benchmark::State& state) {
     CombReverb r(0);
     r.set_sample_rate(RATE);
+    r.allocate_memory();
     run_blocks(state, [&](float* s) {
         r.set_params(60.f, 70.f, 30.f);
         r.process_block(s, BLOCK, 0.5f);

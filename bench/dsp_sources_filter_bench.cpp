@@ -90,6 +90,7 @@ BENCHMARK(BM_Oscillator)->ArgNames({"wave", "fm", "sync"})->ArgsProduct({{0, 1, 
 // every sample as the voice's modulation does.
 void BM_AdvancedFilter(benchmark::State& state) {
     AdvancedFilter f(RATE);
+    f.allocate_comb_line();
     f.set(FilterModel(state.range(0)), FilterMode::LowPass, 1200.f, 0.6f, 6.f, DriveType::Tanh);
     const bool modulated = state.range(1) != 0;
     const auto in = tone_block();
@@ -144,6 +145,7 @@ BENCHMARK(BM_PlainFiltersTogether)->ArgName("together")->DenseRange(0, 1);
 
 void BM_NoiseGenerator(benchmark::State& state) {
     NoiseGenerator gen(RATE);
+    gen.allocate_metal_lines();
     auto sample = std::make_shared<std::vector<float>>(48000 * 4);
     for (std::size_t i = 0; i < sample->size(); ++i) (*sample)[i] = std::sin(float(i) * 0.01f);
     (void)gen.exchange_sample(sample, 44100.f);
@@ -172,6 +174,7 @@ BENCHMARK(BM_NoiseGenerator)
 
 void BM_SnareWire(benchmark::State& state) {
     SnareWire wire(RATE);
+    wire.allocate_lines();
     const auto in = tone_block();
     std::array<float, BLOCK> left{}, right{};
     for (auto _ : state) {

@@ -204,9 +204,7 @@ float filter_response_magnitude(FilterMode mode, FilterModel model, float cutoff
 }
 
 AdvancedFilter::AdvancedFilter(float sample_rate)
-    : sample_rate_(sample_rate),
-      cutoff_(std::min(1000.f, max_cutoff(sample_rate))),
-      comb_line_(COMB_LENGTH, 0.f) {
+    : sample_rate_(sample_rate), cutoff_(std::min(1000.f, max_cutoff(sample_rate))) {
     dc_.set_sample_rate(sample_rate);
     update_coefficients();
 }
@@ -219,6 +217,10 @@ void AdvancedFilter::set_sample_rate(float rate) {
 
 void AdvancedFilter::reset() {
     clear_state();
+}
+
+void AdvancedFilter::allocate_comb_line() {
+    if (comb_line_.empty()) comb_line_.assign(COMB_LENGTH, 0.f);
 }
 
 void AdvancedFilter::set(FilterModel model, FilterMode mode, float cutoff, float resonance, float drive_db,
@@ -709,6 +711,9 @@ float AdvancedFilter::resonance_driven_svf(float u) {
 // A feedback comb one cutoff period long, read with a four-point cubic and
 // damped in the loop. High-pass and notch invert the feedback.
 float AdvancedFilter::comb(float u) {
+    // Without its line the comb is silent (its owner allocates the line
+    // before the model can be chosen).
+    if (comb_line_.empty()) return 0.f;
     constexpr std::uint32_t N = COMB_LENGTH;
     const float delay = std::clamp(sample_rate_ / std::max(cutoff_, 20.f), 2.f, float(N - 3));
     const auto n = std::uint32_t(delay);

@@ -7,6 +7,10 @@
 // inside the integrators can settle off centre: both make an offset, which a
 // DC blocker takes out of the output while either drives.
 //
+// The comb model's line is allocated only when asked for
+// (allocate_comb_line): most filters never play the comb. Without it the
+// comb model is silent.
+//
 // filter_response_magnitude is a cheap closed-form picture of the response
 // for the editor's curve; it does not run the filter.
 
@@ -44,7 +48,7 @@ public:
     static constexpr std::size_t COMB_LENGTH = 16384;
     static constexpr float MAX_DRIVE_DB = 24.f;
 
-    // Main or activation thread: allocates the comb line.
+    // Any thread. A filter without its comb line.
     explicit AdvancedFilter(float sample_rate = 44100.f);
 
     // Activation thread, between blocks. Coefficients follow; state stays.
@@ -52,6 +56,12 @@ public:
 
     // Audio thread. Clears every memory (the comb line included).
     void reset();
+
+    // Main or worker thread, while the filter does not run: the comb
+    // model's silent line, unless it has one already. Allocates.
+    void allocate_comb_line();
+    // Any thread that owns the filter. Whether the comb line is there.
+    bool has_comb_line() const { return !comb_line_.empty(); }
 
     // Audio thread, once per block. Clamps and stores everything and
     // recomputes the coefficients. A change to a model of another topology

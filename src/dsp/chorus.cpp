@@ -24,11 +24,21 @@ constexpr float FEEDBACK = 0.14f;
 
 void Chorus::set_sample_rate(float rate) {
     sample_rate_ = rate;
-    const auto length = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) / 10.0))) + 4;
-    line_.resize(length, 0.f);
-    write_ = std::min(write_, length - 1);
+    length_ = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) / 10.0))) + 4;
+    // The same length keeps its line: a block may restore a state at the
+    // running rate, and the audio thread allocates nothing.
+    if (!line_.empty() && line_.size() != length_) {
+        std::vector<float> resized(length_, 0.f);
+        std::copy_n(line_.begin(), std::min(line_.size(), length_), resized.begin());
+        line_ = std::move(resized);
+    }
+    write_ = std::min(write_, length_ - 1);
     const float w = CHORUS_TWO_PI * 220.f / rate;
     bass_coeff_ = w / (1.f + w);
+}
+
+void Chorus::allocate_line() {
+    if (line_.empty()) line_.assign(length_, 0.f);
 }
 
 void Chorus::reset() {

@@ -1,7 +1,9 @@
 #pragma once
 // Three-voice chorus: three taps around 16 ms swept by slightly detuned sine
 // LFOs a third of a cycle apart, a touch of feedback, and an optional bass
-// mode that keeps everything below 220 Hz dry. Mono; one per side.
+// mode that keeps everything below 220 Hz dry. Mono; one per side. The line
+// is allocated only when asked for (allocate_line); without it the chorus
+// passes everything through.
 
 #include <array>
 #include <cstddef>
@@ -13,9 +15,16 @@ class Chorus {
 public:
     Chorus() { reset(); }
 
-    // Main thread (voice construction and rate change). Resizes the line to
-    // 100 ms plus four samples at `rate`, keeping what fits; allocates.
+    // Main thread (voice construction and rate change). The line becomes
+    // 100 ms plus four samples at `rate`: a line already allocated is
+    // resized, keeping what fits (allocates); none stays none.
     void set_sample_rate(float rate);
+
+    // Main or worker thread, while the chorus does not run: a silent line of
+    // the rate's length, unless it has one already. Allocates.
+    void allocate_line();
+    // Any thread that owns the chorus. Whether the line is there.
+    bool has_line() const { return !line_.empty(); }
 
     // Audio thread: keep the low band (below 220 Hz) out of the chorus.
     void set_bass_mode(bool on) { bass_mode_ = on; }
@@ -38,6 +47,7 @@ private:
     void process_chunk(float* samples, std::size_t count, float increment, float depth, float mix);
 
     std::vector<float> line_;
+    std::size_t length_ = 0;  // of the line at the rate, whether allocated or not
     std::size_t write_ = 0;
     std::array<float, 3> phases_{};  // radians
     float lfo_offset_ = 0.f;

@@ -30,33 +30,45 @@ std::size_t active_length(float samples, std::size_t cap) {
 }  // namespace
 
 void CombReverb::set_sample_rate(float rate) {
-    if (std::fabs(rate - sample_rate_) <= 1.f && !pre_delay_.empty()) return;
+    if (std::fabs(rate - sample_rate_) <= 1.f && pre_delay_length_ != 0) return;
     sample_rate_ = rate;
+    const bool allocated = has_memory();
     const float scale = rate / COMB_REFERENCE_RATE;
     const float spread = channel_index_ == 1 ? RIGHT_SPREAD : 0.f;
-    pre_delay_.assign(static_cast<std::size_t>(std::max(1.0, std::floor(double(rate) / 50.0))), 0.f);
+    pre_delay_length_ = static_cast<std::size_t>(std::max(1.0, std::floor(double(rate) / 50.0)));
     pre_index_ = 0;
     input_dc_.set_sample_rate(rate, TAIL_FEED_DC_POLE);
     input_dc_.reset();
     for (std::size_t k = 0; k < combs_.size(); ++k) {
         Comb& comb = combs_[k];
-        comb.buffer.assign(capacity(COMB_SAMPLES[k], 100.f, scale), 0.f);
+        comb.capacity = capacity(COMB_SAMPLES[k], 100.f, scale);
         comb.index = 0;
-        comb.length = active_length((COMB_SAMPLES[k] + spread) * scale, comb.buffer.size());
+        comb.length = active_length((COMB_SAMPLES[k] + spread) * scale, comb.capacity);
         comb.store = 0.f;
         comb.damping = 0.5f;
         comb.feedback = 0.84f;
     }
     for (std::size_t k = 0; k < allpasses_.size(); ++k) {
         Allpass& allpass = allpasses_[k];
-        allpass.buffer.assign(capacity(ALLPASS_SAMPLES[k], 50.f, scale), 0.f);
+        allpass.capacity = capacity(ALLPASS_SAMPLES[k], 50.f, scale);
         allpass.index = 0;
-        allpass.length = active_length((ALLPASS_SAMPLES[k] + spread) * scale, allpass.buffer.size());
+        allpass.length = active_length((ALLPASS_SAMPLES[k] + spread) * scale, allpass.capacity);
+    }
+    if (allocated) {
+        pre_delay_.clear();
+        allocate_memory();
     }
     tail_level_ = 0.f;
     size_ = 50.f;
     decay_ = 50.f;
     damp_ = 30.f;
+}
+
+void CombReverb::allocate_memory() {
+    if (has_memory()) return;
+    pre_delay_.assign(pre_delay_length_, 0.f);
+    for (Comb& comb : combs_) comb.buffer.assign(comb.capacity, 0.f);
+    for (Allpass& allpass : allpasses_) allpass.buffer.assign(allpass.capacity, 0.f);
 }
 
 double CombReverb::tail_seconds(float size, float decay) {
@@ -98,8 +110,7 @@ void CombReverb::set_params(float size, float decay, float damp) {
     for (std::size_t k = 0; k < combs_.size(); ++k) {
         Comb& comb = combs_[k];
         // The side spread lives in the allpasses only; the combs match.
-        comb.length =
-            active_length(f * scale * COMB_SAMPLES[k], std::max<std::size_t>(comb.buffer.size(), 1));
+        comb.length = active_length(f * scale * COMB_SAMPLES[k], std::max<std::size_t>(comb.capacity, 1));
         comb.feedback = feedback;
         comb.damping = damping;
     }

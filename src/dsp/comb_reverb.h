@@ -4,6 +4,9 @@
 // longer (at 44.1 kHz) so the two sides decorrelate. The input loses its DC
 // first, which the combs would otherwise hold as long as they ring. Mono; one
 // per side.
+//
+// The buffers are allocated only when asked for (allocate_memory); until
+// then the reverb is silent and its blocks change nothing.
 
 #include <array>
 #include <cstddef>
@@ -19,9 +22,16 @@ public:
     explicit CombReverb(int channel_index = 0) : channel_index_(channel_index) {}
 
     // Main thread (voice construction and rate change). A change of more
-    // than 1 Hz rebuilds the instance for `rate` with silent buffers and its
-    // construction settings; allocates. A smaller change keeps everything.
+    // than 1 Hz rebuilds the instance for `rate` with silent buffers (when
+    // it has them; allocates) and its construction settings. A smaller
+    // change keeps everything.
     void set_sample_rate(float rate);
+
+    // Main or worker thread, while the reverb does not run: silent buffers
+    // for the rate, unless it has them already. Allocates.
+    void allocate_memory();
+    // Any thread that owns the reverb. Whether the buffers are there.
+    bool has_memory() const { return !pre_delay_.empty(); }
 
     // Audio thread: size, decay and damp in percent (nominally 0..100).
     void set_params(float size, float decay, float damp);
@@ -45,7 +55,8 @@ public:
 
 private:
     struct Comb {
-        std::vector<float> buffer;
+        std::vector<float> buffer;  // `capacity` cells once allocated, else none
+        std::size_t capacity = 1;
         std::size_t index = 0;
         std::size_t length = 1;
         float store = 0.f;
@@ -53,7 +64,8 @@ private:
         float feedback = 0.84f;
     };
     struct Allpass {
-        std::vector<float> buffer;
+        std::vector<float> buffer;  // `capacity` cells once allocated, else none
+        std::size_t capacity = 1;
         std::size_t index = 0;
         std::size_t length = 1;
     };
@@ -61,6 +73,7 @@ private:
     int channel_index_ = 0;
     float sample_rate_ = 0.f;
     std::vector<float> pre_delay_;
+    std::size_t pre_delay_length_ = 0;
     std::size_t pre_index_ = 0;
     std::array<Comb, 4> combs_;
     std::array<Allpass, 2> allpasses_;

@@ -30,14 +30,23 @@ inline float loop_filters(float y, float damping, float& lowpass, float& dc_in_p
     return dc_out;
 }
 
+std::size_t line_length(float rate) {
+    return static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * MAX_TIME_MS / 1000.0))) + 4;
+}
+
 }  // namespace
 
 void Delay::set_sample_rate(float rate) {
     if (std::fabs(rate - sample_rate_) <= RATE_TOLERANCE) return;
     sample_rate_ = rate;
-    const auto seconds =
-        static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * MAX_TIME_MS / 1000.0)));
-    line_.resize(seconds + 4, 0.f);
+    length_ = line_length(rate);
+    if (!line_.empty() && line_.size() != length_) {
+        // Exactly the new length: growing by the vector's own rule would
+        // reserve up to twice the line.
+        std::vector<float> resized(length_, 0.f);
+        std::copy_n(line_.begin(), std::min(line_.size(), length_), resized.begin());
+        line_ = std::move(resized);
+    }
     write_ = 0;
     zero_run_ = 0;
     damping_coeff_ = 1.f - std::exp(-TWO_PI_4500 / rate);
@@ -49,6 +58,14 @@ double Delay::tail_seconds(float time_ms, float feedback) {
     const double kept = std::clamp(double(feedback), 0.0, 0.999);
     const double passes = kept > 0.001 ? std::ceil(std::log(1e-3) / std::log(kept)) : 0.0;
     return pass * (passes + 1.0);
+}
+
+void Delay::allocate_line() {
+    if (!line_.empty()) return;
+    // As a rate change leaves a line.
+    line_.assign(length_, 0.f);
+    write_ = 0;
+    zero_run_ = 0;
 }
 
 void Delay::reset() {
@@ -86,7 +103,7 @@ inline float Delay::step(float x, float delay, std::size_t n) {
     line_[write_] = written;
     zero_run_ = written == 0.f ? zero_run_ + 1 : 0;
     if (++write_ >= n) write_ = 0;
-    return x * (1.f - mix_) + y * mix_;
+    return mix_ == 0.f ? x : x * (1.f - mix_) + y * mix_;
 }
 
 bool Delay::holds_only_silence() const {
@@ -261,17 +278,18 @@ void Delay::write_chunk(float* samples, const float* y, const float* dc, std::si
     const std::size_t n = line_.size();
     std::array<float, CHUNK> written;
     const float feedback = feedback_, mix = mix_, dry = 1.f - mix_;
+    const bool wet = mix != 0.f;
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const Float4 x = load4(samples + i);
         const Float4 fed_back = rational_tanh4(1.5f * load4(&dc[i])) * 0.6666667f * feedback;
         store4(&written[i], flush4(x + fed_back));
-        store4(samples + i, x * dry + load4(&y[i]) * mix);
+        if (wet) store4(samples + i, x * dry + load4(&y[i]) * mix);
     }
     for (; i < count; ++i) {
         const float fed_back = rational_tanh(1.5f * dc[i]) * 0.6666667f * feedback;
         written[i] = flush(samples[i] + fed_back);
-        samples[i] = samples[i] * dry + y[i] * mix;
+        if (wet) samples[i] = samples[i] * dry + y[i] * mix;
     }
     std::size_t trailing_zeros = 0;
     while (trailing_zeros < count && written[count - 1 - trailing_zeros] == 0.f) ++trailing_zeros;

@@ -2,6 +2,10 @@
 // Send delay: up to one second, Catmull-Rom read, smoothed time (so time
 // changes glide like tape instead of clicking), and a feedback loop that is
 // damped at 4.5 kHz, DC-blocked and softly saturated. Mono; one per side.
+//
+// The line is allocated only when asked for (allocate_line): a channel whose
+// send can never open has no use for a second of memory. Without its line
+// the delay passes its input through and keeps nothing.
 
 #include <cstddef>
 #include <vector>
@@ -12,9 +16,16 @@ namespace varek {
 
 class Delay {
 public:
-    // Main thread (voice construction and rate change). Resizes the line to
-    // one second plus four samples at `rate`, keeping what fits; allocates.
+    // Main thread (voice construction and rate change). The line becomes
+    // one second plus four samples at `rate`: a line already allocated is
+    // resized, keeping what fits (allocates); none stays none.
     void set_sample_rate(float rate);
+
+    // Main or worker thread, while the delay does not run: a silent line of
+    // the rate's length, unless it has one already. Allocates.
+    void allocate_line();
+    // Any thread that owns the delay. Whether the line is there.
+    bool has_line() const { return !line_.empty(); }
 
     // Audio thread, once per block: time in ms, feedback and wet mix.
     void set_params(float time_ms, float feedback, float mix) {
@@ -24,7 +35,9 @@ public:
     }
 
     // Audio thread, per sample: dry plus the wet read; the voice calls it
-    // while mix or feedback is above 0.001.
+    // while mix or feedback is above 0.001. A mix of 0 hands the input back
+    // as it came (the line still fills), so a send that stays shut sounds
+    // the same whether the delay runs or not.
     float process(float x);
 
     // Audio thread. process for each of `count` samples in place, with the
@@ -51,6 +64,7 @@ public:
 
 private:
     std::vector<float> line_;
+    std::size_t length_ = 0;  // of the line at the rate, whether allocated or not
     std::size_t write_ = 0;
     float sample_rate_ = 0.f;
     float time_ms_ = 200.f;

@@ -33,8 +33,9 @@ constexpr float FROZEN_GAIN = 0.9995f;
 
 }  // namespace
 
-void FdnReverb::ModulatedLine::build(std::size_t length) {
-    buffer.assign(length, 0.f);
+void FdnReverb::ModulatedLine::build(std::size_t cells) {
+    length = cells;
+    if (!buffer.empty()) buffer.assign(length, 0.f);
     write = 0;
     max_delay = static_cast<float>(length - 1);
     current = target = max_delay / 2.f;
@@ -300,8 +301,14 @@ float FdnReverb::Diffuser::process(float x) {
     return e * (1.f - coeff * coeff) - coeff * x;
 }
 
+void FdnReverb::allocate_memory() {
+    if (has_memory()) return;
+    for (auto& line : lines_) line.buffer.assign(line.length, 0.f);
+    for (auto& diffuser : diffusers_) diffuser.line.buffer.assign(diffuser.line.length, 0.f);
+}
+
 void FdnReverb::set_sample_rate(float rate) {
-    if (std::fabs(rate - sample_rate_) <= 1.f && !lines_[0].buffer.empty()) return;
+    if (std::fabs(rate - sample_rate_) <= 1.f && lines_[0].length != 0) return;
     sample_rate_ = rate;
     const float scale = rate / REFERENCE_RATE;
     for (auto& line : lines_)
@@ -328,9 +335,8 @@ void FdnReverb::set_sample_rate(float rate) {
     tail_level_ = 0.f;
     freeze_ = false;
     zero_run_ = std::numeric_limits<std::size_t>::max();
-    longest_buffer_ = lines_[0].buffer.size();
-    for (const auto& diffuser : diffusers_)
-        longest_buffer_ = std::max(longest_buffer_, diffuser.line.buffer.size());
+    longest_buffer_ = lines_[0].length;
+    for (const auto& diffuser : diffusers_) longest_buffer_ = std::max(longest_buffer_, diffuser.line.length);
     update_delays();
     update_diffusers();
 }
@@ -440,6 +446,7 @@ float FdnReverb::process(float x) {
 }
 
 void FdnReverb::process_block(float* samples, std::size_t count, float send) {
+    if (!has_memory()) return;
     std::array<float, CHUNK> input, out;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
@@ -452,6 +459,7 @@ void FdnReverb::process_block(float* samples, std::size_t count, float send) {
 
 void FdnReverb::process_block_pair(FdnReverb& left, FdnReverb& right, float* l, float* r, std::size_t count,
                                    float send) {
+    if (!left.has_memory() || !right.has_memory()) return;
     std::array<float, CHUNK> input_l, input_r, out_l, out_r;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);
@@ -490,6 +498,7 @@ void FdnReverb::process_block_pair(FdnReverb& left, FdnReverb& right, float* l, 
 }
 
 void FdnReverb::process_block_silent(float* samples, std::size_t count) {
+    if (!has_memory()) return;
     std::array<float, CHUNK> input, out;
     while (count > 0) {
         const std::size_t m = std::min(count, CHUNK);

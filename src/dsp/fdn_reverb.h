@@ -6,6 +6,10 @@
 // loses its DC first: the loop would hold an offset for as long as it rings
 // (for a minute when frozen). Mono; the right instance's LFOs run a quarter
 // cycle ahead of the left ones.
+//
+// The lines are allocated only when asked for (allocate_memory): a channel
+// that never sends to this reverb has no use for them. Until then the tank
+// is silent and its blocks change nothing.
 
 #include <array>
 #include <cstddef>
@@ -23,10 +27,16 @@ public:
     explicit FdnReverb(int channel_index = 0) : channel_index_(channel_index) {}
 
     // Main thread (voice construction and rate change). A change of more
-    // than 1 Hz rebuilds the instance for `rate`: silent buffers, default
-    // settings (size 50, decay 50, damp 30, pinch 0, squeeze 30, freeze
-    // off); allocates. A smaller change keeps everything.
+    // than 1 Hz rebuilds the instance for `rate`: silent buffers (when it
+    // has them; allocates), default settings (size 50, decay 50, damp 30,
+    // pinch 0, squeeze 30, freeze off). A smaller change keeps everything.
     void set_sample_rate(float rate);
+
+    // Main or worker thread, while the reverb does not run: silent lines for
+    // the rate, unless it has them already. Allocates.
+    void allocate_memory();
+    // Any thread that owns the reverb. Whether the lines are there.
+    bool has_memory() const { return !lines_[0].buffer.empty(); }
 
     // Audio thread, once per block. Percent values (nominally 0..100) and
     // the freeze switch. Line lengths are re-derived only when size or
@@ -68,13 +78,14 @@ public:
 
 private:
     struct ModulatedLine {
-        std::vector<float> buffer;
+        std::vector<float> buffer;  // `length` cells once allocated, else none
+        std::size_t length = 0;
         std::size_t write = 0;
         float max_delay = 0.f;
         float current = 0.f;
         float target = 0.f;
 
-        void build(std::size_t length);
+        void build(std::size_t cells);
         float read() const;
         void advance(float written);
     };

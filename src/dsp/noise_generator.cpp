@@ -23,10 +23,14 @@ float clamp_period(float v, float lo, float hi) {
 
 NoiseGenerator::NoiseGenerator(float sample_rate)
     : sample_rate_(sample_rate),
-      left_{.noise = {0xb4421bbbu, 0x2a3311bdu, 0x12925fb8u, 0x97ea3a16u},
-            .metal_line = std::vector<float>(METAL_LINE_LENGTH, 0.f)},
-      right_{.noise = {0xae9f24b5u, 0x241b1679u, 0x15ae7e70u, 0x108f3aa9u},
-             .metal_line = std::vector<float>(METAL_LINE_LENGTH, 0.f)} {}
+      left_{.noise = {0xb4421bbbu, 0x2a3311bdu, 0x12925fb8u, 0x97ea3a16u}, .metal_line = {}},
+      right_{.noise = {0xae9f24b5u, 0x241b1679u, 0x15ae7e70u, 0x108f3aa9u}, .metal_line = {}} {}
+
+void NoiseGenerator::allocate_metal_lines() {
+    if (!left_.metal_line.empty()) return;
+    left_.metal_line.assign(METAL_LINE_LENGTH, 0.f);
+    right_.metal_line.assign(METAL_LINE_LENGTH, 0.f);
+}
 
 void NoiseGenerator::reset() {
     for (Side* side : {&left_, &right_}) {
@@ -120,6 +124,11 @@ void NoiseGenerator::render(std::span<float> left, std::span<float> right, const
             }
             break;
         case NoiseType::Metallic: {
+            if (left_.metal_line.empty()) {
+                std::fill_n(left.begin(), n, 0.f);
+                std::fill_n(right.begin(), n, 0.f);
+                break;
+            }
             // Both lines always run; in mono they share input and period,
             // so while they also share their past the left one stands for
             // both.

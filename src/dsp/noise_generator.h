@@ -3,6 +3,8 @@
 // noise-excited metallic comb, velvet impulses, or playback of the layer's
 // sample slot. Renders a block at a time into a left and a right buffer.
 // Its comb lines keep ringing across notes; only the sample position restarts.
+// They are allocated only when asked for (allocate_metal_lines); without
+// them the metallic comb is silent.
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +35,14 @@ class NoiseGenerator {
 public:
     static constexpr std::size_t METAL_LINE_LENGTH = 4096;
 
-    // Main or activation thread: allocates the comb lines.
+    // Any thread. A generator without its comb lines.
     explicit NoiseGenerator(float sample_rate = 44100.f);
+
+    // Main or worker thread, while the generator does not run: the metallic
+    // comb's silent lines, unless they are there already. Allocates.
+    void allocate_metal_lines();
+    // Any thread that owns the generator. Whether the comb lines are there.
+    bool has_metal_lines() const { return !left_.metal_line.empty(); }
 
     // Activation thread, between blocks.
     void set_sample_rate(float rate) { sample_rate_ = rate; }

@@ -22,8 +22,13 @@ float read_damped(const std::vector<float>& line, std::size_t write, float perio
 }
 }  // namespace
 
-SnareWire::SnareWire(float sample_rate)
-    : sample_rate_(sample_rate), line_l_(LINE_LENGTH, 0.f), line_r_(LINE_LENGTH, 0.f) {}
+SnareWire::SnareWire(float sample_rate) : sample_rate_(sample_rate) {}
+
+void SnareWire::allocate_lines() {
+    if (!line_l_.empty()) return;
+    line_l_.assign(LINE_LENGTH, 0.f);
+    line_r_.assign(LINE_LENGTH, 0.f);
+}
 
 void SnareWire::reset() {
     std::fill(line_l_.begin(), line_l_.end(), 0.f);
@@ -35,7 +40,7 @@ void SnareWire::reset() {
 
 void SnareWire::process(std::span<float> left, std::span<float> right, float tune, float tension,
                         float damping, float mix) {
-    if (!(mix > 0.001f)) return;
+    if (!(mix > 0.001f) || line_l_.empty()) return;
     const float wet = std::min(mix, 1.f);
     const float fb = std::clamp(tension, 0.f, 0.98f);
     const float h = std::clamp(damping, 0.f, 0.99f);

@@ -1,7 +1,8 @@
 #pragma once
 // A stereo resonator run over a noise layer to imitate the rattle of snare
 // wires: a short damped feedback line per side, the right side slightly
-// longer. Its lines keep ringing across notes.
+// longer. Its lines keep ringing across notes. They are allocated only when
+// asked for (allocate_lines); without them the wires pass everything through.
 
 #include <cstdint>
 #include <span>
@@ -13,8 +14,14 @@ class SnareWire {
 public:
     static constexpr std::size_t LINE_LENGTH = 2400;
 
-    // Main or activation thread: allocates the lines.
+    // Any thread. Wires without their lines.
     explicit SnareWire(float sample_rate = 44100.f);
+
+    // Main or worker thread, while the wires do not run: silent lines,
+    // unless they are there already. Allocates.
+    void allocate_lines();
+    // Any thread that owns the wires. Whether the lines are there.
+    bool has_lines() const { return !line_l_.empty(); }
 
     // Activation thread, between blocks.
     void set_sample_rate(float rate) { sample_rate_ = rate; }

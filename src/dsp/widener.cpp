@@ -9,14 +9,18 @@
 namespace varek {
 
 void Widener::set_sample_rate(float rate) {
-    if (std::fabs(rate - sample_rate_) <= 1.f && !line_.empty()) return;
+    if (std::fabs(rate - sample_rate_) <= 1.f && length_ != 0) return;
     sample_rate_ = rate;
     // Sizes as whole milliseconds: 0.018 * 48000 would floor to 863, not 864.
-    const auto length = static_cast<std::size_t>(std::max(1.0, std::floor(double(rate) * 50.0 / 1000.0)));
-    line_.assign(length, 0.f);
+    length_ = static_cast<std::size_t>(std::max(1.0, std::floor(double(rate) * 50.0 / 1000.0)));
+    if (!line_.empty()) line_.assign(length_, 0.f);
     write_ = 0;
-    zero_run_ = length;
-    delay_ = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * 18.0 / 1000.0))) % length;
+    zero_run_ = length_;
+    delay_ = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * 18.0 / 1000.0))) % length_;
+}
+
+void Widener::allocate_line() {
+    if (line_.empty()) line_.assign(length_, 0.f);
 }
 
 void Widener::reset() {

@@ -1,6 +1,8 @@
 #pragma once
 // Haas-style widener: the right channel is mixed with an 18 ms delayed copy
 // of itself, which the ear hears as width. One per voice, right side only.
+// The line is allocated only when asked for (allocate_line); without it the
+// widener passes everything through.
 
 #include <cstddef>
 #include <vector>
@@ -10,8 +12,15 @@ namespace varek {
 class Widener {
 public:
     // Main thread (voice construction and rate change). A change of more
-    // than 1 Hz starts over with a silent 50 ms line; allocates.
+    // than 1 Hz starts over with a silent 50 ms line (when it has one;
+    // allocates).
     void set_sample_rate(float rate);
+
+    // Main or worker thread, while the widener does not run: a silent line
+    // for the rate, unless it has one already. Allocates.
+    void allocate_line();
+    // Any thread that owns the widener. Whether the line is there.
+    bool has_line() const { return !line_.empty(); }
 
     // Audio thread: amount in [0, 1].
     void set_amount(float amount) { amount_ = amount; }
@@ -27,6 +36,7 @@ public:
 
 private:
     std::vector<float> line_;
+    std::size_t length_ = 0;  // of the line at the rate, whether allocated or not
     std::size_t write_ = 0;
     std::size_t delay_ = 0;
     // Samples written in a row that were exactly 0; from the line's length

@@ -16,6 +16,7 @@ namespace {
 AdvancedFilter make_filter(FilterModel model, FilterMode mode, float cutoff, float rate,
                            float resonance = 0.f, float drive = 0.f, DriveType drive_type = DriveType::Tanh) {
     AdvancedFilter f(rate);
+    f.allocate_comb_line();
     f.set(model, mode, cutoff, resonance, drive, drive_type);
     return f;
 }

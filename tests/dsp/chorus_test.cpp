@@ -19,6 +19,7 @@ constexpr float PI = std::numbers::pi_v<float>;
 Chorus make_chorus(float lfo_offset, float rate = RATE) {
     Chorus c;
     c.set_sample_rate(rate);
+    c.allocate_line();
     c.reset();
     c.set_lfo_offset(lfo_offset);
     return c;
@@ -113,6 +114,7 @@ TEST(ChorusTaps, ClosedMixLeavesTheBlockUntouched) {
 TEST(ChorusTaps, ShrinkingTheRateKeepsTheWriteIndexInsideTheLine) {
     Chorus c;
     c.set_sample_rate(192000.f);
+    c.allocate_line();
     c.reset();
     const auto in = test::sine(440.0, 192000.0, 19000, 0.5f);
     auto out = test::run_blocks(in, [&](float* s, std::size_t n) { c.process_block(s, n, 5.f, 1.f, 1.f); });

@@ -16,7 +16,10 @@ TEST(DelayBlock, MatchesSampleBySampleProcessing) {
     for (const std::size_t length : {64, 17, 100}) {
         Delay by_block;
         Delay by_sample;
-        for (Delay* d : {&by_block, &by_sample}) d->set_sample_rate(8000.f);
+        for (Delay* d : {&by_block, &by_sample}) {
+            d->set_sample_rate(8000.f);
+            d->allocate_line();
+        }
         test::SeededRandom random(5);
         std::vector<float> block(length);
         for (int b = 0; b < 2000; ++b) {
@@ -43,7 +46,10 @@ TEST(DelayBlock, MatchesSampleBySampleProcessing) {
 TEST(DelayBlock, APairGivesTheBitsOfEachSideAlone) {
     for (const std::size_t length : {64, 17, 150}) {
         Delay pair_left, pair_right, alone_left, alone_right;
-        for (Delay* d : {&pair_left, &pair_right, &alone_left, &alone_right}) d->set_sample_rate(8000.f);
+        for (Delay* d : {&pair_left, &pair_right, &alone_left, &alone_right}) {
+            d->set_sample_rate(8000.f);
+            d->allocate_line();
+        }
         test::SeededRandom random(11);
         std::vector<float> left(length), right(length);
         for (int b = 0; b < 1500; ++b) {

@@ -16,6 +16,7 @@ constexpr float RATE = 48000.f;
 Delay settled_delay(float time_ms, float feedback, float mix, float rate = RATE) {
     Delay d;
     d.set_sample_rate(rate);
+    d.allocate_line();
     d.set_params(time_ms, feedback, mix);
     for (int i = 0; i < static_cast<int>(rate); ++i) d.process(0.f);
     return d;
@@ -97,6 +98,7 @@ TEST(DelayLine, FeedbackTailDecaysToExactSilence) {
 TEST(DelayLine, RateChangeKeepsTheLineSizedForOneSecond) {
     Delay d;
     d.set_sample_rate(192000.f);
+    d.allocate_line();
     d.set_params(1000.f, 0.f, 1.f);
     for (int i = 0; i < 192000; ++i) d.process(0.f);
     d.set_sample_rate(22050.f);

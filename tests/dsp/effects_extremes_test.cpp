@@ -138,11 +138,15 @@ TEST(EffectsExtremes, TimeAndEqUnits) {
             for (float mix : {0.f, 1.f}) {
                 Delay d;
                 d.set_params(time, feedback, mix);
-                expect_sane([&](float rate) { d.set_sample_rate(rate); },
-                            [&](float* s, std::size_t n) {
-                                for (std::size_t i = 0; i < n; ++i) s[i] = d.process(s[i]);
-                            },
-                            "delay " + label({time, feedback, mix}), 4.f);
+                expect_sane(
+                    [&](float rate) {
+                        d.set_sample_rate(rate);
+                        d.allocate_line();
+                    },
+                    [&](float* s, std::size_t n) {
+                        for (std::size_t i = 0; i < n; ++i) s[i] = d.process(s[i]);
+                    },
+                    "delay " + label({time, feedback, mix}), 4.f);
             }
         }
     }
@@ -152,9 +156,13 @@ TEST(EffectsExtremes, TimeAndEqUnits) {
                 Chorus c;
                 c.set_bass_mode(bass);
                 c.set_lfo_offset(1.5707964f);
-                expect_sane([&](float rate) { c.set_sample_rate(rate); },
-                            [&](float* s, std::size_t n) { c.process_block(s, n, rate_hz, depth, 1.f); },
-                            "chorus " + label({rate_hz, depth, double(bass)}), 4.f);
+                expect_sane(
+                    [&](float rate) {
+                        c.set_sample_rate(rate);
+                        c.allocate_line();
+                    },
+                    [&](float* s, std::size_t n) { c.process_block(s, n, rate_hz, depth, 1.f); },
+                    "chorus " + label({rate_hz, depth, double(bass)}), 4.f);
             }
         }
     }
@@ -174,8 +182,12 @@ TEST(EffectsExtremes, TimeAndEqUnits) {
     for (float amount : {0.f, 1.f}) {
         Widener w;
         w.set_amount(amount);
-        expect_sane([&](float rate) { w.set_sample_rate(rate); },
-                    [&](float* s, std::size_t n) { w.process_block(s, n); }, "widener", 2.f);
+        expect_sane(
+            [&](float rate) {
+                w.set_sample_rate(rate);
+                w.allocate_line();
+            },
+            [&](float* s, std::size_t n) { w.process_block(s, n); }, "widener", 2.f);
     }
     for (std::uint8_t kind = 0; kind <= 9; ++kind) {
         for (float freq : {0.f, 20.f, 20000.f, 100000.f}) {
@@ -211,6 +223,8 @@ TEST(EffectsExtremes, Reverbs) {
                             [&](float rate) {
                                 left.set_sample_rate(rate);
                                 right.set_sample_rate(rate);
+                                left.allocate_memory();
+                                right.allocate_memory();
                             },
                             [&](float* s, std::size_t n) {
                                 // Freeze switches on for a stretch of the silence.
@@ -235,6 +249,8 @@ TEST(EffectsExtremes, Reverbs) {
                         [&](float rate) {
                             left.set_sample_rate(rate);
                             right.set_sample_rate(rate);
+                            left.allocate_memory();
+                            right.allocate_memory();
                         },
                         [&](float* s, std::size_t n) {
                             left.set_params(size, decay, damp);

@@ -137,6 +137,7 @@ TEST(ExtremeSettings, FiltersStayFiniteAndSettleCleanlyInSilence) {
         for (int model = 0; model <= int(FilterModel::SampleHold); ++model) {
             for (const Case c : cases) {
                 AdvancedFilter f(rate);
+                f.allocate_comb_line();
                 f.set(FilterModel(model), c.mode, c.cutoff, 1.f, 24.f, c.drive);
                 std::vector<float> out(drive_in.size() + silence.size());
                 std::size_t n = 0;
@@ -155,6 +156,7 @@ TEST(ExtremeSettings, FilterMemoriesFlushToExactZero) {
     for (const float rate : RATES) {
         for (int model = 0; model <= int(FilterModel::SampleHold); ++model) {
             AdvancedFilter f(rate);
+            f.allocate_comb_line();
             f.set(FilterModel(model), FilterMode::BandPass, rate / 24.f, 0.3f, 6.f, DriveType::Tanh);
             for (float x : loud_noise(2048, 12, 1.f)) f.process(x);
             const std::size_t second = std::size_t(rate);
@@ -172,6 +174,7 @@ TEST(ExtremeSettings, NoiseSourcesStayFinite) {
         for (int type = 0; type <= int(NoiseType::KarplusStrong); ++type) {
             for (const float tone : {0.f, 1.f, 1e7f, -5.f}) {
                 NoiseGenerator gen(rate);
+                gen.allocate_metal_lines();
                 (void)gen.exchange_sample(sample, 192000.f);
                 NoiseSettings s;
                 s.type = NoiseType(type);
@@ -201,6 +204,7 @@ TEST(ExtremeSettings, SnareWiresStayFiniteAndSettleCleanlyInSilence) {
         for (const float tune : {0.f, 20.f, 1e6f}) {
             for (const float tension : {0.98f, 5.f}) {
                 SnareWire wire(rate);
+                wire.allocate_lines();
                 std::vector<float> left(hit.size() + std::size_t(rate)), right(left.size());
                 std::copy(hit.begin(), hit.end(), left.begin());
                 std::copy(hit.rbegin(), hit.rend(), right.begin());
@@ -215,6 +219,7 @@ TEST(ExtremeSettings, SnareWiresStayFiniteAndSettleCleanlyInSilence) {
         }
         // With little feedback the loop dies out to exact zero within the second.
         SnareWire wire(rate);
+        wire.allocate_lines();
         std::vector<float> left(hit.size() + std::size_t(rate), 0.f), right(left.size(), 0.f);
         std::copy(hit.begin(), hit.end(), left.begin());
         for (std::size_t i = 0; i < left.size(); i += BLOCK) {

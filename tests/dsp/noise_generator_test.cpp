@@ -38,6 +38,7 @@ NoiseSettings settings(NoiseType type, bool stereo = false, float tone = 1000.f)
 TEST(NoiseGenerator, MonoCopiesLeftAndLeavesTheRightSourceUntouched) {
     for (const NoiseType type : {NoiseType::White, NoiseType::Pink, NoiseType::Brown, NoiseType::Velvet}) {
         NoiseGenerator mono_first(48000.f);
+        mono_first.allocate_metal_lines();
         const Stereo mono = render(mono_first, settings(type, false), 256);
         EXPECT_EQ(mono.left, mono.right) << int(type);
         EXPECT_GT(test::peak(mono.left), 0.f) << int(type);
@@ -45,6 +46,7 @@ TEST(NoiseGenerator, MonoCopiesLeftAndLeavesTheRightSourceUntouched) {
         // The right source did not advance: its first stereo block matches a
         // fresh generator's.
         NoiseGenerator fresh(48000.f);
+        fresh.allocate_metal_lines();
         const Stereo after_mono = render(mono_first, settings(type, true), 256);
         const Stereo first_stereo = render(fresh, settings(type, true), 256);
         EXPECT_EQ(after_mono.right, first_stereo.right) << int(type);
@@ -55,6 +57,7 @@ TEST(NoiseGenerator, MonoCopiesLeftAndLeavesTheRightSourceUntouched) {
 TEST(NoiseGenerator, VelvetImpulsesAreEvenlySpacedAtTheTone) {
     // 1000 Hz at 48 kHz: every 48 samples on the left, 48.144 on average on the right.
     NoiseGenerator gen(48000.f);
+    gen.allocate_metal_lines();
     const Stereo out = render(gen, settings(NoiseType::Velvet, true, 1000.f), 48000);
     auto impulses = [](const std::vector<float>& x) {
         std::vector<std::size_t> at;
@@ -80,6 +83,7 @@ TEST(NoiseGenerator, PinkNoiseHasEqualPowerPerOctave) {
     // Pink: density falls as 1/f, so f x density is flat. Octave bands from
     // 100 Hz to 10 kHz must agree within 1 dB.
     NoiseGenerator gen(48000.f);
+    gen.allocate_metal_lines();
     const Stereo out = render(gen, settings(NoiseType::Pink), 48000 * 10);
     std::vector<double> level_db;
     for (double lo = 100.0; lo < 10000.0; lo *= 2.0) {
@@ -95,6 +99,7 @@ TEST(NoiseGenerator, PinkNoiseHasEqualPowerPerOctave) {
 
 TEST(NoiseGenerator, BrownNoiseFallsSixDecibelsPerOctave) {
     NoiseGenerator gen(48000.f);
+    gen.allocate_metal_lines();
     const Stereo out = render(gen, settings(NoiseType::Brown), 48000 * 10);
     const double p1 = test::mean_band_power(out.left, 1800.0, 2200.0, 48000.0, 4096);
     const double p2 = test::mean_band_power(out.left, 3600.0, 4400.0, 48000.0, 4096);
@@ -111,6 +116,7 @@ TEST(NoiseGenerator, MetallicCombRingsAtItsClampedPeriod) {
     // 100 kHz would be under 1 and stops at 2.
     for (const Case c : {Case{1000.f, 48}, Case{10.f, 4000}, Case{100000.f, 2}}) {
         NoiseGenerator gen(48000.f);
+        gen.allocate_metal_lines();
         NoiseSettings s = settings(NoiseType::Metallic, false, c.tone);
         s.feedback = 0.9f;
         s.damping = 0.f;
@@ -125,6 +131,7 @@ TEST(NoiseGenerator, MetallicCombRingsAtItsClampedPeriod) {
 TEST(NoiseGenerator, MetallicStaysWithinFullScaleForAnyFeedback) {
     for (const float feedback : {-50.f, -1.f, 1.f, 50.f, 1e6f}) {
         NoiseGenerator gen(48000.f);
+        gen.allocate_metal_lines();
         NoiseSettings s = settings(NoiseType::Metallic, true, 300.f);
         s.feedback = feedback;
         s.damping = 0.2f;
@@ -159,6 +166,7 @@ TEST(NoiseGenerator, SamplePlaysItsWindowResampledToTheVoiceRate) {
     };
     for (const Case& c : cases) {
         NoiseGenerator gen(48000.f);
+        gen.allocate_metal_lines();
         const auto previous = gen.exchange_sample(ramp_sample(1000), c.source_rate);
         EXPECT_EQ(previous, nullptr);
         NoiseSettings s = settings(NoiseType::Sample, true);
@@ -181,6 +189,7 @@ TEST(NoiseGenerator, SamplePlaysItsWindowResampledToTheVoiceRate) {
 
 TEST(NoiseGenerator, SamplePitchAndNotePitchScaleTheStep) {
     NoiseGenerator gen(48000.f);
+    gen.allocate_metal_lines();
     (void)gen.exchange_sample(ramp_sample(4000), 48000.f);
     NoiseSettings s = settings(NoiseType::Sample);
     s.sample_pitch = -12.f;  // half speed ...
@@ -194,6 +203,7 @@ TEST(NoiseGenerator, SamplePitchAndNotePitchScaleTheStep) {
 
 TEST(NoiseGenerator, ExchangingTheSampleHandsBackTheOldData) {
     NoiseGenerator gen(48000.f);
+    gen.allocate_metal_lines();
     const auto first = ramp_sample(10);
     (void)gen.exchange_sample(first, 44100.f);
     const auto returned = gen.exchange_sample(nullptr, 44100.f);
@@ -204,6 +214,7 @@ TEST(NoiseGenerator, ExchangingTheSampleHandsBackTheOldData) {
 
 TEST(NoiseGenerator, KarplusStrongTypeRendersSilence) {
     NoiseGenerator gen(48000.f);
+    gen.allocate_metal_lines();
     Stereo out{std::vector<float>(64, 0.7f), std::vector<float>(64, 0.7f)};
     gen.render(out.left, out.right, settings(NoiseType::KarplusStrong, true));
     EXPECT_EQ(test::peak(out.left), 0.f);

@@ -20,6 +20,7 @@ std::vector<float> impulse_response(CombReverb& r, std::size_t frames, float sen
 CombReverb make_comb(int channel, float rate, bool set_params) {
     CombReverb r(channel);
     r.set_sample_rate(rate);
+    r.allocate_memory();
     if (set_params) r.set_params(50.f, 50.f, 30.f);
     return r;
 }
@@ -77,6 +78,7 @@ TEST(ReverbComb, DecayLengthensTheTail) {
     for (float decay : {0.f, 50.f, 100.f}) {
         CombReverb r(0);
         r.set_sample_rate(44100.f);
+        r.allocate_memory();
         r.set_params(50.f, decay, 30.f);
         const auto out = impulse_response(r, 44100 * 4);
         const double late = test::windowed_energy(out, 44100, 44100);

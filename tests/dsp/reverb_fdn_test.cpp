@@ -20,6 +20,7 @@ constexpr std::size_t SECOND = 44100;
 FdnReverb make_fdn(float decay, bool freeze = false, int channel = 0) {
     FdnReverb r(channel);
     r.set_sample_rate(RATE);
+    r.allocate_memory();
     r.set_params(50.f, decay, 30.f, 0.f, 30.f, freeze);
     return r;
 }
@@ -70,6 +71,7 @@ TEST(ReverbFdn, FreezeHoldsTheTailAndIgnoresInput) {
     FdnReverb fed(0), quiet(0);
     for (FdnReverb* r : {&fed, &quiet}) {
         r->set_sample_rate(RATE);
+        r->allocate_memory();
         r->set_params(50.f, 50.f, DAMP, 0.f, 30.f, false);
     }
     float low = 0.f;
@@ -106,6 +108,7 @@ TEST(ReverbFdn, SqueezeLeavesTheLevelAlone) {
     auto wet_rms = [](float squeeze, double freq) {
         FdnReverb r(0);
         r.set_sample_rate(RATE);
+        r.allocate_memory();
         r.set_params(50.f, 50.f, 30.f, 0.f, squeeze, false);
         const auto hit = test::sine(freq, RATE, SECOND);
         std::vector<float> out(hit.size());
@@ -193,6 +196,7 @@ TEST(ReverbFdn, BlocksGiveTheBitsOfSampleBySample) {
             FdnReverb one(1), block(1);
             for (FdnReverb* r : {&one, &block}) {
                 r->set_sample_rate(c.rate);
+                r->allocate_memory();
                 r->set_params(c.size, c.decay, 30.f, c.pinch, c.squeeze, c.freeze);
             }
             const auto burst = noise(SECOND / 4, 21);
@@ -238,6 +242,7 @@ TEST(ReverbFdn, APairGivesTheBitsOfEachSideAlone) {
             FdnReverb one_l(0), one_r(1), pair_l(0), pair_r(1);
             for (FdnReverb* r : {&one_l, &one_r, &pair_l, &pair_r}) {
                 r->set_sample_rate(c.rate);
+                r->allocate_memory();
                 r->set_params(50.f, c.decay, 30.f, 0.f, 30.f, c.freeze);
             }
             const auto burst = noise(SECOND / 4, 33);

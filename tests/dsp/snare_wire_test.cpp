@@ -35,6 +35,7 @@ TEST(SnareWire, LoopPeriodFollowsTheTuneWithinItsLimits) {
     };
     for (const Case c : cases) {
         SnareWire wire(c.rate);
+        wire.allocate_lines();
         std::vector<float> left(6000, 0.f), right(6000, 0.f);
         left[0] = right[0] = 1.f;
         wire.process(left, right, c.tune, 0.9f, 0.f, 1.f);
@@ -53,6 +54,7 @@ TEST(SnareWire, MixBlendsDryAndResonator) {
     for (const Case c :
          {Case{0.001f, 1.f}, Case{0.f, 1.f}, Case{1.f, 0.5f}, Case{5.f, 0.5f}, Case{0.5f, 0.75f}}) {
         SnareWire wire(48000.f);
+        wire.allocate_lines();
         auto left = noise;
         auto right = noise;
         wire.process(left, right, 200.f, 0.5f, 0.3f, c.mix);
@@ -66,6 +68,7 @@ TEST(SnareWire, MixBlendsDryAndResonator) {
 
 TEST(SnareWire, ProcessesOnlyTheShorterBlock) {
     SnareWire wire(48000.f);
+    wire.allocate_lines();
     std::vector<float> left(64, 1.f), right(32, 1.f);
     wire.process(left, right, 200.f, 0.5f, 0.3f, 1.f);
     EXPECT_EQ(left[31], 0.5f);

@@ -24,6 +24,7 @@ TEST(WidenerHaas, MixesInAnEighteenMillisecondCopy) {
     for (const Case c : {Case{44100.f, 793}, Case{48000.f, 864}, Case{192000.f, 3456}}) {
         Widener w;
         w.set_sample_rate(c.rate);
+        w.allocate_line();
         w.set_amount(0.25f);
         const auto out = impulse_through(w, c.delay + 64);
         SCOPED_TRACE(c.rate);
@@ -36,6 +37,7 @@ TEST(WidenerHaas, MixesInAnEighteenMillisecondCopy) {
 TEST(WidenerHaas, TinyAmountLeavesTheSamplesButFeedsTheLine) {
     Widener w;
     w.set_sample_rate(44100.f);
+    w.allocate_line();
     w.set_amount(0.001f);
     const auto out = impulse_through(w, 64);
     EXPECT_EQ(out[0], 1.f);
@@ -51,6 +53,7 @@ TEST(WidenerHaas, RateChangeAboveOneHertzStartsWithASilentLine) {
     for (const float new_rate : {44100.5f, 48000.f}) {
         Widener w;
         w.set_sample_rate(44100.f);
+        w.allocate_line();
         w.set_amount(1.f);
         std::vector<float> block(64, 1.f);
         w.process_block(block.data(), block.size());
@@ -75,6 +78,7 @@ TEST(WidenerHaas, BlocksGiveTheBitsOfTheSampleBySampleMix) {
     for (const std::size_t block : {std::size_t(64), std::size_t(61), std::size_t(1000)}) {
         Widener w;
         w.set_sample_rate(48000.f);
+        w.allocate_line();
         std::vector<float> line(LINE, 0.f), expected(input), got(input);
         std::size_t write = 0;
         for (std::size_t at = 0; at < input.size(); at += block) {

@@ -1,26 +1,28 @@
 #pragma once
-// An export's channels rendered on several threads. The export's own
-// renderer (built with no channel rendered) keeps the sequencer and the
-// mix; the crew builds one more renderer per side-chain group
-// (channel_groups.h), each a copy of the first that renders its group's
-// voices only. A chunk of blocks at a time, the export thread hands the
-// groups out under one mutex and the workers render them, while the export
-// thread mixes the chunk before with its own renderer; then it takes the
-// groups no worker has taken yet and waits on a condition variable until
-// the last one is done. Two sets of channel buffers take turns: one filled,
-// the other mixed. Since every engine runs the same sequencer on the same
-// copy, and each voice renders exactly as it would alone, the file is the
-// same bit for bit whatever the number of threads and whoever renders which
-// group.
+// An export's channels rendered on several threads. The channels are split
+// into shares of whole side-chain groups, one per thread, by a guess at
+// what each costs (channel_groups.h). The export's own renderer starts out
+// rendering every channel, as it would alone, so the export never waits
+// for a worker to set up. Every other share has a worker thread that builds
+// a renderer of its own from the export's seed (once, for the whole export,
+// while the export thread builds its own) and renders the share's voices
+// chunk by chunk from the song's start, behind the export thread at first. Once a worker has a chunk ready
+// before the export thread comes to it, the export's renderer leaves that share's channels to the worker for
+// good and plays its frames instead; from then on the worker keeps a chunk ahead. Two sets of buffers per
+// channel take turns: one filled, the other played. Since every engine runs the same sequencer on the same
+// copy, and each voice renders exactly as it would alone, the file is the same bit for bit whatever the
+// number of threads and whenever the workers take over.
 //
 // The workers live as long as the crew: started by the constructor, joined
-// by the destructor, idle on the condition variable between chunks.
+// by the destructor, idle on a condition variable while they may not go on.
+// Nothing is allocated per chunk.
 
 #include <pthread.h>
 
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -33,12 +35,16 @@ namespace varek {
 
 // Worker threads are named this, then their number (1, 2, ...).
 inline constexpr const char* EXPORT_WORKER_THREAD_NAME = "varek-export-";
-// A worker builds its groups' engines and renders their voices: the test of
+// A worker builds its share's engine and renders its voices: the test of
 // a stopped export passes under ThreadSanitizer with 1 MiB, so 8 leave room.
 inline constexpr std::size_t EXPORT_WORKER_STACK_BYTES = 8u << 20;
 
-// The most blocks a chunk holds.
+// Blocks per chunk.
 inline constexpr std::size_t CREW_CHUNK_BLOCKS = 16;
+
+// What mixing, the master section and writing the file add to the export
+// thread's share, in channel_render_cost's units.
+inline constexpr double CREW_MIX_COST = 0.25;
 
 // One block of a chunk: its frames and the tempo it plays at.
 struct CrewBlock {
@@ -48,13 +54,17 @@ struct CrewBlock {
 
 class ChannelRenderCrew {
 public:
-    // Export thread. `mixer`: the export's renderer, built with no channel
-    // rendered and its tick limit set, nothing rendered yet. Builds a
-    // renderer per side-chain group and starts up to `threads` - 1 workers
-    // (never more than the groups need; a thread the system refuses is
-    // done without), which build the group renderers side by side. Chunks
-    // hold at most `chunk_frames` frames. Throws what a build threw.
-    ChannelRenderCrew(const OfflineRenderer& mixer, std::size_t threads, std::size_t chunk_frames);
+    // Export thread. `seed`: what the export's renderer is built from, its
+    // tick limit set (the renderer, rendering every channel, plays the
+    // blocks next_chunk hands out); the export lasts `frames` frames in
+    // blocks of `block_frames`. Splits the channels into up to `threads`
+    // shares and starts a worker for every share but the first (as many as
+    // the system lets it start; the export's renderer keeps the shares of
+    // the others). A share is handed over as soon as its worker is ready,
+    // and at chunk `hand_over_by` at the latest: there the export thread
+    // waits for the workers still behind.
+    ChannelRenderCrew(const OfflineRendererSeed& seed, std::size_t threads, std::uint64_t frames,
+                      std::size_t block_frames, std::uint64_t hand_over_by = UINT64_MAX);
 
     ChannelRenderCrew(const ChannelRenderCrew&) = delete;
     ChannelRenderCrew& operator=(const ChannelRenderCrew&) = delete;
@@ -62,61 +72,70 @@ public:
     // Export thread. Ends the workers and joins them.
     ~ChannelRenderCrew();
 
-    // Export thread. Hands out a chunk of `blocks` (at most
-    // CREW_CHUNK_BLOCKS, their frames adding up to at most chunk_frames) to
-    // the workers and returns at once. Every start is followed by a finish
-    // before the next.
-    void start(std::span<const CrewBlock> blocks);
-    // Export thread. Renders the groups of the started chunk that no worker
-    // has taken, then waits until all are done. Then channel_l(c) and
-    // channel_r(c) hold channel c's frames of that chunk, block after block,
-    // until the finish after next. Throws what a group's build or render threw.
-    void finish();
+    // Export thread, after the blocks of the chunk before (if any) have
+    // played: the next chunk's blocks (none after the last), with the
+    // tempo planned for them; the chunk after it is planned now, at the
+    // tempo of now. Hands the shares whose workers have the chunk ready
+    // over to them, and waits for the workers that took over before. Throws
+    // what a worker's build or render threw.
+    std::span<const CrewBlock> next_chunk(OfflineRenderer& renderer);
 
-    // Export thread, between a finish and the next.
-    const float* channel_l(std::size_t channel) const { return channel_l_[ready_set_][channel].data(); }
-    const float* channel_r(std::size_t channel) const { return channel_r_[ready_set_][channel].data(); }
-    std::size_t group_count() const { return groups_.size(); }
+    // Export thread, before each block of the chunk: points the renderer's
+    // engine at the workers' frames of the chunk from its frame `offset` on.
+    void feed_renderer(OfflineRenderer& renderer, std::size_t offset) const;
+
+    // Export thread. Shares (the renderer's own included) and workers.
+    std::size_t share_count() const { return shares_.size() + 1; }
     std::size_t worker_count() const { return workers_.size(); }
+    // Export thread. Workers that have taken their shares over.
+    std::size_t shares_taken_over() const;
 
 private:
-    struct Group {
+    struct Share {
         RenderedChannels channels{};
-        // Built by whichever thread takes the group first (the constructor
-        // hands every group out once to build it).
         std::unique_ptr<OfflineRenderer> renderer;
-        // The main bus process_offline asks for; a group engine never writes it.
+        // The main bus process_offline asks for; a share's engine never writes it.
         std::vector<float> unused_mix;
+        bool has_worker = false;  // set before the worker starts
+        // Guarded by mutex_: chunks rendered, and whether the export's
+        // renderer has left the share to its worker.
+        std::uint64_t rendered = 0;
+        bool taken_over = false;
     };
 
     struct WorkerStart;
     static void* run_worker(void* start);
-    void work();
+    void work(Share& share);
     void stop_workers();
-    // With mutex_ held: takes groups of the current chunk until none is left.
-    void take_groups(std::unique_lock<std::mutex>& lock);
-    void render_group(Group& group, std::size_t set);
+    void render_chunk(Share& share, std::uint64_t chunk);
+    // With mutex_ held: the chunks planned so far cover chunk `chunk`.
+    void plan_through(std::uint64_t chunk);
+    std::span<const CrewBlock> chunk_blocks(std::uint64_t chunk) const;
 
     using ChannelBuffers = std::array<std::vector<float>, ENGINE_CHANNELS>;
 
-    const OfflineRenderer& mixer_;
-    std::vector<Group> groups_;
+    const OfflineRendererSeed seed_;
+    // The shares after the renderer's own.
+    std::vector<Share> shares_;
     // Indexed by buffer set (the chunk's number modulo 2), then channel.
     std::array<ChannelBuffers, 2> channel_l_;
     std::array<ChannelBuffers, 2> channel_r_;
-    std::size_t ready_set_ = 0;  // the set of the chunk finished last
+
+    // Every block of the export, planned a chunk ahead of the export thread.
+    std::vector<CrewBlock> blocks_;
+    std::size_t block_frames_;
+    std::uint64_t frames_;
+    std::uint64_t hand_over_by_;
 
     std::mutex mutex_;
     std::condition_variable work_ready_;
     std::condition_variable chunk_done_;
     // Guarded by mutex_.
-    std::array<CrewBlock, CREW_CHUNK_BLOCKS> blocks_{};
-    std::size_t block_count_ = 0;
-    std::uint64_t chunk_number_ = 0;
-    std::size_t next_group_ = 0;
-    std::size_t groups_left_ = 0;
+    std::uint64_t planned_ = 0;  // chunks whose blocks are planned
+    std::uint64_t current_ = 0;  // the chunk the export thread plays (or will play next)
+    bool started_ = false;       // next_chunk has handed out chunk 0
     bool quitting_ = false;
-    std::exception_ptr failure_;  // the first a group's build or render threw
+    std::exception_ptr failure_;  // the first a worker's build or render threw
 
     std::vector<pthread_t> workers_;
 };

@@ -1,12 +1,13 @@
 #include "engine/offline/offline_renderer.h"
 
 #include <algorithm>
-#include <optional>
+#include <limits>
 #include <string>
 #include <utility>
 
-#include "engine/synth/block_snapshot.h"
 #include "engine/synth/engine_globals.h"
+#include "engine/synth/layer_morph.h"
+#include "engine/synth/moved_params.h"
 #include "engine/synth/slot_sample_loading.h"
 #include "engine/synth/song_edit_channel.h"
 #include "framework/log.h"
@@ -17,20 +18,32 @@ namespace {
 // The renderer records nothing: its song edits go nowhere.
 constexpr std::size_t UNUSED_SONG_EDIT_CAPACITY = 1;
 
-std::optional<PatternSet> copy_patterns(Guarded<PatternSet>& live) {
+std::shared_ptr<const PatternSet> copy_patterns(Guarded<PatternSet>& live) {
     auto lock = live.lock();
     if (lock.abandoned()) {
         log_message(LogLevel::Warning, "Failed to lock patterns during offline setup");
-        return std::nullopt;
+        return nullptr;
     }
-    return *lock;
+    return std::make_shared<const PatternSet>(*lock);
 }
 
 // The song alone: the export always plays the song chain, never the pattern chain.
-std::optional<Song> copy_song(Guarded<Song>& live) {
+std::shared_ptr<const Song> copy_song(Guarded<Song>& live) {
     auto song = live.lock();
-    if (song.abandoned()) return std::nullopt;
-    return *song;
+    if (song.abandoned()) return nullptr;
+    return std::make_shared<const Song>(*song);
+}
+
+// What the renderer's pattern buffer holds: the engine takes its patterns
+// straight from the copy, so the buffer's slots need no steps.
+const PatternSet& stepless_patterns() {
+    static const PatternSet set = [] {
+        PatternSet s;
+        for (Pattern& pattern : s.patterns)
+            for (ChannelPattern& channel : pattern.channels) channel.steps = {};
+        return s;
+    }();
+    return set;
 }
 
 void publish_song(const Song& song, const SongBufferInput& input) {
@@ -53,19 +66,11 @@ std::vector<AudioCommand> load_samples(SamplePaths& samples) {
     return loads;
 }
 
-std::array<float, ENGINE_CHANNELS> voice_rates(float rate, const RenderedChannels& rendered) {
-    std::array<float, ENGINE_CHANNELS> rates{};
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
-        rates[c] = rendered[c] ? rate : std::min(rate, UNRENDERED_VOICE_RATE);
-    return rates;
-}
-
 }  // namespace
 
 void OfflineRenderer::build_engine(const RenderedChannels& rendered) {
-    auto [pattern_in, pattern_output] = make_pattern_buffer();
-    pattern_input = std::move(pattern_in);
-    if (pattern_copy) publish_patterns(pattern_input, *pattern_copy);
+    auto [pattern_in, pattern_output] = PatternBuffer::make(stepless_patterns());
+    pattern_input = std::make_shared<Guarded<PatternBuffer::Input>>(std::move(pattern_in));
 
     auto [song_in, song_output] = make_song_buffer();
     song_input = std::move(song_in);
@@ -94,54 +99,102 @@ void OfflineRenderer::build_engine(const RenderedChannels& rendered) {
                                                .channel_meters = std::make_shared<ChannelMeters>(),
                                                .metrics = std::make_shared<KalidrawMetrics>(),
                                            },
-                                           voice_rates(sample_rate, rendered));
-    // The master compressor and limiter run at the render rate like the
-    // voices (what SynthEngine::set_sample_rate does, for the voices that render).
+                                           NO_VOICE_MEMORY);
+    // What SynthEngine::set_sample_rate does; the voices, all alike, so that
+    // any of them may render later (render_channels).
     engine->sample_rate = sample_rate;
     engine->compressor.set_sample_rate(sample_rate);
     engine->limiter.set_sample_rate(sample_rate);
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
-        if (rendered[c]) engine->voices[c].set_sample_rate(sample_rate);
+    for (Voice& voice : engine->voices) voice.set_sample_rate(sample_rate);
     engine->split.rendered = rendered;
     engine->force_playing = true;
+    // The copy, taken over as the first block would take it from the
+    // buffer; whatever is published later is ignored (an abandoned set
+    // leaves the engine's 13 default patterns).
+    if (pattern_copy) engine->patterns = pattern_copy->patterns;
+    engine->patterns_synced = true;
     // No shared pattern set: randomization changes the renderer's copy only.
     for (const AudioCommand& load : sample_loads) command_sender->enqueue(load);
 }
 
-OfflineRenderer::OfflineRenderer(std::shared_ptr<PluginParams> live_params, SongStore live_song,
-                                 SharedPatternSet live_patterns, float rate, const RenderedChannels& rendered)
-    : command_sender(std::make_shared<AudioCommandQueue>()),
-      params(std::move(live_params)),
-      song_store(std::move(live_song)),
-      pattern_copy(copy_patterns(*live_patterns)),
-      song_copy(copy_song(*song_store)),
-      sample_rate(rate) {
-    sample_loads = load_samples(*params->sample_paths);
-    build_engine(rendered);
+OfflineRendererSeed take_offline_seed(std::shared_ptr<PluginParams> live_params, SongStore live_song,
+                                      SharedPatternSet live_patterns, float rate) {
+    OfflineRendererSeed seed{std::move(live_params),
+                             std::move(live_song),
+                             copy_patterns(*live_patterns),
+                             nullptr,
+                             {},
+                             rate,
+                             {},
+                             {},
+                             std::numeric_limits<std::uint64_t>::max(),
+                             TickRandom::from_system()};
+    seed.song_copy = copy_song(*seed.song_store);
+    seed.sample_loads = load_samples(*seed.params->sample_paths);
     // The globals as the process entry writes them once per block, taken
-    // once; the global morph first, since the snapshot blends each channel's
-    // layers by its voice's morph. No channel waits for a MIDI arm.
-    write_engine_globals(*params, *engine);
-    engine->midi_gate_mode = false;
-    ParamChangeList unused_changes = make_param_change_list();
-    snapshot_voice_params(*params, engine->voices, false, unused_changes);
+    // once; every voice plays its channel's layers blended by the global
+    // morph. No channel waits for a MIDI arm.
+    seed.globals = read_engine_globals(*seed.params);
+    seed.globals.midi_gate_mode = false;
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
+        seed.voice_params[c] = morph_channel_params(seed.params->channels[c], seed.globals.voices[c].morph);
+    return seed;
 }
 
-OfflineRenderer::OfflineRenderer(const OfflineRenderer& source, const RenderedChannels& rendered)
+OfflineRenderer::OfflineRenderer(std::shared_ptr<PluginParams> live_params, SongStore live_song,
+                                 SharedPatternSet live_patterns, float rate, const RenderedChannels& rendered)
+    : OfflineRenderer(
+          take_offline_seed(std::move(live_params), std::move(live_song), std::move(live_patterns), rate),
+          rendered, true) {}
+
+OfflineRenderer::OfflineRenderer(const OfflineRendererSeed& seed, const RenderedChannels& rendered,
+                                 bool mixes)
     : command_sender(std::make_shared<AudioCommandQueue>()),
-      params(source.params),
-      song_store(source.song_store),
-      pattern_copy(source.pattern_copy),
-      song_copy(source.song_copy),
-      sample_loads(source.sample_loads),
-      sample_rate(source.sample_rate) {
+      params(seed.params),
+      song_store(seed.song_store),
+      pattern_copy(seed.pattern_copy),
+      song_copy(seed.song_copy),
+      sample_loads(seed.sample_loads),
+      sample_rate(seed.sample_rate) {
     build_engine(rendered);
-    engine->split.mixes = false;
-    copy_engine_globals(*source.engine, *engine);
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
-        engine->voices[c].apply_params(source.engine->voices[c].params);
-    engine->tick_limit = source.engine->tick_limit;
-    engine->random = source.engine->random;
+    engine->split.mixes = mixes;
+    put_engine_globals(seed.globals, *engine);
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) engine->voices[c].apply_params(seed.voice_params[c]);
+    engine->tick_limit = seed.tick_limit;
+    engine->random = seed.random;
+    allocate_voice_memory();
+}
+
+OfflineRendererSeed OfflineRenderer::seed() const {
+    OfflineRendererSeed s{params,
+                          song_store,
+                          pattern_copy,
+                          song_copy,
+                          sample_loads,
+                          sample_rate,
+                          take_engine_globals(*engine),
+                          {},
+                          engine->tick_limit,
+                          engine->random};
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) s.voice_params[c] = engine->voices[c].params;
+    return s;
+}
+
+void OfflineRenderer::render_channels(const RenderedChannels& rendered) {
+    engine->split.rendered = rendered;
+    allocate_voice_memory();
+}
+
+void OfflineRenderer::allocate_voice_memory() {
+    // Nothing moves an export's records but its own lanes and automation.
+    static const Song NO_SONG;
+    const ChannelMovedParams moved = sequencer_moved_params(
+        pattern_copy ? std::span<const Pattern>(pattern_copy->patterns) : std::span<const Pattern>(),
+        song_copy ? *song_copy : NO_SONG);
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        Voice& voice = engine->voices[c];
+        if (engine->split.rendered[c]) voice.allocate_memory(voice_memory_needed(voice.params, moved[c]));
+    }
 }
 
 }  // namespace varek

@@ -14,10 +14,10 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/synth/audio_command.h"
+#include "engine/synth/engine_globals.h"
 #include "engine/synth/synth_engine.h"
 #include "models/pattern_set.h"
 #include "models/song_store.h"
@@ -30,38 +30,62 @@ using RenderedChannels = std::array<bool, ENGINE_CHANNELS>;
 inline constexpr RenderedChannels ALL_CHANNELS{true, true, true, true, true, true, true, true};
 inline constexpr RenderedChannels NO_CHANNELS{};
 
-// The rate of the voices an engine of a split export never renders: low, so
-// that their buffers stay small, and high enough for every unit to set up.
-inline constexpr float UNRENDERED_VOICE_RATE = 8000.f;
+// What another renderer of the same export starts from: all that the first
+// one took from the live instrument, and its engine's state before it
+// rendered anything.
+struct OfflineRendererSeed {
+    std::shared_ptr<PluginParams> params;
+    SongStore song_store;
+    std::shared_ptr<const PatternSet> pattern_copy;
+    std::shared_ptr<const Song> song_copy;
+    std::vector<AudioCommand> sample_loads;
+    float sample_rate = 44100.f;
+    EngineGlobals globals;
+    std::array<VoiceParams, ENGINE_CHANNELS> voice_params{};
+    std::uint64_t tick_limit = 0;
+    TickRandom random;
+};
+
+// Export thread. What a renderer of the live state at `sample_rate` starts
+// from: the pattern set and the song copied under their locks (blocking),
+// the sample files of the 16 slots decoded again (the sample-path lock held
+// only to copy the paths), the globals, every channel's parameters (layers A
+// and B morphed) and the sequencer's draws (seeded from the system); no
+// tick limit. Cannot fail: an abandoned pattern set leaves 13 default
+// patterns (with a log line), an abandoned song an empty one, a missing
+// sample file an empty slot, an undecodable one an empty slot and a log line.
+OfflineRendererSeed take_offline_seed(std::shared_ptr<PluginParams> params, SongStore song_store,
+                                      SharedPatternSet patterns, float sample_rate);
 
 struct OfflineRenderer {
-    // Export thread. Builds the copy from the live state at `sample_rate`
-    // (engine, voices, compressor and limiter): the pattern set and the song
-    // are copied under their locks (blocking), the sample files of the 16
-    // slots are decoded again (the sample-path lock held only to copy the
-    // paths) and queued for the engine's first block, and every voice takes its
-    // channel's parameters, layers A and B morphed. Cannot fail: an abandoned
-    // pattern set leaves 13 default patterns (with a log line), an abandoned
-    // song an empty one, a missing sample file an empty slot, an undecodable
-    // one an empty slot and a log line.
-    //
-    // `rendered`: the channels whose voices the engine renders (see
-    // engine/synth/channel_split.h); the others' voices are built at
-    // UNRENDERED_VOICE_RATE and never render.
+    // Export thread. A renderer of the live state (take_offline_seed) that
+    // mixes. `rendered`: the channels whose voices the engine renders (see
+    // engine/synth/channel_split.h); the others' voices hold no memory
+    // (engine/voice/voice_memory.h) and never render.
     OfflineRenderer(std::shared_ptr<PluginParams> params, SongStore song_store, SharedPatternSet patterns,
                     float sample_rate, const RenderedChannels& rendered = ALL_CHANNELS);
 
-    // Export thread or an export worker. A second private copy playing
-    // exactly what `source` plays: its patterns, song, samples, voice
-    // parameters, globals, tick limit and sequencer draws, taken from
-    // `source` (which has rendered nothing yet), not from the live state.
-    // Only reads `source`, so several threads may copy it at once. Renders
-    // the voices of `rendered` only and mixes nothing: its channels' frames
-    // come out of process_offline's channel outputs.
-    OfflineRenderer(const OfflineRenderer& source, const RenderedChannels& rendered);
+    // Export thread or an export worker. A private copy of the instrument
+    // playing exactly what `seed` holds (engine, voices, compressor and
+    // limiter at its rate; its samples queued for the engine's first block)
+    // and rendering the voices of `rendered`. Only reads `seed`, so several
+    // threads may build from one at once. Without `mixes` it mixes nothing:
+    // its channels' frames come out of process_offline's channel outputs.
+    OfflineRenderer(const OfflineRendererSeed& seed, const RenderedChannels& rendered, bool mixes);
 
     OfflineRenderer(const OfflineRenderer&) = delete;
     OfflineRenderer& operator=(const OfflineRenderer&) = delete;
+
+    // Export thread, before the engine renders anything: what another
+    // renderer of the same export starts from.
+    OfflineRendererSeed seed() const;
+
+    // Export thread, between blocks: the engine renders the voices of
+    // `rendered` from now on and takes the other channels' frames from
+    // split.input_l and input_r. A channel it starts rendering gets its
+    // memory (it must not have been passed over before: its voice would
+    // have missed what played meanwhile).
+    void render_channels(const RenderedChannels& rendered);
 
     // Driven with SynthEngine::process_offline on the export thread.
     std::unique_ptr<SynthEngine> engine;
@@ -74,17 +98,20 @@ struct OfflineRenderer {
     // The writing sides of the engine's own pattern and song buffers.
     PatternBufferInput pattern_input;
     SongBufferInput song_input;
-    // What the engine was given, kept for second copies: the pattern set and
-    // the song as copied (none when their lock was abandoned) and the
-    // decoded samples.
-    std::optional<PatternSet> pattern_copy;
-    std::optional<Song> song_copy;
+    // What the engine was given, kept for second copies (which share them):
+    // the pattern set and the song as copied (none when their lock was
+    // abandoned) and the decoded samples.
+    std::shared_ptr<const PatternSet> pattern_copy;
+    std::shared_ptr<const Song> song_copy;
     std::vector<AudioCommand> sample_loads;
     float sample_rate;
 
 private:
     // The engine and its buffers, from the copies above.
     void build_engine(const RenderedChannels& rendered);
+    // The memories the rendered voices' records may run
+    // (engine/voice/voice_memory.h), once the records are in.
+    void allocate_voice_memory();
 };
 
 }  // namespace varek

@@ -64,8 +64,9 @@ std::uint64_t fade_frames(std::uint64_t frames, float rate) {
     return std::min(frames, std::uint64_t(rate * EXPORT_FADE_SECONDS));
 }
 
-Result<void> render(OfflineRenderer& renderer, WavWriter& writer, std::uint64_t frames, float rate,
+Result<void> render(const OfflineRendererSeed& seed, WavWriter& writer, std::uint64_t frames, float rate,
                     std::atomic<std::uint32_t>& progress, const std::atomic<bool>* stop) {
+    OfflineRenderer renderer(seed, ALL_CHANNELS, true);
     std::vector<float> left(EXPORT_BLOCK_FRAMES, 0.f);
     std::vector<float> right(EXPORT_BLOCK_FRAMES, 0.f);
     const std::uint64_t fade = fade_frames(frames, rate);
@@ -85,50 +86,27 @@ Result<void> render(OfflineRenderer& renderer, WavWriter& writer, std::uint64_t 
     return {};
 }
 
-// The blocks of the chunk from frame `from` on, each at the tempo of now.
-std::span<const CrewBlock> plan_chunk(std::array<CrewBlock, CREW_CHUNK_BLOCKS>& blocks, std::uint64_t from,
-                                      std::uint64_t frames, const PluginParams& params) {
-    std::size_t count = 0;
-    for (std::uint64_t planned = from; count < blocks.size() && planned < frames; ++count) {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(frames - planned, EXPORT_BLOCK_FRAMES));
-        // The tempo is the one live parameter an export follows while it runs.
-        blocks[count] = CrewBlock{n, params.tempo.value()};
-        planned += n;
-    }
-    return std::span(blocks).first(count);
-}
-
-// The same render with the channels spread over `threads` threads: while
-// the crew renders every channel of a chunk of blocks, `mixer` (built with
-// no channel rendered) plays the chunk before again, block by block, with
-// the crew's frames in place of its voices, and mixes them.
-Result<void> render_split(OfflineRenderer& mixer, WavWriter& writer, std::uint64_t frames, float rate,
-                          std::atomic<std::uint32_t>& progress, const std::atomic<bool>* stop,
+// The same render with the channels spread over `threads` threads: the
+// crew's workers build their renderers while the export thread builds its
+// own from `seed`; then, while the workers render their shares, the export's
+// renderer plays the song block by block, rendering the channels no worker
+// has taken over yet and taking the workers' frames for the others, and mixes.
+Result<void> render_split(const OfflineRendererSeed& seed, WavWriter& writer, std::uint64_t frames,
+                          float rate, std::atomic<std::uint32_t>& progress, const std::atomic<bool>* stop,
                           std::size_t threads) {
-    ChannelRenderCrew crew(mixer, threads, CREW_CHUNK_BLOCKS * EXPORT_BLOCK_FRAMES);
-    SynthEngine& engine = *mixer.engine;
+    ChannelRenderCrew crew(seed, threads, frames, EXPORT_BLOCK_FRAMES);
+    OfflineRenderer renderer(seed, ALL_CHANNELS, true);
+    SynthEngine& engine = *renderer.engine;
     std::vector<float> left(EXPORT_BLOCK_FRAMES, 0.f);
     std::vector<float> right(EXPORT_BLOCK_FRAMES, 0.f);
     const std::uint64_t fade = fade_frames(frames, rate);
-    std::array<std::array<CrewBlock, CREW_CHUNK_BLOCKS>, 2> plans;
-    std::size_t ready_plan = 0;
-    std::span<const CrewBlock> ready = plan_chunk(plans[ready_plan], 0, frames, *mixer.params);
-    crew.start(ready);
-    crew.finish();
-    for (std::uint64_t done = 0; done < frames;) {
-        std::uint64_t ready_frames = 0;
-        for (const CrewBlock& block : ready) ready_frames += block.frames;
-        const std::span<const CrewBlock> next =
-            plan_chunk(plans[1 - ready_plan], done + ready_frames, frames, *mixer.params);
-        if (!next.empty()) crew.start(next);
-
+    std::uint64_t done = 0;
+    for (std::span<const CrewBlock> chunk = crew.next_chunk(renderer); !chunk.empty();
+         chunk = crew.next_chunk(renderer)) {
         std::size_t offset = 0;
-        for (const CrewBlock& block : ready) {
+        for (const CrewBlock& block : chunk) {
             if (stop != nullptr && stop->load(std::memory_order_relaxed)) return failure(EXPORT_STOPPED_TEXT);
-            for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-                engine.split.input_l[c] = crew.channel_l(c) + offset;
-                engine.split.input_r[c] = crew.channel_r(c) + offset;
-            }
+            crew.feed_renderer(renderer, offset);
             const std::size_t n = block.frames;
             engine.process_offline(std::span(left).first(n), std::span(right).first(n), block.tempo);
             if (auto written = write_block(writer, std::span(left).first(n), std::span(right).first(n), done,
@@ -139,9 +117,6 @@ Result<void> render_split(OfflineRenderer& mixer, WavWriter& writer, std::uint64
             offset += n;
             progress.store(export_progress_per_mille(done, frames), std::memory_order_relaxed);
         }
-        if (!next.empty()) crew.finish();
-        ready = next;
-        ready_plan = 1 - ready_plan;
     }
     return {};
 }
@@ -166,22 +141,22 @@ Result<void> run_export(const std::shared_ptr<PluginParams>& params, const Share
     const auto rate = float(options.sample_rate);
 
     const std::size_t threads = options.render_threads == 0 ? usable_cores() : options.render_threads;
-    OfflineRenderer renderer(params, song, patterns, rate, threads > 1 ? NO_CHANNELS : ALL_CHANNELS);
+    OfflineRendererSeed seed = take_offline_seed(params, song, patterns, rate);
     const Result<std::uint64_t> ticks = chain_ticks(patterns, song);
     if (!ticks) return failure(ticks.error());
     const std::uint64_t frames = export_frame_count(*ticks, params->tempo.value(), rate);
     if (frames > wav_max_data_bytes(format) / (2 * wav_bytes_per_sample(format)))
         return failure(WAV_TOO_LARGE_TEXT);
     // The song plays once; its tail only rings out.
-    if (*ticks > 0) renderer.engine->tick_limit = *ticks;
+    if (*ticks > 0) seed.tick_limit = *ticks;
 
     Result<SiblingTempFile> file = SiblingTempFile::create(path);
     if (!file) return failure(file.error());
     WavWriter writer(file->fd(), format, options.sample_rate);
     if (auto header = writer.write_header(); !header) return header;
     const Result<void> rendered =
-        threads > 1 ? render_split(renderer, writer, frames, rate, progress, options.stop, threads)
-                    : render(renderer, writer, frames, rate, progress, options.stop);
+        threads > 1 ? render_split(seed, writer, frames, rate, progress, options.stop, threads)
+                    : render(seed, writer, frames, rate, progress, options.stop);
     if (!rendered) return rendered;
     if (auto finalized = writer.finalize(); !finalized) return finalized;
     if (auto committed = file->commit(); !committed) return committed;

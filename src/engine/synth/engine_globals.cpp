@@ -2,23 +2,53 @@
 
 namespace varek {
 
-void write_engine_globals(const PluginParams& params, SynthEngine& engine) {
-    engine.master_gain = params.gain.value();
-    engine.swing = params.swing.value();
-    engine.morph = params.morph.value();
+namespace {
+
+void put_global_fields(const EngineGlobals& g, SynthEngine& e) {
+    e.master_gain = g.master_gain;
+    e.swing = g.swing;
+    e.morph = g.morph;
+    e.groove_template = g.groove_template;
+    e.groove_amount = g.groove_amount;
+    e.comp_enabled = g.comp_enabled;
+    e.comp_threshold = g.comp_threshold;
+    e.comp_ratio = g.comp_ratio;
+    e.comp_attack = g.comp_attack;
+    e.comp_release = g.comp_release;
+    e.comp_makeup = g.comp_makeup;
+    e.limit_enabled = g.limit_enabled;
+    e.limit_ceiling = g.limit_ceiling;
+    e.limit_release = g.limit_release;
+    e.midi_gate_mode = g.midi_gate_mode;
+}
+
+}  // namespace
+
+EngineGlobals read_engine_globals(const PluginParams& params) {
+    EngineGlobals g;
+    g.master_gain = params.gain.value();
+    g.swing = params.swing.value();
+    g.morph = params.morph.value();
     const int groove = params.groove_template.index();
-    engine.groove_template = GrooveTemplate(groove < int(GROOVE_TEMPLATE_NAMES.size()) ? groove : 0);
-    engine.groove_amount = params.groove_amount.value() / 100.f;
-    engine.comp_enabled = params.comp_enable.value();
-    engine.comp_threshold = params.comp_thresh.value();
-    engine.comp_ratio = params.comp_ratio.value();
-    engine.comp_attack = params.comp_attack.value();
-    engine.comp_release = params.comp_release.value();
-    engine.comp_makeup = params.comp_makeup.value();
-    engine.limit_enabled = params.limit_enable.value();
-    engine.limit_ceiling = params.limit_ceil.value();
-    engine.limit_release = params.limit_rel.value();
-    engine.midi_gate_mode = params.midi_gate_mode.value();
+    g.groove_template = GrooveTemplate(groove < int(GROOVE_TEMPLATE_NAMES.size()) ? groove : 0);
+    g.groove_amount = params.groove_amount.value() / 100.f;
+    g.comp_enabled = params.comp_enable.value();
+    g.comp_threshold = params.comp_thresh.value();
+    g.comp_ratio = params.comp_ratio.value();
+    g.comp_attack = params.comp_attack.value();
+    g.comp_release = params.comp_release.value();
+    g.comp_makeup = params.comp_makeup.value();
+    g.limit_enabled = params.limit_enable.value();
+    g.limit_ceiling = params.limit_ceil.value();
+    g.limit_release = params.limit_rel.value();
+    g.midi_gate_mode = params.midi_gate_mode.value();
+    // Voices without a morph of their own follow the global one.
+    for (EngineGlobals::VoiceMorph& voice : g.voices) voice = {g.morph, g.morph, false};
+    return g;
+}
+
+void write_engine_globals(const PluginParams& params, SynthEngine& engine) {
+    put_global_fields(read_engine_globals(params), engine);
     // A voice that a step with a morph of its own played keeps that morph
     // until its next hit; the others follow the global morph.
     for (Voice& voice : engine.voices) {
@@ -28,26 +58,34 @@ void write_engine_globals(const PluginParams& params, SynthEngine& engine) {
     }
 }
 
-void copy_engine_globals(const SynthEngine& from, SynthEngine& to) {
-    to.master_gain = from.master_gain;
-    to.swing = from.swing;
-    to.morph = from.morph;
-    to.groove_template = from.groove_template;
-    to.groove_amount = from.groove_amount;
-    to.comp_enabled = from.comp_enabled;
-    to.comp_threshold = from.comp_threshold;
-    to.comp_ratio = from.comp_ratio;
-    to.comp_attack = from.comp_attack;
-    to.comp_release = from.comp_release;
-    to.comp_makeup = from.comp_makeup;
-    to.limit_enabled = from.limit_enabled;
-    to.limit_ceiling = from.limit_ceiling;
-    to.limit_release = from.limit_release;
-    to.midi_gate_mode = from.midi_gate_mode;
+EngineGlobals take_engine_globals(const SynthEngine& e) {
+    EngineGlobals g;
+    g.master_gain = e.master_gain;
+    g.swing = e.swing;
+    g.morph = e.morph;
+    g.groove_template = e.groove_template;
+    g.groove_amount = e.groove_amount;
+    g.comp_enabled = e.comp_enabled;
+    g.comp_threshold = e.comp_threshold;
+    g.comp_ratio = e.comp_ratio;
+    g.comp_attack = e.comp_attack;
+    g.comp_release = e.comp_release;
+    g.comp_makeup = e.comp_makeup;
+    g.limit_enabled = e.limit_enabled;
+    g.limit_ceiling = e.limit_ceiling;
+    g.limit_release = e.limit_release;
+    g.midi_gate_mode = e.midi_gate_mode;
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
+        g.voices[c] = {e.voices[c].morph, e.voices[c].morph_base, e.voices[c].has_morph};
+    return g;
+}
+
+void put_engine_globals(const EngineGlobals& g, SynthEngine& e) {
+    put_global_fields(g, e);
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        to.voices[c].morph = from.voices[c].morph;
-        to.voices[c].morph_base = from.voices[c].morph_base;
-        to.voices[c].has_morph = from.voices[c].has_morph;
+        e.voices[c].morph = g.voices[c].morph;
+        e.voices[c].morph_base = g.voices[c].morph_base;
+        e.voices[c].has_morph = g.voices[c].has_morph;
     }
 }
 

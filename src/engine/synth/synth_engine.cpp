@@ -8,27 +8,20 @@ namespace {
 
 // The voices are neither copied nor moved: each is built in its place.
 template <std::size_t... Channel>
-std::array<Voice, ENGINE_CHANNELS> make_voices(const std::array<float, ENGINE_CHANNELS>& rates,
+std::array<Voice, ENGINE_CHANNELS> make_voices(float rate, VoiceMemorySet memory,
                                                std::index_sequence<Channel...>) {
-    return {{Voice(rates[Channel])...}};
-}
-
-std::array<float, ENGINE_CHANNELS> same_rates(float rate) {
-    std::array<float, ENGINE_CHANNELS> rates;
-    rates.fill(rate);
-    return rates;
+    return {{Voice((void(Channel), rate), memory)...}};
 }
 
 }  // namespace
 
 SynthEngine::SynthEngine(float rate, SynthEngineHandles handles)
-    : SynthEngine(rate, std::move(handles), same_rates(rate)) {}
+    : SynthEngine(rate, std::move(handles), ALL_VOICE_MEMORY) {}
 
-SynthEngine::SynthEngine(float rate, SynthEngineHandles handles,
-                         const std::array<float, ENGINE_CHANNELS>& voice_rates)
+SynthEngine::SynthEngine(float rate, SynthEngineHandles handles, VoiceMemorySet voice_memory)
     : song_edit_tx(std::move(handles.song_edit_tx)),
       command_rx(std::move(handles.command_rx)),
-      voices(make_voices(voice_rates, std::make_index_sequence<ENGINE_CHANNELS>{})),
+      voices(make_voices(rate, voice_memory, std::make_index_sequence<ENGINE_CHANNELS>{})),
       pattern_input(std::move(handles.pattern_input)),
       song_input(std::move(handles.song_input)),
       current_pattern(std::move(handles.current_pattern)),

@@ -113,11 +113,10 @@ public:
     // patterns and takes over the handles. Allocates; never fails but for
     // memory.
     SynthEngine(float sample_rate, SynthEngineHandles handles);
-    // Export thread. As above, but channel k's voice is built at
-    // voice_rates[k]: an export engine builds the voices it never renders at
-    // a low rate, which keeps their buffers small.
-    SynthEngine(float sample_rate, SynthEngineHandles handles,
-                const std::array<float, ENGINE_CHANNELS>& voice_rates);
+    // Export thread. As above, but the voices hold only `voice_memory` of
+    // the memories of voice_memory.h; the owner allocates what their records
+    // need (Voice::allocate_memory) before they render.
+    SynthEngine(float sample_rate, SynthEngineHandles handles, VoiceMemorySet voice_memory);
 
     SynthEngine(const SynthEngine&) = delete;
     SynthEngine& operator=(const SynthEngine&) = delete;

@@ -48,7 +48,7 @@ void SynthEngine::fire_queued(std::uint32_t i) {
     }
     count_down(delayed, [&](const DelayedTrigger& entry) { fire_event(entry.event, i); });
     count_down(gates, [&](const GateTimer& gate) {
-        voices[gate.channel].release();
+        if (split.rendered[gate.channel]) voices[gate.channel].release();
         midi_note_off.push_back({i, channel_note(gate.channel)});
     });
 }
@@ -73,6 +73,9 @@ void SynthEngine::trigger_channel(std::uint64_t channel, const ChannelHit& hit) 
     if (channel >= ENGINE_CHANNELS) return;
     choke_others(channel);
     if (metrics) metrics->record_trigger(channel, hit.velocity);
+    // A voice rendered by another engine of a split export: nothing here
+    // reads what the note would start in it.
+    if (!split.rendered[channel]) return;
 
     Voice& voice = voices[channel];
     voice.pitch_ratio = std::exp2(hit.pitch / 12.f);
@@ -91,7 +94,7 @@ void SynthEngine::choke_others(std::uint64_t channel) {
     const std::uint8_t group = voices[channel].params.choke_group;
     if (group == 0) return;
     for (std::size_t other = 0; other < ENGINE_CHANNELS; ++other) {
-        if (other == channel || voices[other].params.choke_group != group) continue;
+        if (other == channel || voices[other].params.choke_group != group || !split.rendered[other]) continue;
         voices[other].choke(CHOKE_SECONDS);
     }
 }

@@ -14,7 +14,11 @@ constexpr float SILENT_STATE = 1e-10f;
 
 }  // namespace
 
-KarplusString::KarplusString(float sample_rate) : sample_rate_(sample_rate), line_(LINE_LENGTH, 0.f) {}
+KarplusString::KarplusString(float sample_rate) : sample_rate_(sample_rate) {}
+
+void KarplusString::allocate_line() {
+    if (line_.empty()) line_.assign(LINE_LENGTH, 0.f);
+}
 
 std::size_t KarplusString::period_cells(float frequency, float sample_rate) {
     const float cells = sample_rate / std::max(frequency, MIN_FREQUENCY);
@@ -25,6 +29,7 @@ std::size_t KarplusString::period_cells(float frequency, float sample_rate) {
 }
 
 void KarplusString::excite(float frequency) {
+    if (line_.empty()) return;
     const std::size_t n = period_cells(frequency, sample_rate_);
     for (std::size_t i = 0; i < n; ++i) {
         random_ ^= random_ << 13;

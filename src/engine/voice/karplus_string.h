@@ -19,6 +19,13 @@ public:
     // Main or activation thread: allocates the line.
     explicit KarplusString(float sample_rate = 44100.f);
 
+    // Main or worker thread, while the string does not run: its silent line,
+    // unless it has one already. Allocates. Without it the string stays
+    // silent and an excitation does nothing.
+    void allocate_line();
+    // Any thread that owns the string. Whether the line is there.
+    bool has_line() const { return !line_.empty(); }
+
     // Activation thread, between blocks. The line and its contents stay.
     void set_sample_rate(float rate) { sample_rate_ = rate; }
 

@@ -8,7 +8,7 @@
 
 namespace varek {
 
-Voice::Voice(float sample_rate)
+Voice::Voice(float sample_rate, VoiceMemorySet memory)
     : osc1(sample_rate),
       osc1_sub(sample_rate),
       osc1_fm(sample_rate),
@@ -69,6 +69,57 @@ Voice::Voice(float sample_rate)
     for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->set_sample_rate(sample_rate);
     for (Lfo* l : {&lfo1, &lfo2}) l->set_sample_rate(sample_rate);
     for (Distortion* d : {&distortion_l, &distortion_r}) d->set_sample_rate(sample_rate);
+    allocate_memory(memory);
+}
+
+void Voice::allocate_memory(VoiceMemorySet memory) {
+    if (holds(memory, VoiceMemory::Delay))
+        for (Delay* d : {&delay_l, &delay_r}) d->allocate_line();
+    if (holds(memory, VoiceMemory::TinCanReverb))
+        for (FdnReverb* r : {&reverb_l, &reverb_r}) r->allocate_memory();
+    if (holds(memory, VoiceMemory::HallReverb))
+        for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->allocate_memory();
+    const auto combs = [&](VoiceMemory kind, AdvancedFilter& left, AdvancedFilter& right) {
+        if (!holds(memory, kind)) return;
+        left.allocate_comb_line();
+        right.allocate_comb_line();
+    };
+    combs(VoiceMemory::FilterComb, filter_l, filter_r);
+    combs(VoiceMemory::Noise1FilterComb, noise1_filter_l, noise1_filter_r);
+    combs(VoiceMemory::Noise2FilterComb, noise2_filter_l, noise2_filter_r);
+    if (holds(memory, VoiceMemory::Chorus))
+        for (Chorus* c : {&chorus_l, &chorus_r}) c->allocate_line();
+    if (holds(memory, VoiceMemory::Widener)) widener.allocate_line();
+    if (holds(memory, VoiceMemory::Noise1Metal)) noise1.allocate_metal_lines();
+    if (holds(memory, VoiceMemory::Noise2Metal)) noise2.allocate_metal_lines();
+    const auto strings = [&](VoiceMemory kind, KarplusString& left, KarplusString& right) {
+        if (!holds(memory, kind)) return;
+        left.allocate_line();
+        right.allocate_line();
+    };
+    strings(VoiceMemory::Noise1Strings, karplus1_l, karplus1_r);
+    strings(VoiceMemory::Noise2Strings, karplus2_l, karplus2_r);
+    if (holds(memory, VoiceMemory::Noise1Wires)) wire1.allocate_lines();
+    if (holds(memory, VoiceMemory::Noise2Wires)) wire2.allocate_lines();
+}
+
+VoiceMemorySet Voice::memory() const {
+    VoiceMemorySet held = NO_VOICE_MEMORY;
+    if (delay_l.has_line()) held = with(held, VoiceMemory::Delay);
+    if (reverb_l.has_memory()) held = with(held, VoiceMemory::TinCanReverb);
+    if (reverb_b_l.has_memory()) held = with(held, VoiceMemory::HallReverb);
+    if (filter_l.has_comb_line()) held = with(held, VoiceMemory::FilterComb);
+    if (noise1_filter_l.has_comb_line()) held = with(held, VoiceMemory::Noise1FilterComb);
+    if (noise2_filter_l.has_comb_line()) held = with(held, VoiceMemory::Noise2FilterComb);
+    if (chorus_l.has_line()) held = with(held, VoiceMemory::Chorus);
+    if (widener.has_line()) held = with(held, VoiceMemory::Widener);
+    if (noise1.has_metal_lines()) held = with(held, VoiceMemory::Noise1Metal);
+    if (noise2.has_metal_lines()) held = with(held, VoiceMemory::Noise2Metal);
+    if (karplus1_l.has_line()) held = with(held, VoiceMemory::Noise1Strings);
+    if (karplus2_l.has_line()) held = with(held, VoiceMemory::Noise2Strings);
+    if (wire1.has_lines()) held = with(held, VoiceMemory::Noise1Wires);
+    if (wire2.has_lines()) held = with(held, VoiceMemory::Noise2Wires);
+    return held;
 }
 
 void Voice::unshare_sides() {

@@ -6,9 +6,13 @@
 // renders 64-sample stereo blocks that the engine reads one frame at a time.
 //
 // Threads: everything runs on the audio thread (or the offline render
-// thread), except construction and set_sample_rate, which run on the thread
-// that builds or activates the engine while nothing renders. Only
-// construction and set_sample_rate allocate.
+// thread), except construction, set_sample_rate and allocate_memory, which
+// run on the thread that builds or activates the engine while nothing
+// renders. Only those allocate.
+//
+// Memory: the delay lines, reverb tanks and filter comb lines
+// (voice_memory.h) are there only once allocated; a unit without its memory
+// is passed over.
 //
 // Sample memory: the two noise layers each hold one sample slot as shared,
 // read-only data. exchange_sample hands the replaced data back to the caller
@@ -54,6 +58,7 @@
 #include "engine/voice/mutation.h"
 #include "engine/voice/sample_data.h"
 #include "engine/voice/voice_block_work.h"
+#include "engine/voice/voice_memory.h"
 #include "params/voice_params.h"
 
 namespace varek {
@@ -67,8 +72,9 @@ struct ModSourceBlocks;
 class Voice {
 public:
     // Main or export thread. A silent voice ready to be triggered at
-    // `sample_rate` Hz, with every buffer it will ever use at that rate.
-    explicit Voice(float sample_rate);
+    // `sample_rate` Hz, with every buffer it will ever use at that rate but
+    // the memories outside `memory`.
+    explicit Voice(float sample_rate, VoiceMemorySet memory = ALL_VOICE_MEMORY);
 
     Voice(const Voice&) = delete;
     Voice& operator=(const Voice&) = delete;
@@ -77,6 +83,13 @@ public:
     // rate-dependent coefficient and buffer to `rate` (an audio rate of at
     // least 20.04 Hz); a sounding note carries on at the new rate. Allocates.
     void set_sample_rate(float rate);
+
+    // Main or export thread, never while the voice renders: allocates the
+    // memories of `memory` the voice does not hold yet, silent (the others
+    // stay as they are).
+    void allocate_memory(VoiceMemorySet memory);
+    // The owner's thread. The memories the voice holds.
+    VoiceMemorySet memory() const;
 
     // Audio thread. Starts a note. Write pitch_ratio, pan_offset, reverse,
     // the sample overrides, trigger_velocity, has_morph, morph_base and morph

@@ -31,7 +31,6 @@ namespace {
 constexpr float RATE = 48000.f;
 constexpr float TEMPO = 180.f;
 constexpr std::size_t BLOCK = 512;
-constexpr std::size_t CHUNK_BLOCKS = 3;
 constexpr std::size_t FRAMES = 3 * 48000 + 300;  // a last block shorter than the others
 constexpr std::uint64_t DRAW_SEED = 77;
 
@@ -109,32 +108,32 @@ Render render_alone(Coupled& kit) {
     return out;
 }
 
-// As the export spreads its render: chunks of blocks rendered by the crew,
-// then mixed block by block by the engine that renders no channel.
-Render render_split(Coupled& kit, std::size_t threads, std::size_t* groups = nullptr) {
-    Render out;
-    const auto mixer = kit.renderer(NO_CHANNELS);
-    ChannelRenderCrew crew(*mixer, threads, CHUNK_BLOCKS * BLOCK);
-    if (groups != nullptr) *groups = crew.group_count();
-    SynthEngine& engine = *mixer->engine;
-    for (std::size_t done = 0; done < FRAMES;) {
-        std::vector<CrewBlock> blocks;
-        for (std::size_t planned = done; blocks.size() < CHUNK_BLOCKS && planned < FRAMES; planned += BLOCK)
-            blocks.push_back({std::min(BLOCK, FRAMES - planned), TEMPO});
-        crew.start(blocks);
-        crew.finish();
+// As the export spreads its render: the renderer plays every block, its
+// channels handed over to the crew's workers at chunk `hand_over_by`.
+struct SplitRender {
+    Render render;
+    std::size_t shares = 0;
+    std::size_t taken_over = 0;
+};
+SplitRender render_split(Coupled& kit, std::size_t threads, std::uint64_t hand_over_by) {
+    SplitRender out;
+    const auto renderer = kit.renderer(ALL_CHANNELS);
+    ChannelRenderCrew crew(renderer->seed(), threads, FRAMES, BLOCK, hand_over_by);
+    out.shares = crew.share_count();
+    SynthEngine& engine = *renderer->engine;
+    std::size_t done = 0;
+    for (std::span<const CrewBlock> chunk = crew.next_chunk(*renderer); !chunk.empty();
+         chunk = crew.next_chunk(*renderer)) {
         std::size_t offset = 0;
-        for (const CrewBlock& block : blocks) {
-            for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-                engine.split.input_l[c] = crew.channel_l(c) + offset;
-                engine.split.input_r[c] = crew.channel_r(c) + offset;
-            }
-            engine.process_offline(std::span(out.left).subspan(done, block.frames),
-                                   std::span(out.right).subspan(done, block.frames), TEMPO);
+        for (const CrewBlock& block : chunk) {
+            crew.feed_renderer(*renderer, offset);
+            engine.process_offline(std::span(out.render.left).subspan(done, block.frames),
+                                   std::span(out.render.right).subspan(done, block.frames), block.tempo);
             done += block.frames;
             offset += block.frames;
         }
     }
+    out.taken_over = crew.shares_taken_over();
     return out;
 }
 
@@ -153,12 +152,18 @@ TEST(SplitRender, EverySampleMatchesTheRenderOfOneThreadForAnyThreadCount) {
         double energy = 0.0;
         for (float x : alone.left) energy += double(x) * double(x);
         ASSERT_GT(energy, 1.0) << "the kit plays";
+        // Handed over from the start, and after the renderer has rendered
+        // every channel for a while.
         for (const std::size_t threads : {2u, 3u, 8u}) {
-            std::size_t groups = 0;
-            const Render split = render_split(kit, threads, &groups);
-            EXPECT_EQ(groups, 5u) << "0, 1, 2+3, 4+5+6, 7";
-            EXPECT_EQ(differing_samples(alone.left, split.left), 0u) << "seed " << seed << ", " << threads;
-            EXPECT_EQ(differing_samples(alone.right, split.right), 0u) << "seed " << seed << ", " << threads;
+            for (const std::uint64_t hand_over_by : {0u, 5u}) {
+                const SplitRender split = render_split(kit, threads, hand_over_by);
+                EXPECT_EQ(split.shares, std::min<std::size_t>(threads, 5)) << "groups 0, 1, 2+3, 4+5+6, 7";
+                EXPECT_EQ(split.taken_over, split.shares - 1);
+                const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(threads) +
+                                          " threads, from chunk " + std::to_string(hand_over_by);
+                EXPECT_EQ(differing_samples(alone.left, split.render.left), 0u) << where;
+                EXPECT_EQ(differing_samples(alone.right, split.render.right), 0u) << where;
+            }
         }
     }
 }
@@ -177,16 +182,54 @@ TEST(SplitRender, SideChainKeysJoinChannelsIntoGroups) {
         {{0, 9, 0, 0, 0, 0, 0, 0}, {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}}},  // no such channel
     };
     for (const Case& c : cases) {
-        std::array<Voice, ENGINE_CHANNELS> voices{Voice(8000.f), Voice(8000.f), Voice(8000.f), Voice(8000.f),
-                                                  Voice(8000.f), Voice(8000.f), Voice(8000.f), Voice(8000.f)};
-        for (std::size_t k = 0; k < 8; ++k) voices[k].params.sc_source = c.sc_source[k];
+        std::array<VoiceParams, ENGINE_CHANNELS> records{};
+        for (std::size_t k = 0; k < 8; ++k) records[k].sc_source = c.sc_source[k];
         std::vector<std::vector<std::size_t>> groups;
-        for (const RenderedChannels& group : side_chain_groups(voices)) {
+        for (const RenderedChannels& group : side_chain_groups(records)) {
             groups.emplace_back();
             for (std::size_t k = 0; k < 8; ++k)
                 if (group[k]) groups.back().push_back(k);
         }
         EXPECT_EQ(groups, c.groups) << int(c.sc_source[1]) << int(c.sc_source[3]) << int(c.sc_source[5]);
+    }
+}
+
+TEST(SplitRender, SharesSpreadTheGroupsByTheirGuessedCost) {
+    struct Case {
+        std::string name;
+        std::size_t threads;
+        std::array<std::uint8_t, 8> sc_source;
+        std::vector<std::size_t> reverb;       // channels sending to the eight-line reverb
+        std::vector<std::size_t> untriggered;  // channels no step plays
+        std::vector<std::vector<std::size_t>> shares;
+    };
+    const Case cases[] = {
+        // Share 0 starts with the mix's cost, so the first group goes to share 1.
+        {"plain channels", 2, {}, {}, {}, {{1, 3, 5, 7}, {0, 2, 4, 6}}},
+        {"the two reverbs apart", 2, {}, {2, 5}, {}, {{5, 1, 4, 7}, {2, 0, 3, 6}}},
+        {"a group stays whole", 2, {0, 0, 0, 0, 0, 0, 0, 1}, {}, {}, {{1, 2, 4, 6}, {0, 7, 3, 5}}},
+        {"silent channels weigh little", 2, {}, {}, {1, 2, 3, 4, 5}, {{6, 1, 2, 3, 4, 5}, {0, 7}}},
+        {"one group is share 0's alone", 4, {8, 1, 2, 3, 4, 5, 6, 7}, {}, {}, {{0, 1, 2, 3, 4, 5, 6, 7}}},
+        {"more threads than groups", 8, {2, 0, 2, 2, 6, 0, 0, 0}, {}, {}, {{7}, {0, 1, 2, 3}, {4, 5}, {6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<VoiceParams, ENGINE_CHANNELS> records{};
+        std::array<bool, ENGINE_CHANNELS> triggered;
+        triggered.fill(true);
+        for (std::size_t k = 0; k < 8; ++k) records[k].sc_source = c.sc_source[k];
+        for (std::size_t k : c.reverb) records[k].fx.reverb_send = 0.3f;
+        for (std::size_t k : c.untriggered) triggered[k] = false;
+        std::vector<std::vector<std::size_t>> shares;
+        for (const RenderedChannels& share :
+             channel_shares(records, {}, triggered, c.threads, CREW_MIX_COST)) {
+            shares.emplace_back();
+            for (std::size_t k = 0; k < 8; ++k)
+                if (share[k]) shares.back().push_back(k);
+        }
+        std::vector<std::vector<std::size_t>> expected = c.shares;
+        for (auto& share : expected) std::sort(share.begin(), share.end());
+        EXPECT_EQ(shares, expected);
     }
 }
 
