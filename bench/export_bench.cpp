@@ -99,7 +99,13 @@ void BM_ExportDefaultKitOnThreads(benchmark::State& state) {
     run(state, false, std::size_t(state.range(0)));
 }
 BENCHMARK(BM_ExportDefaultKit)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportDefaultKitOnThreads)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportDefaultKitOnThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ExportWorstCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

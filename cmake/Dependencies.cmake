@@ -35,8 +35,12 @@ add_library(varek_plugin_abi INTERFACE)
 target_include_directories(varek_plugin_abi SYSTEM INTERFACE ${VAREK_PLUGIN_ABI_DIR})
 
 add_library(varek_deps INTERFACE)
+# FFmpeg's headers only: its libraries are loaded when a file is first
+# decoded (io/ffmpeg_library.h), so that loading the plug-in does not load
+# them and their codecs' hundred-odd libraries.
+target_include_directories(varek_deps SYSTEM INTERFACE ${FFMPEG_INCLUDE_DIRS})
 target_link_libraries(varek_deps INTERFACE
   Threads::Threads ${CMAKE_DL_LIBS}
-  PkgConfig::FFMPEG PkgConfig::CURL PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::ALSA PkgConfig::LIBSECRET PkgConfig::ICU PkgConfig::ZSTD
+  PkgConfig::CURL PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::ALSA PkgConfig::LIBSECRET PkgConfig::ICU PkgConfig::ZSTD
   PkgConfig::X11 PkgConfig::GL
   nlohmann_json::nlohmann_json varek_plugin_abi varek_imgui)

@@ -13,13 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/frame.h>
-#include <libavutil/mem.h>
-}
+#include "io/ffmpeg_library.h"
 
 namespace varek {
 namespace {
@@ -27,9 +21,14 @@ namespace {
 // Size of the one buffer the file is read through.
 constexpr int READ_BUFFER_BYTES = 65536;
 
+// FFmpeg's functions, once load_audio_mono has loaded them.
+const FfmpegLibrary& av() {
+    return **load_ffmpeg();
+}
+
 std::string av_error_text(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    av().strerror(code, text, sizeof text);
     return text;
 }
 
@@ -73,21 +72,21 @@ std::int64_t seek_source(void* opaque, std::int64_t offset, int whence) {
 
 struct IoContextFree {
     void operator()(AVIOContext* io) const {
-        av_freep(&io->buffer);  // FFmpeg may have replaced the buffer it was given
-        avio_context_free(&io);
+        av().freep(&io->buffer);  // FFmpeg may have replaced the buffer it was given
+        av().io_context_free(&io);
     }
 };
 struct FormatClose {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+    void operator()(AVFormatContext* format) const { av().close_input(&format); }
 };
 struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+    void operator()(AVCodecContext* codec) const { av().free_context(&codec); }
 };
 struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { av().packet_free(&packet); }
 };
 struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { av().frame_free(&frame); }
 };
 
 // The extension of the path's last component, as a probing hint: the text
@@ -167,8 +166,8 @@ void append_frames(const AVFrame& frame, int channels, bool planar, std::vector<
 bool append_decoded(const AVFrame& frame, std::vector<float>& out) {
     const int channels = frame.ch_layout.nb_channels;
     const auto format = static_cast<AVSampleFormat>(frame.format);
-    const bool planar = av_sample_fmt_is_planar(format) != 0;
-    switch (av_get_packed_sample_fmt(format)) {
+    const bool planar = av().sample_fmt_is_planar(format) != 0;
+    switch (av().get_packed_sample_fmt(format)) {
         case AV_SAMPLE_FMT_U8:
             append_frames<std::uint8_t>(frame, channels, planar, out);
             return true;
@@ -217,6 +216,8 @@ enum class DecodeStep { Go, Skip, End, Fail };
 
 Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
     using Failure = Result<MonoAudio>;
+    if (const Result<const FfmpegLibrary*> library = load_ffmpeg(); !library)
+        return Failure::failure(std::string(FFMPEG_MISSING_TEXT) + library.error());
     FileSource source;
     // Non-blocking, so that opening a FIFO cannot wait for a writer; only
     // regular files are read, a device or pipe could stall the caller forever.
@@ -227,29 +228,29 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
     if (!S_ISREG(st.st_mode)) return Failure::failure("not a regular file");
     ::fcntl(source.fd, F_SETFL, ::fcntl(source.fd, F_GETFL) & ~O_NONBLOCK);
 
-    auto* buffer = static_cast<unsigned char*>(av_malloc(READ_BUFFER_BYTES));
+    auto* buffer = static_cast<unsigned char*>(av().malloc(READ_BUFFER_BYTES));
     if (!buffer) return Failure::failure(av_error_text(AVERROR(ENOMEM)));
     std::unique_ptr<AVIOContext, IoContextFree> io(
-        avio_alloc_context(buffer, READ_BUFFER_BYTES, 0, &source, read_source, nullptr, seek_source));
+        av().io_alloc_context(buffer, READ_BUFFER_BYTES, 0, &source, read_source, nullptr, seek_source));
     if (!io) {
-        av_free(buffer);
+        av().free(buffer);
         return Failure::failure(av_error_text(AVERROR(ENOMEM)));
     }
 
-    AVFormatContext* raw_format = avformat_alloc_context();
+    AVFormatContext* raw_format = av().format_alloc_context();
     if (!raw_format) return Failure::failure(av_error_text(AVERROR(ENOMEM)));
     raw_format->pb = io.get();
     raw_format->flags |= AVFMT_FLAG_CUSTOM_IO;
     const std::string hint = format_hint(path);
     // On failure FFmpeg frees the context itself.
-    if (const int err = avformat_open_input(&raw_format, hint.c_str(), nullptr, nullptr); err < 0) {
+    if (const int err = av().open_input(&raw_format, hint.c_str(), nullptr, nullptr); err < 0) {
         return Failure::failure(av_error_text(err));
     }
     std::unique_ptr<AVFormatContext, FormatClose> format(raw_format);
     // Fills in parameters that some containers only give with their first
     // packets (raw AAC, MP3 without a header); the packets it reads are kept
     // for av_read_frame. A failure here leaves what the header said.
-    avformat_find_stream_info(format.get(), nullptr);
+    av().find_stream_info(format.get(), nullptr);
 
     const AVStream* stream = nullptr;
     const AVCodec* codec = nullptr;
@@ -259,7 +260,7 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
             format->streams[i]->discard = AVDISCARD_ALL;
             continue;
         }
-        codec = avcodec_find_decoder(candidate->codecpar->codec_id);
+        codec = av().find_decoder(candidate->codecpar->codec_id);
         if (codec) {
             stream = candidate;
         } else {
@@ -269,20 +270,20 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
     if (!stream) return Failure::failure("no supported audio tracks");
     if (stream->codecpar->sample_rate <= 0) return Failure::failure("missing sample rate");
 
-    std::unique_ptr<AVCodecContext, CodecFree> decoder(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVCodecContext, CodecFree> decoder(av().alloc_context3(codec));
     if (!decoder) return Failure::failure(av_error_text(AVERROR(ENOMEM)));
-    if (const int err = avcodec_parameters_to_context(decoder.get(), stream->codecpar); err < 0) {
+    if (const int err = av().parameters_to_context(decoder.get(), stream->codecpar); err < 0) {
         return Failure::failure(av_error_text(err));
     }
     decoder->pkt_timebase = stream->time_base;
     // Encoder delay and padding stay in: the samples are the stream's own.
     decoder->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
-    if (const int err = avcodec_open2(decoder.get(), codec, nullptr); err < 0) {
+    if (const int err = av().open2(decoder.get(), codec, nullptr); err < 0) {
         return Failure::failure(av_error_text(err));
     }
 
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFree> packet(av().packet_alloc());
+    std::unique_ptr<AVFrame, FrameFree> frame(av().frame_alloc());
     if (!packet || !frame) return Failure::failure(av_error_text(AVERROR(ENOMEM)));
 
     MonoAudio audio;
@@ -302,34 +303,34 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
     // Takes every buffer the decoder has ready.
     auto drain = [&]() {
         for (;;) {
-            const int err = avcodec_receive_frame(decoder.get(), frame.get());
+            const int err = av().receive_frame(decoder.get(), frame.get());
             if (err == AVERROR(EAGAIN)) return DecodeStep::Go;
             if (err == AVERROR_INVALIDDATA) return DecodeStep::Skip;
             if (err == AVERROR_EOF || ends_stream(err)) return DecodeStep::End;
             if (err < 0) return fail(av_error_text(err));
             if (frame->ch_layout.nb_channels <= 0) return fail("audio track without channels");
             if (static_cast<std::size_t>(frame->nb_samples) > most_frames - audio.samples.size()) {
-                av_frame_unref(frame.get());
+                av().frame_unref(frame.get());
                 return fail(std::string(DECODED_TOO_LONG_TEXT));
             }
             const bool known = append_decoded(*frame, audio.samples);
-            av_frame_unref(frame.get());
+            av().frame_unref(frame.get());
             if (!known) return fail("unsupported sample format");
         }
     };
 
     for (;;) {
-        const int read = av_read_frame(format.get(), packet.get());
+        const int read = av().read_frame(format.get(), packet.get());
         if (read < 0) {
             if (ends_stream(read)) break;
             return Failure::failure(av_error_text(read));
         }
         if (packet->stream_index != stream->index) {
-            av_packet_unref(packet.get());
+            av().packet_unref(packet.get());
             continue;
         }
-        const int sent = avcodec_send_packet(decoder.get(), packet.get());
-        av_packet_unref(packet.get());
+        const int sent = av().send_packet(decoder.get(), packet.get());
+        av().packet_unref(packet.get());
         if (sent == AVERROR_INVALIDDATA) continue;  // a malformed packet is dropped
         if (ends_stream(sent)) break;
         if (sent < 0) return Failure::failure(av_error_text(sent));
@@ -338,7 +339,7 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
         if (step == DecodeStep::End) break;
     }
     // Buffers the decoder still holds.
-    if (avcodec_send_packet(decoder.get(), nullptr) >= 0) {
+    if (av().send_packet(decoder.get(), nullptr) >= 0) {
         for (;;) {
             const DecodeStep step = drain();
             if (step == DecodeStep::Fail) return Failure::failure(error);

@@ -28,20 +28,26 @@ inline constexpr std::string_view DECODED_TOO_LONG_TEXT = "audio longer than 10 
 // on the 16-bit scale (+-32768), which play as they always did.
 inline constexpr float MAX_DECODED_MAGNITUDE = 32768.f;
 
+// Before the loader's own text when FFmpeg's libraries are not there to
+// load (io/ffmpeg_library.h): the file is never opened.
+inline constexpr std::string_view FFMPEG_MISSING_TEXT = "FFmpeg could not be loaded: ";
+
 struct MonoAudio {
     std::vector<float> samples;  // one value per frame: the mean of its channels
     float sample_rate = 0.f;     // the track's own rate in hertz
 };
 
 // Worker threads (sample loading, rendering, text-to-sound); never the audio
-// thread. Decodes the first audio track that has a decoder. Integer samples
-// are scaled to -1..1 (signed x / 2^(bits-1), unsigned 8-bit x / 128 - 1),
-// float samples pass unchanged up to MAX_DECODED_MAGNITUDE either way and
-// are held there beyond it, infinities and NaN become 0, and every frame
-// becomes the mean of its channels. A file cut short, or whose reading fails half-way, gives what was
-// decoded up to there; undecodable packets are skipped. Fails with the
-// system's text when the file cannot be opened, with FFmpeg's text when the
-// content is not recognised or has no decoder, "not a regular file" for
+// thread. The first call loads FFmpeg (io/ffmpeg_library.h). Decodes the
+// first audio track that has a decoder. Integer samples are scaled to -1..1
+// (signed x / 2^(bits-1), unsigned 8-bit x / 128 - 1), float samples pass
+// unchanged up to MAX_DECODED_MAGNITUDE either way and are held there beyond
+// it, infinities and NaN become 0, and every frame becomes the mean of its
+// channels. A file cut short, or whose reading fails half-way, gives what
+// was decoded up to there; undecodable packets are skipped. Fails with
+// FFMPEG_MISSING_TEXT and the loader's text when FFmpeg does not load, with
+// the system's text when the file cannot be opened, with FFmpeg's text when
+// the content is not recognised or has no decoder, "not a regular file" for
 // FIFOs, devices and folders, "no supported audio tracks" and "missing sample
 // rate", and DECODED_TOO_LONG_TEXT as soon as the decoded frames pass the
 // limit above. Holds no state; several threads may call it at once.

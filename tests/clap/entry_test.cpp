@@ -27,6 +27,17 @@ TEST(ClapEntry, TheLibraryExportsOnlyItsEntry) {
               (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit", "clap_entry"}));
 }
 
+// FFmpeg and its codecs (a hundred-odd libraries) are loaded by the first
+// decode, not with the library: a host's scan does not pay for them.
+TEST(ClapEntry, TheLibraryNeedsNoFfmpegLibrary) {
+    const auto names = needed_libraries(VAREK_PLUGIN_PATH);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        EXPECT_FALSE(name.starts_with("libav")) << name;
+        EXPECT_FALSE(name.starts_with("libsw")) << name;
+    }
+}
+
 TEST(ClapEntry, AnswersTheFactoryIdExactly) {
     auto& library = shared_library();
     ASSERT_TRUE(library.ok()) << library.error();
