@@ -17,7 +17,9 @@ tsan_program() {
   fi
   # -Wno-tsan: the queue package's memory fences are beyond what the sanitizer
   # models; the package keeps its own functions out of the instrumentation.
-  local flags=(-std=c++20 -O1 -g -fsanitize=thread -Wall -Wextra -Werror -Wno-tsan -Isrc -Itests)
+  # -Wno-psabi, as the CMake build: the wide-vector kernels pass vectors
+  # only between functions of one instruction set.
+  local flags=(-std=c++20 -O1 -g -fsanitize=thread -Wall -Wextra -Werror -Wno-tsan -Wno-psabi -Isrc -Itests)
 
   local objects=() pids=() source object pid
   for source in "$@"; do
