@@ -15,10 +15,11 @@ const PluginDefinition& instrument_definition() {
             auto* drum = dynamic_cast<DrumPluginBody*>(&body);
             if (drum == nullptr) return nullptr;
             std::unique_ptr<PluginEditor> editor = build_editor(drum->drum_plugin());
-            // The host's state keeps the slice markers the editor edits.
+            // The host's state keeps the slice markers and the names the editor edits.
             if (auto* varek = dynamic_cast<VarekEditor*>(editor.get())) {
-                drum->params_object().keep_slice_markers(
-                    varek->with_state([](EditorState& state) { return state.slice_markers; }));
+                varek->with_state([drum](EditorState& state) {
+                    drum->params_object().keep_editor_stores(state.slice_markers, state.channel_names);
+                });
             }
             return editor;
         };

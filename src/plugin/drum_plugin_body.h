@@ -3,13 +3,17 @@
 // the framework's Plugin interface, and its parameter tree behind the
 // framework's ParamsObject (host parameter list, persisted fields).
 //
-// The host's state keeps the tree's fields and, once the editor handed them
-// over, the sample slots' slice markers ("slice_markers"): the markers live
-// with the editor, which is built with the instance, before any state call.
+// The host's state keeps the tree's fields; the song, its automation and
+// the pattern chain ("song", project/song_field.h); and, once the editor
+// handed them over, the sample slots' slice markers ("slice_markers") and
+// the channel names (in "song"): those live with the editor, which is built
+// with the instance, before any state call.
 
+#include <atomic>
 #include <memory>
 
 #include "framework/plugin.h"
+#include "models/song_store.h"
 #include "plugin/drum_plugin.h"
 #include "project/project_stores.h"
 
@@ -25,14 +29,28 @@ public:
     std::unique_ptr<PreparedFields> prepare_persisted_fields(const PersistedFields& fields) const override;
     bool try_swap_prepared_fields(PreparedFields& prepared) override;
 
+    // Main thread, when the instance is built: the song and the chain, saved
+    // and restored with the state from then on; a restored song reaches the
+    // engine through `song_input`.
+    void keep_song(SongStore song, PatternChainStore pattern_chain, SongBufferInput song_input);
     // Host main thread, under the instance lock, when the editor is built:
-    // the markers the editor edits, saved and restored with the state from
-    // then on.
-    void keep_slice_markers(SliceMarkerStore markers) { slice_markers_ = std::move(markers); }
+    // the markers and the names the editor edits, saved and restored with
+    // the state from then on.
+    void keep_editor_stores(SliceMarkerStore markers, ChannelNameStore names);
+
+    // Main thread, after a state was restored: hands a song that the audio
+    // thread swapped in (try_swap_prepared_fields) to the engine.
+    void publish_swapped_song();
 
 private:
     std::shared_ptr<PluginParams> params_;
+    SongStore song_;
+    PatternChainStore pattern_chain_;
+    SongBufferInput song_input_;
     SliceMarkerStore slice_markers_;
+    ChannelNameStore channel_names_;
+    // Raised by the audio thread's swap of a song or chain.
+    std::atomic<bool> song_swapped_{false};
 };
 
 class DrumPluginBody final : public Plugin {
@@ -52,7 +70,10 @@ public:
     void clear_sound() override { plugin_->clear_sound(); }
     double tail_seconds() const override { return plugin_->tail_seconds(); }
     void deactivate() override { plugin_->deactivate(); }
-    void state_restored() override { plugin_->load_sample_files(); }
+    void state_restored() override {
+        params_->publish_swapped_song();
+        plugin_->load_sample_files();
+    }
     ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) override {
         return plugin_->process(buffers, context);
     }

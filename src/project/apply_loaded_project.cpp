@@ -30,6 +30,12 @@ void replace_in(Guarded<T>& store, Replace&& replace) {
 
 }  // namespace
 
+void apply_saved_channel_names(ChannelNames& names, const std::vector<std::string>& saved) {
+    for (std::size_t i = 0; i < saved.size() && i < CHANNEL_COUNT; ++i) {
+        names.names[i] = saved[i].empty() ? default_channel_name(i) : saved[i];
+    }
+}
+
 void apply_loaded_project(ParamSetter& setter, const VarekSaveFile& file, PluginParams& params,
                           Guarded<PatternSet>& patterns, Guarded<Song>& song,
                           Guarded<PatternChain>& pattern_chain, Guarded<ChannelNames>& channel_names) {
@@ -55,12 +61,8 @@ void apply_loaded_project(ParamSetter& setter, const VarekSaveFile& file, Plugin
     replace_in(song, [&](Song& s) { s = file.song; });
     replace_in(pattern_chain, [&](PatternChain& chain) { chain = file.pattern_chain; });
     if (!file.channel_names.empty()) {
-        replace_in(channel_names, [&](ChannelNames& names) {
-            for (std::size_t i = 0; i < file.channel_names.size() && i < CHANNEL_COUNT; ++i) {
-                const std::string& saved = file.channel_names[i];
-                names.names[i] = saved.empty() ? default_channel_name(i) : saved;
-            }
-        });
+        replace_in(channel_names,
+                   [&](ChannelNames& names) { apply_saved_channel_names(names, file.channel_names); });
     }
 }
 

@@ -29,6 +29,10 @@ namespace varek {
 //   empty list leaves the names alone.
 // Entries missing from a list leave their slots as they were. A store whose
 // lock was abandoned is skipped; the steps after it still run.
+// Any thread, with the names' store locked by the caller: saved[i] -> name
+// i for i < 8, an empty text giving "Ch i+1"; names past the list stay.
+void apply_saved_channel_names(ChannelNames& names, const std::vector<std::string>& saved);
+
 void apply_loaded_project(ParamSetter& setter, const VarekSaveFile& file, PluginParams& params,
                           Guarded<PatternSet>& patterns, Guarded<Song>& song,
                           Guarded<PatternChain>& pattern_chain, Guarded<ChannelNames>& channel_names);

@@ -79,8 +79,7 @@ bool read_member(JsonReader& r, VarekSaveFile& f, int member) {
             for (std::vector<float>& markers : f.slice_markers) sanitize_slice_markers(markers);
             return true;
         default:
-            return read_list(r, f.channel_names,
-                             [](JsonReader& reader, std::string& name) { return reader.read_string(name); });
+            return read_save_file_channel_names(r, f.channel_names);
     }
 }
 
@@ -137,6 +136,10 @@ void write_save_file_channel_names(JsonWriter& w, std::span<const std::string> n
     w.begin_array();
     for (const std::string& name : names) w.write_string(name);
     w.end_array();
+}
+
+bool read_save_file_channel_names(JsonReader& r, std::vector<std::string>& out) {
+    return read_list(r, out, [](JsonReader& reader, std::string& name) { return reader.read_string(name); });
 }
 
 void write_save_file(JsonWriter& w, const VarekSaveFile& f) {

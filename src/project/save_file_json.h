@@ -113,6 +113,10 @@ void write_save_file_groove_amount(JsonWriter& writer, float amount);
 void write_save_file_slice_markers(JsonWriter& writer, std::span<const std::vector<float>> markers);
 void write_save_file_channel_names(JsonWriter& writer, std::span<const std::string> names);
 
+// Any thread. The "channel_names" value as read_save_file reads it: a list
+// of texts of any length.
+bool read_save_file_channel_names(JsonReader& reader, std::vector<std::string>& out);
+
 // Any thread. The record at the writer's position. Numbers that a reader
 // requires are always written as numbers (see storable_f32).
 void write_save_file(JsonWriter& writer, const VarekSaveFile& file);

@@ -12,6 +12,7 @@
 #include "loaded_plugin.h"
 #include "support/busy_patterns.h"
 #include "support/dsp_probe.h"
+#include "support/song_state.h"
 #include "support/temp_dir.h"
 
 namespace varek::test {
@@ -151,6 +152,45 @@ TEST(ClapState, RestoredSamplePathsAreLoadedAndPlay) {
     auto kept = read_plugin_state(again.save_state());
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->fields.at("sample_paths").substr(0, missing.size() + 2), "[\"" + missing);
+}
+
+float saved_param(const std::string& state, std::string_view identifier) {
+    auto read = read_plugin_state(state);
+    if (!read) return -1.f;
+    for (const auto& [id, value] : read->params)
+        if (id == identifier) return value;
+    return -1.f;
+}
+
+// A song arranged in the plug-in (chain, automation, pattern chain, channel
+// names) comes back from the host's project exactly; a state saved before
+// the song was kept loads as it always did and leaves the song alone; and
+// the song's field follows the bytes such a state had.
+TEST(ClapState, RandomSongsRoundTripAndAnOlderStateLeavesTheSongAsItWas) {
+    LoadedInstance source;
+    LoadedInstance target;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        const test::SongStateParts parts = test::random_song_state_parts(seed);
+        ASSERT_TRUE(source.load_state(test::state_with_song(source.save_state(), parts)));
+        const std::string saved = source.save_state();
+        EXPECT_EQ(test::song_field_of(saved), test::song_field(parts)) << seed;
+        ASSERT_TRUE(target.load_state(saved));
+        EXPECT_EQ(target.save_state(), saved) << seed;
+    }
+
+    const std::string before = target.save_state();
+    const std::string older = test::state_without_song(before);
+    // The older text ends in the two closing braces of "fields" and the state.
+    ASSERT_GT(older.size(), 2u);
+    EXPECT_EQ(before.substr(0, older.size() - 2), older.substr(0, older.size() - 2))
+        << "the song's field comes after every byte an older state holds";
+    EXPECT_EQ(before.substr(older.size() - 2, 8), ",\"song\":");
+
+    ASSERT_TRUE(target.load_state(std::string(test::OLDER_STATE)));
+    const std::string after = target.save_state();
+    EXPECT_EQ(saved_param(after, "tempo"), 97.f);
+    EXPECT_EQ(saved_param(after, "swing"), 12.5f);
+    EXPECT_EQ(test::song_field_of(after), test::song_field_of(before));
 }
 
 TEST(ClapState, AnEmptyOrGarbageStateIsRefusedAndChangesNothing) {

@@ -9,6 +9,7 @@
 #include "framework/plugin_instance.h"
 #include "framework/plugin_state.h"
 #include "plugin/drum_plugin_body.h"
+#include "support/song_state.h"
 #include "support/threads.h"
 #include "support/wait_until.h"
 
@@ -64,6 +65,65 @@ TEST(InstrumentDefinition, SliceMarkersTravelWithTheHostStateAndAnOlderStateLoad
     const auto markers = slice_markers_of(*second->get())->lock();
     EXPECT_EQ(markers->slots[0], (std::vector<float>{0.5f, 1.f, 0.f}));
     EXPECT_EQ(markers->slots[1], std::vector<float>{0.75f});
+}
+
+DrumPlugin& drum_of(PluginInstance& instance) {
+    return instance.with_plugin(
+        [](Plugin& body) -> DrumPlugin& { return static_cast<DrumPluginBody&>(body).drum_plugin(); });
+}
+
+ChannelNameStore channel_names_of(PluginInstance& instance) {
+    auto* editor = dynamic_cast<VarekEditor*>(instance.editor());
+    return editor->with_state([](EditorState& s) { return s.channel_names; });
+}
+
+void expect_song_parts(PluginInstance& instance, const test::SongStateParts& parts, const char* what) {
+    DrumPlugin& drum = drum_of(instance);
+    EXPECT_EQ(*drum.song_store->lock(), parts.song) << what;
+    EXPECT_EQ(*drum.pattern_chain->lock(), parts.chain) << what;
+    EXPECT_EQ(*channel_names_of(instance)->lock(), parts.names) << what;
+}
+
+TEST(InstrumentDefinition, TheSongChainAndNamesTravelWithTheHostStateAndReachTheEngine) {
+    auto first = PluginInstance::create(instrument_definition());
+    auto second = PluginInstance::create(instrument_definition());
+    ASSERT_TRUE(first && second);
+    PluginInstance& source = *first->get();
+    PluginInstance& target = *second->get();
+    const test::SongStateParts parts = test::random_song_state_parts(5);
+    *drum_of(source).song_store->lock() = parts.song;
+    *drum_of(source).pattern_chain->lock() = parts.chain;
+    *channel_names_of(source)->lock() = parts.names;
+    const std::string saved = source.save_state();
+
+    ASSERT_TRUE(target.load_state(saved));
+    expect_song_parts(target, parts, "restored");
+    // The engine plays the restored song and chain from its next block.
+    const SongSnapshot& heard = drum_of(target).engine->song_input.read();
+    EXPECT_EQ(heard.song, parts.song);
+    EXPECT_EQ(heard.pattern_chain, parts.chain);
+
+    ASSERT_TRUE(target.load_state(std::string(test::OLDER_STATE)));
+    expect_song_parts(target, parts, "a state without the song leaves it");
+
+    // Names as a song file gives them: an empty one is its channel's
+    // default, past the 8th none; a field with names only leaves the song.
+    auto state = read_plugin_state(saved);
+    ASSERT_TRUE(state) << state.error();
+    state->fields["song"] =
+        R"({"channel_names":["","Rim","a","b","c","d","e","f","spare"],"future":{"x":[1]}})";
+    ASSERT_TRUE(target.load_state(write_plugin_state(*state)));
+    const ChannelNames names = *channel_names_of(target)->lock();
+    EXPECT_EQ(names.names, (std::array<std::string, 8>{"Ch 1", "Rim", "a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(*drum_of(target).song_store->lock(), parts.song);
+
+    // A field that does not read changes none of the three.
+    for (const char* bad : {R"({"song":3,"channel_names":["x"]})", "[]", R"({"pattern_chain":[1]} x)"}) {
+        state->fields["song"] = bad;
+        ASSERT_TRUE(target.load_state(write_plugin_state(*state))) << bad;
+        EXPECT_EQ(*channel_names_of(target)->lock(), names) << bad;
+        EXPECT_EQ(*drum_of(target).pattern_chain->lock(), parts.chain) << bad;
+    }
 }
 
 }  // namespace

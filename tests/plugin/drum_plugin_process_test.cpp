@@ -233,15 +233,21 @@ TEST(DrumPluginProcess, TheEditorsStateIsRestoredByABlockThatNeitherAllocatesNor
     rig.run(64);
     auto& p = rig.params();
     const std::string path = "/nowhere/a sample path longer than any short-string buffer.wav";
-    auto set_fields = [&](float gain, bool step, std::optional<std::string> sample) {
+    Song song;
+    song.patterns = {4, 1, 7};
+    song.set_channel_automation(32, 2, true, std::nullopt, std::uint8_t(LaneParam::Pan), 0.25f);
+    auto set_fields = [&](float gain, bool step, std::optional<std::string> sample, const Song& arranged,
+                          const PatternChain& chain) {
         p.gain.set_value(gain);
         (*p.patterns->lock()).patterns[2].channels[5].steps[7].trigger = step;
+        *rig.plugin().song_store->lock() = arranged;
+        *rig.plugin().pattern_chain->lock() = chain;
         std::lock_guard lock(p.sample_paths->mutex);
         p.sample_paths->paths[3] = std::move(sample);
     };
-    set_fields(0.3f, true, path);
+    set_fields(0.3f, true, path, song, {5, 6});
     const std::string state = rig.instance->save_state();
-    set_fields(0.8f, false, std::nullopt);
+    set_fields(0.8f, false, std::nullopt, Song{}, {});
     rig.run(64);  // the changed patterns go to the engine now, not in the counted block
 
     ASSERT_TRUE(rig.instance->load_state_from_editor(state));
@@ -279,9 +285,15 @@ TEST(DrumPluginProcess, TheEditorsStateIsRestoredByABlockThatNeitherAllocatesNor
         std::lock_guard lock(p.sample_paths->mutex);
         EXPECT_EQ(p.sample_paths->paths[3], path);
     }
-    EXPECT_TRUE(rig.instance->collect_restored_states());  // frees what the block swapped out
+    EXPECT_EQ(*rig.plugin().song_store->lock(), song);
+    EXPECT_EQ(*rig.plugin().pattern_chain->lock(), (PatternChain{5, 6}));
+    // Frees what the block swapped out and hands the song to the engine.
+    EXPECT_TRUE(rig.instance->collect_restored_states());
     rig.run(64);
     EXPECT_TRUE(rig.engine().patterns[2].channels[5].steps[7].trigger);
+    const SongSnapshot& heard = rig.engine().song_input.read();
+    EXPECT_EQ(heard.song, song);
+    EXPECT_EQ(heard.pattern_chain, (PatternChain{5, 6}));
 }
 
 // One absurd value in a float sample file (1e30 at frame 100 of a quiet

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "models/pattern_set.h"
+#include "models/song.h"
 #include "support/dsp_probe.h"
 
 namespace varek::test {
@@ -100,6 +101,36 @@ inline PatternSet random_pattern_set(std::uint64_t seed) {
         }
     }
     return set;
+}
+
+// A song with every field in use: a chain of up to 24 slots, flags of any
+// length, and up to 12 automation blocks with channel entries (mute, solo,
+// parameter values) and global entries; finite numbers only.
+inline Song random_song(SeededRandom& rng) {
+    Song song;
+    const int slots = rng.uniform_int(0, 24);
+    for (int i = 0; i < slots; ++i) song.patterns.push_back(std::uint64_t(rng.uniform_int(0, 11)));
+    for (int i = rng.uniform_int(0, slots + 2); i > 0; --i)
+        song.has_automation_blocks.push_back(rng.chance(0.5));
+    for (bool& flag : song.has_automation) flag = rng.chance(0.5);
+    for (int b = rng.uniform_int(0, 12); b > 0; --b) {
+        AutomationBlock& block = song.automation[std::uint64_t(rng.uniform_int(0, 1000))];
+        for (auto& channel : block.channels) {
+            if (rng.chance(0.5)) continue;
+            ChannelAutomation entry;
+            if (rng.chance(0.5)) entry.mute = rng.chance(0.5);
+            if (rng.chance(0.5)) entry.solo = rng.chance(0.5);
+            for (int p = rng.uniform_int(0, 4); p > 0; --p) {
+                entry.params[LaneParam(rng.uniform_int(1, 108))] = awkward_float(rng, 0.f, 1.f);
+            }
+            channel = entry;
+        }
+        if (rng.chance(0.6)) {
+            block.global = GlobalAutomation{maybe_float(rng, 0.f, 100.f), maybe_float(rng, 30.f, 300.f),
+                                            maybe_float(rng, 0.f, 1.f)};
+        }
+    }
+    return song;
 }
 
 }  // namespace varek::test

@@ -14,6 +14,7 @@
 #include "loaded_vst3.h"
 #include "support/busy_patterns.h"
 #include "support/dlopen_host/counted_calls.h"
+#include "support/song_state.h"
 #include "support/threads.h"
 #include "support/wait_until.h"
 
@@ -249,6 +250,31 @@ TEST(Vst3Process, GetStateThenSetStateRestoresEverything) {
     }
     EXPECT_FALSE(target.load_state("{\"format\":\"something else\"}"));
     EXPECT_EQ(target.save_state(), saved);
+}
+
+// The song arranged in the plug-in travels with the host's project through
+// getState and setState exactly, while both instances process; a state
+// saved before the song was kept leaves the song as it was.
+TEST(Vst3Process, RandomSongsRoundTripThroughTheStateAndAnOlderStateLeavesTheSong) {
+    LoadedVst3Instance source;
+    LoadedVst3Instance target;
+    ASSERT_TRUE(source.start(48000.0, 256));
+    ASSERT_TRUE(target.start(48000.0, 256));
+    auto stopped = vst3_context(false, 120.0, 0, 48000.0);
+    for (std::uint64_t seed = 11; seed <= 18; ++seed) {
+        const test::SongStateParts parts = test::random_song_state_parts(seed);
+        ASSERT_TRUE(source.load_state(test::state_with_song(source.save_state(), parts)));
+        ASSERT_EQ(source.run(256, &stopped), V3_OK);
+        const std::string saved = source.save_state();
+        EXPECT_EQ(test::song_field_of(saved), test::song_field(parts)) << seed;
+        ASSERT_TRUE(target.load_state(saved));
+        ASSERT_EQ(target.run(256, &stopped), V3_OK);
+        EXPECT_EQ(target.save_state(), saved) << seed;
+    }
+    const std::string song = test::song_field_of(target.save_state());
+    ASSERT_TRUE(target.load_state(std::string(test::OLDER_STATE)));
+    EXPECT_NEAR(target.param("tempo"), (97.0 - 20.0) / (300.0 - 20.0), 1e-6);
+    EXPECT_EQ(test::song_field_of(target.save_state()), song);
 }
 
 TEST(Vst3Process, NoAllocationOrBlockingLockOnceRunning) {
