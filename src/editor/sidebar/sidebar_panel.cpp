@@ -11,23 +11,27 @@
 #include "editor/sidebar/sidebar_body.h"
 #include "editor/sidebar/sidebar_dialogs.h"
 #include "editor/sidebar/sidebar_message.h"
+#include "editor/undo/undo_steps.h"
 
 namespace varek {
 namespace {
 
 constexpr float TOP_SPACE = 10.f;
 
+// Each opened file is one undo step: undo brings back what it replaced.
 void apply_file_result(EditorContext& ui, EditorState& state, ParamSetter& setter, const FileResult& result,
                        const SampleFileDecoder& decode) {
     if (const auto* song = std::get_if<SongText>(&result)) {
-        Result<OpenedSongKind> opened = apply_opened_song(state, setter, song->text, decode);
+        Result<OpenedSongKind> opened =
+            as_one_step(state, [&] { return apply_opened_song(state, setter, song->text, decode); });
         if (opened.ok()) {
             clear_sidebar_message(ui.memory);
         } else {
             show_sidebar_message(ui.memory, "Not opened: " + opened.error());
         }
     } else if (const auto* patch = std::get_if<PatchText>(&result)) {
-        Result<void> applied = apply_patch_text(state, setter, patch->text, patch->channel);
+        Result<void> applied =
+            as_one_step(state, [&] { return apply_patch_text(state, setter, patch->text, patch->channel); });
         if (applied.ok()) {
             clear_sidebar_message(ui.memory);
         } else {

@@ -8,6 +8,7 @@
 #include "editor/sidebar/new_song.h"
 #include "editor/sidebar/sidebar_dialogs.h"
 #include "editor/sidebar/sidebar_message.h"
+#include "editor/undo/undo_steps.h"
 #include "randomizer/patch_rng.h"
 #include "widgets/widgets.h"
 
@@ -28,7 +29,8 @@ Result<std::string> song_save_text(EditorState& state) {
 
 void song_file_menu(EditorContext& ui, EditorState& state, ParamSetter& setter) {
     if (menu_button(NEW_SONG_LABEL, "New Song")) {
-        new_song(state, setter, thread_patch_rng());
+        // One undo step, whether a click or anything else started it.
+        as_one_step(state, [&] { new_song(state, setter, thread_patch_rng()); });
         clear_sidebar_message(ui.memory);
     }
     ImGui::SameLine();

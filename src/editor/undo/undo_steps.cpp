@@ -87,4 +87,31 @@ void end_gesture(EditorState& state) {
     record_edit(*history, std::move(*before), *after);
 }
 
+ActionStep begin_action_step(EditorState& state) {
+    ActionStep step;
+    step.before = live_project_snapshot(state);
+    std::optional<ProjectSnapshot> gesture;
+    {
+        auto pending = state.pending_snapshot.lock();
+        if (pending.abandoned() || !pending->has_value()) return step;
+        gesture = std::exchange(*pending, std::nullopt);
+    }
+    step.cut_gesture = true;
+    if (!step.before) return step;
+    auto history = state.undo_history.lock();
+    if (!history.abandoned()) record_edit(*history, std::move(*gesture), *step.before);
+    return step;
+}
+
+void end_action_step(EditorState& state, ActionStep step) {
+    std::optional<ProjectSnapshot> after = live_project_snapshot(state);
+    if (step.before && after) {
+        auto history = state.undo_history.lock();
+        if (!history.abandoned()) record_edit(*history, std::move(*step.before), *after);
+    }
+    if (!step.cut_gesture || !after) return;
+    auto pending = state.pending_snapshot.lock();
+    if (!pending.abandoned() && !pending->has_value()) *pending = std::move(after);
+}
+
 }  // namespace varek

@@ -1,7 +1,8 @@
 #pragma once
 // Undo and redo of the whole project. A gesture (a pointer press and its
-// release) that changed the project text becomes one step; undo and redo put
-// a stored text back. The texts come from the editor's project text cache,
+// release) that changed the project text becomes one step, and so does an
+// action that replaces much of it at once (as_one_step); undo and redo put a
+// stored text back. The texts come from the editor's project text cache,
 // which writes again only what changed: a click that changed nothing writes
 // nothing and records nothing. The list logic is plain so tests reach it directly; the
 // bracket around each frame's panels (undo_bracket.h) and the keys
@@ -14,6 +15,8 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "editor/editor_state.h"
 #include "editor/undo_history.h"
@@ -45,5 +48,32 @@ bool step_history(EditorState& state, ParamSetter& setter, HistoryDirection dire
 // the project changed. A project that cannot be written records nothing.
 void begin_gesture(EditorState& state);
 void end_gesture(EditorState& state);
+
+// An action that replaces much of the project at once and may come in any
+// frame, with or without a gesture (Open Song, New Song, a preset import):
+// one step of its own, so that undo brings back the project it replaced and
+// redo the action's. A gesture still open is cut at the action: what it
+// changed before is a step of its own, and its release records only what it
+// changes after. An action that changed nothing records nothing.
+struct ActionStep {
+    std::optional<ProjectSnapshot> before;
+    bool cut_gesture = false;
+};
+ActionStep begin_action_step(EditorState& state);
+void end_action_step(EditorState& state, ActionStep step);
+
+// `action()` between the two; returns what it returns.
+template <class Action>
+auto as_one_step(EditorState& state, Action&& action) {
+    ActionStep step = begin_action_step(state);
+    if constexpr (std::is_void_v<std::invoke_result_t<Action>>) {
+        action();
+        end_action_step(state, std::move(step));
+    } else {
+        auto result = action();
+        end_action_step(state, std::move(step));
+        return result;
+    }
+}
 
 }  // namespace varek
