@@ -39,8 +39,11 @@ add_library(varek_deps INTERFACE)
 # decoded (io/ffmpeg_library.h), so that loading the plug-in does not load
 # them and their codecs' hundred-odd libraries.
 target_include_directories(varek_deps SYSTEM INTERFACE ${FFMPEG_INCLUDE_DIRS})
+# libcurl's headers only, for the same reason: the first request loads it
+# (soundgen/curl_library.h).
+target_include_directories(varek_deps SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
 target_link_libraries(varek_deps INTERFACE
   Threads::Threads ${CMAKE_DL_LIBS}
-  PkgConfig::CURL PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::ALSA PkgConfig::LIBSECRET PkgConfig::ICU PkgConfig::ZSTD
+  PkgConfig::RTMIDI PkgConfig::RTAUDIO PkgConfig::ALSA PkgConfig::LIBSECRET PkgConfig::ICU PkgConfig::ZSTD
   PkgConfig::X11 PkgConfig::GL
   nlohmann_json::nlohmann_json varek_plugin_abi varek_imgui)

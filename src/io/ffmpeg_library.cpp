@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "util/bound_symbol.h"
+
 namespace varek {
 
 #define VAREK_FFMPEG_FILE(name, major) "lib" name ".so." AV_STRINGIFY(major)
@@ -17,14 +19,6 @@ const char* const FFMPEG_LIBRARY_FILES[3] = {
 #undef VAREK_FFMPEG_FILE
 
 namespace {
-
-template <class F>
-bool bind_function(void* handle, const char* file, const char* name, F& function, std::string& missing) {
-    function = reinterpret_cast<F>(dlsym(handle, name));
-    if (function != nullptr) return true;
-    if (missing.empty()) missing = std::string(file) + " has no " + name;
-    return false;
-}
 
 Result<const FfmpegLibrary*> load_libraries() {
     using R = Result<const FfmpegLibrary*>;
@@ -43,13 +37,13 @@ Result<const FfmpegLibrary*> load_libraries() {
     std::string missing;
     bool ok = true;
     const auto util = [&](const char* name, auto& function) {
-        ok &= bind_function(handles[0], FFMPEG_LIBRARY_FILES[0], name, function, missing);
+        ok &= bind_symbol(handles[0], FFMPEG_LIBRARY_FILES[0], name, function, missing);
     };
     const auto codec = [&](const char* name, auto& function) {
-        ok &= bind_function(handles[1], FFMPEG_LIBRARY_FILES[1], name, function, missing);
+        ok &= bind_symbol(handles[1], FFMPEG_LIBRARY_FILES[1], name, function, missing);
     };
     const auto format = [&](const char* name, auto& function) {
-        ok &= bind_function(handles[2], FFMPEG_LIBRARY_FILES[2], name, function, missing);
+        ok &= bind_symbol(handles[2], FFMPEG_LIBRARY_FILES[2], name, function, missing);
     };
     util("av_strerror", library.strerror);
     util("av_malloc", library.malloc);

@@ -5,20 +5,17 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
+
+#include "soundgen/curl_library.h"
 
 namespace varek {
 
 namespace {
 
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // The body as it arrives, up to its limit.
 struct BodySink {
+    const CurlLibrary* lib = nullptr;
     CURL* handle = nullptr;
     std::string body;
     std::size_t limit = 0;
@@ -35,7 +32,7 @@ size_t append_body(char* data, size_t size, size_t count, void* user) {
     if (!sink->status_read) {
         // The head is in before the first byte of the body.
         long status = 0;
-        curl_easy_getinfo(sink->handle, CURLINFO_RESPONSE_CODE, &status);
+        sink->lib->easy_getinfo(sink->handle, CURLINFO_RESPONSE_CODE, &status);
         sink->refusal = status >= 300;
         sink->status_read = true;
     }
@@ -78,8 +75,10 @@ bool has_line_break(const std::string& text) {
 }  // namespace
 
 HttpOutcome perform_http(const HttpRequest& request) {
-    init_curl_once();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    const Result<const CurlLibrary*> loaded = load_curl();
+    if (!loaded) return {std::nullopt, "libcurl could not be loaded: " + loaded.error()};
+    const CurlLibrary& lib = **loaded;
+    std::unique_ptr<CURL, decltype(lib.easy_cleanup)> curl(lib.easy_init(), lib.easy_cleanup);
     if (!curl) {
         return {std::nullopt, "cannot create an HTTP session"};
     }
@@ -87,55 +86,56 @@ HttpOutcome perform_http(const HttpRequest& request) {
     struct curl_slist* header_list = nullptr;
     for (const auto& [name, value] : request.headers) {
         if (has_line_break(name) || has_line_break(value)) {
-            curl_slist_free_all(header_list);
+            lib.slist_free_all(header_list);
             return {std::nullopt, "invalid character in the " + name + " header"};
         }
-        header_list = curl_slist_append(header_list, (name + ": " + value).c_str());
+        header_list = lib.slist_append(header_list, (name + ": " + value).c_str());
     }
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(header_list, curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(lib.slist_free_all)> headers(header_list, lib.slist_free_all);
 
     char error_text[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
     BodySink sink;
+    sink.lib = &lib;
     sink.handle = c;
     sink.limit = request.max_reply_bytes;
     sink.refusal_limit = std::min(request.max_refusal_bytes, request.max_reply_bytes);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.timeouts.connect.count()));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, request.timeouts.low_speed_bytes);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.timeouts.low_speed_window.count()));
+    lib.easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
+    lib.easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.easy_setopt(c, CURLOPT_VERBOSE, 0L);
+    lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.timeouts.connect.count()));
+    lib.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, request.timeouts.low_speed_bytes);
+    lib.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.timeouts.low_speed_window.count()));
     // The whole limit is kept by check_transfer, which says so; curl's own
     // time-out only backs it up.
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeouts.whole.count()) + 10);
+    lib.easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeouts.whole.count()) + 10);
     // A length announced above the limit is refused before any of the body comes.
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_reply_bytes));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_reply_bytes));
+    lib.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, append_body);
+    lib.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     TransferWatch watch{request.cancel, std::chrono::steady_clock::now() + request.timeouts.whole};
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, check_transfer);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
+    lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, check_transfer);
+    lib.easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
     if (request.method == "POST") {
         static const char NO_BODY[] = "";
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body ? request.body->c_str() : NO_BODY);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+        lib.easy_setopt(c, CURLOPT_POST, 1L);
+        lib.easy_setopt(c, CURLOPT_POSTFIELDS, request.body ? request.body->c_str() : NO_BODY);
+        lib.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+                        static_cast<curl_off_t>(request.body ? request.body->size() : 0));
     } else {
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        lib.easy_setopt(c, CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode result = curl_easy_perform(c);
+    const CURLcode result = lib.easy_perform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (result == CURLE_WRITE_ERROR && sink.cut) {
         return {HttpReply{status, std::move(sink.body), true}, {}};
     }
@@ -150,7 +150,7 @@ HttpOutcome perform_http(const HttpRequest& request) {
     if (result != CURLE_OK) {
         // A reply whose head arrived but whose body broke off still counts as
         // a transfer failure: the body is what the caller wants.
-        std::string text = error_text[0] != '\0' ? error_text : curl_easy_strerror(result);
+        std::string text = error_text[0] != '\0' ? error_text : lib.easy_strerror(result);
         return {std::nullopt, text};
     }
     return {HttpReply{status, std::move(sink.body)}, {}};

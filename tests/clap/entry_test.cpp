@@ -29,12 +29,16 @@ TEST(ClapEntry, TheLibraryExportsOnlyItsEntry) {
 
 // FFmpeg and its codecs (a hundred-odd libraries) are loaded by the first
 // decode, not with the library: a host's scan does not pay for them.
-TEST(ClapEntry, TheLibraryNeedsNoFfmpegLibrary) {
+// What only some actions use is loaded when first used (FFmpeg, libcurl),
+// and the standalone's audio back-ends stay out: each of these brings dozens
+// of libraries into a host's scan.
+TEST(ClapEntry, TheLibraryNeedsNoFfmpegCurlOrAudioBackendLibrary) {
     const auto names = needed_libraries(VAREK_PLUGIN_PATH);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
-        EXPECT_FALSE(name.starts_with("libav")) << name;
-        EXPECT_FALSE(name.starts_with("libsw")) << name;
+        for (const char* unwanted : {"libav", "libsw", "libcurl", "librtaudio", "libjack", "libpulse"}) {
+            EXPECT_FALSE(name.starts_with(unwanted)) << name;
+        }
     }
 }
 
