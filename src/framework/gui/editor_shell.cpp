@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/gui/draw_data_rebase.h"
 #include "framework/gui/editor_fonts.h"
 #include "framework/gui/editor_keys.h"
 #include "framework/gui/glx_window.h"
@@ -199,6 +200,14 @@ bool EditorShell::open(unsigned long parent, std::string_view title, std::string
         CurrentGl gl(*window_);
         ready = gl.ok() && ImGui_ImplOpenGL3_Init(window_->glsl_version());
         if (ready) {
+            // ImGui's indices are 16 bits wide: past 65,535 vertices a draw
+            // list goes on from a vertex offset, or ImGui aborts. The GL
+            // renderer draws from offsets on OpenGL 3.2 and later (and says
+            // so); below that every frame's lists are rebased first.
+            if ((io.BackendFlags & ImGuiBackendFlags_RendererHasVtxOffset) == 0) {
+                rebaser_ = std::make_unique<DrawDataRebaser>();
+            }
+            io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
             zoom_ = pending_zoom_ = 1.0;
             {
                 FrameScope scope(in_frame_);
@@ -251,6 +260,7 @@ void EditorShell::close() {
         imgui_ = nullptr;
     }
     input_.clear();
+    rebaser_.reset();
     clipboard_.reset();
     input_reader_.reset();
     window_.reset();
@@ -451,7 +461,8 @@ void EditorShell::run_frame(bool render, RgbaImage* capture) {
     glViewport(0, 0, GLsizei(window_->width()), GLsizei(window_->height()));
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* draw_data = ImGui::GetDrawData();
+    ImGui_ImplOpenGL3_RenderDrawData(rebaser_ != nullptr ? &rebaser_->rebase(*draw_data) : draw_data);
     if (capture != nullptr) {
         captured_fallback_glyphs_ = fallback_glyphs_drawn(*ImGui::GetDrawData(), *fonts_);
         const int width = int(window_->width());

@@ -42,6 +42,7 @@ struct ImGuiContext;
 
 namespace varek {
 
+class DrawDataRebaser;
 class GlxWindow;
 class X11InputReader;
 class X11Clipboard;
@@ -175,6 +176,9 @@ private:
     // Kept across windows: a window opens without rasterising the fonts again.
     std::unique_ptr<ImFontAtlas> fonts_;
     TextureStore textures_;
+    // Made where the renderer cannot draw from a vertex offset (OpenGL
+    // below 3.2).
+    std::unique_ptr<DrawDataRebaser> rebaser_;
     ShellInputQueue input_;
     std::vector<ShellInput> frame_input_;
 

@@ -1,12 +1,16 @@
 #include "framework/gui/editor_shell.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/pixel_probe.h"
 #include "support/placeholder_editor.h"
 #include "support/temp_dir.h"
@@ -214,6 +218,71 @@ TEST(EditorWindowSize, AHostsSizeIsKeptWithinTheWindowStatesLimits) {
         EXPECT_EQ(adjusted, c.adjusted)
             << c.requested.width << "x" << c.requested.height << " at " << c.scale;
     }
+}
+
+// 200 x 100 rectangles of 3 x 3 points, 5 apart, each of its own colour:
+// 80,000 vertices in the window's one draw list, past what 16-bit indices
+// reach. Each rectangle's middle pixel must show its colour. Gives the
+// OpenGL version the frame was drawn with (320 for 3.2).
+int draw_a_frame_past_16_bit_indices(PlaceholderEditor& editor, ParamSetter& setter) {
+    constexpr int COLUMNS = 200, ROWS = 100;
+    auto colour = [](int column, int row) {
+        return RgbaPixel{std::uint8_t(40 + column), std::uint8_t(40 + 2 * row), 90, 255};
+    };
+    int gl_version = 0;
+    editor.state.during_update = [&](EditorFrameContext&) {
+        GLint major = 0, minor = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        gl_version = major * 100 + minor * 10;
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        for (int row = 0; row < ROWS; ++row) {
+            for (int column = 0; column < COLUMNS; ++column) {
+                const float x = 5.f * float(column), y = 5.f * float(row);
+                const RgbaPixel c = colour(column, row);
+                list->AddRectFilled(ImVec2(x, y), ImVec2(x + 3.f, y + 3.f), IM_COL32(c.r, c.g, c.b, 255));
+            }
+        }
+    };
+    EditorShell shell(editor, setter);
+    std::string error;
+    EXPECT_TRUE(shell.open_top_level("test", error)) << error;
+    const RgbaImage image = shell.capture_frame();
+    EXPECT_EQ(image.width, 1080);
+    int wrong = 0;
+    for (int row = 0; row < ROWS; ++row) {
+        for (int column = 0; column < COLUMNS; ++column) {
+            const int x = 5 * column + 1, y = 5 * row + 1;
+            if (image.width == 0 || !near(image.at(x, y), colour(column, row))) {
+                if (++wrong <= 3)
+                    ADD_FAILURE() << "rectangle " << column << ", " << row << ": " << text(image.at(x, y));
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Between the rectangles the window's fill shows.
+    EXPECT_TRUE(near(image.at(999, 499), L::CENTRAL)) << text(image.at(999, 499));
+    return gl_version;
+}
+
+TEST_F(EditorShellTest, AFramePast65535VerticesDrawsWholeOnEveryOpenGl) {
+    // OpenGL 3.2 and later draw from vertex offsets.
+    EXPECT_GE(draw_a_frame_past_16_bit_indices(editor, setter), 320);
+    // An older OpenGL, in a copy of this program: Mesa reads its version
+    // override once per process.
+    test::TempDir logs;
+    const test::RunResult child = test::run_program(
+        "/proc/self/exe",
+        {"--gtest_also_run_disabled_tests",
+         "--gtest_filter=EditorShellTest.DISABLED_OnOpenGl30AFramePast65535VerticesDrawsWhole"},
+        {{"MESA_GL_VERSION_OVERRIDE", "3.0"}}, logs.path(), std::chrono::seconds(60));
+    EXPECT_EQ(child.status, 0) << child.output << child.error;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output << child.error;
+}
+
+// Run by the test above with Mesa's OpenGL held at 3.0.
+TEST_F(EditorShellTest, DISABLED_OnOpenGl30AFramePast65535VerticesDrawsWhole) {
+    EXPECT_EQ(draw_a_frame_past_16_bit_indices(editor, setter), 300);
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ HeadlessGui::HeadlessGui(Options options) {
     io.LogFilename = nullptr;
     io.DisplaySize = options.display;
     io.DeltaTime = FRAME_SECONDS;
+    // As the window shell's renderer does: a draw list past 65,535 vertices
+    // goes on from a vertex offset instead of aborting.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key_code(ImGuiKey(key));
     if (options.load_fonts) {
         options.load_fonts(*io.Fonts);
