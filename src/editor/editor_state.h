@@ -70,6 +70,15 @@ inline constexpr float INITIAL_UI_SCALE = 0.8f;
 template <class T>
 using SharedGuarded = std::shared_ptr<Guarded<T>>;
 
+// The MIDI device drop-down's list of input ports, as last read from the
+// system.
+struct MidiPortNames {
+    // The readable port names, in the system's order.
+    std::vector<std::string> names;
+    // Why the system's MIDI could not be read at all; empty when it could.
+    std::string unavailable;
+};
+
 struct EditorState {
     EditorState() = default;
     EditorState(const EditorState&) = delete;
@@ -141,7 +150,7 @@ struct EditorState {
     SharedFlag auto_scale_off;
     ChannelNameStore channel_names;
     Guarded<std::optional<ChannelPattern>> range_clipboard;
-    Guarded<std::vector<std::string>> midi_port_names;
+    Guarded<MidiPortNames> midi_port_names;
     Guarded<UndoHistory> undo_history;
     // The project text taken at the last pointer press, until the release.
     Guarded<std::optional<ProjectSnapshot>> pending_snapshot;

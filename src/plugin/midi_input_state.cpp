@@ -1,7 +1,5 @@
 #include "plugin/midi_input_state.h"
 
-#include <algorithm>
-
 #include "framework/midi/midi_ports.h"
 #include "plugin/control_change.h"
 
@@ -18,7 +16,7 @@ bool is_note(const std::uint8_t* bytes, std::size_t size) {
 
 MidiInputSystem system_midi_input() {
     return {
-        .list_ports = [] { return list_midi_input_ports(); },
+        .list_ports = [] { return list_midi_ports(MidiDirection::Input); },
         .open_port =
             [](std::string_view name, MidiMessageHandler handler) {
                 return open_midi_input_port(name, DEVICE_INPUT_PORT_NAME, std::move(handler));
@@ -44,8 +42,7 @@ void connect_midi_input(MidiInputState& state, std::string_view port_name, const
     // The old port closes first: its thread has left the callback before a
     // new one can start feeding the same note queue.
     disconnect_midi_input(state);
-    const std::vector<std::string> ports = state.system.list_ports();
-    if (std::find(ports.begin(), ports.end(), port_name) == ports.end()) {
+    if (!find_midi_port(state.system.list_ports(), port_name)) {
         state.error = "MIDI port '" + std::string(port_name) + "' not found";
         return;
     }

@@ -26,6 +26,7 @@
 
 #include "framework/midi/midi_input_port.h"
 #include "framework/midi/midi_message_queue.h"
+#include "framework/midi/midi_ports.h"
 #include "plugin/midi_cc_learn.h"
 #include "util/guarded.h"
 #include "util/result.h"
@@ -38,9 +39,10 @@ inline constexpr std::size_t DEVICE_NOTE_CAPACITY = 1024;
 inline constexpr std::string_view DEVICE_INPUT_PORT_NAME = "midi_input";
 
 // The system's MIDI inputs: listing and opening ports. The instance uses the
-// ALSA sequencer; tests put a fake device in its place.
+// ALSA sequencer; tests put a fake device in its place. A list that could not
+// be read at all (no MIDI system) is empty and says why.
 struct MidiInputSystem {
-    std::function<std::vector<std::string>()> list_ports;
+    std::function<MidiPortList()> list_ports;
     std::function<Result<std::unique_ptr<MidiInputPort>>(std::string_view name, MidiMessageHandler handler)>
         open_port;
 };

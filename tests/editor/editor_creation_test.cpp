@@ -98,7 +98,7 @@ TEST(EditorCreation, ANewEditorStateHoldsItsFirstValues) {
     EXPECT_EQ(*s.range_clipboard.lock(), std::nullopt);
     EXPECT_EQ(*s.undo_history.lock(), UndoHistory{});
     EXPECT_EQ(*s.pending_snapshot.lock(), std::nullopt);
-    EXPECT_TRUE(s.midi_port_names.lock()->empty());
+    EXPECT_TRUE(s.midi_port_names.lock()->names.empty());
     EXPECT_EQ(*s.draw_config.lock(), default_draw_config());
     EXPECT_EQ(*s.slice_markers->lock(), SliceMarkers{});
     {

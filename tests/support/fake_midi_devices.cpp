@@ -24,7 +24,17 @@ private:
 
 MidiInputSystem FakeMidiDevices::system() {
     return {
-        .list_ports = [this] { return ports; },
+        .list_ports =
+            [this] {
+                ++lists;
+                MidiPortList list;
+                if (no_system) {
+                    list.error = *no_system;
+                    return list;
+                }
+                for (std::size_t i = 0; i < ports.size(); ++i) list.ports.push_back({unsigned(i), ports[i]});
+                return list;
+            },
         .open_port = [this](std::string_view name,
                             MidiMessageHandler handler) -> Result<std::unique_ptr<MidiInputPort>> {
             if (refuse) return Result<std::unique_ptr<MidiInputPort>>::failure(*refuse);

@@ -35,7 +35,9 @@ public:
     bool is_open() const { return live_ != nullptr; }
 
     std::vector<std::string> ports;
-    std::optional<std::string> refuse;  // the reason the next opens fail
+    std::optional<std::string> refuse;     // the reason the next opens fail
+    std::optional<std::string> no_system;  // lists nothing, for this reason
+    int lists = 0;                         // how often the ports were listed
     int opens = 0;
     int closes = 0;
     std::string last_opened;

@@ -1,5 +1,8 @@
 #include "editor/midi/midi_device_choice.h"
 
+#include <utility>
+
+#include "framework/midi/midi_ports.h"
 #include "util/utf8_text.h"
 
 namespace varek {
@@ -12,8 +15,15 @@ MidiInputSystem midi_system(EditorState& state) {
     return device->system;
 }
 
-std::vector<std::string> read_port_names(const MidiInputSystem& system) {
-    return system.list_ports ? system.list_ports() : std::vector<std::string>{};
+MidiPortNames read_port_names(const MidiInputSystem& system) {
+    MidiPortNames read;
+    if (!system.list_ports) return read;
+    MidiPortList list = system.list_ports();
+    for (MidiPort& port : list.ports) {
+        if (!port.name.empty()) read.names.push_back(std::move(port.name));
+    }
+    read.unavailable = std::move(list.error);
+    return read;
 }
 
 }  // namespace
@@ -29,10 +39,18 @@ MidiDeviceView midi_device_view(EditorState& state) {
     return {device->device_name, device->error};
 }
 
-std::vector<std::string> midi_menu_port_names(EditorState& state) {
+bool midi_ports_listing_due(bool menu_opening, const MidiPortNames& kept) {
+    return menu_opening && kept.names.empty();
+}
+
+MidiPortNames midi_menu_port_names(EditorState& state, bool menu_opening) {
+    {
+        const auto names = state.midi_port_names.lock();
+        if (!midi_ports_listing_due(menu_opening, *names)) return *names;
+    }
     const MidiInputSystem system = midi_system(state);
     auto names = state.midi_port_names.lock();
-    if (names->empty()) *names = read_port_names(system);
+    *names = read_port_names(system);
     return *names;
 }
 

@@ -31,9 +31,18 @@ struct MidiDeviceView {
 };
 MidiDeviceView midi_device_view(EditorState& state);
 
-// The drop-down's port names: the kept list, read from the system first
-// when it is empty.
-std::vector<std::string> midi_menu_port_names(EditorState& state);
+// The drop-down's line, under "-- none --", when the system's MIDI cannot
+// be read at all (no ALSA sequencer); its hover text says why.
+inline constexpr std::string_view NO_MIDI_SYSTEM_TEXT = "No MIDI system available";
+
+// Any thread. Whether the drop-down reads the system's ports: as it opens
+// (`menu_opening`, its first frame) with an empty list, never while it
+// stays open. A list that was read stays until the refresh button.
+bool midi_ports_listing_due(bool menu_opening, const MidiPortNames& kept);
+
+// The drop-down's port list: the kept one, read from the system first when
+// midi_ports_listing_due says so.
+MidiPortNames midi_menu_port_names(EditorState& state, bool menu_opening);
 // The refresh button: the kept list read again from the system.
 void refresh_midi_port_names(EditorState& state);
 

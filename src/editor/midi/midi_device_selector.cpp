@@ -30,13 +30,17 @@ bool menu_item(const std::string& text, bool selected) {
     return clicked;
 }
 
-// Runs only while the drop-down is open.
+// Runs only while the drop-down is open, inside its window.
 void midi_device_items(EditorState& state, const std::string& current) {
-    const std::vector<std::string> names = midi_menu_port_names(state);
+    const MidiPortNames ports = midi_menu_port_names(state, ImGui::IsWindowAppearing());
     if (menu_item("-- none --", current.empty())) choose_no_midi_device(state);
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!ports.unavailable.empty()) {
+        styled_label(NO_MIDI_SYSTEM_TEXT, HEADER_TITLE_GREY);
+        hover_text(ports.unavailable.c_str());
+    }
+    for (std::size_t i = 0; i < ports.names.size(); ++i) {
         ImGui::PushID(int(i));
-        if (menu_item(names[i], names[i] == current)) choose_midi_device(state, names[i]);
+        if (menu_item(ports.names[i], ports.names[i] == current)) choose_midi_device(state, ports.names[i]);
         ImGui::PopID();
     }
 }

@@ -2,7 +2,16 @@
 
 #include <rtmidi/RtMidi.h>
 
+// alsa-lib 1.2.8 declares snd_lib_error_set_local outside its C linkage block.
+extern "C" {
+#include <alsa/asoundlib.h>
+}
+
+#include <cstdarg>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "framework/midi/rtmidi_support.h"
 
@@ -12,9 +21,42 @@ namespace {
 
 constexpr const char* UNREADABLE_PORT_NAME = "the port's name could not be read";
 
+void ignore_alsa_error(const char*, int, const char*, int, const char*, va_list) {}
+
+// ALSA prints its own error lines on standard error, which a plug-in shares
+// with its host. While this thread lists ports they go nowhere: the handler
+// is this thread's own, so the host's (and its other threads') stay as they
+// were.
+class QuietAlsaErrors {
+public:
+    QuietAlsaErrors() : previous_(snd_lib_error_set_local(ignore_alsa_error)) {}
+    ~QuietAlsaErrors() { snd_lib_error_set_local(previous_); }
+    QuietAlsaErrors(const QuietAlsaErrors&) = delete;
+    QuietAlsaErrors& operator=(const QuietAlsaErrors&) = delete;
+
+private:
+    snd_local_error_handler_t previous_;
+};
+
+// Why the ALSA sequencer does not open, or nothing when it does. RtMidi
+// prints a sequencer that fails to open on standard error before any error
+// callback of ours can be set, so it is asked only after this.
+std::optional<std::string> sequencer_unavailable() {
+    snd_seq_t* sequencer = nullptr;
+    const int result = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    if (result < 0) return std::string("the ALSA sequencer could not be opened: ") + snd_strerror(result);
+    snd_seq_close(sequencer);
+    return std::nullopt;
+}
+
 template <class Device>
 MidiPortList list_ports_of() {
     MidiPortList list;
+    const QuietAlsaErrors quiet;
+    if (auto reason = sequencer_unavailable()) {
+        list.error = std::move(*reason);
+        return list;
+    }
     try {
         Device device(RtMidi::LINUX_ALSA, "varek port list");
         device.setErrorCallback(ignore_rtmidi_errors);

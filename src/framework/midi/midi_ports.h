@@ -1,7 +1,8 @@
 #pragma once
 // The system's MIDI ports, through RtMidi on the ALSA sequencer. Without a
 // sequencer (no /dev/snd/seq, as in many containers) every list is empty
-// and says why; nothing here throws.
+// and says why; nothing here throws, and listing writes nothing on standard
+// error (neither ALSA's lines nor RtMidi's).
 //
 // Threads: any thread but the audio thread (each call opens a sequencer
 // client of its own).

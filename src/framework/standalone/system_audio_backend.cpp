@@ -1,7 +1,12 @@
 #include "framework/standalone/system_audio_backend.h"
 
-#include <alsa/asoundlib.h>
 #include <rtaudio/RtAudio.h>
+
+// alsa-lib 1.2.8 declares snd_lib_error_set_local outside its C linkage block
+// (framework/midi/midi_ports.cpp calls it; a batch may compile both files).
+extern "C" {
+#include <alsa/asoundlib.h>
+}
 
 #include <algorithm>
 

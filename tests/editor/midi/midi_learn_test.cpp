@@ -91,7 +91,7 @@ TEST(MidiDeviceSelector, ChoosingADeviceConnectsItAndAFailureShowsTheWarning) {
 
     // Refresh reads the system again; "-- none --" clears the warning.
     e.h.click("⟳##midi_refresh");
-    EXPECT_EQ(*e.h.state().midi_port_names.lock(), std::vector<std::string>{"Keys"});
+    EXPECT_EQ(e.h.state().midi_port_names.lock()->names, std::vector<std::string>{"Keys"});
     e.h.click("##midi_device");
     EXPECT_EQ(e.find("Pads"), nullptr);
     e.h.click("-- none --");
@@ -100,18 +100,102 @@ TEST(MidiDeviceSelector, ChoosingADeviceConnectsItAndAFailureShowsTheWarning) {
     EXPECT_FALSE(e.h.plugin().midi_connection->lock()->error);
 }
 
-TEST(MidiDeviceSelector, WithoutASequencerTheListIsEmptyAndNothingBreaks) {
+// How many widgets of the last frame are of `kind` / carry `text`.
+std::size_t count_kind(EditorHarness& h, std::string_view kind) {
+    std::size_t count = 0;
+    for (const WidgetRecord& record : h.gui().widgets().records()) count += record.kind == kind;
+    return count;
+}
+std::size_t count_text(EditorHarness& h, std::string_view text) {
+    std::size_t count = 0;
+    for (const WidgetRecord& record : h.gui().widgets().records()) count += record.text == text;
+    return count;
+}
+
+TEST(MidiDeviceChoice, PortsAreListedOnlyAsTheDropDownOpensWithAnEmptyList) {
+    struct Case {
+        bool opening;
+        std::vector<std::string> kept;
+        std::string unavailable;
+        bool due;
+    };
+    const Case cases[] = {
+        {true, {}, "", true},              // first opening, or nothing was there
+        {true, {}, "no sequencer", true},  // the system may have come back
+        {true, {"Pads"}, "", false},       // kept until refreshed
+        {false, {}, "", false},            // the drop-down stays open
+        {false, {}, "no sequencer", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(midi_ports_listing_due(c.opening, MidiPortNames{c.kept, c.unavailable}), c.due)
+            << c.opening << " " << c.kept.size() << " " << c.unavailable;
+    }
+}
+
+TEST(MidiDeviceSelector, TheDropDownListsThePortsOnceAsItOpensAndOnRefreshOnly) {
+    for (const bool with_ports : {true, false}) {
+        SCOPED_TRACE(with_ports ? "two ports" : "no ports");
+        Editor e(with_ports ? std::vector<std::string>{"Pads", "Keys"} : std::vector<std::string>{});
+        EXPECT_EQ(e.devices.lists, 0);
+        e.h.click("##midi_device");
+        e.h.frame(30);  // open all along
+        ASSERT_NE(e.find("-- none --"), nullptr);
+        EXPECT_EQ(e.devices.lists, 1);
+        EXPECT_EQ(count_kind(e.h, "combo_item"), with_ports ? 3u : 1u);
+        EXPECT_EQ(e.find(NO_MIDI_SYSTEM_TEXT), nullptr);  // a system without ports is still a system
+
+        e.h.click("-- none --");  // closes it
+        e.h.frame();
+        EXPECT_EQ(e.find("-- none --"), nullptr);
+        e.h.click("##midi_device");
+        e.h.frame(5);
+        // A kept list stays; an empty one is read again at the next opening.
+        EXPECT_EQ(e.devices.lists, with_ports ? 1 : 2);
+        e.h.click("-- none --");
+        e.h.click("⟳##midi_refresh");
+        e.h.frame(5);
+        EXPECT_EQ(e.devices.lists, with_ports ? 2 : 3);
+    }
+}
+
+TEST(MidiDeviceSelector, WithoutAMidiSystemTheDropDownSaysSoOnce) {
+    Editor e(std::vector<std::string>{});
+    e.devices.no_system = "the ALSA sequencer could not be opened: No such file or directory";
+    e.h.click("##midi_device");
+    e.h.frame(30);
+    EXPECT_EQ(e.devices.lists, 1);
+    EXPECT_EQ(count_kind(e.h, "combo_item"), 1u);
+    EXPECT_EQ(count_text(e.h, NO_MIDI_SYSTEM_TEXT), 1u);
+    EXPECT_EQ(e.h.state().midi_port_names.lock()->unavailable, *e.devices.no_system);
+
+    // The system came back: the next opening finds its ports and says nothing more.
+    e.devices.no_system.reset();
+    e.devices.ports = {"Pads"};
+    e.h.click("-- none --");
+    e.h.click("##midi_device");
+    e.h.frame();
+    EXPECT_EQ(count_text(e.h, NO_MIDI_SYSTEM_TEXT), 0u);
+    EXPECT_NE(e.find("Pads"), nullptr);
+}
+
+TEST(MidiDeviceSelector, WithoutASequencerTheListIsEmptyNothingBreaksAndNothingIsPrinted) {
     if (access("/dev/snd/seq", F_OK) == 0) GTEST_SKIP() << "this machine has an ALSA sequencer";
     EditorHarness h;  // the instance's own system: the ALSA sequencer
     h.frame();
+    testing::internal::CaptureStderr();
     h.click("##midi_device");
-    EXPECT_NE(h.gui().widgets().find("-- none --"), nullptr);
-    std::size_t items = 0;
-    for (const WidgetRecord& record : h.gui().widgets().records()) items += record.kind == "combo_item";
-    EXPECT_EQ(items, 1u);
-    EXPECT_TRUE(h.state().midi_port_names.lock()->empty());
+    h.frame(30);
+    const std::size_t items = count_kind(h, "combo_item");
+    const std::size_t notices = count_text(h, NO_MIDI_SYSTEM_TEXT);
+    h.click("-- none --");
     h.click("⟳##midi_refresh");
     h.frame();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(items, 1u);
+    EXPECT_EQ(notices, 1u);
+    EXPECT_TRUE(h.state().midi_port_names.lock()->names.empty());
+    EXPECT_NE(h.state().midi_port_names.lock()->unavailable, "");
     EXPECT_EQ(h.widget("##midi_device").text, "none");
     h.close();
 }

@@ -34,6 +34,18 @@ TEST(MidiPorts, UnknownPortsAreRefusedWithTheListOfPortsOrTheReason) {
     }
 }
 
+TEST(MidiPorts, ListingPrintsNothingOnStandardError) {
+    // ALSA and RtMidi would print their own lines for each try; a plug-in
+    // shares standard error with its host.
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        list_midi_ports(MidiDirection::Input);
+        list_midi_ports(MidiDirection::Output);
+        list_midi_input_ports();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(MidiPorts, TheUnknownPortMessageListsEachPortOrWhyItsNameIsMissing) {
     MidiPortList list;
     list.ports = {{0, "Midi Through:Midi Through Port-0 14:0"}, {1, ""}, {2, "Pads:Pads MIDI 1 24:0"}};
