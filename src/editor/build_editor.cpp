@@ -34,6 +34,8 @@ std::unique_ptr<EditorState> build_editor_state(DrumPlugin& plugin, const Editor
     s.midi_cc_learn = plugin.midi_cc_learn;
     s.live_meters = plugin.meters;
     s.midi_input = plugin.midi_connection;
+    s.sample_overviews = plugin.sample_overviews;
+    s.sample_loader = plugin.sample_loader;
 
     // The editor's own cells.
     s.current_pattern = new_shared_index(engine.current_pattern->load(std::memory_order_relaxed));
@@ -41,7 +43,6 @@ std::unique_ptr<EditorState> build_editor_state(DrumPlugin& plugin, const Editor
     s.file_results = std::make_shared<FileResultQueue>();
     s.layer_clipboard = std::make_shared<Guarded<std::optional<ParsedPatch>>>();
     s.host_sample_rate = std::make_shared<Guarded<float>>(engine.sample_rate);
-    s.sample_overviews = std::make_shared<SampleOverviewStore>();
     s.slice_markers = std::make_shared<Guarded<SliceMarkers>>();
 
     s.sound_generator = sound_generator_state_from(services.load_settings(), services.save_settings);

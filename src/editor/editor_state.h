@@ -17,7 +17,8 @@
 //     (atomics), `patterns` (the audio thread only try-locks it), the MIDI
 //     learn cells, live_meters and kalidraw_metrics (written by it);
 //   - with workers: the text-to-sound queues, file_results, the export
-//     cells, sample_overviews, and params, patterns, song for an export;
+//     cells, sample_overviews, sample_loader, and params, patterns, song for
+//     an export;
 //   - `song` is also written by the engine's song worker.
 // A lock whose holder failed (Guarded's "abandoned") makes the frame skip the
 // step that needed it; the state is never rebuilt.
@@ -51,6 +52,7 @@
 #include "patch/parsed_patch.h"
 #include "plugin/drum_plugin.h"
 #include "plugin/midi_cc_learn.h"
+#include "plugin/sample_file_loader.h"
 #include "project/project.h"
 #include "project/project_stores.h"
 #include "project/project_text_cache.h"
@@ -129,7 +131,10 @@ struct EditorState {
     // The engine's rate when the editor was made (44100: the host activates
     // later); handed to exports.
     SharedGuarded<float> host_sample_rate;
+    // The instance's: every sample delivery writes it.
     std::shared_ptr<SampleOverviewStore> sample_overviews;
+    // The instance's loader of the samples an opened song names.
+    std::shared_ptr<SampleFileLoader> sample_loader;
     SliceMarkerStore slice_markers;
     // The sample slots whose slice editor window is open.
     SliceEditorWindows slice_editor;

@@ -12,9 +12,8 @@ bool load_sample_slot(EditorState& state, std::size_t slot, const std::string& p
     Result<MonoAudio> audio = reject_empty_sample(decode(std::filesystem::path(path)));
     if (!audio.ok()) return false;
     // The caller restores the slot's path itself, with the rest of the project.
-    deliver_slot_sample({state.sample_overviews, nullptr, state.command_tx}, slot / 2, slot % 2,
-                        std::move(audio).value(), std::nullopt);
-    return true;
+    return deliver_slot_sample({state.sample_overviews, nullptr, state.command_tx}, slot / 2, slot % 2,
+                               std::move(audio).value(), std::nullopt);
 }
 
 }  // namespace varek

@@ -22,8 +22,9 @@ using SampleFileDecoder = std::function<Result<MonoAudio>(const std::filesystem:
 
 // Slot k is channel k / 2, noise layer k mod 2. The overview is stored first,
 // then the audio is queued (record flag off). False when the file does not
-// decode, or decodes to no samples: nothing changes then, the slot keeps its
-// audio and overview.
+// decode, decodes to no samples, or would make the instance's samples pass
+// MAX_HELD_SAMPLE_FRAMES: nothing changes then, the slot keeps its audio and
+// overview.
 bool load_sample_slot(EditorState& state, std::size_t slot, const std::string& path,
                       const SampleFileDecoder& decode);
 

@@ -69,6 +69,12 @@ void watch_shared_state(EditorContext& ui, EditorState& state) {
     watch_queue(watch, state.sound_generator.generation_results);
     watch_queue(watch, state.sound_generator.test_results);
     if (state.sample_overviews) watch_cell(ui, state.sample_overviews->deliveries);
+    if (state.sample_loader) {
+        auto read = [](const void* source) {
+            return static_cast<const SampleFileLoader*>(source)->notice_changes();
+        };
+        watch.watch(state.sample_loader.get(), read, read(state.sample_loader.get()));
+    }
     if (state.kalidraw) {
         auto read = [](const void* source) {
             return static_cast<const KalidrawBridgeHandle*>(source)->statuses_published();

@@ -3,7 +3,8 @@
 // the parameter tree, whichever panel shows it: every parameter write (the
 // host's, automation's, a restored state's), the engine's positions, flags
 // and pattern or song writes, MIDI learning, and the workers' results
-// (dialogs and exports, text-to-sound, sample loads, the drawing bridge).
+// (dialogs and exports, text-to-sound, sample loads and the sample loader's
+// notice, the drawing bridge).
 // Registered at the start of each frame, before any panel reads them, so a
 // change made while the frame draws brings the next one.
 //

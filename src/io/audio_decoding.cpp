@@ -215,6 +215,10 @@ enum class DecodeStep { Go, Skip, End, Fail };
 }  // namespace
 
 Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
+    return load_audio_mono_within(path, DecodeLimits{});
+}
+
+Result<MonoAudio> load_audio_mono_within(const std::filesystem::path& path, const DecodeLimits& limits) {
     using Failure = Result<MonoAudio>;
     if (const Result<const FfmpegLibrary*> library = load_ffmpeg(); !library)
         return Failure::failure(std::string(FFMPEG_MISSING_TEXT) + library.error());
@@ -288,7 +292,10 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
 
     MonoAudio audio;
     audio.sample_rate = static_cast<float>(stream->codecpar->sample_rate);
-    const std::size_t most_frames = frame_limit(stream->codecpar->sample_rate);
+    const std::size_t file_limit = frame_limit(stream->codecpar->sample_rate);
+    const std::size_t most_frames = std::min(file_limit, limits.max_frames);
+    const std::string_view too_long =
+        most_frames < file_limit ? HELD_SAMPLES_FULL_TEXT : DECODED_TOO_LONG_TEXT;
     audio.samples.reserve(expected_frames(*stream, st.st_size, most_frames));
     std::string error;
 
@@ -311,7 +318,7 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
             if (frame->ch_layout.nb_channels <= 0) return fail("audio track without channels");
             if (static_cast<std::size_t>(frame->nb_samples) > most_frames - audio.samples.size()) {
                 av().frame_unref(frame.get());
-                return fail(std::string(DECODED_TOO_LONG_TEXT));
+                return fail(std::string(too_long));
             }
             const bool known = append_decoded(*frame, audio.samples);
             av().frame_unref(frame.get());
@@ -320,6 +327,8 @@ Result<MonoAudio> load_audio_mono(const std::filesystem::path& path) {
     };
 
     for (;;) {
+        if (limits.cancel != nullptr && limits.cancel->load(std::memory_order_relaxed))
+            return Failure::failure(std::string(DECODE_CANCELLED_TEXT));
         const int read = av().read_frame(format.get(), packet.get());
         if (read < 0) {
             if (ends_stream(read)) break;

@@ -4,6 +4,7 @@
 // whatever else the installed libavformat reads); nothing is resampled, the
 // caller keeps the rate with the samples.
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
@@ -32,6 +33,24 @@ inline constexpr float MAX_DECODED_MAGNITUDE = 32768.f;
 // load (io/ffmpeg_library.h): the file is never opened.
 inline constexpr std::string_view FFMPEG_MISSING_TEXT = "FFmpeg could not be loaded: ";
 
+// The most sample frames an instance holds in its 16 slots together (each
+// sample that several slots share counted once): 1 GiB of samples, room
+// for two of the longest files and a kit's worth of ordinary ones.
+inline constexpr std::size_t MAX_HELD_SAMPLE_FRAMES = std::size_t{1} << 28;
+inline constexpr std::string_view HELD_SAMPLES_FULL_TEXT =
+    "the samples loaded together would take more than 1 GB";
+inline constexpr std::string_view DECODE_CANCELLED_TEXT = "decoding abandoned";
+
+// What one decode may take besides the file's own limit.
+struct DecodeLimits {
+    // Raised by another thread: the decode stops at its next packet and
+    // fails with DECODE_CANCELLED_TEXT.
+    const std::atomic<bool>* cancel = nullptr;
+    // Room left among the samples held: a decode that passes it fails with
+    // HELD_SAMPLES_FULL_TEXT (unless the file's own limit comes first).
+    std::size_t max_frames = MAX_HELD_SAMPLE_FRAMES;
+};
+
 struct MonoAudio {
     std::vector<float> samples;  // one value per frame: the mean of its channels
     float sample_rate = 0.f;     // the track's own rate in hertz
@@ -52,5 +71,8 @@ struct MonoAudio {
 // rate", and DECODED_TOO_LONG_TEXT as soon as the decoded frames pass the
 // limit above. Holds no state; several threads may call it at once.
 Result<MonoAudio> load_audio_mono(const std::filesystem::path& path);
+
+// Worker threads. load_audio_mono within `limits`.
+Result<MonoAudio> load_audio_mono_within(const std::filesystem::path& path, const DecodeLimits& limits);
 
 }  // namespace varek

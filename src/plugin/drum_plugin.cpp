@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/synth/layer_morph.h"
-#include "engine/synth/slot_sample_loading.h"
 #include "engine/synth/song_worker.h"
 #include "engine/voice/voice_tail.h"
 #include "framework/log.h"
@@ -50,6 +49,9 @@ DrumPlugin::DrumPlugin(PatchRng& kit_rng) : param_changes_(make_param_change_lis
     SharedIndex current_step = new_shared_index(0);
 
     command_sender = std::make_shared<AudioCommandQueue>();
+    sample_overviews = std::make_shared<SampleOverviewStore>();
+    sample_loader =
+        std::make_shared<SampleFileLoader>(SlotSampleTargets{sample_overviews, nullptr, command_sender});
 
     auto [song_buffer_in, song_buffer_out] = make_song_buffer();
     song_input = std::move(song_buffer_in);
@@ -102,14 +104,17 @@ double DrumPlugin::tail_from_params() const {
 }
 
 void DrumPlugin::load_sample_files() {
-    for (const SlotSampleFailure& failure : queue_slot_samples(*params->sample_paths, *command_sender)) {
-        log_message(LogLevel::Warning, "Sample for channel " + std::to_string(failure.slot / 2 + 1) +
-                                           " noise layer " + std::to_string(failure.slot % 2 + 1) +
-                                           " not loaded: " + failure.path + ": " + failure.error);
+    SlotFileNames files;
+    {
+        std::lock_guard lock(params->sample_paths->mutex);
+        files = params->sample_paths->paths;
     }
+    sample_loader->load(files);
 }
 
 DrumPlugin::~DrumPlugin() {
+    // First, so that no decode goes on while the rest goes.
+    sample_loader.reset();
     // The device's thread is RtMidi's: closing the port joins it, whoever
     // else still holds the connection's holder.
     disconnect_midi_input(*midi_connection->lock());

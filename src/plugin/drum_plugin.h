@@ -16,7 +16,8 @@
 //   - zeroed meters and drawing-bridge metrics;
 //   - the engine at 44100 Hz until the host activates the instance;
 //   - the parameter tree with a random kit (plugin/initial_kit.h);
-//   - MIDI learning with nothing mapped and no MIDI device open.
+//   - MIDI learning with nothing mapped and no MIDI device open;
+//   - no sample in any slot, and the sample loader's thread not yet started.
 //
 // Notes from the MIDI input device play like the host's, at the start of
 // the block that follows their arrival.
@@ -24,8 +25,9 @@
 // The engine's own handles of the flags, transport cells and fill flag are
 // the only ones: the editor takes them from the engine.
 //
-// Destroying the instance stops and joins every thread it owns (the song
-// worker); nothing it started outlives it.
+// Destroying the instance stops and joins every thread it owns (the sample
+// loader, abandoning a decode in flight, and the song worker); nothing it
+// started outlives it.
 
 #include <atomic>
 #include <memory>
@@ -41,6 +43,7 @@
 #include "params/plugin_params.h"
 #include "plugin/midi_cc_learn.h"
 #include "plugin/midi_input_state.h"
+#include "plugin/sample_file_loader.h"
 #include "randomizer/patch_rng.h"
 #include "util/guarded.h"
 
@@ -60,9 +63,9 @@ public:
     // Init thread (tests, tools). The same with the kit drawn from `kit_rng`.
     explicit DrumPlugin(PatchRng& kit_rng);
 
-    // Main thread (the host's instance destruction). Closes the MIDI input
-    // device, then drops the engine, which closes the song-edit channel and
-    // joins the song worker.
+    // Main thread (the host's instance destruction). Stops the sample
+    // loader, closes the MIDI input device, then drops the engine, which
+    // closes the song-edit channel and joins the song worker.
     ~DrumPlugin();
 
     DrumPlugin(const DrumPlugin&) = delete;
@@ -94,11 +97,12 @@ public:
     // a stop) silences every channel with its tails (SynthEngine::clear_sound).
     void clear_sound() { engine->clear_sound(); }
     // Main thread, after a host or editor state was restored (any thread but
-    // the audio thread). Decodes the file of every sample slot with a path
-    // and hands it to the engine through the command queue, which takes it at
-    // its next block. A file that is missing or does not decode leaves its
-    // slot as it was, with a log line; the stored paths never change, so the
-    // next save names the file again. Blocks while it decodes.
+    // the audio thread). Hands the file of every sample slot with a path to
+    // the sample loader and returns: each decodes on the loader's thread and
+    // goes to the engine through the command queue, which takes it at its
+    // next block. A file that is missing or does not decode leaves its slot
+    // as it was, with a log line and a line in the loader's notice; the
+    // stored paths never change, so the next save names the file again.
     void load_sample_files();
     // Any thread. How long the instrument can go on sounding after its last
     // note, in seconds (engine/voice/voice_tail.h): from the records the
@@ -111,6 +115,12 @@ public:
     std::unique_ptr<SynthEngine> engine;
     // Sample loads and auditions from the editor, its workers and tools.
     std::shared_ptr<AudioCommandQueue> command_sender;
+    // The overviews of the 16 slots and the samples behind them, which every
+    // sample delivery keeps up to date; the editor draws them.
+    std::shared_ptr<SampleOverviewStore> sample_overviews;
+    // Decodes the files a restored state or an opened song names. Shared
+    // with the editor; the instance holds it last.
+    std::shared_ptr<SampleFileLoader> sample_loader;
     std::shared_ptr<PluginParams> params;
     SongStore song_store;
     PatternChainStore pattern_chain;

@@ -78,13 +78,18 @@ void run_sound_generation(GenerationJob job) {
     if (!client) {
         return fail(ElevenLabsError{ElevenLabsErrorKind::NoApiKey, 0, {}}.display_text());
     }
+    // A path that is not UTF-8 text would be stored repaired and never found
+    // again: refused before the request costs anything.
+    const std::filesystem::path folder = samples_dir(job.settings);
+    if (!is_valid_utf8(folder.string())) {
+        return fail("Samples directory name is not valid UTF-8: " + to_valid_utf8(folder.string()));
+    }
     auto reply = client->generate_sound(job.prompt, job.duration_seconds, job.prompt_influence,
                                         job.loop_sound, job.output_format);
     if (!reply.ok()) {
         return fail(reply.error.display_text());
     }
 
-    const std::filesystem::path folder = samples_dir(job.settings);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -105,8 +110,10 @@ void run_sound_generation(GenerationJob job) {
     if (!decoded.ok()) {
         return fail("Audio decode failed: " + decoded.error());
     }
-    deliver_slot_sample({job.sample_overviews, job.sample_paths, job.commands}, job.target_channel,
-                        job.target_slot, std::move(decoded).value(), path_text);
+    if (!deliver_slot_sample({job.sample_overviews, job.sample_paths, job.commands}, job.target_channel,
+                             job.target_slot, std::move(decoded).value(), path_text)) {
+        return fail("Sample not loaded: " + std::string(HELD_SAMPLES_FULL_TEXT));
+    }
     report(job.results, true, path_text);
 }
 

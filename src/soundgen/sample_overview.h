@@ -8,10 +8,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 
+#include "engine/voice/sample_data.h"
+#include "io/audio_decoding.h"
 #include "params/sample_paths.h"
 
 namespace varek {
@@ -20,11 +23,21 @@ inline constexpr std::size_t OVERVIEW_POINTS = 256;
 
 using SampleOverview = std::array<float, OVERVIEW_POINTS>;
 
-// The editor's overviews of the 16 sample slots, shared with the threads that
-// load samples. Each writer replaces one entry under the lock.
+// The sample a slot was last given, for the instance's total.
+struct HeldSample {
+    std::weak_ptr<const SampleData> samples;  // which one: a shared one counts once
+    std::size_t frames = 0;
+};
+
+// The overviews of the instance's 16 sample slots for the editor, and the
+// samples behind them, shared with the threads that load samples. Each
+// writer replaces one slot's entries under the lock.
 struct SampleOverviewStore {
     std::mutex mutex;
     std::array<std::optional<SampleOverview>, SAMPLE_SLOT_COUNT> overviews;
+    std::array<HeldSample, SAMPLE_SLOT_COUNT> held;
+    // The most frames the slots hold together (tests lower it).
+    std::size_t held_limit = MAX_HELD_SAMPLE_FRAMES;
     // Counts each delivery, after its overview and path are in place, so the
     // editor knows to draw them.
     std::atomic<std::uint64_t> deliveries{0};

@@ -6,6 +6,7 @@
 // the same time never leave a slot with one file's overview and another's
 // sound.
 
+#include <bitset>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -37,16 +38,40 @@ struct SlotSampleTargets {
 // empty sample list becomes the failure EMPTY_SAMPLE_TEXT.
 Result<MonoAudio> reject_empty_sample(Result<MonoAudio> decoded);
 
+// A decoded sample ready for any number of slots: its samples shared, its
+// overview built once.
+struct SharedSample {
+    std::shared_ptr<const SampleData> samples;
+    float sample_rate = 0.f;
+    SampleOverview overview{};
+};
+
+// Worker or GUI thread, never the audio thread.
+SharedSample share_sample(MonoAudio audio);
+
+// Worker or GUI thread, never the audio thread. The frames a sample for
+// the slots in `replaced` may take: the store's held_limit less what the
+// other slots hold (a shared sample once), 0 when they hold more.
+std::size_t sample_frames_room(SampleOverviewStore& store, std::bitset<SAMPLE_SLOT_COUNT> replaced);
+
 // Worker or GUI thread, never the audio thread. Slot 2 x channel + layer:
 // stores the overview of `audio`, then `path` when given (kept as valid
 // UTF-8), then sends the samples (moved, not copied) with the record flag
-// off. Deliveries run one at a time, each across its three steps, and all
-// that go to one engine queue send through one producer of it (the queue
-// keeps order only per producer): so of two loads into one slot, the one
-// delivered last owns overview, path and sound together. The GUI reads the
-// overviews under their own lock, which a delivery holds only for the one
-// replacement. A closed engine side simply drops the message.
-void deliver_slot_sample(const SlotSampleTargets& targets, std::size_t channel, std::size_t noise_layer,
+// off. Refused (false, nothing changes) when the samples the slots hold
+// would pass the overviews' store's held_limit with this one; the store
+// keeps that count, so without it nothing is refused. Deliveries run one at
+// a time, each across its three steps, and all that go to one engine queue
+// send through one producer of it (the queue keeps order only per
+// producer): so of two loads into one slot, the one delivered last owns
+// overview, path and sound together. The GUI reads the overviews under their
+// own lock, which a delivery holds only for the one replacement. A closed
+// engine side simply drops the message.
+bool deliver_slot_sample(const SlotSampleTargets& targets, std::size_t channel, std::size_t noise_layer,
                          MonoAudio audio, const std::optional<std::string>& path);
+
+// Worker or GUI thread, never the audio thread. The same with a sample that
+// other slots may share.
+bool deliver_shared_sample(const SlotSampleTargets& targets, std::size_t channel, std::size_t noise_layer,
+                           const SharedSample& sample, const std::optional<std::string>& path);
 
 }  // namespace varek

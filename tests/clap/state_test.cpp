@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,9 +16,11 @@
 #include "framework/params/host_param_id.h"
 #include "loaded_plugin.h"
 #include "support/busy_patterns.h"
+#include "support/child_process.h"
 #include "support/dsp_probe.h"
 #include "support/song_state.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace varek::test {
 namespace {
@@ -86,31 +93,62 @@ void write_sine_wav(const std::filesystem::path& path, std::uint32_t rate, std::
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The 1 kHz level of channel 1's output port over the first 100 ms after a
-// note on channel 1, in an instance restored from `state` at 48 kHz.
-double sample_level_after_restore(const std::string& state) {
-    LoadedInstance restored;
-    EXPECT_TRUE(restored.load_state(state));
-    EXPECT_TRUE(restored.start(48000.0, 480));
+// The 1 kHz level of channel 1's output port over the 100 ms after a note
+// on channel 1, in a started instance.
+double hit_level(LoadedInstance& instance) {
     const auto stopped = clap_transport(false, 120.0, 0.0);
     ClapInputEvents note;
     note.note_on(0, 36, 1.0);
     std::vector<float> heard;
     for (int block = 0; block < 10; ++block) {
-        restored.run(480, &stopped, block == 0 ? &note : nullptr);
-        const float* left = restored.audio().output(1, 0);
+        instance.run(480, &stopped, block == 0 ? &note : nullptr);
+        const float* left = instance.audio().output(1, 0);
         heard.insert(heard.end(), left, left + 480);
     }
     return goertzel_amplitude(heard, 1000.0, 48000.0);
 }
 
-// A project reopened in a host plays the samples its state names; a file
-// gone since is logged by its path and its path is kept for the next save.
-TEST(ClapState, RestoredSamplePathsAreLoadedAndPlay) {
-    TempDir dir;
-    const std::filesystem::path sample = dir / "tone.wav";
-    write_sine_wav(sample, 48000, 48000);
+// The level a note reaches once the samples that `state` names have landed.
+// Their decode runs after the host's call; a sample that never lands leaves
+// the wait to end with silence.
+double sample_level_after_restore(const std::string& state, std::chrono::milliseconds wait = 10000ms) {
+    LoadedInstance restored;
+    EXPECT_TRUE(restored.load_state(state));
+    EXPECT_TRUE(restored.start(48000.0, 480));
+    double level = 0.0;
+    wait_until([&] { return (level = hit_level(restored)) > 0.002; }, wait);
+    return level;
+}
 
+// Standard error into a file while it lives, which a test can read at any
+// time (the plug-in's log goes there).
+class StderrToFile {
+public:
+    explicit StderrToFile(const std::filesystem::path& file) : file_(file) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrToFile() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    std::string text() const {
+        std::ifstream in(file_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
+// A state of an instance whose channel 1 plays its first sample slot alone,
+// wide open, with `paths` as its 16 sample paths (a JSON array text).
+std::string sample_state(const std::string& paths) {
     LoadedInstance saved;
     for (const std::string layer : {"_noise__", "b__noise__"}) {
         saved.set_param(layer + "level_1", 1.0);
@@ -125,33 +163,71 @@ TEST(ClapState, RestoredSamplePathsAreLoadedAndPlay) {
         saved.set_param(layer + "noise2__enable_1", 0.0);
     }
     auto state = read_plugin_state(saved.save_state());
-    ASSERT_TRUE(state);
-    const auto with_slot_0 = [&](const std::string& path) {
-        auto copy = *state;
-        std::string nulls;
-        for (int i = 0; i < 15; ++i) nulls += ",null";
-        copy.fields["sample_paths"] = "[\"" + path + "\"" + nulls + "]";
-        return write_plugin_state(copy);
-    };
+    EXPECT_TRUE(state);
+    state->fields["sample_paths"] = paths;
+    return write_plugin_state(*state);
+}
 
-    const double heard = sample_level_after_restore(with_slot_0(sample.string()));
+// The "sample_paths" text of `path` in slot 0 and no other.
+std::string slot_0(const std::string& path) {
+    std::string nulls;
+    for (int i = 0; i < 15; ++i) nulls += ",null";
+    return "[\"" + path + "\"" + nulls + "]";
+}
+
+// A project reopened in a host plays the samples its state names; a file
+// gone since is logged by its path and its path is kept for the next save.
+TEST(ClapState, RestoredSamplePathsAreLoadedAndPlay) {
+    TempDir dir;
+    const std::filesystem::path sample = dir / "tone.wav";
+    write_sine_wav(sample, 48000, 48000);
+
+    const double heard = sample_level_after_restore(sample_state(slot_0(sample.string())));
     // The kit is random, its filter too: the level varies, silence does not.
     EXPECT_GT(heard, 0.002) << "the sample plays";
 
     const std::string missing = (dir / "gone.wav").string();
-    testing::internal::CaptureStderr();
-    const double silent = sample_level_after_restore(with_slot_0(missing));
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_LT(silent, heard / 10);
-    EXPECT_NE(log.find(missing), std::string::npos) << log;
-
     LoadedInstance again;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(again.load_state(with_slot_0(missing)));
-    testing::internal::GetCapturedStderr();
+    {
+        StderrToFile log(dir / "log.txt");
+        ASSERT_TRUE(again.load_state(sample_state(slot_0(missing))));
+        EXPECT_TRUE(wait_until([&] { return log.text().find(missing) != std::string::npos; }))
+            << "the missing file is logged by its path";
+    }
+    EXPECT_TRUE(again.start(48000.0, 480));
+    EXPECT_LT(hit_level(again), heard / 10);
     auto kept = read_plugin_state(again.save_state());
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->fields.at("sample_paths").substr(0, missing.size() + 2), "[\"" + missing);
+    EXPECT_EQ(kept->fields.at("sample_paths"), slot_0(missing));
+}
+
+// Sixteen slots naming one long file (599 s at 192 kHz, just under the
+// length a sample may have): the host's call returns before the file is
+// decoded, a save straight after still names it in every slot, and the
+// sample plays once its one decode has landed.
+TEST(ClapState, AStateNamingOneLongFileEverywhereLoadsAtOnceAndItsSampleArrivesLater) {
+    TempDir dir;
+    const std::filesystem::path file = dir / "long.flac";
+    const RunResult sox = run_program("/usr/bin/sox",
+                                      {"-D", "-n", "-r", "192000", "-b", "16", "-c", "1", file.string(),
+                                       "synth", "1", "sine", "1000", "vol", "0.5", "pad", "0", "598"},
+                                      {}, dir.path());
+    ASSERT_TRUE(sox.status == 0) << sox.error;
+    std::string paths = "[";
+    for (std::size_t k = 0; k < 16; ++k) paths += (k == 0 ? "\"" : ",\"") + file.string() + "\"";
+    paths += "]";
+
+    LoadedInstance restored;
+    ASSERT_TRUE(restored.load_state(sample_state(paths)));
+    ASSERT_TRUE(restored.start(48000.0, 480));
+    // Decoding 115 million frames takes far longer than these few blocks.
+    EXPECT_LT(hit_level(restored), 0.0005) << "the host's call waited for the decode";
+    auto saved = read_plugin_state(restored.save_state());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->fields.at("sample_paths"), paths);
+
+    double level = 0.0;
+    EXPECT_TRUE(wait_until([&] { return (level = hit_level(restored)) > 0.002; }, 120000ms)) << level;
 }
 
 float saved_param(const std::string& state, std::string_view identifier) {

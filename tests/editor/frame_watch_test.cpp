@@ -95,6 +95,20 @@ TEST(FrameWatch, EachChangeFromOutsideTheWindowBringsAFrame) {
              ASSERT_TRUE(h.plugin().engine->song_edit_tx.try_send(SongEdit::SetMute{0, 1, true}));
          }},
         {"the bridge's next status", [&] { state.kalidraw->send(bridge_request::SetChannel{5}); }},
+        {"a sample the loader decoded",
+         [&] {
+             SlotFileNames files;
+             files[6] = "/samples/kick.wav";
+             state.sample_loader->load(files, [](const std::filesystem::path&) {
+                 return Result<MonoAudio>(MonoAudio{{0.5f, -0.25f}, 48000.f});
+             });
+         }},
+        {"a sample the loader could not find",
+         [&] {
+             SlotFileNames files;
+             files[3] = "/nowhere/gone.wav";
+             state.sample_loader->load(files);
+         }},
     };
     for (const Change& change : threads) {
         SCOPED_TRACE(change.what);

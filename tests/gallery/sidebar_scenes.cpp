@@ -1,10 +1,12 @@
 // Pictures of the sidebar: the channel list with its switches in every
-// state, a channel's menu, a rename in progress and a refused file's line.
+// state, a channel's menu, a rename in progress, a refused file's line and
+// the samples of a restored state that were not found.
 // The editor is shown at zoom 1 in a window of the whole layout, so the
 // sidebar's small glyphs are drawn at their own size.
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "editor/build_editor.h"
 #include "editor/sidebar/channel_rename.h"
@@ -14,6 +16,7 @@
 #include "plugin/drum_plugin.h"
 #include "randomizer/patch_rng.h"
 #include "support/editor/editor_harness.h"
+#include "support/wait_until.h"
 
 namespace varek::gallery {
 namespace {
@@ -77,6 +80,23 @@ GALLERY_SCENE(sidebar_refused_file) {
     show_sidebar_message(instrument.memory(), "Not opened: no song or preset settings found");
     stage.frames(2);
     stage.picture("sidebar-refused-file");
+}
+
+// A restored state whose samples are gone: each file named, under the song row.
+GALLERY_SCENE(sidebar_missing_samples) {
+    SidebarInstrument instrument;
+    {
+        SamplePaths& paths = *instrument.plugin.params->sample_paths;
+        std::lock_guard lock(paths.mutex);
+        paths.paths[0] = "/home/musician/kits/808/kick long.wav";
+        paths.paths[3] = "/home/musician/kits/808/snare.flac";
+        paths.paths[9] = "/media/usb/one-shots/clap 04.wav";
+    }
+    instrument.plugin.load_sample_files();
+    test::wait_until([&] { return instrument.plugin.sample_loader->idle(); });
+    auto window = stage.open(*instrument.editor);
+    stage.frames(2);
+    stage.picture("sidebar-missing-samples");
 }
 
 }  // namespace varek::gallery

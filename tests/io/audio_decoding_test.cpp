@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -160,6 +161,21 @@ TEST(LoadAudioMono, FloatValuesAreHeldWithinTheBoundAndNonFiniteOnesBecomeZero) 
     std::vector<float> expected64 = expected;
     expected64[7] = -32768.f;
     EXPECT_EQ(f64->samples, expected64);
+}
+
+TEST(LoadAudioMono, ADecodeWithinLimitsStopsAtTheRoomLeftOrWhenAbandoned) {
+    test::TempDir dir;
+    const auto path = float_wav(dir, "thousand.wav", std::vector<float>(1000, 0.25f));
+    const auto fits = load_audio_mono_within(path, DecodeLimits{nullptr, 1000});
+    ASSERT_TRUE(fits) << fits.error();
+    EXPECT_EQ(fits->samples.size(), 1000u);
+    const auto over = load_audio_mono_within(path, DecodeLimits{nullptr, 999});
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), HELD_SAMPLES_FULL_TEXT);
+    const std::atomic<bool> abandoned{true};
+    const auto stopped = load_audio_mono_within(path, DecodeLimits{&abandoned, 1000});
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error(), DECODE_CANCELLED_TEXT);
 }
 
 TEST(LoadAudioMono, EveryListedFormatDecodes) {

@@ -6,11 +6,15 @@
 // path in the project and its sound in the engine, delivered together
 // (soundgen/slot_sample_delivery.h). A cancelled dialog, or a file that
 // does not decode to any samples, changes nothing and says nothing; a
-// missing dialog program is the dialogs' notice. Each click is a load of its
-// own; of two into one slot the last to finish wins.
+// missing dialog program is the dialogs' notice, and so is a file refused:
+// one whose name is not UTF-8 text (a saved song could not name it, so it
+// would be lost on reopening) or that would make the instance's samples
+// pass MAX_HELD_SAMPLE_FRAMES. Each click is a load of its own; of two into
+// one slot the last to finish wins.
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "editor/dialogs/file_dialogs.h"
@@ -38,8 +42,10 @@ void load_sample_dialog(FileDialogs& dialogs, SampleLoadJob job);
 // engine, through the editor's dialogs.
 void load_sample_click(EditorState& state, std::size_t channel, std::size_t noise_layer);
 
-// Worker thread: what follows a chosen file. False when it does not decode
-// (or holds no samples); nothing is written or sent then.
-bool load_chosen_sample(const SampleLoadJob& job, const std::filesystem::path& path);
+// Worker thread: what follows a chosen file. False when it is refused, does
+// not decode or holds no samples; nothing is written or sent then. A
+// refusal's reason goes to `refusal` when given.
+bool load_chosen_sample(const SampleLoadJob& job, const std::filesystem::path& path,
+                        std::string* refusal = nullptr);
 
 }  // namespace varek

@@ -49,9 +49,9 @@ void apply_opened_project(EditorState& state, ParamSetter& setter, const VarekSa
     state.song_dirty->store(true, std::memory_order_release);
     params.patterns_dirty->store(true, std::memory_order_release);
 
-    for (std::size_t slot = 0; slot < file.sample_paths.size(); ++slot) {
-        if (file.sample_paths[slot]) load_sample_slot(state, slot, *file.sample_paths[slot], decode);
-    }
+    SlotFileNames files;
+    std::copy_n(file.sample_paths.begin(), std::min(file.sample_paths.size(), files.size()), files.begin());
+    if (state.sample_loader) state.sample_loader->load(files, decode);
 }
 
 Result<OpenedSongKind> apply_opened_song(EditorState& state, ParamSetter& setter, std::string_view text,

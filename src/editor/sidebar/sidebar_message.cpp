@@ -35,8 +35,10 @@ std::optional<std::string> sidebar_message(const GuiMemory& memory) {
 
 std::optional<std::string> shown_sidebar_message(const GuiMemory& memory, const EditorState& state) {
     if (auto own = sidebar_message(memory)) return own;
-    if (state.dialogs) return state.dialogs->notice();
-    return std::nullopt;
+    std::optional<std::string> dialogs = state.dialogs ? state.dialogs->notice() : std::nullopt;
+    std::optional<std::string> samples = state.sample_loader ? state.sample_loader->notice() : std::nullopt;
+    if (dialogs && samples) return *dialogs + "\n" + *samples;
+    return dialogs ? dialogs : samples;
 }
 
 void sidebar_message_line(GuiMemory& memory, EditorState& state) {
@@ -54,6 +56,7 @@ void sidebar_message_line(GuiMemory& memory, EditorState& state) {
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
         clear_sidebar_message(memory);
         if (state.dialogs) state.dialogs->dismiss_notice();
+        if (state.sample_loader) state.sample_loader->dismiss_notice();
     }
 }
 

@@ -3,7 +3,9 @@
 // did nothing: a refused song, preset or patch, a project that could not be
 // written (kept in the GUI memory until the next file action succeeds or
 // the window closes), else the file dialogs' notice (a failed save, no
-// dialog program). A click on the line dismisses both.
+// dialog program) and the sample loader's (the files of an opened song or
+// restored state that did not load), one under the other. A click on the
+// line dismisses them all.
 //
 // Threads: GUI thread.
 

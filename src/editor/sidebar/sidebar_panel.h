@@ -23,7 +23,7 @@ void sidebar_panel(EditorContext& ui, EditorState& state, ParamSetter& setter, s
 // applies each in arrival order. A refused file leaves its reason in the
 // sidebar's message line. Returns how many were taken.
 std::size_t apply_file_results(EditorContext& ui, EditorState& state, ParamSetter& setter,
-                               const SampleFileDecoder& decode = load_audio_mono);
+                               const SampleFileDecoder& decode = {});
 
 // GUI thread. The requests the body raised in this frame: a line on standard
 // output when a patch action is set, the channel's MIDI export, then the

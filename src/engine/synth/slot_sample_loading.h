@@ -22,9 +22,11 @@ struct SlotSampleFailure {
 
 // Worker or main thread, never the audio thread. Copies the paths under
 // their lock (released before any file is read), decodes every slot's file
-// and queues it for the slot's channel and noise layer, record flag off. A
-// slot whose file is missing or does not decode is left as it is and
-// reported; the paths themselves never change.
+// and queues it for the slot's channel and noise layer, record flag off; a
+// file that several slots name is decoded once and its samples shared, and
+// the distinct samples together stay within MAX_HELD_SAMPLE_FRAMES. A slot
+// whose file is missing, does not decode or would pass that total is left
+// as it is and reported; the paths themselves never change.
 std::vector<SlotSampleFailure> queue_slot_samples(SamplePaths& samples, AudioCommandQueue& commands);
 
 }  // namespace varek

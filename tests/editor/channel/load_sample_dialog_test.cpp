@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,40 @@ TEST(LoadSampleDialog, ACancelAFailedDecodeOrAnEmptySampleChangesNothing) {
     EXPECT_EQ(f.targets.paths->paths[3], "/old.wav");
     EXPECT_TRUE(f.commands().empty());
     EXPECT_FALSE(f.dialogs->notice());
+}
+
+// A name that is not UTF-8 text would be stored repaired and never found
+// again, and a sample past the instance's total would not fit: both are
+// refused by name. Letters beyond ASCII in UTF-8 are kept as they are.
+TEST(LoadSampleDialog, FilesThatCannotBeKeptAreRefusedWithANotice) {
+    struct Case {
+        std::string chosen;
+        std::size_t frames;
+        std::optional<std::string> notice;  // none: loaded
+    };
+    const std::string latin1 = "/music/caf\xE9.wav";
+    const std::string utf8 = "/music/caf\xC3\xA9.wav";
+    const Case cases[] = {
+        {latin1, 10,
+         "Sample not loaded: /music/caf?.wav: its name is not UTF-8 text, which a saved song cannot keep; "
+         "rename the file"},
+        {utf8, 10, std::nullopt},
+        {"/music/long.wav", 2001,
+         "Sample not loaded: /music/long.wav: " + std::string(HELD_SAMPLES_FULL_TEXT)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        LoadFixture f;
+        f.targets.overviews->held_limit = 2000;
+        f.script.answers = {chosen(c.chosen)};
+        f.load(0, 1,
+               {{std::filesystem::path(c.chosen).filename().string(),
+                 audio(std::vector<float>(c.frames, 0.5f))}});
+        f.finish();
+        EXPECT_EQ(f.dialogs->notice(), c.notice);
+        EXPECT_EQ(f.commands().size(), c.notice ? 0u : 1u);
+        EXPECT_EQ(f.targets.paths->paths[1], c.notice ? std::nullopt : std::optional(c.chosen));
+    }
 }
 
 TEST(LoadSampleDialog, LoadsRacingIntoOneSlotEndWithOneFilesOverviewPathAndSound) {

@@ -6,9 +6,11 @@
 #include <atomic>
 
 #include "editor/sidebar/opened_song.h"
+#include "editor/sidebar/sidebar_message.h"
 #include "editor/sidebar/sidebar_test_support.h"
 #include "project/save_file_json.h"
 #include "support/editor/editor_harness.h"
+#include "support/wait_until.h"
 
 namespace varek {
 namespace {
@@ -57,6 +59,8 @@ TEST(OpenedSong, AProjectFileAppliesSlicesFlagsAndSamplesOfEverySlot) {
     Result<OpenedSongKind> opened = apply_opened_song(s, h.setter(), text, fake_decoder());
     ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ(*opened, OpenedSongKind::Project);
+    // The samples decode on the instance's loader thread.
+    ASSERT_TRUE(test::wait_until([&] { return s.sample_loader->idle(); }));
 
     EXPECT_FLOAT_EQ(s.params->tempo.value(), 133.f);
     EXPECT_EQ(s.channel_names->lock()->names[2], "Hats");
@@ -100,13 +104,15 @@ TEST(OpenedSong, AProjectFileAppliesSlicesFlagsAndSamplesOfEverySlot) {
     EXPECT_FLOAT_EQ(overview[100], 1.f);
     EXPECT_EQ(overview[101], 0.f);
     EXPECT_EQ(overview[255], 0.f);
-    // The file that does not decode leaves its slot as it was.
+    // The file that does not decode leaves its slot as it was, and is named.
     EXPECT_FALSE(s.sample_overviews->overviews[9].has_value());
+    EXPECT_EQ(shown_sidebar_message(h.memory(), s), "Sample not found: missing.flac");
 }
 
 TEST(OpenedSong, SaveThenOpenGivesTheSameProjectText) {
     EditorHarness first;
     ASSERT_TRUE(apply_opened_song(first.state(), first.setter(), saved_project(), fake_decoder()).ok());
+    ASSERT_TRUE(test::wait_until([&] { return first.state().sample_loader->idle(); }));
     const std::string saved = project_text(first.state());
 
     EditorHarness second({.kit_seed = 5});

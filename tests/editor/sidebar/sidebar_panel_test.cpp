@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 #include "editor/sidebar/channel_rename.h"
 #include "editor/sidebar/channel_row_buttons.h"
@@ -16,6 +18,7 @@
 #include "io/midi_export.h"
 #include "support/abandon.h"
 #include "support/editor/editor_harness.h"
+#include "support/wait_until.h"
 
 namespace varek {
 namespace {
@@ -237,6 +240,30 @@ TEST(SidebarFiles, ResultsWaitingTogetherApplyInOrderAndARefusalShows) {
     std::size_t selected = 0;
     h.panel_frame([&](EditorContext& ui) { sidebar_panel(ui, s, h.setter(), selected); });
     EXPECT_NO_THROW(h.gui().widget(*sidebar_message(h.memory())));
+}
+
+// The samples a restored host state names that do not load are named under
+// the song row, whenever the window opens, until a click dismisses them.
+TEST(SidebarFiles, SamplesOfARestoredStateThatDidNotLoadAreNamedUntilDismissed) {
+    EditorHarness h;
+    EditorState& s = h.state();
+    {
+        SamplePaths& paths = *h.plugin().params->sample_paths;
+        std::lock_guard lock(paths.mutex);
+        paths.paths[0] = "/nowhere/kick.wav";
+        paths.paths[5] = "/nowhere/snare.wav";
+    }
+    h.plugin().load_sample_files();
+    ASSERT_TRUE(test::wait_until([&] { return s.sample_loader->idle(); }));
+    const std::string shown = "Sample not found: /nowhere/kick.wav\nSample not found: /nowhere/snare.wav";
+    EXPECT_EQ(shown_sidebar_message(h.memory(), s), shown);
+
+    std::size_t selected = 0;
+    const auto body = h.panel_body([&](EditorContext& ui) { sidebar_panel(ui, s, h.setter(), selected); });
+    h.gui().frame(body);
+    h.gui().click(shown, body);
+    EXPECT_FALSE(shown_sidebar_message(h.memory(), s));
+    EXPECT_FALSE(s.sample_loader->notice());
 }
 
 TEST(SidebarMidi, ExportsNameTheChannelAndPatternAndEmptyChainsExportTheCurrentPattern) {

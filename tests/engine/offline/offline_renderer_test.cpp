@@ -123,6 +123,7 @@ TEST(OfflineRenderer, SamplesAreDecodedAgainAndAuditionsDropped) {
     live.params->sample_paths->paths[3] = wav.string();                  // channel 2, slot B
     live.params->sample_paths->paths[4] = (dir / "gone.wav").string();   // channel 3, slot A: missing
     live.params->sample_paths->paths[6] = (dir / "notes.txt").string();  // channel 4, slot A: not audio
+    live.params->sample_paths->paths[9] = wav.string();                  // channel 5, slot B: decoded once
 
     testing::internal::CaptureStderr();
     OfflineRenderer r = live.renderer();
@@ -136,6 +137,14 @@ TEST(OfflineRenderer, SamplesAreDecodedAgainAndAuditionsDropped) {
     EXPECT_EQ(sample_size(r.engine->voices[1], 0), 0u);
     EXPECT_EQ(sample_size(r.engine->voices[2], 0), 0u);
     EXPECT_EQ(sample_size(r.engine->voices[3], 0), 0u);
+    {
+        auto first = r.engine->voices[1].exchange_sample(1, nullptr, 22050.f);
+        auto again = r.engine->voices[4].exchange_sample(1, nullptr, 22050.f);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first, again) << "one file, one decode, its samples shared";
+        first = r.engine->voices[1].exchange_sample(1, std::move(first), 22050.f);
+        again = r.engine->voices[4].exchange_sample(1, std::move(again), 22050.f);
+    }
     EXPECT_TRUE(r.engine->patterns_synced);
     // No step is on anywhere: the dropped audition leaves the render silent.
     EXPECT_EQ(test::peak(render(r, 4800)), 0.f);

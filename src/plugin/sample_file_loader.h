@@ -1,0 +1,126 @@
+#pragma once
+// Decoding the sample files that a restored host state or an opened song
+// names, on a thread of the instance's own ("varek-samples"), so that
+// neither the host's main thread nor the editor's ever waits for a decoder:
+// the state or song is in place at once, and each slot's sample sounds when
+// its decode lands, delivered the way a sample the user loads arrives (its
+// overview for the editor and its audio for the engine, together:
+// soundgen/slot_sample_delivery.h). The stored paths are never changed here,
+// so a state saved before its samples land still names them all.
+//
+// A file that several slots name is decoded once and its samples shared. A
+// later request for a slot replaces what an earlier one still had waiting
+// for it, and a decode that no slot wants any more is abandoned half-way.
+// The samples of the instance together stay within MAX_HELD_SAMPLE_FRAMES:
+// a file that would pass it is refused by name.
+//
+// A file that did not load (not found, not decodable, refused) is logged and
+// named in the notice, one line per file, which the editor shows until it is
+// dismissed or the next request comes; notice_changes() tells the editor's
+// frame watch that it changed.
+//
+// The thread starts with the first request; the loader's destruction
+// abandons the decode in flight and joins it.
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "io/audio_decoding.h"
+#include "params/sample_paths.h"
+#include "soundgen/slot_sample_delivery.h"
+
+namespace varek {
+
+// The file each slot is to load; none leaves the slot as it is.
+using SlotFileNames = std::array<std::optional<std::string>, SAMPLE_SLOT_COUNT>;
+
+// A decoder that keeps the limits it is given (load_audio_mono_within).
+using LimitedSampleDecoder =
+    std::function<Result<MonoAudio>(const std::filesystem::path&, const DecodeLimits&)>;
+// A decoder without limits, as the editor's callers and their tests give one.
+using PlainSampleDecoder = std::function<Result<MonoAudio>(const std::filesystem::path&)>;
+
+// The notice's most lines; the files past them are counted in one more.
+inline constexpr std::size_t SAMPLE_NOTICE_LINES = 4;
+
+class SampleFileLoader {
+public:
+    // Any thread but the audio thread. Deliveries go to the overviews and
+    // commands of `targets` (its paths are not used). No thread runs yet.
+    explicit SampleFileLoader(SlotSampleTargets targets,
+                              LimitedSampleDecoder decode = load_audio_mono_within);
+    // Any thread but the audio thread and the loader's own. Abandons the
+    // decode in flight and joins the thread.
+    ~SampleFileLoader();
+    SampleFileLoader(const SampleFileLoader&) = delete;
+    SampleFileLoader& operator=(const SampleFileLoader&) = delete;
+
+    // Any thread but the audio thread; never waits for a decode. Every slot
+    // named in `files` is to load that file; the others keep what they hold
+    // and what they wait for. Clears the notice. A given `decode` decodes
+    // this request's files instead of the loader's own decoder (the total
+    // is still kept, after the decode).
+    void load(const SlotFileNames& files, const PlainSampleDecoder& decode = {});
+
+    // Any thread. No slot waits for a file and no decode runs.
+    bool idle() const;
+
+    // Any thread. The files that did not load since the last request.
+    std::optional<std::string> notice() const;
+    void dismiss_notice();
+    // Any thread. Counts the notice's changes (a line added, the notice
+    // cleared), so that a window showing it knows to draw again.
+    std::uint64_t notice_changes() const { return notice_changes_.load(std::memory_order_acquire); }
+
+private:
+    using DecoderHandle = std::shared_ptr<const PlainSampleDecoder>;
+    struct SlotWant {
+        std::string path;
+        DecoderHandle decode;  // null: the loader's own
+        bool waiting = false;
+    };
+    struct Decode {
+        std::string path;
+        DecoderHandle decode;
+        std::bitset<SAMPLE_SLOT_COUNT> slots;  // still wanting it
+    };
+
+    void run();
+    bool any_waiting_locked() const;
+    // Under mutex_, with a slot waiting: the first waiting slot's file, with
+    // every waiting slot that names it (they wait no more).
+    Decode take_next_locked();
+    Result<MonoAudio> decode_file(const Decode& decode);
+    void deliver(const Decode& decode, MonoAudio audio);
+    void note_failure(const std::string& path, const std::string& error);
+    void clear_notice_locked();
+
+    const SlotSampleTargets targets_;
+    const LimitedSampleDecoder decode_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::array<SlotWant, SAMPLE_SLOT_COUNT> wants_;  // guarded by mutex_
+    std::optional<Decode> in_flight_;                // guarded by mutex_
+    std::vector<std::string> notice_lines_;          // guarded by mutex_
+    std::size_t notice_more_ = 0;                    // guarded by mutex_: failures past the lines
+    bool delivering_ = false;                        // guarded by mutex_
+    bool stopping_ = false;                          // guarded by mutex_
+    std::atomic<bool> cancel_{false};                // the decode in flight is abandoned
+    std::atomic<std::uint64_t> notice_changes_{0};
+    std::thread thread_;
+};
+
+}  // namespace varek
