@@ -15,26 +15,38 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace varek {
 namespace {
 
 using namespace clap_bench;
 
-// The long file, written once per run; empty when sox is not there.
-const std::filesystem::path& long_flac() {
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("varek-bench-" + std::to_string(::getpid()));
+// The long file in a folder of its own, written once per run and removed
+// when the program ends; `file` is empty when sox is not there.
+struct LongFile {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("varek-bench-" + std::to_string(::getpid()));
+    std::filesystem::path file;
+
+    LongFile() {
         std::filesystem::create_directories(dir);
-        const std::filesystem::path file = dir / "long.flac";
-        const std::string command = "sox -D -n -r 192000 -b 16 -c 1 '" + file.string() +
+        const std::filesystem::path flac = dir / "long.flac";
+        const std::string command = "sox -D -n -r 192000 -b 16 -c 1 '" + flac.string() +
                                     "' synth 1 sine 1000 vol 0.5 pad 0 598 2>/dev/null";
-        if (std::system(command.c_str()) != 0) return std::filesystem::path();
-        std::atexit([] { std::filesystem::remove_all(long_flac().parent_path()); });
-        return file;
-    }();
-    return path;
+        if (std::system(command.c_str()) == 0) file = flac;
+    }
+    ~LongFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    LongFile(const LongFile&) = delete;
+    LongFile& operator=(const LongFile&) = delete;
+};
+
+const std::filesystem::path& long_flac() {
+    static const LongFile written;
+    return written.file;
 }
 
 // The seeded kit's state with `file` in its first `slots` sample slots.
