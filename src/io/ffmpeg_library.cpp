@@ -1,10 +1,8 @@
 #include "io/ffmpeg_library.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
-#include "util/bound_symbol.h"
+#include "util/runtime_library.h"
 
 namespace varek {
 
@@ -26,12 +24,9 @@ Result<const FfmpegLibrary*> load_libraries() {
     for (std::size_t k = 0; k < 3; ++k) {
         // The handles stay open for the process's life: decoders may be in
         // use on several threads, and nothing would gain from closing them.
-        handles[k] = dlopen(FFMPEG_LIBRARY_FILES[k], RTLD_NOW | RTLD_LOCAL);
-        if (handles[k] == nullptr) {
-            const char* error = dlerror();
-            return R::failure(error != nullptr ? error
-                                               : std::string(FFMPEG_LIBRARY_FILES[k]) + " did not load");
-        }
+        const Result<void*> opened = open_runtime_library(FFMPEG_LIBRARY_FILES[k]);
+        if (!opened) return R::failure(opened.error());
+        handles[k] = *opened;
     }
     static FfmpegLibrary library;
     std::string missing;

@@ -1,10 +1,8 @@
 #include "soundgen/curl_library.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
-#include "util/bound_symbol.h"
+#include "util/runtime_library.h"
 
 namespace varek {
 
@@ -14,11 +12,9 @@ Result<const CurlLibrary*> load_library() {
     using R = Result<const CurlLibrary*>;
     // The handle stays open for the process's life: libcurl's global state
     // is set up once and requests may run on several threads.
-    void* handle = dlopen(CURL_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* error = dlerror();
-        return R::failure(error != nullptr ? error : std::string(CURL_LIBRARY_FILE) + " did not load");
-    }
+    const Result<void*> opened = open_runtime_library(CURL_LIBRARY_FILE);
+    if (!opened) return R::failure(opened.error());
+    void* handle = *opened;
     static CurlLibrary library;
     decltype(&::curl_global_init) global_init = nullptr;
     std::string missing;
