@@ -7,7 +7,8 @@
 # `<program> --gtest_filter=Suite.case`. COSTS gives suites that run long
 # their seconds (pairs of suite and seconds): ctest starts the costliest first
 # when it has no times of its own yet, as in a fresh build, so that a long
-# suite does not start last and run alone.
+# suite does not start last and run alone. LOCKS gives suites a resource
+# (pairs of suite and name) that ctest lets only one of them use at a time.
 #
 # ctest includes this before it runs the tests (tests/CMakeLists.txt writes
 # the call), and lists the program again only when it was rebuilt.
@@ -22,7 +23,7 @@ function(varek_quoted out value)
 endfunction()
 
 function(varek_write_gtest_suites)
-  cmake_parse_arguments(arg "" "PROGRAM;NAME;OUTPUT;TIMEOUT;WORKING_DIRECTORY" "COSTS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(arg "" "PROGRAM;NAME;OUTPUT;TIMEOUT;WORKING_DIRECTORY" "COSTS;LOCKS;PROPERTIES" ${ARGN})
   execute_process(
     COMMAND "${arg_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}"
@@ -49,6 +50,12 @@ function(varek_write_gtest_suites)
     set(cost_${suite} ${seconds})
   endwhile()
 
+  set(locks ${arg_LOCKS})
+  while(locks)
+    list(POP_FRONT locks suite lock)
+    set(lock_${suite} ${lock})
+  endwhile()
+
   set(properties "")
   foreach(property ${arg_PROPERTIES})
     varek_quoted(quoted "${property}")
@@ -63,6 +70,9 @@ function(varek_write_gtest_suites)
     set(cost "")
     if(DEFINED cost_${suite})
       set(cost " COST ${cost_${suite}}")
+    endif()
+    if(DEFINED lock_${suite})
+      string(APPEND cost " RESOURCE_LOCK ${lock_${suite}}")
     endif()
     set(test "${arg_NAME}/${suite}")
     string(APPEND script
