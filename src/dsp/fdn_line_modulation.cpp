@@ -44,25 +44,6 @@ bool run_is_steady(FlatLines<LINES>& f, std::size_t count) {
     return steady;
 }
 
-// Transposes the 8 x 8 matrix whose rows are r[0..7]: row k becomes lane k
-// of each.
-[[gnu::always_inline]] inline void transpose_8x8(FloatN<8> (&r)[8]) {
-    FloatN<8> t[8], s[8];
-    for (std::size_t i = 0; i < 8; i += 2) {
-        t[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-        t[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-    }
-    for (std::size_t i = 0; i < 8; i += 4)
-        for (std::size_t j = 0; j < 2; ++j) {
-            s[i + 2 * j] = __builtin_shufflevector(t[i + j], t[i + j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-            s[i + 2 * j + 1] = __builtin_shufflevector(t[i + j], t[i + j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-        }
-    for (std::size_t i = 0; i < 4; ++i) {
-        r[i] = __builtin_shufflevector(s[i], s[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-        r[i + 4] = __builtin_shufflevector(s[i], s[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-    }
-}
-
 // `count` samples of LINES lines in G groups of W lanes, the groups side by
 // side (independent recursions for the processor to overlap). STEADY: a
 // steady run (run_is_steady), without the wraps, choices and clamps it

@@ -104,14 +104,17 @@ template <std::size_t W>
         // position lies behind the chunk's first write, so none can fall on
         // a cell the chunk writes (and a delay that is not a number fails
         // the test).
+        // At most eight lanes: sixteen-lane comparisons give masks that
+        // AVX-512F alone turns into lanes only one by one.
+        constexpr std::size_t V = W > 8 ? 8 : W;
         const float nearest = float(count) + 2.f, farthest = float(size) - 1.f;
-        I within = splat_int_lanes<W>(-1);
+        IntN<V> within = splat_int_lanes<V>(-1);
         std::size_t k = 0;
-        for (; k + W <= count; k += W) {
-            const F d = load_lanes<W>(&delay[k]);
+        for (; k + V <= count; k += V) {
+            const FloatN<V> d = load_lanes<V>(&delay[k]);
             within &= (d >= nearest) & (d <= farthest);
         }
-        bool far_behind = all_lanes<W>(within);
+        bool far_behind = all_lanes<V>(within);
         for (; k < count; ++k) far_behind = far_behind && delay[k] >= nearest && delay[k] <= farthest;
         // W samples at a time; a line longer than a chunk wraps its write
         // position at most once in it.
@@ -142,7 +145,7 @@ template <std::size_t W>
                 // take neighbouring cells, which two loads fetch at once.
                 F a, b;
                 const std::int32_t first = i[0];
-                if (or_lanes<W>(i ^ (step + first)) == 0 && std::size_t(first) + W < size) {
+                if (all_lanes<W>(i == step + first) && std::size_t(first) + W < size) {
                     a = load_lanes<W>(buffer + first);
                     b = load_lanes<W>(buffer + first + 1);
                 } else {
@@ -181,16 +184,28 @@ template <std::size_t W>
 
 // Any thread. Copies `count` values into the ring `line` from `write` on
 // (wrapping) and moves `write` past them; the values' bits ORed together.
-std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const float* values,
-                          std::size_t count) {
+// W values at a time in lanes, inlined into each width's form of the chunk.
+template <std::size_t W>
+[[gnu::always_inline]] inline std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write,
+                                                        const float* values, std::size_t count) {
+    IntN<W> lanes{};
     std::uint32_t bits = 0;
     const std::size_t size = line.size();
     std::size_t n = 0;
     while (n < count) {
         const std::size_t run = std::min(count - n, size - write);
         float* to = line.data() + write;
-        for (std::size_t r = 0; r < run; ++r) {
-            const float v = values[n + r];
+        const float* from = values + n;
+        std::size_t r = 0;
+        for (; r + W <= run; r += W) {
+            const FloatN<W> v = load_lanes<W>(from + r);
+            store_lanes<W>(to + r, v);
+            IntN<W> b;
+            std::memcpy(&b, &v, sizeof b);
+            lanes |= b;
+        }
+        for (; r < run; ++r) {
+            const float v = from[r];
             to[r] = v;
             std::uint32_t b;
             std::memcpy(&b, &v, sizeof b);
@@ -200,7 +215,7 @@ std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write, const fl
         write += run;
         if (write >= size) write = 0;
     }
-    return bits;
+    return bits | std::uint32_t(any_lanes<W>(lanes != 0));
 }
 
 }  // namespace
@@ -616,7 +631,7 @@ template <std::size_t W>
                 written[n] = flush(x + coeff * e[n]);
                 diffused[n] = e[n] * keep - coeff * x;
             }
-            wrote = write_chunk(line.buffer, line.write, written.data(), count) != 0 || wrote;
+            wrote = write_chunk<W>(line.buffer, line.write, written.data(), count) != 0 || wrote;
             line.current = diffuser_current[k];
         } else {
             for (std::size_t n = 0; n < count; ++n) {
@@ -681,40 +696,68 @@ template <std::size_t W>
         const float pass = 1.f - c;
         for (auto& row : y)
             for (std::size_t n = 0; n < count; ++n) row[n] = gain * row[n] * pass;
-        // The damping low-passes: lines 0-3 and 4-7 as two vectors, four
-        // samples at a time turned from rows into one vector per sample.
-        std::array<Float4, 2> lowpass{load4(&lowpass_[0]), load4(&lowpass_[4])};
-        const auto damp = [&](Float4 & state, Float4 in) __attribute__((always_inline)) {
-            state = in + c * state;
-            if (any4(abs4(state) < splat4(FLUSH_THRESHOLD))) [[unlikely]]
-                state = flush4(state);
-            return state;
-        };
         std::size_t n = 0;
-        for (; n + 4 <= count; n += 4)
-            for (std::size_t h = 0; h < 2; ++h) {
-                std::array<Float4, 4> v;
-                for (std::size_t k = 0; k < 4; ++k) v[k] = load4(&y[4 * h + k][n]);
-                transpose4(v[0], v[1], v[2], v[3]);
-                for (std::size_t r = 0; r < 4; ++r) v[r] = damp(lowpass[h], v[r]);
-                transpose4(v[0], v[1], v[2], v[3]);
-                for (std::size_t k = 0; k < 4; ++k) store4(&y[4 * h + k][n], v[k]);
+        if constexpr (W >= 8) {
+            // The damping low-passes: the eight lines as one vector, eight
+            // samples at a time turned from rows into one vector per sample.
+            using F8 = FloatN<8>;
+            F8 lowpass = load_lanes<8>(lowpass_.data());
+            const auto damp = [&](F8 in) __attribute__((always_inline)) {
+                lowpass = in + c * lowpass;
+                if (any_lanes<8>(abs_lanes<8>(lowpass) < FLUSH_THRESHOLD)) [[unlikely]]
+                    lowpass = flush_lanes<8>(lowpass);
+                return lowpass;
+            };
+            for (; n + 8 <= count; n += 8) {
+                F8 v[8];
+                for (std::size_t k = 0; k < 8; ++k) v[k] = load_lanes<8>(&y[k][n]);
+                transpose_8x8(v);
+                for (std::size_t r = 0; r < 8; ++r) v[r] = damp(v[r]);
+                transpose_8x8(v);
+                for (std::size_t k = 0; k < 8; ++k) store_lanes<8>(&y[k][n], v[k]);
             }
-        for (; n < count; ++n)
-            for (std::size_t h = 0; h < 2; ++h) {
-                const Float4 v =
-                    damp(lowpass[h], Float4{y[4 * h][n], y[4 * h + 1][n], y[4 * h + 2][n], y[4 * h + 3][n]});
-                for (std::size_t k = 0; k < 4; ++k) y[4 * h + k][n] = v[k];
+            for (; n < count; ++n) {
+                F8 v;
+                for (std::size_t k = 0; k < 8; ++k) v[k] = y[k][n];
+                v = damp(v);
+                for (std::size_t k = 0; k < 8; ++k) y[k][n] = v[k];
             }
-        store4(&lowpass_[0], lowpass[0]);
-        store4(&lowpass_[4], lowpass[1]);
+            store_lanes<8>(lowpass_.data(), lowpass);
+        } else {
+            // The damping low-passes: lines 0-3 and 4-7 as two vectors, four
+            // samples at a time turned from rows into one vector per sample.
+            std::array<Float4, 2> lowpass{load4(&lowpass_[0]), load4(&lowpass_[4])};
+            const auto damp = [&](Float4 & state, Float4 in) __attribute__((always_inline)) {
+                state = in + c * state;
+                if (any4(abs4(state) < splat4(FLUSH_THRESHOLD))) [[unlikely]]
+                    state = flush4(state);
+                return state;
+            };
+            for (; n + 4 <= count; n += 4)
+                for (std::size_t h = 0; h < 2; ++h) {
+                    std::array<Float4, 4> v;
+                    for (std::size_t k = 0; k < 4; ++k) v[k] = load4(&y[4 * h + k][n]);
+                    transpose4(v[0], v[1], v[2], v[3]);
+                    for (std::size_t r = 0; r < 4; ++r) v[r] = damp(lowpass[h], v[r]);
+                    transpose4(v[0], v[1], v[2], v[3]);
+                    for (std::size_t k = 0; k < 4; ++k) store4(&y[4 * h + k][n], v[k]);
+                }
+            for (; n < count; ++n)
+                for (std::size_t h = 0; h < 2; ++h) {
+                    const Float4 v = damp(
+                        lowpass[h], Float4{y[4 * h][n], y[4 * h + 1][n], y[4 * h + 2][n], y[4 * h + 3][n]});
+                    for (std::size_t k = 0; k < 4; ++k) y[4 * h + k][n] = v[k];
+                }
+            store4(&lowpass_[0], lowpass[0]);
+            store4(&lowpass_[4], lowpass[1]);
+        }
         std::uint32_t bits = 0;
         for (std::size_t k = 0; k < LINES; ++k) {
             std::array<float, CHUNK> written;
             for (n = 0; n + W <= count; n += W)
                 store_lanes<W>(&written[n], flush_lanes<W>(load_lanes<W>(&d[n]) + load_lanes<W>(&y[k][n])));
             for (; n < count; ++n) written[n] = flush(d[n] + y[k][n]);
-            bits |= write_chunk(lines_[k].buffer, lines_[k].write, written.data(), count);
+            bits |= write_chunk<W>(lines_[k].buffer, lines_[k].write, written.data(), count);
         }
         wrote = wrote || bits != 0;
         for (std::size_t n = 0; n < count; ++n) out[n] = 0.6f * sum[n];

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "dsp/flush.h"
 
 // The instruction sets of the eight- and sixteen-lane forms.
@@ -128,32 +130,51 @@ template <std::size_t W>
     return h;
 }
 
-// Every lane's bits ORed (or ANDed) together.
+// Whether any (every) lane of a comparison's mask is true: the lanes
+// folded to four, whose sign bits one instruction of the base set gathers
+// (far fewer instructions than folding down to one lane).
 template <std::size_t W>
-[[gnu::always_inline]] inline std::int32_t or_lanes(const IntN<W>& v) {
+[[gnu::always_inline]] inline int lane_signs_folded_or(const IntN<W>& mask) {
     if constexpr (W == 4) {
-        return v[0] | v[1] | v[2] | v[3];
+        return _mm_movemask_ps(reinterpret_cast<__m128>(mask));
     } else {
-        return or_lanes<W / 2>(low_half<W>(v) | high_half<W>(v));
+        return lane_signs_folded_or<W / 2>(low_half<W>(mask) | high_half<W>(mask));
     }
 }
 template <std::size_t W>
-[[gnu::always_inline]] inline std::int32_t and_lanes(const IntN<W>& v) {
+[[gnu::always_inline]] inline int lane_signs_folded_and(const IntN<W>& mask) {
     if constexpr (W == 4) {
-        return v[0] & v[1] & v[2] & v[3];
+        return _mm_movemask_ps(reinterpret_cast<__m128>(mask));
     } else {
-        return and_lanes<W / 2>(low_half<W>(v) & high_half<W>(v));
+        return lane_signs_folded_and<W / 2>(low_half<W>(mask) & high_half<W>(mask));
     }
 }
-
-// Whether any (every) lane of a comparison's mask is true.
 template <std::size_t W>
 [[gnu::always_inline]] inline bool any_lanes(const IntN<W>& mask) {
-    return or_lanes<W>(mask) != 0;
+    return lane_signs_folded_or<W>(mask) != 0;
 }
 template <std::size_t W>
 [[gnu::always_inline]] inline bool all_lanes(const IntN<W>& mask) {
-    return and_lanes<W>(mask) == -1;
+    return lane_signs_folded_and<W>(mask) == 0xf;
+}
+
+// Transposes the 8 x 8 matrix whose rows are r[0..7]: row k becomes lane k
+// of each.
+[[gnu::always_inline]] inline void transpose_8x8(FloatN<8> (&r)[8]) {
+    FloatN<8> t[8], s[8];
+    for (std::size_t i = 0; i < 8; i += 2) {
+        t[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (std::size_t i = 0; i < 8; i += 4)
+        for (std::size_t j = 0; j < 2; ++j) {
+            s[i + 2 * j] = __builtin_shufflevector(t[i + j], t[i + j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            s[i + 2 * j + 1] = __builtin_shufflevector(t[i + j], t[i + j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    for (std::size_t i = 0; i < 4; ++i) {
+        r[i] = __builtin_shufflevector(s[i], s[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[i + 4] = __builtin_shufflevector(s[i], s[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
 }
 
 }  // namespace varek
