@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "framework/params/host_param_id.h"
@@ -315,6 +316,44 @@ TEST(ClapProcess, TheTailFollowsTheSettingsAndIsEndlessWhileAReverbIsFrozen) {
     instance.run(512, &stopped);
     EXPECT_EQ(tail->get(instance.plugin()), ringing);
     EXPECT_EQ(instance.host().tail_changes.load(), changes + 2);
+}
+
+// A host that sends a tempo that is none (endless, not a number, zero or
+// below) plays at the Tempo parameter: LFOs synced to the tempo stay finite
+// and every channel still sounds.
+TEST(ClapProcess, AHostTempoThatIsNoTempoLeavesTempoSyncedLfosFinite) {
+    LoadedInstance instance;
+    instance.set_param("host_sync", 1.0);
+    // Every LFO synced and routed at full depth to its first target.
+    const auto* params = instance.ext<clap_plugin_params_t>(CLAP_EXT_PARAMS);
+    for (std::uint32_t i = 0; i < instance.param_count(); ++i) {
+        clap_param_info_t info{};
+        ASSERT_TRUE(params->get_info(instance.plugin(), i, &info));
+        const std::string name = info.name;
+        ClapInputEvents in;
+        if (name == "LFO Sync" || name == "LFO Div")
+            in.param_value(0, info.id, name == "LFO Sync" ? 1.0 : 0.0);
+        if (name == "M1 Dest") in.param_value(0, info.id, 1.0);
+        if (name == "M1 Amt") in.param_value(0, info.id, 1.0);
+        ClapOutputEvents out;
+        params->flush(instance.plugin(), in.list(), out.list());
+    }
+    ASSERT_TRUE(instance.start(48000.0, 256));
+    for (const double tempo : {std::numeric_limits<double>::infinity(), std::nan(""), 0.0, -120.0, 1e300}) {
+        SCOPED_TRACE(tempo);
+        PortLevels levels;
+        for (int b = 0; b < 100; ++b) {
+            ClapInputEvents notes;
+            if (b % 50 == 0)
+                for (std::int16_t note = 36; note <= 43; ++note) notes.note_on(0, note, 1.0);
+            const auto transport = clap_transport(true, tempo, double(b) * 256.0 / 24000.0);
+            instance.run(256, &transport, &notes);
+            levels.add(instance.audio(), 256);
+        }
+        EXPECT_EQ(levels.non_finite, 0u);
+        EXPECT_GT(levels.rms(0), 1e-4);
+        instance.plugin()->reset(instance.plugin());
+    }
 }
 
 #if defined(__x86_64__)
