@@ -192,6 +192,11 @@ void ClapInputEvents::midi(std::uint32_t time, std::uint8_t status, std::uint8_t
     events_.push_back(bytes_of(event));
 }
 
+void ClapInputEvents::raw(const clap_event_header_t* header) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(header);
+    events_.emplace_back(bytes, bytes + header->size);
+}
+
 ClapOutputEvents::ClapOutputEvents() {
     list_.ctx = this;
     list_.try_push = [](const clap_output_events_t* list, const clap_event_header_t* event) {

@@ -72,6 +72,8 @@ public:
     void note_on(std::uint32_t time, std::int16_t key, double velocity, std::int16_t channel = 0);
     void note_off(std::uint32_t time, std::int16_t key, std::int16_t channel = 0);
     void midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    // Any event as it is, `header->size` bytes (a host's own or a hostile one).
+    void raw(const clap_event_header_t* header);
     void clear() { events_.clear(); }
 
 private:

@@ -198,11 +198,7 @@ const StreamVtable STREAM_VTABLE = {
             return owner_of<Vst3HostStream>(self).read(buffer, size, done);
         },
         [](void* self, void* buffer, std::int32_t size, std::int32_t* done) {
-            auto& stream = owner_of<Vst3HostStream>(self);
-            if (size < 0 || buffer == nullptr) return v3_result(V3_INVALID_ARG);
-            stream.bytes.append(static_cast<const char*>(buffer), std::size_t(size));
-            if (done != nullptr) *done = size;
-            return v3_result(V3_OK);
+            return owner_of<Vst3HostStream>(self).write(buffer, size, done);
         },
         [](void*, std::int64_t, std::int32_t, std::int64_t*) { return v3_result(V3_NOT_IMPLEMENTED); },
         [](void*, std::int64_t*) { return v3_result(V3_NOT_IMPLEMENTED); },
@@ -216,11 +212,29 @@ Vst3HostStream::Vst3HostStream(std::string initial, std::int32_t chunk)
 
 v3_result Vst3HostStream::read(void* buffer, std::int32_t size, std::int32_t* done) {
     if (size < 0 || buffer == nullptr) return V3_INVALID_ARG;
+    if (read_ >= fail_after) return V3_INTERNAL_ERR;
+    if (read_ >= bytes.size() && endless > 0) {
+        const auto n =
+            std::size_t(std::min<std::uint64_t>({std::uint64_t(size), std::uint64_t(chunk_), endless}));
+        std::memset(buffer, ' ', n);
+        endless -= n;
+        if (done != nullptr) *done = std::int32_t(n);
+        return V3_OK;
+    }
     const std::size_t n = std::min({std::size_t(size), std::size_t(chunk_), bytes.size() - read_});
     std::memcpy(buffer, bytes.data() + read_, n);
     read_ += n;
     if (done != nullptr) *done = std::int32_t(n);
     return false_at_end && read_ == bytes.size() && n < std::size_t(size) ? V3_FALSE : V3_OK;
+}
+
+v3_result Vst3HostStream::write(const void* buffer, std::int32_t size, std::int32_t* done) {
+    if (size < 0 || buffer == nullptr) return V3_INVALID_ARG;
+    if (bytes.size() >= fail_after) return V3_INTERNAL_ERR;
+    const auto n = std::min(std::size_t(size), std::size_t(chunk_));
+    bytes.append(static_cast<const char*>(buffer), n);
+    if (done != nullptr) *done = std::int32_t(n);
+    return V3_OK;
 }
 
 // ---- component handler ----

@@ -7,6 +7,7 @@
 // audio buses. Everything is plain data a test can inspect.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -144,7 +145,12 @@ public:
     // Some hosts answer a read that reaches the end with kResultFalse,
     // bytes and all.
     bool false_at_end = false;
+    // A failing host: reads and writes fail once this many bytes went through.
+    std::size_t fail_after = SIZE_MAX;
+    // Reads hand out this many spaces after `bytes` (a state without end).
+    std::uint64_t endless = 0;
     v3_result read(void* buffer, std::int32_t size, std::int32_t* done);
+    v3_result write(const void* buffer, std::int32_t size, std::int32_t* done);
 
 private:
     Vst3HostView<Vst3HostStream> view_;
