@@ -143,6 +143,16 @@ void SpectralBank::reset() {
     gains_.fill(1.f);
 }
 
+void SpectralBank::clear_bands() {
+    bands_.s1.fill(0.f);
+    bands_.s2.fill(0.f);
+}
+
+void SpectralBank::clear_levels() {
+    levels_.fill(0.f);
+    gains_.fill(0.f);
+}
+
 float SpectralBank::nominal_centre(std::size_t band) {
     return 80.f * std::pow(1.423646f, float(band));
 }
@@ -195,7 +205,7 @@ template <std::size_t SIDES>
 void SpectralBank::process_banks(const std::array<SpectralBank*, SIDES>& banks,
                                  const std::array<float*, SIDES>& blocks, float send, float gate, float tilt,
                                  float blur, float smooth_ms, bool freeze) {
-    const bool wet = send > 0.001f;
+    const bool wet = send > SPECTRAL_SEND_OFF;
     std::array<std::array<float, SPECTRAL_BANDS>, SIDES> energy{};
     std::array<std::array<std::array<float, SPECTRAL_BANDS>, SPECTRAL_BLOCK>, SIDES> bp;
     std::array<BandRun, SIDES> runs;

@@ -12,6 +12,8 @@ namespace varek {
 
 inline constexpr std::size_t SPECTRAL_BANDS = 16;
 inline constexpr std::size_t SPECTRAL_BLOCK = 64;
+// The largest send that mixes nothing in.
+inline constexpr float SPECTRAL_SEND_OFF = 0.001f;
 
 // The bank's noise gate: whether a band's level, in dB, lies above a
 // threshold (20 log10(max(level, 1e-6)) > threshold_db), with the logarithm
@@ -40,9 +42,15 @@ public:
     // coefficients stay.
     void reset();
 
+    // Audio thread. The band-passes' states 0 (the coefficients stay).
+    void clear_bands();
+    // Audio thread. Levels and gains 0: where they come to rest on silence.
+    void clear_levels();
+
     // Audio thread, per 64-sample block, in place. `send` 0..1 wet amount,
     // `gate` 0..1 (-80 dB .. 0 dB threshold), `tilt` -1..1, `blur` 0..1,
-    // `smooth_ms` gain smoothing time, `freeze` holds levels and gains.
+    // `smooth_ms` gain smoothing time, `freeze` holds levels and gains. A
+    // `send` of at most SPECTRAL_SEND_OFF leaves the block as it is.
     void process_block(std::span<float, SPECTRAL_BLOCK> block, float send, float gate, float tilt, float blur,
                        float smooth_ms, bool freeze);
 

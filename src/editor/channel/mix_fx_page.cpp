@@ -63,6 +63,7 @@ void spectral_picture(EditorContext& ui, const Column& column, const MixFxInputs
         watch_cell(ui, cell, words[k]);
     }
     const BandLevels levels = unpack_band_levels(words);
+    note_spectrum_view(in.monitor, in.channel);
     PictureBox box(column.place_picture(SPECTRAL_PICTURE_SIZE), FontFace::Regular);
     paint_spectral_gate_picture(box.painter(), box.min(), box.max(), levels, in.layer.fx);
     if (box.hovered()) {

@@ -34,6 +34,7 @@ void spectrogram_section(EditorContext& ui, float width, const ChannelMeters& me
         watch_cell(ui, meters.spectrum[channel][w], words[w]);
     }
     const SpectrogramRow row = unpack_band_levels(words);
+    note_spectrum_view(meters, channel);
 
     // The logo is drawn at its natural size wherever there is one.
     const float logo_height = CHANNEL_LOGO_HEIGHT;

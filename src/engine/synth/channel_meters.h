@@ -3,7 +3,10 @@
 // modulation envelopes, written by the engine at the end of every block and
 // read by the editor. Every cell is one 32-bit atomic stored and loaded on
 // its own (relaxed); a reader may see two blocks mixed, which a display
-// tolerates.
+// tolerates. One word goes the other way: the editor counts the frames that
+// draw a channel's spectrum, and the engine analyses the spectrum of a
+// channel that does not send to its spectral bank only while that count
+// moves (spectrum_watched).
 
 #include <algorithm>
 #include <array>
@@ -33,10 +36,27 @@ struct ChannelMeters {
     // bits 24..31.
     std::array<std::atomic<std::uint32_t>, METER_CHANNELS> mod_env1{};
     std::array<std::atomic<std::uint32_t>, METER_CHANNELS> mod_env2{};
+    // Per channel, frames the editor drew that showed its spectrum (the
+    // reader's word back to the writer, so it may move through a const view).
+    mutable std::array<std::atomic<std::uint32_t>, METER_CHANNELS> spectrum_views{};
 
     static_assert(std::atomic<float>::is_always_lock_free);
     static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 };
+
+// GUI thread, in a frame that shows channel `channel`'s spectrum: keeps
+// its analysis running (the count is only compared, so a lost increment
+// between two writers is harmless).
+inline void note_spectrum_view(const ChannelMeters& meters, std::size_t channel) {
+    std::atomic<std::uint32_t>& views = meters.spectrum_views[channel];
+    views.store(views.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// How long a channel's spectrum counts as watched after the last frame
+// that drew it, in seconds of audio. The editor draws no frame while
+// nothing it shows moves; a spectrum that stopped for this long resumes
+// with the next frame drawn for any other reason.
+inline constexpr double SPECTRUM_WATCH_SECONDS = 2.0;
 
 // Any thread. A band level (1 = full scale) as a display byte: levels above 1
 // show as 255, negative and not-a-number levels as 0.

@@ -309,6 +309,10 @@ public:
     double beats_per_sample = 0.0;
     std::array<float, ENGINE_CHANNELS> block_peak{};    // largest |left| or |right| per channel
     std::array<float, ENGINE_CHANNELS> block_sum_sq{};  // sum of squared mid samples per channel
+    // Per channel the editor's count of frames that drew its spectrum as
+    // last read, and the frames of audio its spectrum stays watched for.
+    std::array<std::uint32_t, ENGINE_CHANNELS> spectrum_views_seen{};
+    std::array<double, ENGINE_CHANNELS> spectrum_watch_left{};
 
     // ---- what the audio thread hands on or keeps for later ----
     RetiredSamples retired_samples;

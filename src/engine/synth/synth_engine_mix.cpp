@@ -183,7 +183,17 @@ void SynthEngine::report_block(std::size_t frames) {
     if (channel_meters) {
         ChannelMeters& meters = *channel_meters;
         for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-            const Voice& voice = voices[c];
+            Voice& voice = voices[c];
+            // A frame drawn since the last block renews the watch; the
+            // voice hears of it from its next block on.
+            const std::uint32_t views = meters.spectrum_views[c].load(RELAXED);
+            if (views != spectrum_views_seen[c]) {
+                spectrum_views_seen[c] = views;
+                spectrum_watch_left[c] = SPECTRUM_WATCH_SECONDS * double(sample_rate);
+            } else {
+                spectrum_watch_left[c] = std::max(spectrum_watch_left[c] - double(frames), 0.0);
+            }
+            voice.spectrum_watched = spectrum_watch_left[c] > 0.0;
             const auto words = pack_spectrum(voice.spectral_l.band_levels());
             for (std::size_t w = 0; w < METER_SPECTRUM_WORDS; ++w)
                 meters.spectrum[c][w].store(words[w], RELAXED);

@@ -171,7 +171,11 @@ public:
     VoiceParams params{};         // the current record (apply_params, set_param, MIDI learn)
     float tempo = 120.f;          // beats per minute, for synced LFOs; once per block
     float sidechain_level = 0.f;  // key level of the compressor's side chain; once per sample
-    BlendedRecord blended{};      // the block snapshot's own: its last blend for this voice
+    // Someone looks at this channel's spectrum (spectral_l's band levels):
+    // the spectral bank analyses its input also while it sends nothing.
+    // Once per block; exports never set it.
+    bool spectrum_watched = false;
+    BlendedRecord blended{};  // the block snapshot's own: its last blend for this voice
 
     // Per-trigger inputs, written before trigger().
     float morph_base = 0.f;
@@ -342,6 +346,12 @@ private:
     void unshare_sides();
 
     SharedSides shared_{};
+    // The spectral bank sent something in its last block (true before the
+    // first: a new bank starts as it was built); since it last did, a block
+    // without a freeze went by (its levels and gains followed the sound,
+    // or would have).
+    bool spectral_wet_ = true;
+    bool spectral_levels_unheard_ = false;
 
     // The amplitude envelopes' modulated times (seconds), kept until their
     // inputs change: the logarithms behind them rarely need redoing.

@@ -261,6 +261,22 @@ void Voice::render_reverb_b(bool mono) {
         reverb_b_r.process_block(out_r.data(), VOICE_BLOCK, fx.reverb_send);
         mono = mono && same_block(out_l, out_r);
     }
+    // The bank's analysis only feeds a spectrum someone looks at while it
+    // sends nothing. What it heard meanwhile is dropped when its send opens
+    // (watched or not, so that the sound never depends on the editor): its
+    // band-passes start at rest, and its levels and gains too (as after a
+    // long silence, gains rising from 0) unless a freeze held them all along.
+    const bool wet = fx.spectral_send > SPECTRAL_SEND_OFF;
+    if (!wet && !fx.spectral_freeze) spectral_levels_unheard_ = true;
+    if (wet && !spectral_wet_) {
+        for (SpectralBank* b : {&spectral_l, &spectral_r}) {
+            b->clear_bands();
+            if (spectral_levels_unheard_) b->clear_levels();
+        }
+        spectral_levels_unheard_ = false;
+    }
+    spectral_wet_ = wet;
+    if (!wet && !spectrum_watched) return;
     using SpectralSpan = std::span<float, SPECTRAL_BLOCK>;
     run_sides(
         spectral_l, spectral_r, shared_.spectral, mono, out_l, out_r,

@@ -155,10 +155,18 @@ TEST(Spectrogram, EachChannelKeepsItsOwnRowsAndTheColumnAsksForFrames) {
     EXPECT_GE(height, 80.f);
     EXPECT_LE(height, 220.f);
 
+    // Each frame tells the engine whose spectrum it showed.
+    const ChannelMeters& meters = *p.h.state().live_meters;
+    const std::uint32_t zero_views = meters.spectrum_views[0].load();
+    EXPECT_GE(zero_views, 5u);
+    EXPECT_EQ(meters.spectrum_views[3].load(), 0u);
+
     p.channel = 3;
     p.frame(2);
     EXPECT_EQ(p.h.memory().find<SpectrogramHistory>(spectrogram_history_id(3))->size(), 2u);
     EXPECT_EQ(zero->size(), 5u);
+    EXPECT_EQ(meters.spectrum_views[0].load(), zero_views);
+    EXPECT_GE(meters.spectrum_views[3].load(), 2u);
     p.channel = 0;
     p.frame();
     EXPECT_EQ(zero->size(), 6u);

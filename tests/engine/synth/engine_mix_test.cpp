@@ -211,6 +211,10 @@ TEST(EngineMix, AKeyedChannelDucksUnderItsSource) {
 TEST(EngineMix, TheBlockReportsPeakAndMidRmsPerChannel) {
     EngineHarness h;
     h.params[4].pan = 0.6f;
+    // The spectrum is analysed while it is shown (the editor's word reaches
+    // the voices with a block).
+    note_spectrum_view(*h.meters, 4);
+    h.block(0, TransportInput{});
     h.engine().trigger_channel(4, ChannelHit{});
     const Played played = h.block(512, TransportInput{.playing = false, .tempo = 96.f});
     std::vector<float> mid(512);
