@@ -107,19 +107,20 @@ float distortion_curve(DistortAlgo algo, float x, float amount) {
     return shape(algo, x, amount, 1.f + 40.f * amount);
 }
 
-void Distortion::process_block(float* samples, std::size_t count, float amount, DistortAlgo algo) {
-    if (!(amount > 0.001f) || count == 0) return;
-    const float pre = 1.f + 40.f * amount;
+bool Distortion::rests_on_silence(float amount, DistortAlgo algo) const {
+    if (!(amount > 0.001f)) return true;
+    // At rest and fed silence, every sample would give +0 and leave every
+    // state as it is.
     const bool blocks_dc =
         algo == DistortAlgo::Tube || algo == DistortAlgo::Rectify || algo == DistortAlgo::HalfRect;
-    auto curve = [algo, amount, pre](float u) { return shape(algo, u, amount, pre); };
-    // At rest and fed silence, every sample would give +0 and leave every
-    // state as it is: nothing to do. (An idle channel's distortion spends
-    // most of its time here.)
-    const float shaped_zero = curve(0.f);
-    if (all_plus_zero(&shaped_zero, 1) && oversampler_.at_rest() && (!blocks_dc || dc_blocker_.at_rest()) &&
-        all_plus_zero(samples, count))
-        return;
+    const float shaped_zero = shape(algo, 0.f, amount, 1.f + 40.f * amount);
+    return all_plus_zero(&shaped_zero, 1) && oversampler_.at_rest() && (!blocks_dc || dc_blocker_.at_rest());
+}
+
+void Distortion::process_block(float* samples, std::size_t count, float amount, DistortAlgo algo) {
+    if (!(amount > 0.001f) || count == 0) return;
+    // (An idle channel's distortion spends most of its time here.)
+    if (rests_on_silence(amount, algo) && all_plus_zero(samples, count)) return;
     // One loop per curve, so no sample asks which curve it is.
     switch (algo) {
         case DistortAlgo::ArcTan:

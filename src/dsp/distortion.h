@@ -23,6 +23,9 @@ public:
     // Audio thread. Shapes `count` samples in place with `amount` in [0, 1];
     // leaves them (and every state) untouched when amount <= 0.001.
     void process_block(float* samples, std::size_t count, float amount, DistortAlgo algo);
+    // Audio thread. Whether process_block at `amount` and `algo` would give
+    // a block of +0 back and leave every state as it is.
+    bool rests_on_silence(float amount, DistortAlgo algo) const;
 
     // Audio thread. Clears the oversampler and the DC blocker.
     void reset();

@@ -33,14 +33,18 @@ float TransientShaper::process(float x) {
     return x * gain;
 }
 
-void TransientShaper::process_block(float* samples, std::size_t count) {
-    if (std::fabs(attack_) < 0.01f && std::fabs(sustain_) < 0.01f) return;
+bool TransientShaper::rests_on_silence() const {
     // Followers at +0 fed zeros stay at +0 and their difference is +0; a
     // gain of exactly 1 there gives every zero back with its sign.
     const float followers[] = {fast_, slow_};
     const float zero = 0.f;
     const float resting_gain = 1.f - 3.f * sustain_ * zero;
-    if (all_plus_zero(followers, 2) && resting_gain == 1.f && all_zero(samples, count)) return;
+    return all_plus_zero(followers, 2) && resting_gain == 1.f;
+}
+
+void TransientShaper::process_block(float* samples, std::size_t count) {
+    if (std::fabs(attack_) < 0.01f && std::fabs(sustain_) < 0.01f) return;
+    if (rests_on_silence() && all_zero(samples, count)) return;
     for (std::size_t i = 0; i < count; ++i) samples[i] = process(samples[i]);
 }
 

@@ -25,6 +25,10 @@ public:
     // same result; with both followers at +0 and a block of zeros (of either
     // sign) only checks that it would give them back unchanged.
     void process_block(float* samples, std::size_t count);
+    // Audio thread. Whether a block of zeros (of either sign) would come
+    // back unchanged and leave the followers as they are: both at +0, with
+    // a gain of exactly 1 there.
+    bool rests_on_silence() const;
 
     // Audio thread, at every note start: both followers to 0.
     void reset() { fast_ = slow_ = 0.f; }

@@ -175,6 +175,10 @@ public:
     // the spectral bank analyses its input also while it sends nothing.
     // Once per block; exports never set it.
     bool spectrum_watched = false;
+    // An idle voice's tail passes over the effect units that rest
+    // (front_rests_on_silence); false runs each of them as it comes, with
+    // the same bits (for comparing the two).
+    bool pass_over_resting_units = true;
     BlendedRecord blended{};  // the block snapshot's own: its last blend for this voice
 
     // Per-trigger inputs, written before trigger().
@@ -315,8 +319,17 @@ private:
     // The effect chain, on out_l and out_r, with the block scalars of `s`. A
     // sounding voice (`configure`) pushes them into the units and adds the
     // note's drive; an idle voice's tail runs the units as they were last set.
-    // `mono`: the two blocks are known to be the same.
-    void run_effect_chain(const ModScalars& s, float extra_drive, bool configure, bool mono);
+    // `mono`: the two blocks are known to be the same. `front_at_rest`: an
+    // idle voice's blocks are +0 and front_rests_on_silence(s) holds; the
+    // units it speaks for are passed over while the blocks stay +0.
+    void run_effect_chain(const ModScalars& s, float extra_drive, bool configure, bool mono,
+                          bool front_at_rest = false);
+    // Whether an idle voice's units before the sends, fed +0 blocks at the
+    // scalars `s`, would hand them back and keep every state bit for bit:
+    // each is off or holds +0 memories. Three units move on by themselves
+    // (the ring modulator's carrier, the bit crushers' hold, the widener's
+    // ring) and run whatever this says.
+    bool front_rests_on_silence(const ModScalars& s) const;
     // The second reverb and the spectral bank; `mono`: both sides carry the same block.
     void render_reverb_b(bool mono);
 

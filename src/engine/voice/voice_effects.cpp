@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/silence.h"
 #include "engine/voice/mod_buffers.h"
 #include "engine/voice/stereo_sides.h"
 #include "engine/voice/voice.h"
@@ -78,19 +79,27 @@ void run_eq_bands(const std::array<Biquad*, BANDS>& left, const std::array<Biqua
 
 }  // namespace
 
-void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool configure, bool mono) {
+void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool configure, bool mono,
+                             bool front_at_rest) {
     const VoiceParams& p = params;
     const std::span<float, VOICE_BLOCK> l(out_l);
     const std::span<float, VOICE_BLOCK> r(out_r);
     // While both sides carry the same block, the symmetric stages run once
     // (stereo_sides.h); a stage that treats the sides differently ends that.
     const auto still_mono = [&] { return mono && same_block(l, r); };
+    // The units at rest are passed over while the blocks stay +0; the
+    // units that move on by themselves run as ever, and should one of them
+    // hand back anything but +0, the units after it run as ever too.
+    bool resting = front_at_rest;
+    const auto still_resting = [&] {
+        return resting && all_plus_zero(l.data(), VOICE_BLOCK) && all_plus_zero(r.data(), VOICE_BLOCK);
+    };
 
     // 1. Transient shaper.
     if (configure)
         for (TransientShaper* t : {&transient_l, &transient_r})
             t->set_params(std::clamp(s.trans_attack, -1.f, 1.f), std::clamp(s.trans_sustain, -1.f, 1.f));
-    if (std::fabs(s.trans_attack) > 0.01f || std::fabs(s.trans_sustain) > 0.01f)
+    if (!resting && (std::fabs(s.trans_attack) > 0.01f || std::fabs(s.trans_sustain) > 0.01f))
         run_sides(
             transient_l, transient_r, shared_.transient, mono, l, r,
             [](TransientShaper& t, std::span<float> block) { t.process_block(block.data(), block.size()); });
@@ -103,12 +112,13 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
     }
     run_sides(ring_l, ring_r, shared_.ring, mono, l, r,
               [](RingModulator& m, std::span<float> block) { m.process_block(block.data(), block.size()); });
+    resting = still_resting();
 
     // 3. Frequency shifter.
     if (configure)
         for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r})
             f->set_params(s.freq_shift, clamp_amount(s.freq_shift_mix));
-    if (clamp_amount(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f)
+    if (!resting && (clamp_amount(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f))
         run_sides(
             freq_shift_l, freq_shift_r, shared_.freq_shift, mono, l, r,
             [](FrequencyShifter& f, std::span<float> block) { f.process_block(block.data(), block.size()); });
@@ -122,10 +132,11 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
     crusher_l.process_block(l.data(), VOICE_BLOCK);
     crusher_r.process_block(r.data(), VOICE_BLOCK);
     mono = still_mono();
+    resting = still_resting();
 
     // 5. Distortion, scaled by the saturation topology.
     const float distort = clamp_amount(s.distort / 100.f + extra_drive / 100.f);
-    if (distort > OFF) {
+    if (!resting && distort > OFF) {
         const float amount = distort * topology_drive(p.sat_topology);
         const auto algo = voice::choice<DistortAlgo>(p.fx.distort_algo, 8);
         run_sides(distortion_l, distortion_r, shared_.distortion, mono, l, r,
@@ -135,7 +146,7 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
     }
 
     // 6. Wavefolder.
-    if (s.wavefold > OFF) {
+    if (!resting && s.wavefold > OFF) {
         if (configure)
             for (Wavefolder* w : {&wavefolder_l, &wavefolder_r}) w->set_amount(std::min(s.wavefold, 1.f));
         run_sides(wavefolder_l, wavefolder_r, shared_.wavefolder, mono, l, r,
@@ -153,7 +164,7 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
         for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r})
             b->update_coefficients();
     }
-    {
+    if (!resting) {
         std::array<Biquad*, 3> left{}, right{};
         std::array<bool*, 3> shared{};
         std::size_t on = 0;
@@ -174,7 +185,7 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
     }
 
     // 8. Phaser; the right side sweeps half a cycle from the left.
-    if (s.phaser_mix > OFF) {
+    if (!resting && s.phaser_mix > OFF) {
         const float rate = std::max(s.phaser_rate, 0.01f);
         Phaser::process_pair(phaser_l, phaser_r, l.data(), r.data(), VOICE_BLOCK, rate, s.phaser_depth,
                              s.phaser_feedback, s.phaser_mix);
@@ -182,7 +193,7 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
     }
 
     // 9. Chorus (it passes a zero mix by itself).
-    {
+    if (!resting) {
         const float rate = std::max(s.chorus_rate, 0.01f);
         chorus_l.set_bass_mode(p.fx.chorus_bass_mode);
         chorus_r.set_bass_mode(p.fx.chorus_bass_mode);
@@ -195,9 +206,10 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
     if (configure) widener.set_amount(clamp_amount(s.widener));
     widener.process_block(r.data(), VOICE_BLOCK);
     mono = still_mono();
+    resting = still_resting();
 
     // 11. Compressor, keyed by another channel while that one sounds.
-    if (s.comp_ratio > 1.001f) {
+    if (!resting && s.comp_ratio > 1.001f) {
         if (configure)
             for (ChannelCompressor* c : {&comp_l, &comp_r}) {
                 c->set_params(s.comp_thresh, s.comp_ratio);
@@ -249,6 +261,52 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
 
     // 14.
     render_reverb_b(mono);
+}
+
+bool Voice::front_rests_on_silence(const ModScalars& s) const {
+    const VoiceParams& p = params;
+    static constexpr std::array<float, VOICE_BLOCK> ZEROS{};
+    // A pair's right unit runs only while it does not share the left one's state.
+    const auto pair_rests = [](const auto& left, const auto& right, bool shared, auto&& rests) {
+        return rests(left) && (shared || rests(right));
+    };
+    // 1, 3
+    if ((std::fabs(s.trans_attack) > 0.01f || std::fabs(s.trans_sustain) > 0.01f) &&
+        !pair_rests(transient_l, transient_r, shared_.transient,
+                    [](const TransientShaper& t) { return t.rests_on_silence(); }))
+        return false;
+    if (clamp_amount(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f) return false;
+    // 5, 6
+    const float distort = clamp_amount(s.distort / 100.f);
+    if (distort > OFF) {
+        const float amount = distort * topology_drive(p.sat_topology);
+        const auto algo = voice::choice<DistortAlgo>(p.fx.distort_algo, 8);
+        if (!pair_rests(distortion_l, distortion_r, shared_.distortion,
+                        [&](const Distortion& d) { return d.rests_on_silence(amount, algo); }))
+            return false;
+    }
+    if (s.wavefold > OFF) return false;
+    // 7
+    const auto band_rests = [&](float gain_db, const Biquad& left, const Biquad& right, bool shared) {
+        return !(std::fabs(gain_db) > EQ_BAND_OFF_DB) || pair_rests(left, right, shared, [](const Biquad& b) {
+            return b.rests_on(ZEROS.data(), VOICE_BLOCK);
+        });
+    };
+    if (!band_rests(s.eq_low_gain, eq_low_l, eq_low_r, shared_.eq_low) ||
+        !band_rests(s.eq_mid_gain, eq_mid_l, eq_mid_r, shared_.eq_mid) ||
+        !band_rests(s.eq_high_gain, eq_high_l, eq_high_r, shared_.eq_high))
+        return false;
+    // 8, 9
+    if (s.phaser_mix > OFF || s.chorus_mix > OFF) return false;
+    // 11
+    if (s.comp_ratio > 1.001f) {
+        if (sidechain_level > 1e-6f && p.sc_source != 0) return false;
+        if (!pair_rests(comp_l, comp_r, shared_.comp, [](const ChannelCompressor& c) {
+                return c.passes_silence(ZEROS.data(), VOICE_BLOCK);
+            }))
+            return false;
+    }
+    return true;
 }
 
 void Voice::render_reverb_b(bool mono) {

@@ -125,7 +125,8 @@ bool Voice::start_block() {
             p.fx.delay_send > RENDER_OFF || p.fx.reverb_freeze) {
             ModScalars plain;
             fill_start_scalars(plain, p);
-            run_effect_chain(plain, 0.f, false, true);
+            run_effect_chain(plain, 0.f, false, true,
+                             pass_over_resting_units && front_rests_on_silence(plain));
             // Units at rest hand silence back as it came.
             out_silent = all_plus_zero(out_l.data(), VOICE_BLOCK) && all_plus_zero(out_r.data(), VOICE_BLOCK);
         }

@@ -1,0 +1,119 @@
+// An idle voice's tail passes over the effect units that rest: the same
+// bits as running every unit, through tails, silence, settings that move
+// while the voice rests, a key that reaches its compressor, and new hits.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/voice_test_support.h"
+
+namespace varek::voice_rest_test {
+namespace {
+
+constexpr float RATE = 48000.f;
+constexpr std::size_t BLOCK = 64;
+
+// Every unit before the sends on, at settings whose memories come back to
+// +0 once the sound has gone; a short delay tail and a reverb send.
+VoiceParams busy_front() {
+    VoiceParams p = test::plain_sine(180.f, 60.f);
+    p.trans_attack = 0.5f;
+    p.trans_sustain = -0.3f;
+    p.comp_thresh = -20.f;
+    p.comp_ratio = 4.f;
+    p.fx.distort = 40.f;
+    p.fx.distort_algo = 2;  // an asymmetric curve: its DC blocker too
+    p.fx.bit_crush = 20.f;
+    p.fx.ring_mod_mix = 0.3f;
+    p.fx.widener_amt = 0.6f;
+    p.fx.eq_low_gain = 4.f;
+    p.fx.eq_mid_gain = -3.f;
+    p.fx.eq_high_gain = 2.f;
+    p.fx.delay_send = 0.4f;
+    p.fx.delay_time = 60.f;
+    p.fx.delay_feedback = 0.3f;
+    p.fx.reverb_send = 0.2f;
+    return p;
+}
+
+struct Event {
+    std::size_t block;
+    std::function<void(Voice&, VoiceParams&)> act;
+};
+
+// `blocks` blocks of the voice, the events acted before their blocks; the
+// output's bits, left then right.
+std::vector<std::uint32_t> render(VoiceParams p, const std::vector<Event>& events, std::size_t blocks,
+                                  bool pass_over) {
+    auto v = test::make_voice(RATE, p);
+    v->pass_over_resting_units = pass_over;
+    std::vector<std::uint32_t> bits;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (const Event& e : events)
+            if (e.block == b) {
+                e.act(*v, p);
+                v->apply_params(p);
+            }
+        v->apply_params(p);
+        const test::Frames f = test::pull(*v, BLOCK);
+        for (const float x : f.left) bits.push_back(std::bit_cast<std::uint32_t>(x));
+        for (const float x : f.right) bits.push_back(std::bit_cast<std::uint32_t>(x));
+    }
+    return bits;
+}
+
+TEST(VoiceRest, PassingOverRestingUnitsChangesNoBit) {
+    const auto hit = [](Voice& v, VoiceParams&) { test::hit(v); };
+    struct Case {
+        const char* what;
+        VoiceParams record;
+        std::vector<Event> events;
+    };
+    VoiceParams no_reverb = busy_front();
+    no_reverb.fx.reverb_send = 0.f;
+    VoiceParams dithered = busy_front();
+    dithered.fx.bit_crush_dither = 0.5f;
+    VoiceParams keyed = busy_front();
+    keyed.sc_source = 2;
+    const std::vector<Case> cases = {
+        {"a delay tail, silence, a new hit", busy_front(), {{0, hit}, {1500, hit}}},
+        {"without a reverb", no_reverb, {{0, hit}, {1500, hit}}},
+        {"settings move at rest",
+         busy_front(),
+         {{0, hit},
+          {1000, [](Voice&, VoiceParams& p) { p.fx.distort = 80.f; }},
+          {1100, [](Voice&, VoiceParams& p) { p.fx.eq_mid_gain = 6.f; }},
+          {1200, [](Voice&, VoiceParams& p) { p.fx.chorus_mix = 0.5f; }},
+          {1300, [](Voice&, VoiceParams& p) { p.fx.phaser_mix = 0.4f; }},
+          {1400, [](Voice&, VoiceParams& p) { p.fx.wavefold_amt = 0.3f; }},
+          {1500, hit}}},
+        {"a key reaches the compressor at rest",
+         keyed,
+         {{0, hit},
+          {1000, [](Voice& v, VoiceParams&) { v.sidechain_level = 0.5f; }},
+          {1050, [](Voice& v, VoiceParams&) { v.sidechain_level = 0.f; }},
+          {1500, hit}}},
+        {"a dithered crusher", dithered, {{0, hit}, {1500, hit}}},
+    };
+    for (const Case& c : cases) {
+        const auto passed_over = render(c.record, c.events, 2000, true);
+        const auto every_unit = render(c.record, c.events, 2000, false);
+        ASSERT_EQ(passed_over.size(), every_unit.size());
+        std::size_t first_difference = passed_over.size();
+        for (std::size_t i = 0; i < passed_over.size() && first_difference == passed_over.size(); ++i)
+            if (passed_over[i] != every_unit[i]) first_difference = i;
+        EXPECT_EQ(first_difference, passed_over.size()) << c.what;
+        // The second hit sounds.
+        std::size_t loud = 0;
+        for (std::size_t i = passed_over.size() * 3 / 4; i < passed_over.size(); ++i)
+            loud += (passed_over[i] & 0x7fffffffu) > 0x3c000000u;  // |x| > 2^-7
+        EXPECT_GT(loud, 0u) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace varek::voice_rest_test
