@@ -139,7 +139,10 @@ template <std::size_t W>
                 if constexpr (decltype(check_overlap)::value) {
                     const I after_i = i >= start_i ? i - start_i : i + size_i - start_i;
                     const I after_j = j >= start_i ? j - start_i : j + size_i - start_i;
-                    early |= (after_i < at) | (after_j < at);
+                    // after < at as the sign of after - at (both far below
+                    // 2^31): sixteen-lane comparisons would give masks that
+                    // AVX-512F alone turns into lanes only one by one.
+                    early |= (after_i - at) | (after_j - at);
                 }
                 // The delay barely moves within a chunk: the reads mostly
                 // take neighbouring cells, which two loads fetch at once.

@@ -130,9 +130,10 @@ template <std::size_t W>
     return h;
 }
 
-// Whether any (every) lane of a comparison's mask is true: the lanes
-// folded to four, whose sign bits one instruction of the base set gathers
-// (far fewer instructions than folding down to one lane).
+// Whether any (every) lane's sign bit is set, as in a comparison's mask
+// that is true: the lanes folded to four, whose sign bits one instruction of
+// the base set gathers (far fewer instructions than folding down to one
+// lane).
 template <std::size_t W>
 [[gnu::always_inline]] inline int lane_signs_folded_or(const IntN<W>& mask) {
     if constexpr (W == 4) {
