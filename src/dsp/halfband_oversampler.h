@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "dsp/allpass_stage.h"
 #include "dsp/float4.h"
@@ -59,39 +60,47 @@ public:
 
     // Audio thread. process() for each of `count` samples in place, with the
     // same result bit for bit, and `finish` applied to each output. A part
-    // of the block at a time, in passes: up, shaping, down. The two
-    // branches run side by side in vector lanes (A in lanes 0 and 2, B in 1
-    // and 3), their states in registers; the shaping, which has no state,
-    // takes four oversampled values at a time off the recursions' path. The
-    // way down of one part and the way up of the next share a loop, so the
-    // processor overlaps their recursions. `shape4` shapes four values lane
-    // by lane, each as the scalar shape would.
+    // of the block at a time, in passes: up, shaping, down. The way up of
+    // one part and the way down of the part before run as one vector (the
+    // way up's branches A and B in lanes 0 and 1, the way down's in 2 and
+    // 3), their states in registers, so the processor overlaps their
+    // recursions at the cost of one; the shaping, which has no state, takes
+    // four oversampled values at a time off the recursions' path. `shape4`
+    // shapes four values lane by lane, each as the scalar shape would.
     template <class Shape4, class Finish>
     void process_block(float* samples, std::size_t count, Shape4&& shape4, Finish&& finish) {
         constexpr std::size_t PART = 16;
-        Lanes up_first = lanes(up_a_.first, up_b_.first), up_second = lanes(up_a_.second, up_b_.second);
-        Lanes down_first = lanes(down_a_.first, down_b_.first);
-        Lanes down_second = lanes(down_a_.second, down_b_.second);
+        Lanes first = lanes(up_a_.first, up_b_.first, down_a_.first, down_b_.first);
+        Lanes second = lanes(up_a_.second, up_b_.second, down_a_.second, down_b_.second);
         float delay = down_delay_;
         // A's and B's value of each sample in turn, of two parts.
         std::array<std::array<float, 2 * PART>, 2> shaped;
-        const auto up = [&](float x, float* into) {
-            const Float4 u = up_second.process(up_first.process(splat4(x)));
-            into[0] = u[0];
-            into[1] = u[1];
+        // One step of both ways: x up, the shaped pair at `from` down.
+        const auto step = [&](float x, const float* from) {
+            return second.process(first.process(Float4{x, x, from[0], from[1]}));
         };
-        const auto down = [&](const float* from) {
-            const float a = from[0], b = from[1];
-            const Float4 d = down_second.process(down_first.process(Float4{a, b, a, b}));
-            const float out = flush(0.5f * (d[0] + delay));
-            delay = flush(d[1]);
+        const auto down = [&](Float4 d) {
+            const float out = flush(0.5f * (d[2] + delay));
+            delay = flush(d[3]);
             return finish(out);
         };
         const auto shape = [&](float* values, std::size_t m) {
             for (std::size_t j = 0; j < 2 * m; j += 4) store4(&values[j], shape4(load4(&values[j])));
         };
         std::size_t m = std::min(PART, count);
-        for (std::size_t i = 0; i < m; ++i) up(samples[i], &shaped[0][2 * i]);
+        {
+            // The first part goes up alone: the way down's lanes run on
+            // the same values and get their states back after.
+            const Lanes kept_first = first, kept_second = second;
+            for (std::size_t i = 0; i < m; ++i) {
+                const float pair[2] = {samples[i], samples[i]};
+                const Float4 u = step(samples[i], pair);
+                shaped[0][2 * i] = u[0];
+                shaped[0][2 * i + 1] = u[1];
+            }
+            first.keep_down(kept_first);
+            second.keep_down(kept_second);
+        }
         shape(shaped[0].data(), m);
         for (std::size_t start = 0, part = 0; start < count; part ^= 1) {
             float* now = shaped[part].data();
@@ -100,25 +109,34 @@ public:
             const std::size_t next_m = next_start < count ? std::min(PART, count - next_start) : 0;
             // Only the last part is shorter: the next one is never longer.
             for (std::size_t i = 0; i < next_m; ++i) {
-                up(samples[next_start + i], &next[2 * i]);
-                samples[start + i] = down(&now[2 * i]);
+                const Float4 d = step(samples[next_start + i], &now[2 * i]);
+                next[2 * i] = d[0];
+                next[2 * i + 1] = d[1];
+                samples[start + i] = down(d);
             }
-            for (std::size_t i = next_m; i < m; ++i) samples[start + i] = down(&now[2 * i]);
+            if (next_m < m) {
+                // The rest goes down alone: the way up's lanes run on the
+                // same values and get their states back after.
+                const Lanes kept_first = first, kept_second = second;
+                for (std::size_t i = next_m; i < m; ++i)
+                    samples[start + i] = down(step(now[2 * i], &now[2 * i]));
+                first.keep_up(kept_first);
+                second.keep_up(kept_second);
+            }
             shape(next, next_m);
             start = next_start;
             m = next_m;
         }
-        keep(up_first, up_a_.first, up_b_.first);
-        keep(up_second, up_a_.second, up_b_.second);
-        keep(down_first, down_a_.first, down_b_.first);
-        keep(down_second, down_a_.second, down_b_.second);
+        keep(first, up_a_.first, up_b_.first, down_a_.first, down_b_.first);
+        keep(second, up_a_.second, up_b_.second, down_a_.second, down_b_.second);
         down_delay_ = delay;
     }
 
 private:
-    // One allpass stage of branch A and one of B, twice over, lane by lane
-    // AllpassStage::process; the output's flush as a branch (outputs are
-    // seldom that small) to keep it off the recursion.
+    // One allpass stage of four branches (the way up's A and B, the way
+    // down's A and B), lane by lane AllpassStage::process; the output's
+    // flush as a branch (outputs are seldom that small) to keep it off the
+    // recursion.
     struct Lanes {
         Float4 c, x1, y1;
         Float4 process(Float4 x) {
@@ -129,15 +147,28 @@ private:
             y1 = y;
             return y;
         }
+        // The way up's (down's) states as in `kept`, the others as they are.
+        void keep_up(const Lanes& kept) {
+            x1 = Float4{kept.x1[0], kept.x1[1], x1[2], x1[3]};
+            y1 = Float4{kept.y1[0], kept.y1[1], y1[2], y1[3]};
+        }
+        void keep_down(const Lanes& kept) {
+            x1 = Float4{x1[0], x1[1], kept.x1[2], kept.x1[3]};
+            y1 = Float4{y1[0], y1[1], kept.y1[2], kept.y1[3]};
+        }
     };
-    static Lanes lanes(const AllpassStage& a, const AllpassStage& b) {
-        return {Float4{a.c, b.c, a.c, b.c}, Float4{a.x1, b.x1, a.x1, b.x1}, Float4{a.y1, b.y1, a.y1, b.y1}};
+    static Lanes lanes(const AllpassStage& up_a, const AllpassStage& up_b, const AllpassStage& down_a,
+                       const AllpassStage& down_b) {
+        return {Float4{up_a.c, up_b.c, down_a.c, down_b.c}, Float4{up_a.x1, up_b.x1, down_a.x1, down_b.x1},
+                Float4{up_a.y1, up_b.y1, down_a.y1, down_b.y1}};
     }
-    static void keep(const Lanes& l, AllpassStage& a, AllpassStage& b) {
-        a.x1 = l.x1[0];
-        a.y1 = l.y1[0];
-        b.x1 = l.x1[1];
-        b.y1 = l.y1[1];
+    static void keep(const Lanes& l, AllpassStage& up_a, AllpassStage& up_b, AllpassStage& down_a,
+                     AllpassStage& down_b) {
+        for (auto [stage, lane] :
+             {std::pair{&up_a, 0}, std::pair{&up_b, 1}, std::pair{&down_a, 2}, std::pair{&down_b, 3}}) {
+            stage->x1 = l.x1[lane];
+            stage->y1 = l.y1[lane];
+        }
     }
 
     struct Branch {
