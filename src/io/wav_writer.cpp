@@ -39,6 +39,12 @@ float unit_clamped(float x) {
     return x >= -1.f ? std::min(x, 1.f) : (x < -1.f ? -1.f : 0.f);
 }
 
+// The low `Bytes` bytes of `word`, low byte first, whatever the host's order.
+template <std::size_t Bytes>
+void put_le(unsigned char* out, std::uint32_t word) {
+    for (std::size_t b = 0; b < Bytes; ++b) out[b] = (word >> (8 * b)) & 0xFF;
+}
+
 Result<void> write_bytes(int fd, const void* data, std::size_t count,
                          std::optional<off_t> offset = std::nullopt) {
     if (auto failure = write_all(fd, std::string_view(static_cast<const char*>(data), count), offset))
@@ -91,36 +97,46 @@ Result<void> WavWriter::write_header() {
     return write_bytes(fd_, header.data(), header.size());
 }
 
-void WavWriter::put(const unsigned char* bytes, std::size_t count) {
-    std::memcpy(buffer_.data() + used_, bytes, count);
-    used_ += count;
+Result<void> WavWriter::write_frame(float left, float right) {
+    return write_frames(std::span(&left, 1), std::span(&right, 1));
 }
 
-Result<void> WavWriter::write_frame(float left, float right) {
+Result<void> WavWriter::write_frames(std::span<const float> left, std::span<const float> right) {
+    const std::size_t frames = std::min(left.size(), right.size());
     const std::uint32_t bytes = wav_bytes_per_sample(format_);
-    if ((frames_ + 1) * 2 * bytes > wav_max_data_bytes(format_))
+    if ((frames_ + frames) * 2 * bytes > wav_max_data_bytes(format_))
         return Result<void>::failure(WAV_TOO_LARGE_TEXT);
-    if (used_ + 2 * bytes > buffer_.size()) {
-        if (auto flushed = flush(); !flushed) return flushed;
-    }
-    for (const float x : {left, right}) {
-        unsigned char sample[4];
-        std::uint32_t word = 0;
+    const std::size_t frame_bytes = 2 * bytes;
+    for (std::size_t i = 0; i < frames;) {
+        if (used_ + frame_bytes > buffer_.size()) {
+            if (auto flushed = flush(); !flushed) return flushed;
+        }
+        const std::size_t n = std::min((buffer_.size() - used_) / frame_bytes, frames - i);
+        unsigned char* out = buffer_.data() + used_;
         switch (format_) {
             case WavSampleFormat::Pcm16:
-                word = std::uint16_t(wav_pcm16(x));
+                for (std::size_t k = i; k < i + n; ++k, out += 4) {
+                    put_le<2>(out, std::uint16_t(wav_pcm16(left[k])));
+                    put_le<2>(out + 2, std::uint16_t(wav_pcm16(right[k])));
+                }
                 break;
             case WavSampleFormat::Pcm24:
-                word = std::uint32_t(wav_pcm24(x));
+                for (std::size_t k = i; k < i + n; ++k, out += 6) {
+                    put_le<3>(out, std::uint32_t(wav_pcm24(left[k])));
+                    put_le<3>(out + 3, std::uint32_t(wav_pcm24(right[k])));
+                }
                 break;
             case WavSampleFormat::Float32:
-                word = std::bit_cast<std::uint32_t>(x);
+                for (std::size_t k = i; k < i + n; ++k, out += 8) {
+                    put_le<4>(out, std::bit_cast<std::uint32_t>(left[k]));
+                    put_le<4>(out + 4, std::bit_cast<std::uint32_t>(right[k]));
+                }
                 break;
         }
-        for (std::uint32_t b = 0; b < bytes; ++b) sample[b] = (word >> (8 * b)) & 0xFF;
-        put(sample, bytes);
+        used_ += n * frame_bytes;
+        i += n;
     }
-    ++frames_;
+    frames_ += frames;
     return {};
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "util/result.h"
@@ -56,6 +57,10 @@ public:
     // Export thread. One stereo frame. Fails with the system's text, or when
     // the data would pass what the header can describe.
     Result<void> write_frame(float left, float right);
+    // Export thread. Frames [0, n) of both sides, n the shorter side's
+    // length; the same bytes as write_frame for each in turn. Fails as
+    // write_frame does; past what the header can describe, it writes none.
+    Result<void> write_frames(std::span<const float> left, std::span<const float> right);
     // Export thread. Writes out the buffer and fills in both sizes.
     Result<void> finalize();
 
@@ -63,7 +68,6 @@ public:
 
 private:
     Result<void> flush();
-    void put(const unsigned char* bytes, std::size_t count);
 
     int fd_;
     WavSampleFormat format_;

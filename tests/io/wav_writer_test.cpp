@@ -6,8 +6,12 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <span>
+#include <vector>
 
 #include "io_test_tools.h"
 #include "support/temp_dir.h"
@@ -114,6 +118,42 @@ TEST(WavWriter, ManyBuffersOfFramesAllArriveAndAReadOnlyFileFails) {
     ::close(read_only);
     ASSERT_FALSE(header);
     EXPECT_EQ(header.error(), "Bad file descriptor");
+}
+
+// Blocks of odd lengths, which cross the writer's buffer at every offset,
+// give the bytes of the same frames written one at a time.
+TEST(WavWriter, BlocksWriteTheBytesOfTheirFramesOneByOne) {
+    test::TempDir dir;
+    std::vector<float> left(5000), right(5000);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = std::sin(float(i) * 0.01f) * 1.3f;  // past full scale at the peaks
+        right[i] = i % 7 == 0 ? -0.f : float(i % 11) / -10.f;
+    }
+    for (const WavSampleFormat format :
+         {WavSampleFormat::Pcm16, WavSampleFormat::Pcm24, WavSampleFormat::Float32}) {
+        const auto write = [&](const std::filesystem::path& path, bool blocks) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            WavWriter writer(fd, format, 48000);
+            EXPECT_TRUE(writer.write_header());
+            if (blocks) {
+                for (std::size_t done = 0, n = 1; done < left.size(); done += n, n = n * 3 % 997 + 1) {
+                    n = std::min(n, left.size() - done);
+                    EXPECT_TRUE(writer.write_frames(std::span(left).subspan(done, n),
+                                                    std::span(right).subspan(done, n)));
+                }
+            } else {
+                for (std::size_t i = 0; i < left.size(); ++i)
+                    EXPECT_TRUE(writer.write_frame(left[i], right[i]));
+            }
+            EXPECT_EQ(writer.frames_written(), left.size());
+            EXPECT_TRUE(writer.finalize());
+            ::close(fd);
+            return test::read_bytes(path);
+        };
+        const std::string frames = write(dir / "frames.wav", false);
+        EXPECT_EQ(frames.size(), wav_header_size(format) + left.size() * 2 * wav_bytes_per_sample(format));
+        EXPECT_TRUE(write(dir / "blocks.wav", true) == frames) << int(format);
+    }
 }
 
 }  // namespace

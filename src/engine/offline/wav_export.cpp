@@ -48,16 +48,21 @@ Result<std::uint64_t> chain_ticks(const SharedPatternSet& patterns, const SongSt
 }
 
 // Frames of a render block into the file, with a linear fade over the last
-// `fade` frames of the export, reaching 0 on the very last; on frames that
-// are silent already it changes nothing.
-Result<void> write_block(WavWriter& writer, std::span<const float> left, std::span<const float> right,
-                         std::uint64_t done, std::uint64_t frames, std::uint64_t fade) {
-    for (std::size_t i = 0; i < left.size(); ++i) {
+// `fade` frames of the export, reaching 0 on the very last (applied to the
+// block in place); on frames that are silent already it changes nothing.
+Result<void> write_block(WavWriter& writer, std::span<float> left, std::span<float> right, std::uint64_t done,
+                         std::uint64_t frames, std::uint64_t fade) {
+    // Frames before the fade keep their bits: they would be scaled by 1.
+    const std::uint64_t fade_from = frames - fade;
+    for (std::size_t i =
+             done >= fade_from ? 0 : std::size_t(std::min<std::uint64_t>(fade_from - done, left.size()));
+         i < left.size(); ++i) {
         const std::uint64_t left_after = frames - 1 - (done + i);
-        const float gain = left_after < fade ? float(left_after) / float(fade) : 1.f;
-        if (auto written = writer.write_frame(left[i] * gain, right[i] * gain); !written) return written;
+        const float gain = float(left_after) / float(fade);
+        left[i] *= gain;
+        right[i] *= gain;
     }
-    return {};
+    return writer.write_frames(left, right);
 }
 
 std::uint64_t fade_frames(std::uint64_t frames, float rate) {
