@@ -163,6 +163,7 @@ OfflineRenderer::OfflineRenderer(const OfflineRendererSeed& seed, const Rendered
     engine->tick_limit = seed.tick_limit;
     engine->random = seed.random;
     allocate_voice_memory();
+    follow_side_chain_keys();
 }
 
 OfflineRendererSeed OfflineRenderer::seed() const {
@@ -183,6 +184,7 @@ OfflineRendererSeed OfflineRenderer::seed() const {
 void OfflineRenderer::render_channels(const RenderedChannels& rendered) {
     engine->split.rendered = rendered;
     allocate_voice_memory();
+    follow_side_chain_keys();
 }
 
 void OfflineRenderer::allocate_voice_memory() {
@@ -194,6 +196,15 @@ void OfflineRenderer::allocate_voice_memory() {
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
         Voice& voice = engine->voices[c];
         if (engine->split.rendered[c]) voice.allocate_memory(voice_memory_needed(voice.params, moved[c]));
+    }
+}
+
+void OfflineRenderer::follow_side_chain_keys() {
+    ChannelSplit& split = engine->split;
+    split.followed = {};
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        const std::uint8_t source = engine->voices[c].params.sc_source;
+        if (split.rendered[c] && source >= 1 && source <= ENGINE_CHANNELS) split.followed[source - 1] = true;
     }
 }
 

@@ -112,6 +112,9 @@ private:
     // The memories the rendered voices' records may run
     // (engine/voice/voice_memory.h), once the records are in.
     void allocate_voice_memory();
+    // The engine follows only the channels that key a rendered voice: the
+    // copy shows no meters. Once the records are in.
+    void follow_side_chain_keys();
 };
 
 }  // namespace varek

@@ -21,6 +21,10 @@ struct ChannelSplit {
     // False for an engine whose channels another engine mixes: it skips the
     // mix and the master section.
     bool mixes = true;
+    // The rendered channels whose side-chain followers and meters run: all
+    // of them live; in an export, which shows no meters, only those that
+    // key a voice.
+    std::array<bool, ENGINE_CHANNELS> followed{true, true, true, true, true, true, true, true};
 };
 
 }  // namespace varek

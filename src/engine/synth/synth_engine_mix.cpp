@@ -119,11 +119,13 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
     // Side-chain followers and meters, sample by sample, four channels side
     // by side. Silence into a silent follower changes none of them, so four
     // such channels are passed over. Channels rendered elsewhere key no voice
-    // here, and an export shows no meters: four of them are passed over too.
+    // here, and an export shows no meters: four channels none of which is
+    // rendered and followed are passed over too.
     for (std::size_t first = 0; first < ENGINE_CHANNELS; first += 4) {
-        if (std::none_of(split.rendered.begin() + first, split.rendered.begin() + first + 4,
-                         [](bool rendered) { return rendered; }))
-            continue;
+        bool followed = false;
+        for (std::size_t c = first; c < first + 4; ++c)
+            followed = followed || (split.rendered[c] && split.followed[c]);
+        if (!followed) continue;
         bool quiet = true;
         for (std::size_t c = first; c < first + 4; ++c)
             quiet = quiet && sidechain_levels[c] == 0.f &&

@@ -1,5 +1,5 @@
 // An export's channels rendered on several threads: every sample the same
-// as the export thread alone renders, whatever the number of threads, with
+// as one engine renders them all, whatever the number of threads, with
 // side-chain keys, choke groups, song automation and the sequencer's random
 // draws in play; the workers named, and gone when the export ends.
 
@@ -97,9 +97,12 @@ struct Render {
     std::vector<float> right = std::vector<float>(FRAMES);
 };
 
+// Every channel rendered by one engine that, as a live one, follows every
+// channel's level, also those that key no voice.
 Render render_alone(Coupled& kit) {
     Render out;
     const auto r = kit.renderer(ALL_CHANNELS);
+    r->engine->split.followed.fill(true);
     for (std::size_t done = 0; done < FRAMES; done += BLOCK) {
         const std::size_t n = std::min(BLOCK, FRAMES - done);
         r->engine->process_offline(std::span(out.left).subspan(done, n),
