@@ -41,19 +41,19 @@ std::vector<RenderedChannels> side_chain_groups(const std::array<VoiceParams, EN
 
 namespace {
 
-// Measured on default kits, each channel rendered alone: a channel with the
-// eight-line reverb takes about three and a half times a plain one,
-// distortion, FM and a compressor add a third to a half; the rest is a
-// fair guess.
-constexpr double TIN_CAN_COST = 2.5;
+// Measured on default kits, each channel rendered alone over a song: a
+// plain voice takes about 6 ms of a 6 s song, the eight-line reverb adds
+// nearly four times that, distortion (oversampled at any amount), a
+// chorus or a compressor a good share again; the rest is a fair guess.
+constexpr double TIN_CAN_COST = 3.7;
 constexpr double HALL_COST = 1.0;
 constexpr double DELAY_COST = 0.5;
-constexpr double DISTORTION_COST = 0.5;
-constexpr double FM_COST = 0.5;
+constexpr double DISTORTION_COST = 1.2;
+constexpr double FM_COST = 1.0;
 constexpr double METALLIC_NOISE_COST = 0.3;
-constexpr double COMPRESSOR_COST = 0.3;
+constexpr double COMPRESSOR_COST = 0.8;
 constexpr double PHASER_COST = 0.8;
-constexpr double CHORUS_COST = 0.4;
+constexpr double CHORUS_COST = 3.0;
 constexpr double SHIFTER_COST = 0.4;
 constexpr double SILENT_CHANNEL_COST = 0.05;
 
@@ -95,7 +95,7 @@ std::vector<RenderedChannels> channel_shares(const std::array<VoiceParams, ENGIN
     // Dearest first; equal costs keep the channels' order.
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Costed& a, const Costed& b) { return a.cost > b.cost; });
-    // No more shares than groups, so that every thread renders.
+    // No more shares than groups, so that every worker renders.
     std::vector<Costed> shares(std::max<std::size_t>(std::min(threads, groups.size()), 1));
     shares[0].cost = mix_cost;
     for (const Costed& group : groups) {

@@ -42,20 +42,16 @@ ChannelRenderCrew::ChannelRenderCrew(const OfflineRendererSeed& seed, std::size_
     const std::vector<RenderedChannels> shares = channel_shares(
         seed_.voice_params, sequencer_moved_params(patterns, seed_.song_copy ? *seed_.song_copy : NO_SONG),
         triggered_channels(patterns), threads, CREW_MIX_COST);
-    const std::size_t chunk_frames = CREW_CHUNK_BLOCKS * block_frames_;
+    chunk_frames_ = CREW_CHUNK_BLOCKS * block_frames_;
     for (std::size_t k = 1; k < shares.size(); ++k)
-        shares_.push_back(Share{shares[k], nullptr, std::vector<float>(chunk_frames, 0.f), false, 0, false});
-    for (std::size_t set = 0; set < 2; ++set) {
-        for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-            if (shares[0][c]) continue;
-            channel_l_[set][c].assign(chunk_frames, 0.f);
-            channel_r_[set][c].assign(chunk_frames, 0.f);
-        }
-    }
+        shares_.push_back(Share{shares[k], nullptr, std::vector<float>(chunk_frames_, 0.f), false, 0, false});
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
+        if (!shares[0][c])
+            rings_[c] = std::make_unique_for_overwrite<float[]>(CREW_RING_CHUNKS * 2 * chunk_frames_);
     blocks_.resize(std::size_t((frames + block_frames_ - 1) / block_frames_));
     {
         std::lock_guard lock(mutex_);
-        plan_through(1);
+        plan_through(CREW_RING_CHUNKS - 1);
     }
 
     for (Share& share : shares_) {
@@ -113,7 +109,7 @@ std::span<const CrewBlock> ChannelRenderCrew::next_chunk(OfflineRenderer& render
     if (started_) ++current_;
     started_ = true;
     const std::uint64_t chunk = current_;
-    plan_through(chunk + 1);
+    plan_through(chunk + CREW_RING_CHUNKS - 1);
     work_ready_.notify_all();
     if (failure_) std::rethrow_exception(failure_);
     const std::span<const CrewBlock> blocks = chunk_blocks(chunk);
@@ -145,13 +141,16 @@ std::span<const CrewBlock> ChannelRenderCrew::next_chunk(OfflineRenderer& render
     return blocks;
 }
 
+float* ChannelRenderCrew::ring_frames(std::size_t c, std::uint64_t chunk, std::size_t side) const {
+    return rings_[c].get() + (std::size_t(chunk % CREW_RING_CHUNKS) * 2 + side) * chunk_frames_;
+}
+
 void ChannelRenderCrew::feed_renderer(OfflineRenderer& renderer, std::size_t offset) const {
     SynthEngine& engine = *renderer.engine;
-    const std::size_t set = current_ % 2;
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        if (engine.split.rendered[c] || channel_l_[set][c].empty()) continue;
-        engine.split.input_l[c] = channel_l_[set][c].data() + offset;
-        engine.split.input_r[c] = channel_r_[set][c].data() + offset;
+        if (engine.split.rendered[c] || !rings_[c]) continue;
+        engine.split.input_l[c] = ring_frames(c, current_, 0) + offset;
+        engine.split.input_r[c] = ring_frames(c, current_, 1) + offset;
     }
 }
 
@@ -170,10 +169,11 @@ void* ChannelRenderCrew::run_worker(void* argument) {
 void ChannelRenderCrew::work(Share& share) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        // A worker behind the export thread runs on; one that has caught up
-        // stays a chunk ahead, so that it never fills the buffers being played.
+        // A worker runs on as far as its ring reaches, short of the chunk
+        // being played.
         work_ready_.wait(lock, [&] {
-            return quitting_ || failure_ || (share.rendered < planned_ && share.rendered <= current_ + 1);
+            return quitting_ || failure_ ||
+                   (share.rendered < planned_ && share.rendered < current_ + CREW_RING_CHUNKS);
         });
         if (quitting_ || failure_) return;
         const std::uint64_t chunk = share.rendered;
@@ -195,7 +195,6 @@ void ChannelRenderCrew::work(Share& share) {
 
 void ChannelRenderCrew::render_chunk(Share& share, std::uint64_t chunk) {
     SynthEngine& engine = *share.renderer->engine;
-    const std::size_t set = chunk % 2;
     std::array<std::array<float*, 2>, ENGINE_CHANNELS> pointers{};
     std::array<AudioBus, ENGINE_CHANNELS> outputs{};
     std::size_t offset = 0;
@@ -203,7 +202,7 @@ void ChannelRenderCrew::render_chunk(Share& share, std::uint64_t chunk) {
     for (const CrewBlock& block : chunk_blocks(chunk)) {
         for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
             if (!engine.split.rendered[c]) continue;
-            pointers[c] = {channel_l_[set][c].data() + offset, channel_r_[set][c].data() + offset};
+            pointers[c] = {ring_frames(c, chunk, 0) + offset, ring_frames(c, chunk, 1) + offset};
             outputs[c] = AudioBus{pointers[c], block.frames};
         }
         const std::span<float> mix = std::span(share.unused_mix).first(block.frames);

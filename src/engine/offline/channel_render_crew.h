@@ -8,10 +8,10 @@
 // while the export thread builds its own) and renders the share's voices
 // chunk by chunk from the song's start, behind the export thread at first. Once a worker has a chunk ready
 // before the export thread comes to it, the export's renderer leaves that share's channels to the worker for
-// good and plays its frames instead; from then on the worker keeps a chunk ahead. Two sets of buffers per
-// channel take turns: one filled, the other played. Since every engine runs the same sequencer on the same
-// copy, and each voice renders exactly as it would alone, the file is the same bit for bit whatever the
-// number of threads and whenever the workers take over.
+// good and plays its frames instead; from then on the worker runs ahead, into a ring of chunk buffers per
+// channel, as far as the ring lets it. Since every engine runs the same sequencer on the same copy, and
+// each voice renders exactly as it would alone, the file is the same bit for bit whatever the number of
+// threads and whenever the workers take over.
 //
 // The workers live as long as the crew: started by the constructor, joined
 // by the destructor, idle on a condition variable while they may not go on.
@@ -42,9 +42,19 @@ inline constexpr std::size_t EXPORT_WORKER_STACK_BYTES = 8u << 20;
 // Blocks per chunk.
 inline constexpr std::size_t CREW_CHUNK_BLOCKS = 16;
 
-// What mixing, the master section and writing the file add to the export
-// thread's share, in channel_render_cost's units.
-inline constexpr double CREW_MIX_COST = 0.25;
+// Chunks in each channel's ring: a worker renders up to this many minus one
+// ahead of the chunk the export thread plays. A drum channel's cost comes in
+// bursts (a hit and its tail), so shares that cost alike over the song still
+// differ from chunk to chunk; with room to run ahead, the threads wait for
+// one another only where a share is dearer over many chunks. Two chunks
+// would tie every thread to the dearest share of every chunk.
+inline constexpr std::size_t CREW_RING_CHUNKS = 8;
+
+// What the export thread does besides its share, in channel_render_cost's
+// units: it builds a renderer of every channel and renders them all until
+// the workers take over, then mixes, runs the master section and writes
+// the file. Measured on default kits, on two threads.
+inline constexpr double CREW_MIX_COST = 1.5;
 
 // One block of a chunk: its frames and the tempo it plays at.
 struct CrewBlock {
@@ -74,8 +84,8 @@ public:
 
     // Export thread, after the blocks of the chunk before (if any) have
     // played: the next chunk's blocks (none after the last), with the
-    // tempo planned for them; the chunk after it is planned now, at the
-    // tempo of now. Hands the shares whose workers have the chunk ready
+    // tempo planned for them; the chunks the workers may render ahead are
+    // planned now, at the tempo of now. Hands the shares whose workers have the chunk ready
     // over to them, and waits for the workers that took over before. Throws
     // what a worker's build or render threw.
     std::span<const CrewBlock> next_chunk(OfflineRenderer& renderer);
@@ -112,16 +122,20 @@ private:
     void plan_through(std::uint64_t chunk);
     std::span<const CrewBlock> chunk_blocks(std::uint64_t chunk) const;
 
-    using ChannelBuffers = std::array<std::vector<float>, ENGINE_CHANNELS>;
+    // Channel c's left (side 0) or right (side 1) frames of chunk `chunk`;
+    // channels of the export's own share have no ring.
+    float* ring_frames(std::size_t c, std::uint64_t chunk, std::size_t side) const;
 
     const OfflineRendererSeed seed_;
     // The shares after the renderer's own.
     std::vector<Share> shares_;
-    // Indexed by buffer set (the chunk's number modulo 2), then channel.
-    std::array<ChannelBuffers, 2> channel_l_;
-    std::array<ChannelBuffers, 2> channel_r_;
+    // By channel: CREW_RING_CHUNKS chunks, each its left frames, then its
+    // right. Written by a worker before the export thread reads them, so
+    // never cleared: a page is touched only once a chunk lands on it.
+    std::array<std::unique_ptr<float[]>, ENGINE_CHANNELS> rings_;
+    std::size_t chunk_frames_;
 
-    // Every block of the export, planned a chunk ahead of the export thread.
+    // Every block of the export, planned as far ahead as the rings reach.
     std::vector<CrewBlock> blocks_;
     std::size_t block_frames_;
     std::uint64_t frames_;

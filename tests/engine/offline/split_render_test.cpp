@@ -207,13 +207,15 @@ TEST(SplitRender, SharesSpreadTheGroupsByTheirGuessedCost) {
         std::vector<std::vector<std::size_t>> shares;
     };
     const Case cases[] = {
-        // Share 0 starts with the mix's cost, so the first group goes to share 1.
-        {"plain channels", 2, {}, {}, {}, {{1, 3, 5, 7}, {0, 2, 4, 6}}},
-        {"the two reverbs apart", 2, {}, {2, 5}, {}, {{5, 1, 4, 7}, {2, 0, 3, 6}}},
-        {"a group stays whole", 2, {0, 0, 0, 0, 0, 0, 0, 1}, {}, {}, {{1, 2, 4, 6}, {0, 7, 3, 5}}},
-        {"silent channels weigh little", 2, {}, {}, {1, 2, 3, 4, 5}, {{6, 1, 2, 3, 4, 5}, {0, 7}}},
+        // Share 0 starts with the export thread's own work, so the first
+        // groups go to share 1; with more threads than that work leaves
+        // room for, the export thread only mixes.
+        {"plain channels", 2, {}, {}, {}, {{2, 4, 6}, {0, 1, 3, 5, 7}}},
+        {"the two reverbs apart", 2, {}, {2, 5}, {}, {{5, 3, 6}, {2, 0, 1, 4, 7}}},
+        {"a group stays whole", 2, {0, 0, 0, 0, 0, 0, 0, 1}, {}, {}, {{1, 3, 5}, {0, 7, 2, 4, 6}}},
+        {"silent channels weigh little", 2, {}, {}, {1, 2, 3, 4, 5}, {{7}, {0, 6, 1, 2, 3, 4, 5}}},
         {"one group is share 0's alone", 4, {8, 1, 2, 3, 4, 5, 6, 7}, {}, {}, {{0, 1, 2, 3, 4, 5, 6, 7}}},
-        {"more threads than groups", 8, {2, 0, 2, 2, 6, 0, 0, 0}, {}, {}, {{7}, {0, 1, 2, 3}, {4, 5}, {6}}},
+        {"more threads than groups", 8, {2, 0, 2, 2, 6, 0, 0, 0}, {}, {}, {{}, {0, 1, 2, 3}, {4, 5}, {6, 7}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
