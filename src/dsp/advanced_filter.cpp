@@ -8,6 +8,7 @@
 
 #include "dsp/float4.h"
 #include "dsp/flush.h"
+#include "dsp/line_handover.h"
 #include "dsp/rational_tanh.h"
 
 namespace varek {
@@ -221,6 +222,10 @@ void AdvancedFilter::reset() {
 
 void AdvancedFilter::allocate_comb_line() {
     if (comb_line_.empty()) comb_line_.assign(COMB_LENGTH, 0.f);
+}
+
+void AdvancedFilter::take_comb_line(AdvancedFilter& spare) {
+    take_line(comb_line_, spare.comb_line_, COMB_LENGTH);
 }
 
 void AdvancedFilter::set(FilterModel model, FilterMode mode, float cutoff, float resonance, float drive_db,

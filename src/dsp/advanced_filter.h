@@ -62,6 +62,10 @@ public:
     void allocate_comb_line();
     // Any thread that owns the filter. Whether the comb line is there.
     bool has_comb_line() const { return !comb_line_.empty(); }
+    // The filter's thread, while it does not run: takes the comb line of
+    // `spare` (a filter that holds one) unless it has one, by a swap
+    // (line_handover.h): allocates and releases nothing.
+    void take_comb_line(AdvancedFilter& spare);
 
     // Audio thread, once per block. Clamps and stores everything and
     // recomputes the coefficients. A change to a model of another topology

@@ -7,6 +7,7 @@
 #include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/four_point_read.h"
+#include "dsp/line_handover.h"
 #include "dsp/sin_block.h"
 
 namespace varek {
@@ -39,6 +40,10 @@ void Chorus::set_sample_rate(float rate) {
 
 void Chorus::allocate_line() {
     if (line_.empty()) line_.assign(length_, 0.f);
+}
+
+void Chorus::take_memory(Chorus& spare) {
+    take_line(line_, spare.line_, length_);
 }
 
 void Chorus::reset() {

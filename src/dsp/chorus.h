@@ -25,6 +25,10 @@ public:
     void allocate_line();
     // Any thread that owns the chorus. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
+    // The chorus's thread, while it does not run: takes the line of `spare`
+    // (a chorus at the same rate that holds one) unless it has one, by a
+    // swap (line_handover.h): allocates and releases nothing.
+    void take_memory(Chorus& spare);
 
     // Audio thread: keep the low band (below 220 Hz) out of the chorus.
     void set_bass_mode(bool on) { bass_mode_ = on; }

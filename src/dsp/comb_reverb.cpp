@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/flush.h"
+#include "dsp/line_handover.h"
 #include "dsp/reverb_damping.h"
 
 namespace varek {
@@ -69,6 +70,20 @@ void CombReverb::allocate_memory() {
     pre_delay_.assign(pre_delay_length_, 0.f);
     for (Comb& comb : combs_) comb.buffer.assign(comb.capacity, 0.f);
     for (Allpass& allpass : allpasses_) allpass.buffer.assign(allpass.capacity, 0.f);
+}
+
+void CombReverb::take_memory(CombReverb& spare) {
+    if (has_memory() || spare.pre_delay_.size() != pre_delay_length_) return;
+    // Every buffer or none: the sizes must all match first.
+    for (std::size_t k = 0; k < combs_.size(); ++k)
+        if (spare.combs_[k].buffer.size() != combs_[k].capacity) return;
+    for (std::size_t k = 0; k < allpasses_.size(); ++k)
+        if (spare.allpasses_[k].buffer.size() != allpasses_[k].capacity) return;
+    take_line(pre_delay_, spare.pre_delay_, pre_delay_length_);
+    for (std::size_t k = 0; k < combs_.size(); ++k)
+        take_line(combs_[k].buffer, spare.combs_[k].buffer, combs_[k].capacity);
+    for (std::size_t k = 0; k < allpasses_.size(); ++k)
+        take_line(allpasses_[k].buffer, spare.allpasses_[k].buffer, allpasses_[k].capacity);
 }
 
 double CombReverb::tail_seconds(float size, float decay) {

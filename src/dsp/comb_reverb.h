@@ -32,6 +32,10 @@ public:
     void allocate_memory();
     // Any thread that owns the reverb. Whether the buffers are there.
     bool has_memory() const { return !pre_delay_.empty(); }
+    // The reverb's thread, while it does not run: takes the buffers of
+    // `spare` (a reverb of the same side and rate that holds them) unless it
+    // has them, by swaps (line_handover.h): allocates and releases nothing.
+    void take_memory(CombReverb& spare);
 
     // Audio thread: size, decay and damp in percent (nominally 0..100).
     void set_params(float size, float decay, float damp);

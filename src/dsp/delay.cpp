@@ -9,6 +9,7 @@
 #include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/four_point_read.h"
+#include "dsp/line_handover.h"
 #include "dsp/rational_tanh.h"
 #include "dsp/ring_index.h"
 #include "dsp/silence.h"
@@ -62,10 +63,18 @@ double Delay::tail_seconds(float time_ms, float feedback) {
 
 void Delay::allocate_line() {
     if (!line_.empty()) return;
-    // As a rate change leaves a line.
     line_.assign(length_, 0.f);
-    write_ = 0;
     zero_run_ = 0;
+}
+
+void Delay::take_memory(Delay& spare) {
+    if (take_line(line_, spare.line_, length_)) zero_run_ = 0;
+}
+
+void Delay::keep_place(std::size_t count) {
+    time_.set_target(time_ms_);
+    for (std::size_t i = 0; i < count && time_.current() != time_.target(); ++i) time_.process();
+    if (length_ > 0) write_ = ring_advance(write_, count, length_);
 }
 
 void Delay::reset() {
@@ -78,7 +87,10 @@ void Delay::reset() {
 
 float Delay::process(float x) {
     const std::size_t n = line_.size();
-    if (n == 0) return x;
+    if (n == 0) {
+        keep_place(1);
+        return x;
+    }
 
     time_.set_target(time_ms_);
     const float max_delay = std::max(static_cast<float>(n) - 4.f, 1.f);
@@ -112,7 +124,11 @@ bool Delay::holds_only_silence() const {
 
 bool Delay::start_chunked_block(float* samples, std::size_t count, float& delay) {
     const std::size_t n = line_.size();
-    if (n == 0 || count == 0) return false;
+    if (count == 0) return false;
+    if (n == 0) {
+        keep_place(count);
+        return false;
+    }
     time_.set_target(time_ms_);
     // A settled time smoother keeps returning its target.
     if (time_.current() != time_.target()) {

@@ -5,7 +5,10 @@
 //
 // The line is allocated only when asked for (allocate_line): a channel whose
 // send can never open has no use for a second of memory. Without its line
-// the delay passes its input through and keeps nothing.
+// the delay passes its input through and keeps only its time and write
+// position, which move on as with a line that hears only silence: a line
+// that arrives later (silent) is read from where it would have been read
+// all along, to the last bit.
 
 #include <cstddef>
 #include <vector>
@@ -26,6 +29,10 @@ public:
     void allocate_line();
     // Any thread that owns the delay. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
+    // The delay's thread, while it does not run: takes the line of `spare`
+    // (a delay at the same rate that holds one) unless it has one, by a swap
+    // (line_handover.h): allocates and releases nothing.
+    void take_memory(Delay& spare);
 
     // Audio thread, once per block: time in ms, feedback and wet mix.
     void set_params(float time_ms, float feedback, float mix) {
@@ -42,8 +49,8 @@ public:
 
     // Audio thread. process for each of `count` samples in place, with the
     // same result. Silence into a line that holds nothing but silence leaves
-    // everything as it was (the write position of an empty line does not
-    // matter), so that case costs nothing.
+    // everything as it was but the write position, so that case costs
+    // nearly nothing.
     void process_block(float* samples, std::size_t count);
 
     // Audio thread. process_block of a voice's two sides, `count` samples
@@ -104,6 +111,9 @@ private:
     void process_steps(float* samples, std::size_t count, float delay);
     static constexpr std::size_t CHUNK = 64;
     bool holds_only_silence() const;
+    // Without a line: the time smoother and the write position move on by
+    // `count` samples as with a line that hears only silence.
+    void keep_place(std::size_t count);
 };
 
 }  // namespace varek

@@ -10,6 +10,7 @@
 #include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/lanes.h"
+#include "dsp/line_handover.h"
 #include "dsp/poly_sine.h"
 #include "dsp/reverb_damping.h"
 #include "dsp/ring_index.h"
@@ -323,6 +324,19 @@ void FdnReverb::allocate_memory() {
     if (has_memory()) return;
     for (auto& line : lines_) line.buffer.assign(line.length, 0.f);
     for (auto& diffuser : diffusers_) diffuser.line.buffer.assign(diffuser.line.length, 0.f);
+}
+
+void FdnReverb::take_memory(FdnReverb& spare) {
+    if (has_memory()) return;
+    // Every line or none: the lengths must all match first.
+    for (std::size_t k = 0; k < LINES; ++k)
+        if (spare.lines_[k].buffer.size() != lines_[k].length) return;
+    for (std::size_t k = 0; k < diffusers_.size(); ++k)
+        if (spare.diffusers_[k].line.buffer.size() != diffusers_[k].line.length) return;
+    for (std::size_t k = 0; k < LINES; ++k)
+        take_line(lines_[k].buffer, spare.lines_[k].buffer, lines_[k].length);
+    for (std::size_t k = 0; k < diffusers_.size(); ++k)
+        take_line(diffusers_[k].line.buffer, spare.diffusers_[k].line.buffer, diffusers_[k].line.length);
 }
 
 void FdnReverb::set_sample_rate(float rate) {

@@ -37,6 +37,10 @@ public:
     void allocate_memory();
     // Any thread that owns the reverb. Whether the lines are there.
     bool has_memory() const { return !lines_[0].buffer.empty(); }
+    // The reverb's thread, while it does not run: takes the lines of
+    // `spare` (a reverb at the same rate that holds them) unless it has
+    // them, by swaps (line_handover.h): allocates and releases nothing.
+    void take_memory(FdnReverb& spare);
 
     // Audio thread, once per block. Percent values (nominally 0..100) and
     // the freeze switch. Line lengths are re-derived only when size or

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/flush.h"
+#include "dsp/line_handover.h"
 #include "dsp/linear_delay_read.h"
 #include "dsp/rational_tanh.h"
 
@@ -30,6 +31,12 @@ void NoiseGenerator::allocate_metal_lines() {
     if (!left_.metal_line.empty()) return;
     left_.metal_line.assign(METAL_LINE_LENGTH, 0.f);
     right_.metal_line.assign(METAL_LINE_LENGTH, 0.f);
+}
+
+void NoiseGenerator::take_metal_lines(NoiseGenerator& spare) {
+    if (!left_.metal_line.empty() || spare.right_.metal_line.size() != METAL_LINE_LENGTH) return;
+    take_line(left_.metal_line, spare.left_.metal_line, METAL_LINE_LENGTH);
+    take_line(right_.metal_line, spare.right_.metal_line, METAL_LINE_LENGTH);
 }
 
 void NoiseGenerator::reset() {

@@ -43,6 +43,10 @@ public:
     void allocate_metal_lines();
     // Any thread that owns the generator. Whether the comb lines are there.
     bool has_metal_lines() const { return !left_.metal_line.empty(); }
+    // The generator's thread, while it does not run: takes the metallic
+    // lines of `spare` (a generator that holds them) unless it has them, by
+    // swaps (line_handover.h): allocates and releases nothing.
+    void take_metal_lines(NoiseGenerator& spare);
 
     // Activation thread, between blocks.
     void set_sample_rate(float rate) { sample_rate_ = rate; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/flush.h"
+#include "dsp/line_handover.h"
 #include "dsp/linear_delay_read.h"
 
 namespace varek {
@@ -28,6 +29,12 @@ void SnareWire::allocate_lines() {
     if (!line_l_.empty()) return;
     line_l_.assign(LINE_LENGTH, 0.f);
     line_r_.assign(LINE_LENGTH, 0.f);
+}
+
+void SnareWire::take_memory(SnareWire& spare) {
+    if (!line_l_.empty() || spare.line_r_.size() != LINE_LENGTH) return;
+    take_line(line_l_, spare.line_l_, LINE_LENGTH);
+    take_line(line_r_, spare.line_r_, LINE_LENGTH);
 }
 
 void SnareWire::reset() {

@@ -22,6 +22,10 @@ public:
     void allocate_lines();
     // Any thread that owns the wires. Whether the lines are there.
     bool has_lines() const { return !line_l_.empty(); }
+    // The wires' thread, while they do not run: take the lines of `spare`
+    // (wires that hold theirs) unless they have theirs, by swaps
+    // (line_handover.h): allocate and release nothing.
+    void take_memory(SnareWire& spare);
 
     // Activation thread, between blocks.
     void set_sample_rate(float rate) { sample_rate_ = rate; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/line_handover.h"
 #include "dsp/ring_index.h"
 #include "dsp/silence.h"
 
@@ -21,6 +22,10 @@ void Widener::set_sample_rate(float rate) {
 
 void Widener::allocate_line() {
     if (line_.empty()) line_.assign(length_, 0.f);
+}
+
+void Widener::take_memory(Widener& spare) {
+    take_line(line_, spare.line_, length_);
 }
 
 void Widener::reset() {

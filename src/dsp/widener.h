@@ -21,6 +21,10 @@ public:
     void allocate_line();
     // Any thread that owns the widener. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
+    // The widener's thread, while it does not run: takes the line of
+    // `spare` (a widener at the same rate that holds one) unless it has one,
+    // by a swap (line_handover.h): allocates and releases nothing.
+    void take_memory(Widener& spare);
 
     // Audio thread: amount in [0, 1].
     void set_amount(float amount) { amount_ = amount; }

@@ -113,9 +113,10 @@ public:
     // patterns and takes over the handles. Allocates; never fails but for
     // memory.
     SynthEngine(float sample_rate, SynthEngineHandles handles);
-    // Export thread. As above, but the voices hold only `voice_memory` of
-    // the memories of voice_memory.h; the owner allocates what their records
-    // need (Voice::allocate_memory) before they render.
+    // Main or export thread. As above, but the voices hold only
+    // `voice_memory` of the memories of voice_memory.h; the owner provides
+    // what their records need (Voice::allocate_memory off the audio thread,
+    // Voice::take_memory on it).
     SynthEngine(float sample_rate, SynthEngineHandles handles, VoiceMemorySet voice_memory);
 
     SynthEngine(const SynthEngine&) = delete;

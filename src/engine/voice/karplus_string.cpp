@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/line_handover.h"
+
 namespace varek {
 
 namespace {
@@ -18,6 +20,10 @@ KarplusString::KarplusString(float sample_rate) : sample_rate_(sample_rate) {}
 
 void KarplusString::allocate_line() {
     if (line_.empty()) line_.assign(LINE_LENGTH, 0.f);
+}
+
+void KarplusString::take_memory(KarplusString& spare) {
+    take_line(line_, spare.line_, LINE_LENGTH);
 }
 
 std::size_t KarplusString::period_cells(float frequency, float sample_rate) {

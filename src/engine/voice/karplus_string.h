@@ -25,6 +25,10 @@ public:
     void allocate_line();
     // Any thread that owns the string. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
+    // The string's thread, while it does not run: takes the line of `spare`
+    // (a string that holds one) unless it has one, by a swap
+    // (dsp/line_handover.h): allocates and releases nothing.
+    void take_memory(KarplusString& spare);
 
     // Activation thread, between blocks. The line and its contents stay.
     void set_sample_rate(float rate) { sample_rate_ = rate; }

@@ -59,6 +59,7 @@
 #include "engine/voice/sample_data.h"
 #include "engine/voice/voice_block_work.h"
 #include "engine/voice/voice_memory.h"
+#include "engine/voice/voice_memory_pack.h"
 #include "params/voice_params.h"
 
 namespace varek {
@@ -88,6 +89,13 @@ public:
     // memories of `memory` the voice does not hold yet, silent (the others
     // stay as they are).
     void allocate_memory(VoiceMemorySet memory);
+    // Audio thread (the voice's own), between blocks: takes the memories of
+    // `pack` the voice lacks, by swaps, so that nothing is allocated or
+    // released; the pack keeps the rest and the voice's empty lines. A pack
+    // for another rate gives nothing. Returns what was taken. A unit's new
+    // memory starts silent, as if the unit had held it all along and heard
+    // only silence.
+    VoiceMemorySet take_memory(VoiceMemoryPack& pack);
     // The owner's thread. The memories the voice holds.
     VoiceMemorySet memory() const;
 
@@ -165,6 +173,8 @@ public:
     // Audio thread. Tells the voice that the owner wrote `params` directly
     // (MIDI learn); apply_params and set_param need no such word.
     void params_written() { ++params_writes_; }
+    // Audio thread. A count that moves whenever the record may have changed.
+    std::uint64_t record_changes() const { return params_writes_; }
     float sample_rate() const { return sample_rate_; }
 
     // ---- written by the owner ----

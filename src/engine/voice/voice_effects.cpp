@@ -232,8 +232,8 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
     // 12. Delay: a delay with feedback keeps running after its send closed.
     for (Delay* d : {&delay_l, &delay_r}) d->set_params(s.delay_time, s.delay_feedback, s.delay_send);
     // Without its lines (a send that stays shut) the delay hands the block
-    // back as it came.
-    if ((s.delay_send > OFF || s.delay_feedback > OFF) && delay_l.has_line())
+    // back as it came, keeping its place for lines that may come.
+    if (s.delay_send > OFF || s.delay_feedback > OFF)
         run_sides(
             delay_l, delay_r, shared_.delay, mono, l, r,
             [](Delay& d, std::span<float> block) { d.process_block(block.data(), block.size()); },

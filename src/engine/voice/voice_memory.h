@@ -8,13 +8,15 @@
 //
 // A unit without its memory stays silent and unchanged; before a voice can
 // render a record that runs one, its owner allocates it off the audio
-// thread (Voice::allocate_memory). voice_memory_needed says which a record
+// thread (Voice::allocate_memory), or has it allocated there and swaps it
+// in on the audio thread (VoiceMemoryPack, Voice::take_memory). voice_memory_needed says which a record
 // can run, counting what modulation, step lanes and song automation may
 // move, so that memory allocated from it is there before it is used and
 // the voice sounds as if it had held everything from the start.
 
 #include <bitset>
 #include <cstdint>
+#include <span>
 
 #include "models/lane_param.h"
 #include "params/voice_params.h"
@@ -59,5 +61,11 @@ using MovedParams = std::bitset<LANE_PARAM_COUNT>;
 // reach. A send counts from any value above 0 (a blend between layers stays
 // at 0 only where both are 0).
 VoiceMemorySet voice_memory_needed(const VoiceParams& record, const MovedParams& moved = {});
+
+// Any thread. The memories a voice may run while it plays any blend of
+// `records` (engine/synth/layer_morph.h: continuous values between the
+// records', each choice one record's), as above; a channel's records at
+// morph 0 and 1 cover every morph. None for no record.
+VoiceMemorySet voice_memory_needed(std::span<const VoiceParams> records, const MovedParams& moved = {});
 
 }  // namespace varek
