@@ -152,6 +152,50 @@ TEST(Vst3Process, TurnsNotesAndHiddenControllerChangesIntoOneTimedEventList) {
     EXPECT_FLOAT_EQ(float(controller->get_parameter_normalised(controller.get(), 0x7FFFFFFF)), 0.75f);
 }
 
+// A value a host hands in is clamped into 0..1, and one that is not a
+// number keeps the value in force: the point before in the same queue, or
+// the current value (parameters and hidden controllers alike, in blocks
+// and through setParamNormalized).
+TEST(Vst3Process, HostValuesOutOfRangeAreClampedAndNotANumberKeepsTheValueBefore) {
+    const double nan = std::nan("");
+    constexpr v3_param_id PITCH_BEND = 0x7FFFF7E0 + 129;  // channel 1
+    Host host;
+    auto controller = host.component.query<v3_edit_controller>(v3_edit_controller_iid);
+    auto normalised = [&](v3_param_id id) {
+        return controller->get_parameter_normalised(controller.get(), id);
+    };
+
+    host.changes.add(host_param_id("gain"), 0, 0.3);
+    host.changes.add(host_param_id("gain"), 10, nan);
+    host.changes.add(PITCH_BEND, 0, 0.25);
+    host.changes.add(PITCH_BEND, 20, nan);
+    ASSERT_EQ(host.run(64, nullptr), V3_OK);
+    for (const auto& piece : host.calls().pieces) {
+        EXPECT_FLOAT_EQ(piece.gain, 0.3f);
+        for (const NoteEvent& event : piece.events) EXPECT_FLOAT_EQ(event.value, 0.25f);
+    }
+    EXPECT_FLOAT_EQ(float(normalised(PITCH_BEND)), 0.25f);
+
+    host.changes.add(host_param_id("gain"), 0, nan);
+    host.changes.add(PITCH_BEND, 0, nan);
+    ASSERT_EQ(host.run(16, nullptr), V3_OK);
+    EXPECT_FLOAT_EQ(host.calls().pieces.back().gain, 0.3f);
+    EXPECT_FLOAT_EQ(host.calls().pieces.back().events.at(0).value, 0.25f);
+
+    struct Case {
+        double in;
+        float kept;
+    };
+    for (const Case c : {Case{nan, 0.3f}, Case{1e300, 1.f}, Case{-INFINITY, 0.f}, Case{0.4, 0.4f}}) {
+        controller->set_parameter_normalised(controller.get(), host_param_id("gain"), 0.3);
+        controller->set_parameter_normalised(controller.get(), PITCH_BEND, 0.3);
+        controller->set_parameter_normalised(controller.get(), host_param_id("gain"), c.in);
+        controller->set_parameter_normalised(controller.get(), PITCH_BEND, c.in);
+        EXPECT_FLOAT_EQ(float(normalised(host_param_id("gain"))), c.kept) << c.in;
+        EXPECT_FLOAT_EQ(float(normalised(PITCH_BEND)), c.kept) << c.in;
+    }
+}
+
 TEST(Vst3Process, SendsTheBodysNotesOnTheOutputBus) {
     Host host;
     host.calls().to_send = {{0, note_on_event(10, 9, 36, 0.5f)},

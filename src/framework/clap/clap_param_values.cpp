@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/clap/clap_extensions.h"
+#include "framework/params/host_unit_value.h"
 #include "util/utf8_text.h"
 
 namespace varek {
@@ -16,9 +17,9 @@ double clap_value_for_normalized(const Param& param, float normalized) {
 }
 
 float normalized_for_clap_value(const Param& param, double value) {
-    if (!std::isfinite(value)) return param.normalized_value();
     const int steps = param.step_count();
-    if (steps == 0) return float(std::clamp(value, 0.0, 1.0));
+    if (steps == 0) return unit_from_host(value, param.normalized_value());
+    if (!std::isfinite(value)) return param.normalized_value();
     return float(std::clamp(std::round(value), 0.0, double(steps)) / steps);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/params/host_unit_value.h"
 #include "framework/vst3/vst3_editor_view.h"
 #include "framework/vst3/vst3_instance.h"
 
@@ -149,11 +150,13 @@ v3_result Vst3Instance::set_parameter_normalized(v3_param_id id, double normaliz
     // calls come often enough to release what the audio thread let go of.
     instance_->collect_garbage();
     if (const HostParamRecord* record = instance_->params().find(id)) {
-        record->ref.param->set_normalized_value(float(clamp_unit(normalized)));
+        Param& param = *record->ref.param;
+        param.set_normalized_value(unit_from_host(normalized, param.normalized_value()));
         return V3_OK;
     }
     if (const auto slot = midi_controller_for_param_id(id)) {
-        controller_values_.set(midi_controller_index(*slot), float(clamp_unit(normalized)));
+        const std::uint32_t index = midi_controller_index(*slot);
+        controller_values_.set(index, unit_from_host(normalized, controller_values_.get(index)));
         return V3_OK;
     }
     return V3_INVALID_ARG;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "framework/params/host_unit_value.h"
+
 namespace varek {
 
 namespace {
 
-float clamp_unit(double value) {
-    return float(value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value));
-}
 std::uint32_t sample_offset(std::int32_t offset) {
     return offset < 0 ? 0u : std::uint32_t(offset);
 }
@@ -68,20 +67,24 @@ void read_vst3_param_changes(v3_param_changes** queues, const HostParamTable& ta
         const std::int32_t point_count = points->get_point_count(queue);
         bool have_last = false;
         std::uint32_t last_timing = 0;
+        // A point that is not a number keeps the value of the point before.
+        float held = record != nullptr ? record->ref.param->normalized_value() : 0.f;
         for (std::int32_t p = 0; p < point_count; ++p) {
             std::int32_t offset = 0;
             double value = 0.0;
             if (points->get_point(queue, p, &offset, &value) != V3_OK) continue;
             const std::uint32_t timing = sample_offset(offset);
-            const float normalized = clamp_unit(value);
             if (record != nullptr) {
+                const float normalized = held = unit_from_host(value, held);
                 if (have_last && timing == last_timing) {
                     changes.back().normalized = normalized;
                     continue;
                 }
                 have_last = changes.push_back({timing, record, normalized});
             } else {
-                controller_values.set(midi_controller_index(*controller), normalized);
+                const std::uint32_t index = midi_controller_index(*controller);
+                const float normalized = unit_from_host(value, controller_values.get(index));
+                controller_values.set(index, normalized);
                 if (have_last && timing == last_timing) {
                     notes.back().value = normalized;
                     continue;
