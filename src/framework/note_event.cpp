@@ -5,7 +5,9 @@ namespace varek {
 NoteEvent host_note_event(bool on, std::uint32_t timing, std::int32_t channel, std::uint8_t note,
                           double velocity) {
     const auto midi_channel = std::uint8_t(channel < 0 ? 0 : (channel > 15 ? 15 : channel));
-    const auto unit_velocity = float(velocity < 0.0 ? 0.0 : (velocity > 1.0 ? 1.0 : velocity));
+    // Held to 0..1; not a number counts as 0, which would otherwise reach a
+    // voice's gain and stay in its state.
+    const auto unit_velocity = float(!(velocity > 0.0) ? 0.0 : (velocity > 1.0 ? 1.0 : velocity));
     return on ? note_on_event(timing, midi_channel, note, unit_velocity)
               : note_off_event(timing, midi_channel, note, unit_velocity);
 }

@@ -56,6 +56,32 @@ TEST(NoteEventFromMidi, ReadsTheChannelMessagesAndRefusesTheRest) {
     }
 }
 
+TEST(HostNoteEvent, VelocityAndChannelAreHeldToTheirRangesAndNotANumberIsZero) {
+    struct Case {
+        double velocity;
+        std::int32_t channel;
+        float unit_velocity;
+        std::uint8_t midi_channel;
+    };
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const Case cases[] = {
+        {0.5, 3, 0.5f, 3}, {-1.0, -3, 0.f, 0}, {2.0, 99, 1.f, 15},
+        {nan, 0, 0.f, 0},  {inf, 15, 1.f, 15}, {-inf, 16, 0.f, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.velocity << " on channel " << c.channel);
+        for (const bool on : {true, false}) {
+            const NoteEvent event = host_note_event(on, 7, c.channel, 36, c.velocity);
+            EXPECT_EQ(event.kind, on ? NoteEventKind::NoteOn : NoteEventKind::NoteOff);
+            EXPECT_EQ(event.velocity, c.unit_velocity);
+            EXPECT_EQ(event.channel, c.midi_channel);
+            EXPECT_EQ(event.timing, 7u);
+            EXPECT_EQ(event.note, 36);
+        }
+    }
+}
+
 TEST(MidiFromNoteEvent, EveryKindReadsBackAsTheSameEvent) {
     const NoteEvent events[] = {
         note_on_event(0, 9, 36, 1.f),
