@@ -16,7 +16,7 @@
 #include "editor/song_handover.h"
 #include "editor/theme.h"
 #include "editor/tools/tools_panel.h"
-#include "editor/undo/undo_bracket.h"
+#include "editor/undo_bracket.h"
 #include "editor/zoom.h"
 
 namespace varek {

@@ -5,7 +5,7 @@
 
 #include "editor/channel/fx_control_edits.h"
 #include "editor/channel/osc_selector_edits.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "params/channel_enums.h"
 
 namespace varek {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "editor/channel/fx_control_edits.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "params/channel_enums.h"
 #include "widgets/filter_combos.h"
 #include "widgets/filter_response.h"

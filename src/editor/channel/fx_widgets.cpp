@@ -1,7 +1,7 @@
 #include "editor/channel/fx_widgets.h"
 
 #include "editor/channel/channel_knob.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"
 

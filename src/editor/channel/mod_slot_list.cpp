@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "models/lane_param.h"
 #include "widgets/knob.h"
 #include "widgets/widget_registry.h"

@@ -16,7 +16,7 @@
 #include "editor/channel/mod_source_edits.h"
 #include "editor/channel/osc_selector_edits.h"
 #include "editor/frame_watch.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "params/channel_enums.h"
 #include "widgets/knob.h"
 #include "widgets/widget_registry.h"

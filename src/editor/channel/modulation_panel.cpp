@@ -8,7 +8,7 @@
 
 #include "editor/channel/channel_text.h"
 #include "editor/channel/mod_source_pages.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 
 namespace varek {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "editor/header/audio_export.h"
 #include "editor/header/record_toggle.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "widgets/widget_registry.h"
 
 namespace varek {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/actions/plain_set.h"
+
 namespace varek {
 
 int groove_menu_index(int template_index) {
@@ -24,10 +26,6 @@ std::string percent_text(float percent) {
 
 float groove_amount_in_range(float amount) {
     return std::isnan(amount) ? 0.f : std::clamp(amount, 0.f, 100.f);
-}
-
-void set_plain(ParamSetter& setter, Param& param, float plain) {
-    setter.set_parameter_normalized(param, param.normalized_for_plain(plain));
 }
 
 void play_stop_click(ParamSetter& setter, Param& seq_run, bool running) {

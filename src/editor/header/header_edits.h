@@ -29,10 +29,6 @@ std::string percent_text(float percent);
 // Any thread. The groove amount after a drag: held to 0..100 (NaN: 0).
 float groove_amount_in_range(float amount);
 
-// GUI thread. A plain set of `param` to the normalised form of `plain`,
-// with no gesture: what the header's switches, menu and field send.
-void set_plain(ParamSetter& setter, Param& param, float plain);
-
 // GUI thread. The play/stop button's click: stops a running sequencer,
 // starts a stopped one.
 void play_stop_click(ParamSetter& setter, Param& seq_run, bool running);

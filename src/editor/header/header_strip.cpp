@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/actions/plain_set.h"
 #include "editor/header/export_audio_window.h"
 #include "editor/header/header_edits.h"
-#include "editor/header/header_style.h"
+#include "editor/look/header_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/midi/midi_device_selector.h"
-#include "editor/pattern/pattern_style.h"
 #include "widgets/knob.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"

@@ -1,6 +1,6 @@
 #include "editor/header/record_toggle.h"
 
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 
 namespace varek {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/header/header_style.h"
+#include "editor/look/header_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/midi/midi_learn_edits.h"
-#include "editor/pattern/pattern_style.h"
 
 namespace varek {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "editor/editor_windows.h"
-#include "editor/header/header_style.h"
+#include "editor/look/header_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/midi/midi_device_choice.h"
-#include "editor/pattern/pattern_style.h"
 #include "widgets/widget_registry.h"
 
 namespace varek {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/look/pattern_style.h"
 #include "editor/pattern/lane_param_names.h"
-#include "editor/pattern/pattern_style.h"
 #include "widgets/widget_registry.h"
 
 namespace varek {

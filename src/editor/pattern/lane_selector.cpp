@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/look/pattern_style.h"
 #include "editor/pattern/channel_slice_markers.h"
 #include "editor/pattern/custom_lane_edits.h"
 #include "editor/pattern/lane_param_names.h"
 #include "editor/pattern/pattern_memory.h"
-#include "editor/pattern/pattern_style.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"
 

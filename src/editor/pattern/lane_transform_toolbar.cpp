@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
+#include "editor/look/pattern_style.h"
 #include "editor/pattern/lane_drag_edits.h"
 #include "editor/pattern/lane_transform_edits.h"
 #include "editor/pattern/pattern_memory.h"
-#include "editor/pattern/pattern_style.h"
 #include "editor/pattern/shape_palette.h"
 #include "engine/sequencer/transforms/lane_operation.h"
 #include "engine/sequencer/transforms/offset_lane_range.h"

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
+#include "editor/look/pattern_style.h"
 #include "editor/pattern/pattern_memory.h"
-#include "editor/pattern/pattern_style.h"
 #include "editor/pattern/popup_below.h"
 #include "widgets/widgets.h"
 

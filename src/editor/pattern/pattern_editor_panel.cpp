@@ -2,9 +2,9 @@
 
 #include <imgui.h>
 
+#include "editor/actions/dialog_starts.h"
+#include "editor/actions/patch_file_actions.h"
 #include "editor/pattern/pattern_body.h"
-#include "editor/sidebar/patch_file_actions.h"
-#include "editor/sidebar/sidebar_dialogs.h"
 
 namespace varek {
 

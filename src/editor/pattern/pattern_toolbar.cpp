@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/look/pattern_style.h"
 #include "editor/pattern/pattern_copy_popup.h"
 #include "editor/pattern/pattern_memory.h"
 #include "editor/pattern/pattern_slot_edits.h"
-#include "editor/pattern/pattern_style.h"
 #include "editor/pattern/popup_below.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"

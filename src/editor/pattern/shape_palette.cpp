@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "framework/gui/glyph_labels.h"
 #include "widgets/widget_registry.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/look/pattern_style.h"
 #include "editor/pattern/channel_slice_markers.h"
 #include "editor/pattern/pattern_memory.h"
-#include "editor/pattern/pattern_style.h"
 #include "editor/pattern/popup_below.h"
 #include "editor/pattern/step_cell_edits.h"
 #include "editor/pattern/step_cell_picture.h"

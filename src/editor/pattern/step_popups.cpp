@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/look/pattern_style.h"
 #include "editor/pattern/lane_param_names.h"
-#include "editor/pattern/pattern_style.h"
 #include "engine/sequencer/lane_param_range.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "editor/look/pattern_style.h"
 #include "editor/pattern/euclidean_mode.h"
 #include "editor/pattern/pattern_memory.h"
-#include "editor/pattern/pattern_style.h"
 #include "editor/pattern/step_tool_edits.h"
 #include "engine/sequencer/generate/euclidean_fill.h"
 #include "engine/sequencer/generate/generate_pattern.h"

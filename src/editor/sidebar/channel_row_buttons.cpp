@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/shortcuts/keyboard_shortcuts.h"
 #include "editor/sidebar/sidebar_look.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "editor/header/header_edits.h"
+#include "editor/actions/plain_set.h"
 #include "patch/apply_patch_to_layer.h"
 #include "randomizer/patch_randomizer.h"
 

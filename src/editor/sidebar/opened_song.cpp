@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "editor/sidebar/outside_text.h"
+#include "editor/actions/outside_text.h"
 #include "editor/sidebar/song_preset_apply.h"
 #include "models/slice_boundaries.h"
 #include "project/apply_loaded_project.h"

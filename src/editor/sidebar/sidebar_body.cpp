@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/sidebar/channel_rename.h"
 #include "editor/sidebar/channel_row_buttons.h"
 #include "editor/sidebar/sidebar_look.h"

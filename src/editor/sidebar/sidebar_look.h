@@ -1,7 +1,7 @@
 #pragma once
 // The sidebar's own colours (straight RGB, full opacity). The accent, the
 // dark fill and the dim, light and black texts are the editor's shared ones
-// (editor/theme.h, editor/pattern/pattern_style.h).
+// (editor/theme.h, editor/look/pattern_style.h).
 
 #include "widgets/rgba.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "editor/dialogs/file_dialogs.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/sidebar/sidebar_look.h"
 #include "widgets/widget_registry.h"
 

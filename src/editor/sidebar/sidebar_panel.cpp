@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "editor/actions/dialog_starts.h"
+#include "editor/actions/patch_file_actions.h"
 #include "editor/sidebar/midi_export_actions.h"
 #include "editor/sidebar/opened_song.h"
-#include "editor/sidebar/patch_file_actions.h"
 #include "editor/sidebar/sidebar_body.h"
-#include "editor/sidebar/sidebar_dialogs.h"
 #include "editor/sidebar/sidebar_message.h"
 #include "editor/undo/undo_steps.h"
 

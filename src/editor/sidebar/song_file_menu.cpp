@@ -2,11 +2,11 @@
 
 #include <imgui.h>
 
+#include "editor/actions/dialog_starts.h"
 #include "editor/live_project_text.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/sidebar/midi_export_actions.h"
 #include "editor/sidebar/new_song.h"
-#include "editor/sidebar/sidebar_dialogs.h"
 #include "editor/sidebar/sidebar_message.h"
 #include "editor/undo/undo_steps.h"
 #include "randomizer/patch_rng.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/sidebar/sidebar_look.h"
 #include "editor/theme.h"
 

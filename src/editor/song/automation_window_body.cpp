@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/look/pattern_style.h"
 #include "editor/pattern/lane_param_names.h"
-#include "editor/pattern/pattern_style.h"
 #include "editor/song/automation_canvas_edits.h"
 #include "editor/song/automation_canvas_picture.h"
 #include "editor/song/automation_categories.h"

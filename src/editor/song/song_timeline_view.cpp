@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/song/song_timeline_edits.h"
 #include "engine/sequencer/song_slot_length.h"
 #include "widgets/widgets.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/sound_generator/sound_generator_rules.h"
 #include "editor/sound_generator/sound_generator_widgets.h"
 #include "editor/sound_generator/sound_generator_window.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/sound_generator/sound_generator_rules.h"
 #include "widgets/widget_registry.h"
 

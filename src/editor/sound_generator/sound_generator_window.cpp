@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor_context.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/sound_generator/sound_generator_rules.h"
 
 namespace varek {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/channel/channel_text.h"
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 #include "editor/tools/tools_edits.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"

@@ -5,7 +5,7 @@
 // stored text back. The texts come from the editor's project text cache,
 // which writes again only what changed: a click that changed nothing writes
 // nothing and records nothing. The list logic is plain so tests reach it directly; the
-// bracket around each frame's panels (undo_bracket.h) and the keys
+// bracket around each frame's panels (editor/undo_bracket.h) and the keys
 // (shortcuts/) call in here.
 //
 // A stored text that does not read changes nothing and keeps both lists as

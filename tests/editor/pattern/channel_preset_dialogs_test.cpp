@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "editor/actions/patch_file_actions.h"
 #include "editor/pattern/pattern_editor_panel.h"
-#include "editor/sidebar/patch_file_actions.h"
 #include "editor/sidebar/sidebar_panel.h"
 #include "editor/sidebar/sidebar_test_support.h"
 #include "support/editor/editor_harness.h"

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
+#include "editor/actions/patch_file_actions.h"
 #include "editor/pattern/pattern_body.h"
 #include "editor/pattern/pattern_editor_panel.h"
 #include "editor/pattern/pattern_memory.h"
 #include "editor/pattern/step_popups.h"
-#include "editor/sidebar/patch_file_actions.h"
 #include "support/editor/editor_harness.h"
 #include "support/engine_harness.h"
 #include "widgets/widgets.h"

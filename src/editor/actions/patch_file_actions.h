@@ -1,6 +1,6 @@
 #pragma once
-// "Load Preset..." and "Save Preset..." of a channel's menu: a channel patch
-// file holds layer A of one channel.
+// "Load Preset..." and "Save Preset..." of a channel's menu and of the
+// pattern toolbar: a channel patch file holds layer A of one channel.
 //
 // Threads: GUI thread.
 

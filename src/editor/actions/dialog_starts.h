@@ -1,5 +1,5 @@
 #pragma once
-// Where the sidebar starts its file dialogs: opening a song or a channel
+// Where the sidebar and the pattern toolbar start their file dialogs: opening a song or a channel
 // patch (the text comes back through `file_results`), saving a song, a patch
 // or a MIDI file (the dialog asks for the path and writes the payload).
 //

@@ -1,4 +1,4 @@
-#include "editor/undo/undo_bracket.h"
+#include "editor/undo_bracket.h"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "editor/pattern/pattern_style.h"
+#include "editor/look/pattern_style.h"
 
 #include <imgui_internal.h>
 

@@ -1,8 +1,8 @@
-#include "editor/sidebar/patch_file_actions.h"
+#include "editor/actions/patch_file_actions.h"
 
 #include <algorithm>
 
-#include "editor/sidebar/outside_text.h"
+#include "editor/actions/outside_text.h"
 #include "patch/apply_patch_to_layer.h"
 #include "patch/capture_layer_patch.h"
 #include "patch/drum_patch_file.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The pattern editor's look: its colours, and the buttons and labels it
-// builds from the editor's widget wrappers (widgets/widgets.h), so that tests
-// find every one of them by its label.
+// The look every panel shares, first drawn for the pattern editor: its
+// colours, and the buttons and labels built from the editor's widget
+// wrappers (widgets/widgets.h), so that tests find every one of them by its
+// label.
 //
 // Threads: GUI thread, inside a frame.
 

@@ -1,4 +1,4 @@
-#include "editor/sidebar/outside_text.h"
+#include "editor/actions/outside_text.h"
 
 namespace varek {
 

@@ -1,4 +1,4 @@
-#include "editor/sidebar/sidebar_dialogs.h"
+#include "editor/actions/dialog_starts.h"
 
 #include <cstdint>
 #include <utility>
