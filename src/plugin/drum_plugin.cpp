@@ -125,7 +125,9 @@ void DrumPlugin::load_sample_files() {
         std::lock_guard lock(params->sample_paths->mutex);
         files = params->sample_paths->paths;
     }
-    sample_loader->load(files);
+    // A slot the state leaves empty, or whose file does not load, holds no
+    // sample: never the one it held before the state came.
+    sample_loader->load(slots_as_named(files));
 }
 
 DrumPlugin::~DrumPlugin() {

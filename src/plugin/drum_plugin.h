@@ -123,9 +123,10 @@ public:
     // the audio thread). Hands the file of every sample slot with a path to
     // the sample loader and returns: each decodes on the loader's thread and
     // goes to the engine through the command queue, which takes it at its
-    // next block. A file that is missing or does not decode leaves its slot
-    // as it was, with a log line and a line in the loader's notice; the
-    // stored paths never change, so the next save names the file again.
+    // next block. A slot without a path is emptied, and so is one whose
+    // file is missing or does not decode, with a log line and a line in the
+    // loader's notice; the stored paths never change, so the next save names
+    // the file again and a file found again loads.
     void load_sample_files();
     // Main thread (the host's state calls, tests). Nothing is asked of the
     // memory worker that is not built, and no pack waits to be released.

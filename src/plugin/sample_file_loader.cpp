@@ -10,6 +10,15 @@
 
 namespace varek {
 
+SlotFileRequest slots_as_named(std::span<const std::optional<std::string>> paths) {
+    SlotFileRequest request;
+    for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT && slot < paths.size(); ++slot) {
+        request.files[slot] = paths[slot];
+        request.emptied.set(slot, !paths[slot]);
+    }
+    return request;
+}
+
 SampleFileLoader::SampleFileLoader(SlotSampleTargets targets, LimitedSampleDecoder decode)
     : targets_(std::move(targets)), decode_(std::move(decode)) {}
 
@@ -24,15 +33,20 @@ SampleFileLoader::~SampleFileLoader() {
 }
 
 void SampleFileLoader::load(const SlotFileNames& files, const PlainSampleDecoder& decode) {
+    load(SlotFileRequest{files, {}}, decode);
+}
+
+void SampleFileLoader::load(const SlotFileRequest& request, const PlainSampleDecoder& decode) {
     const DecoderHandle handle = decode ? std::make_shared<const PlainSampleDecoder>(decode) : nullptr;
     {
         std::lock_guard lock(mutex_);
         clear_notice_locked();
         bool any_waiting = false;
         for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT; ++slot) {
-            if (!files[slot]) continue;
+            const std::optional<std::string>& file = request.files[slot];
+            if (!file && !request.emptied.test(slot)) continue;
             SlotWant& want = wants_[slot];
-            want = SlotWant{*files[slot], handle, true};
+            want = file ? SlotWant{*file, handle, true} : SlotWant{std::nullopt, nullptr, true};
             if (!in_flight_) {
                 any_waiting = true;
             } else if (want.path == in_flight_->path && want.decode == in_flight_->decode) {
@@ -121,14 +135,16 @@ void SampleFileLoader::run() {
         const Decode taken = *in_flight_;
         lock.unlock();
 
-        Result<MonoAudio> audio = decode_file(taken);
+        // A slot to empty waits for no decode.
+        Result<MonoAudio> audio =
+            taken.path ? decode_file(taken) : Result<MonoAudio>::failure("the slot is emptied");
 
         lock.lock();
         const Decode done = *in_flight_;
         in_flight_.reset();
         if (stopping_) return;
         if (done.slots.none()) continue;  // every slot went on to another file
-        if (!audio.ok() && cancel_.load(std::memory_order_relaxed)) {
+        if (done.path && !audio.ok() && cancel_.load(std::memory_order_relaxed)) {
             // Abandoned, and then asked for again: once more from the start.
             for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT; ++slot)
                 if (done.slots.test(slot)) wants_[slot].waiting = true;
@@ -136,10 +152,13 @@ void SampleFileLoader::run() {
         }
         delivering_ = true;
         lock.unlock();
-        if (audio.ok()) {
+        if (!done.path) {
+            empty_slots(done.slots);
+        } else if (audio.ok()) {
             deliver(done, std::move(audio).value());
         } else {
-            note_failure(done.path, audio.error());
+            note_failure(*done.path, audio.error());
+            empty_slots(done.slots);
         }
         lock.lock();
         delivering_ = false;
@@ -149,24 +168,36 @@ void SampleFileLoader::run() {
 Result<MonoAudio> SampleFileLoader::decode_file(const Decode& decode) {
     const std::size_t room =
         targets_.overviews ? sample_frames_room(*targets_.overviews, decode.slots) : MAX_HELD_SAMPLE_FRAMES;
-    if (decode.decode) return (*decode.decode)(decode.path);
-    return decode_(decode.path, DecodeLimits{&cancel_, room});
+    if (decode.decode) return (*decode.decode)(*decode.path);
+    return decode_(*decode.path, DecodeLimits{&cancel_, room});
+}
+
+bool SampleFileLoader::still_wanted(std::size_t slot) const {
+    // Asked for another file while this one decoded: that one comes next.
+    std::lock_guard lock(mutex_);
+    return !wants_[slot].waiting;
 }
 
 void SampleFileLoader::deliver(const Decode& done, MonoAudio audio) {
-    if (audio.samples.empty()) return note_failure(done.path, std::string(EMPTY_SAMPLE_TEXT));
-    const SharedSample sample = share_sample(std::move(audio));
-    bool refused = false;
-    for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT; ++slot) {
-        if (!done.slots.test(slot)) continue;
-        {
-            // Asked for another file while this one decoded: that one comes next.
-            std::lock_guard lock(mutex_);
-            if (wants_[slot].waiting) continue;
-        }
-        if (!deliver_shared_sample(targets_, slot / 2, slot % 2, sample, std::nullopt)) refused = true;
+    if (audio.samples.empty()) {
+        note_failure(*done.path, std::string(EMPTY_SAMPLE_TEXT));
+        return empty_slots(done.slots);
     }
-    if (refused) note_failure(done.path, std::string(HELD_SAMPLES_FULL_TEXT));
+    const SharedSample sample = share_sample(std::move(audio));
+    std::bitset<SAMPLE_SLOT_COUNT> refused;
+    for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT; ++slot) {
+        if (!done.slots.test(slot) || !still_wanted(slot)) continue;
+        if (!deliver_shared_sample(targets_, slot / 2, slot % 2, sample, std::nullopt)) refused.set(slot);
+    }
+    if (refused.none()) return;
+    note_failure(*done.path, std::string(HELD_SAMPLES_FULL_TEXT));
+    empty_slots(refused);
+}
+
+void SampleFileLoader::empty_slots(std::bitset<SAMPLE_SLOT_COUNT> slots) {
+    for (std::size_t slot = 0; slot < SAMPLE_SLOT_COUNT; ++slot) {
+        if (slots.test(slot) && still_wanted(slot)) empty_sample_slot(targets_, slot / 2, slot % 2);
+    }
 }
 
 void SampleFileLoader::note_failure(const std::string& path, const std::string& error) {

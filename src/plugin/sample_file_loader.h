@@ -14,10 +14,12 @@
 // The samples of the instance together stay within MAX_HELD_SAMPLE_FRAMES:
 // a file that would pass it is refused by name.
 //
-// A file that did not load (not found, not decodable, refused) is logged and
-// named in the notice, one line per file, which the editor shows until it is
-// dismissed or the next request comes; notice_changes() tells the editor's
-// frame watch that it changed.
+// A slot is left exactly as the request says: a file that did not load (not
+// found, not decodable, refused) leaves the slots that named it empty, never
+// with the sample they held before, and a slot the request empties holds
+// nothing. The file is logged and named in the notice, one line per file,
+// which the editor shows until it is dismissed or the next request comes;
+// notice_changes() tells the editor's frame watch that it changed.
 //
 // The thread starts with the first request; the loader's destruction
 // abandons the decode in flight and joins it.
@@ -33,6 +35,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +48,18 @@ namespace varek {
 
 // The file each slot is to load; none leaves the slot as it is.
 using SlotFileNames = std::array<std::optional<std::string>, SAMPLE_SLOT_COUNT>;
+
+// What a request asks of the slots: the files to load, and the slots to
+// empty (a slot named in both loads its file).
+struct SlotFileRequest {
+    SlotFileNames files;
+    std::bitset<SAMPLE_SLOT_COUNT> emptied;
+};
+
+// Any thread. The request that leaves the first `paths.size()` slots (at
+// most 16) as a song or state names them: a path is loaded, none empties
+// the slot. The slots past them keep what they hold.
+SlotFileRequest slots_as_named(std::span<const std::optional<std::string>> paths);
 
 // A decoder that keeps the limits it is given (load_audio_mono_within).
 using LimitedSampleDecoder =
@@ -73,6 +88,9 @@ public:
     // this request's files instead of the loader's own decoder (the total
     // is still kept, after the decode).
     void load(const SlotFileNames& files, const PlainSampleDecoder& decode = {});
+    // The same, and every slot in `request.emptied` that names no file is
+    // emptied (in turn with the loads, on the loader's thread).
+    void load(const SlotFileRequest& request, const PlainSampleDecoder& decode = {});
 
     // Any thread. No slot waits for a file and no decode runs.
     bool idle() const;
@@ -87,12 +105,12 @@ public:
 private:
     using DecoderHandle = std::shared_ptr<const PlainSampleDecoder>;
     struct SlotWant {
-        std::string path;
-        DecoderHandle decode;  // null: the loader's own
+        std::optional<std::string> path;  // none: the slot is to be emptied
+        DecoderHandle decode;             // null: the loader's own
         bool waiting = false;
     };
     struct Decode {
-        std::string path;
+        std::optional<std::string> path;  // none: the slots are emptied
         DecoderHandle decode;
         std::bitset<SAMPLE_SLOT_COUNT> slots;  // still wanting it
     };
@@ -104,6 +122,9 @@ private:
     Decode take_next_locked();
     Result<MonoAudio> decode_file(const Decode& decode);
     void deliver(const Decode& decode, MonoAudio audio);
+    // Empties the slots of `slots` that wait for nothing newer.
+    void empty_slots(std::bitset<SAMPLE_SLOT_COUNT> slots);
+    bool still_wanted(std::size_t slot) const;
     void note_failure(const std::string& path, const std::string& error);
     void clear_notice_locked();
 

@@ -126,4 +126,24 @@ bool deliver_shared_sample(const SlotSampleTargets& targets, std::size_t channel
     return true;
 }
 
+void empty_sample_slot(const SlotSampleTargets& targets, std::size_t channel, std::size_t noise_layer) {
+    const std::size_t slot = sample_slot_index(channel, noise_layer);
+    DeliveryLanes& lanes = delivery_lanes();
+    std::lock_guard delivery(lanes.mutex);
+    if (targets.overviews && slot < SAMPLE_SLOT_COUNT) {
+        std::lock_guard lock(targets.overviews->mutex);
+        targets.overviews->overviews[slot].reset();
+        targets.overviews->held[slot] = HeldSample{};
+    }
+    if (targets.overviews) targets.overviews->deliveries.fetch_add(1, std::memory_order_release);
+    if (targets.commands) {
+        AudioCommand command;
+        command.channel = channel;
+        command.slot = noise_layer;
+        command.empty_slot = true;
+        DeliveryLane& lane = lane_of(lanes.lanes, targets.commands);
+        targets.commands->enqueue(*lane.token, std::move(command));
+    }
+}
+
 }  // namespace varek

@@ -74,4 +74,10 @@ bool deliver_slot_sample(const SlotSampleTargets& targets, std::size_t channel, 
 bool deliver_shared_sample(const SlotSampleTargets& targets, std::size_t channel, std::size_t noise_layer,
                            const SharedSample& sample, const std::optional<std::string>& path);
 
+// Worker or GUI thread, never the audio thread. Empties slot 2 x channel +
+// layer, in order with the deliveries: its overview and held sample go and
+// the engine lets the slot's sample go. The path stays (a later load of the
+// file brings the sample back).
+void empty_sample_slot(const SlotSampleTargets& targets, std::size_t channel, std::size_t noise_layer);
+
 }  // namespace varek

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bitset>
 #include <fstream>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,12 +35,20 @@ struct Targets {
     std::shared_ptr<SampleOverviewStore> overviews = std::make_shared<SampleOverviewStore>();
     std::shared_ptr<AudioCommandQueue> commands = std::make_shared<AudioCommandQueue>();
     SlotSampleTargets slots() const { return {overviews, nullptr, commands}; }
+    // The loads sent to the engine; the slots it was told to empty go to `emptied`.
     std::vector<AudioCommand> taken() {
         std::vector<AudioCommand> out;
         AudioCommand c;
-        while (commands->try_dequeue(c)) out.push_back(c);
+        while (commands->try_dequeue(c)) {
+            if (c.empty_slot) {
+                emptied.insert(c.channel * 2 + c.slot);
+            } else {
+                out.push_back(c);
+            }
+        }
         return out;
     }
+    std::set<std::size_t> emptied;
 };
 
 SlotFileNames every_slot(const std::string& path) {
@@ -160,6 +170,7 @@ TEST(SampleFileLoader, FilesThatDoNotLoadAreNamedInTheNotice) {
     const std::vector<AudioCommand> commands = t.taken();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].sample->size(), 480u);
+    EXPECT_EQ(t.emptied, (std::set<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     const std::optional<std::string> notice = loader.notice();
     ASSERT_TRUE(notice);
     std::vector<std::string> lines;
@@ -180,6 +191,41 @@ TEST(SampleFileLoader, FilesThatDoNotLoadAreNamedInTheNotice) {
     EXPECT_FALSE(loader.notice()) << "a new request starts a new notice";
     ASSERT_TRUE(test::wait_until([&] { return loader.idle(); }));
     EXPECT_TRUE(loader.notice());
+}
+
+// The rule for a song or state: a slot ends exactly as it names it, a file
+// that does not load empties its slots and never leaves the sample they held.
+TEST(SampleFileLoader, ASlotWhoseFileDoesNotLoadIsEmptiedNotLeftWithTheSampleBefore) {
+    Targets t;
+    FakeDecoder fake;
+    fake.frames = {{"kick.wav", 1000}, {"hat.wav", 50}, {"other.wav", 300}};
+    SampleFileLoader loader(t.slots(), fake.decoder());
+    SlotFileNames before;
+    before[0] = before[1] = before[2] = "/a/kick.wav";
+    before[3] = "/a/hat.wav";
+    loader.load(before);
+    ASSERT_TRUE(test::wait_until([&] { return loader.idle(); }));
+    ASSERT_EQ(t.taken().size(), 4u);
+
+    // A song naming a lost file in slot 0, nothing in slot 1, another file
+    // in slot 2; slot 3 is past its list.
+    const std::vector<std::optional<std::string>> song = {"/a/gone.wav", std::nullopt, "/a/other.wav"};
+    const SlotFileRequest request = slots_as_named(song);
+    EXPECT_EQ(request.emptied, std::bitset<SAMPLE_SLOT_COUNT>(0b010));
+    loader.load(request);
+    ASSERT_TRUE(test::wait_until([&] { return loader.idle(); }));
+
+    const std::vector<AudioCommand> loads = t.taken();
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].channel * 2 + loads[0].slot, 2u);
+    EXPECT_EQ(t.emptied, (std::set<std::size_t>{0, 1}));
+    EXPECT_FALSE(t.overviews->overviews[0]);
+    EXPECT_FALSE(t.overviews->overviews[1]);
+    EXPECT_TRUE(t.overviews->overviews[2]);
+    EXPECT_TRUE(t.overviews->overviews[3]) << "a slot the song does not reach keeps its sample";
+    EXPECT_EQ(sample_frames_room(*t.overviews, {}), MAX_HELD_SAMPLE_FRAMES - 350)
+        << "kick.wav is held no more";
+    EXPECT_EQ(loader.notice(), "Sample not found: /a/gone.wav");
 }
 
 TEST(SampleFileLoader, TheSamplesOfTheInstanceStayWithinTheirLimit) {
@@ -203,6 +249,7 @@ TEST(SampleFileLoader, TheSamplesOfTheInstanceStayWithinTheirLimit) {
     EXPECT_EQ(loaded, (std::set<std::size_t>{0, 1, 2}));
     EXPECT_EQ(loader.notice(), "Sample not loaded: " + c + ": " + std::string(HELD_SAMPLES_FULL_TEXT));
     EXPECT_FALSE(t.overviews->overviews[3]);
+    EXPECT_EQ(t.emptied, std::set<std::size_t>{3}) << "a refused file empties its slot too";
 
     // In place of b it fits.
     SlotFileNames swap;

@@ -49,9 +49,9 @@ void apply_opened_project(EditorState& state, ParamSetter& setter, const VarekSa
     state.song_dirty->store(true, std::memory_order_release);
     params.patterns_dirty->store(true, std::memory_order_release);
 
-    SlotFileNames files;
-    std::copy_n(file.sample_paths.begin(), std::min(file.sample_paths.size(), files.size()), files.begin());
-    if (state.sample_loader) state.sample_loader->load(files, decode);
+    // Each slot the song names holds its file or nothing, never the sample
+    // of the song before.
+    if (state.sample_loader) state.sample_loader->load(slots_as_named(file.sample_paths), decode);
 }
 
 Result<OpenedSongKind> apply_opened_song(EditorState& state, ParamSetter& setter, std::string_view text,

@@ -2,7 +2,8 @@
 // What "Open Song" does with the text of the file the user picked: a
 // project file is applied whole (parameters, patterns, song, chain, names,
 // slice markers, then every named sample handed to the instance's sample
-// loader, which decodes it on its own thread); any other text is read as a
+// loader, which decodes it on its own thread; a slot the song leaves empty,
+// or whose file does not load, holds no sample); any other text is read as a
 // MicroTonic or loose key/value song preset.
 //
 // A file is refused, changing nothing, when it is binary, when it was meant

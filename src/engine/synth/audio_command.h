@@ -1,6 +1,7 @@
 #pragma once
 // The editor-to-engine message: a decoded sample for one of a channel's two
-// sample slots, or (with no sample data) an audition of the channel.
+// sample slots, the emptying of a slot, or (with no sample data) an audition
+// of the channel.
 // Senders: the editor's sample loading, the file-dialog thread, the
 // text-to-sound worker and the offline renderer's set-up. Only the engine
 // receives it.
@@ -21,6 +22,9 @@ struct AudioCommand {
     std::uint64_t slot = 0;     // 0 = sample slot A (noise layer 1), any other value = slot B
     float sample_rate = 44100.f;
     bool record = false;  // for an audition: also record the hit as a step
+    // The slot lets its sample go and holds none (a sample that a song or
+    // state names and that did not load); `sample` is unused then.
+    bool empty_slot = false;
 };
 
 // Unbounded, many senders, one receiver (the audio thread, which only ever

@@ -30,6 +30,10 @@ void SynthEngine::take_offline_commands() {
     if (!command_rx) return;
     AudioCommand command;
     while (command_rx->try_dequeue(command)) {
+        if (command.empty_slot && command.channel < ENGINE_CHANNELS) {
+            auto released = voices[command.channel].exchange_sample(command.slot == 0 ? 0 : 1, nullptr, 0.f);
+            continue;
+        }
         // An audition has no place in an export; the record flag means nothing here.
         if (!command.sample || command.sample->empty() || command.channel >= ENGINE_CHANNELS) continue;
         // The replaced sample is released right here: this is no audio thread.

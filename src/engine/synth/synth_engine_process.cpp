@@ -106,7 +106,14 @@ void SynthEngine::take_commands() {
 bool SynthEngine::take_command(AudioCommand& command) {
     // Every sample handle the command leaves behind goes to the retired
     // queue; without room there the command waits for a later block.
-    if (command.sample && !retired_samples.has_room()) return false;
+    if ((command.sample || command.empty_slot) && !retired_samples.has_room()) return false;
+    if (command.empty_slot) {
+        retired_samples.retire(command.sample);
+        if (command.channel >= ENGINE_CHANNELS) return true;
+        auto replaced = voices[command.channel].exchange_sample(command.slot == 0 ? 0 : 1, nullptr, 0.f);
+        retired_samples.retire(replaced);
+        return true;
+    }
     const bool audition = !command.sample || command.sample->empty();
     if (audition) {
         retired_samples.retire(command.sample);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 #include "editor/sidebar/opened_song.h"
 #include "editor/sidebar/sidebar_message.h"
@@ -86,8 +88,17 @@ TEST(OpenedSong, AProjectFileAppliesSlicesFlagsAndSamplesOfEverySlot) {
 
     // Slot k: an overview and a command for channel k / 2, noise layer k mod 2.
     std::vector<AudioCommand> commands;
+    std::set<std::size_t> emptied;
     AudioCommand command;
-    while (s.command_tx->try_dequeue(command)) commands.push_back(command);
+    while (s.command_tx->try_dequeue(command)) {
+        if (command.empty_slot) {
+            emptied.insert(command.channel * 2 + command.slot);
+        } else {
+            commands.push_back(command);
+        }
+    }
+    // Every other slot holds what the song says: nothing.
+    EXPECT_EQ(emptied, (std::set<std::size_t>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0].channel, 0u);
     EXPECT_EQ(commands[0].slot, 0u);
@@ -104,9 +115,52 @@ TEST(OpenedSong, AProjectFileAppliesSlicesFlagsAndSamplesOfEverySlot) {
     EXPECT_FLOAT_EQ(overview[100], 1.f);
     EXPECT_EQ(overview[101], 0.f);
     EXPECT_EQ(overview[255], 0.f);
-    // The file that does not decode leaves its slot as it was, and is named.
+    // The file that does not decode leaves its slot empty, and is named.
     EXPECT_FALSE(s.sample_overviews->overviews[9].has_value());
     EXPECT_EQ(shown_sidebar_message(h.memory(), s), "Sample not found: missing.flac");
+}
+
+// Load a file into a slot, open a song that names another file there which
+// has gone: the slot holds nothing (not the file loaded before), and keeps
+// the song's path, so a save names it again.
+TEST(OpenedSong, ASampleTheSongNamesThatIsGoneLeavesItsSlotEmptyWithThePathKept) {
+    std::string song;
+    {
+        EditorHarness saved;
+        {
+            std::lock_guard lock(saved.state().params->sample_paths->mutex);
+            saved.state().params->sample_paths->paths[2] = "/renamed/kick.flac";
+        }
+        song = project_text(saved.state());
+    }
+    EditorHarness h;
+    EditorState& s = h.state();
+    ASSERT_TRUE(load_sample_slot(s, 2, "40.wav", fake_decoder()));
+    {
+        std::lock_guard lock(s.params->sample_paths->mutex);
+        s.params->sample_paths->paths[2] = "40.wav";
+    }
+    AudioCommand command;
+    while (s.command_tx->try_dequeue(command)) {
+    }
+
+    ASSERT_TRUE(apply_opened_song(s, h.setter(), song, fake_decoder()).ok());
+    ASSERT_TRUE(test::wait_until([&] { return s.sample_loader->idle(); }));
+
+    bool slot_emptied = false;
+    while (s.command_tx->try_dequeue(command)) {
+        EXPECT_TRUE(command.empty_slot) << "no sample is loaded";
+        if (command.channel == 1 && command.slot == 0) slot_emptied = true;
+    }
+    EXPECT_TRUE(slot_emptied);
+    {
+        std::lock_guard lock(s.sample_overviews->mutex);
+        EXPECT_FALSE(s.sample_overviews->overviews[2].has_value());
+        EXPECT_EQ(s.sample_overviews->held[2].frames, 0u);
+    }
+    EXPECT_EQ(s.params->sample_paths->paths[2], "/renamed/kick.flac");
+    EXPECT_EQ(shown_sidebar_message(h.memory(), s), "Sample not found: /renamed/kick.flac");
+    EXPECT_EQ(project_text(s), song);
 }
 
 TEST(OpenedSong, SaveThenOpenGivesTheSameProjectText) {

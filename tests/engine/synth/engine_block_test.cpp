@@ -87,6 +87,21 @@ TEST(EngineBlock, SampleLoadsReachTheirSlotAndReplacedDataLeavesTheAudioThread) 
     EXPECT_EQ(h.engine().voices[0].exchange_sample(0, nullptr, 44100.f), nullptr);
 }
 
+TEST(EngineBlock, AnEmptiedSlotLetsItsSampleGoWithoutAnAudition) {
+    EngineHarness h;
+    const auto held = sample_of(100);
+    h.commands->enqueue(AudioCommand{held, 3, 1, 44100.f, false});
+    h.play(64, false);
+    AudioCommand empty{nullptr, 3, 1, 44100.f, false};
+    empty.empty_slot = true;
+    h.commands->enqueue(empty);
+    const Played played = h.play(256, false);
+    EXPECT_EQ(peak(played.channel_l[3]), 0.f) << "emptying is no audition";
+    EXPECT_EQ(h.engine().collect_garbage(), 1u);
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_EQ(h.engine().voices[3].exchange_sample(1, nullptr, 44100.f), nullptr);
+}
+
 TEST(EngineBlock, ALoadWaitsWhileTheRetiredQueueIsFull) {
     EngineHarness h;
     std::vector<std::shared_ptr<const SampleData>> loads;
