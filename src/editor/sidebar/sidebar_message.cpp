@@ -27,6 +27,12 @@ void clear_sidebar_message(GuiMemory& memory) {
     memory.remove(MESSAGE_ID);
 }
 
+void dismiss_sidebar_notices(GuiMemory& memory, EditorState& state) {
+    clear_sidebar_message(memory);
+    if (state.dialogs) state.dialogs->dismiss_notice();
+    if (state.sample_loader) state.sample_loader->dismiss_notice();
+}
+
 std::optional<std::string> sidebar_message(const GuiMemory& memory) {
     const std::string* text = memory.find<std::string>(MESSAGE_ID);
     if (text == nullptr) return std::nullopt;
@@ -53,11 +59,7 @@ void sidebar_message_line(GuiMemory& memory, EditorState& state) {
     ImGui::PopStyleColor();
     record_last_item("label", *text, *text);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Click to dismiss");
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-        clear_sidebar_message(memory);
-        if (state.dialogs) state.dialogs->dismiss_notice();
-        if (state.sample_loader) state.sample_loader->dismiss_notice();
-    }
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) dismiss_sidebar_notices(memory, state);
 }
 
 }  // namespace varek

@@ -5,7 +5,7 @@
 // the window closes), else the file dialogs' notice (a failed save, no
 // dialog program) and the sample loader's (the files of an opened song or
 // restored state that did not load), one under the other. A click on the
-// line dismisses them all.
+// line, or New Song, dismisses them all.
 //
 // Threads: GUI thread.
 
@@ -20,6 +20,10 @@ namespace varek {
 void show_sidebar_message(GuiMemory& memory, std::string text);
 void clear_sidebar_message(GuiMemory& memory);
 std::optional<std::string> sidebar_message(const GuiMemory& memory);
+
+// Everything the line shows goes: a click on it, and a new song, after
+// which none of it applies any more.
+void dismiss_sidebar_notices(GuiMemory& memory, EditorState& state);
 
 // The text the line shows now, if any.
 std::optional<std::string> shown_sidebar_message(const GuiMemory& memory, const EditorState& state);

@@ -25,7 +25,10 @@ void apply_file_result(EditorContext& ui, EditorState& state, ParamSetter& sette
         Result<OpenedSongKind> opened =
             as_one_step(state, [&] { return apply_opened_song(state, setter, song->text, decode); });
         if (opened.ok()) {
+            // What was said of the song before no longer applies; the loader
+            // names what the new one's samples do.
             clear_sidebar_message(ui.memory);
+            if (state.dialogs) state.dialogs->dismiss_notice();
         } else {
             show_sidebar_message(ui.memory, "Not opened: " + opened.error());
         }

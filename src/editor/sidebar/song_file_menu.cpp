@@ -31,7 +31,7 @@ void song_file_menu(EditorContext& ui, EditorState& state, ParamSetter& setter) 
     if (menu_button(NEW_SONG_LABEL, "New Song")) {
         // One undo step, whether a click or anything else started it.
         as_one_step(state, [&] { new_song(state, setter, thread_patch_rng()); });
-        clear_sidebar_message(ui.memory);
+        dismiss_sidebar_notices(ui.memory, state);
     }
     ImGui::SameLine();
     if (menu_button(OPEN_SONG_LABEL, "Open Song")) start_open_song_dialog(state);

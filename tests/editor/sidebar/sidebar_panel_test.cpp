@@ -14,6 +14,7 @@
 #include "editor/sidebar/sidebar_message.h"
 #include "editor/sidebar/sidebar_panel.h"
 #include "editor/sidebar/sidebar_test_support.h"
+#include "editor/sidebar/song_file_menu.h"
 #include "editor/sidebar/ui_scale_selector.h"
 #include "io/midi_export.h"
 #include "support/abandon.h"
@@ -264,6 +265,16 @@ TEST(SidebarFiles, SamplesOfARestoredStateThatDidNotLoadAreNamedUntilDismissed) 
     h.gui().click(shown, body);
     EXPECT_FALSE(shown_sidebar_message(h.memory(), s));
     EXPECT_FALSE(s.sample_loader->notice());
+
+    // A new song: the line of the song before no longer applies.
+    h.plugin().load_sample_files();
+    ASSERT_TRUE(test::wait_until([&] { return s.sample_loader->idle(); }));
+    h.gui().frame(body);
+    ASSERT_NO_THROW(h.gui().widget(shown));
+    h.gui().click(NEW_SONG_LABEL, body);
+    EXPECT_FALSE(shown_sidebar_message(h.memory(), s));
+    h.gui().frame(body);
+    EXPECT_THROW(h.gui().widget(shown), std::exception) << "the line is gone";
 }
 
 TEST(SidebarMidi, ExportsNameTheChannelAndPatternAndEmptyChainsExportTheCurrentPattern) {
