@@ -43,4 +43,14 @@ void delete_custom_lane(ChannelPattern& pattern, std::uint8_t id) {
     pattern.param_lane_auto_rand.erase(*lane);
 }
 
+bool custom_lane_held(const PatternSet& set, std::uint8_t id) {
+    const auto lane = lane_param_from_id(id);
+    if (!lane) return false;
+    return std::any_of(set.patterns.begin(), set.patterns.end(), [&](const Pattern& pattern) {
+        return std::any_of(
+            pattern.channels.begin(), pattern.channels.end(),
+            [&](const ChannelPattern& channel) { return channel.param_lanes.count(*lane) != 0; });
+    });
+}
+
 }  // namespace varek

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "models/channel_pattern.h"
+#include "models/pattern_set.h"
 #include "params/channel_params.h"
 
 namespace varek {
@@ -24,5 +25,10 @@ void add_custom_lane(ChannelPattern& pattern, std::uint8_t id, const ChannelPara
 
 // Removes the lane, its flags and its auto-randomize settings (what exists).
 void delete_custom_lane(ChannelPattern& pattern, std::uint8_t id);
+
+// Whether any channel of any pattern of `set` holds lane `id`. The edit
+// mode of a lane that none holds (after a new or opened song, an undo) goes
+// back to the steps; one that another channel holds stays selected.
+bool custom_lane_held(const PatternSet& set, std::uint8_t id);
 
 }  // namespace varek

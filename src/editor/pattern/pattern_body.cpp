@@ -6,6 +6,7 @@
 
 #include "editor/pattern/auto_rand_settings.h"
 #include "editor/pattern/channel_slice_markers.h"
+#include "editor/pattern/custom_lane_edits.h"
 #include "editor/pattern/lane_param_value.h"
 #include "editor/pattern/lane_selector.h"
 #include "editor/pattern/lane_transform_toolbar.h"
@@ -100,6 +101,12 @@ PresetRequest pattern_body(EditorContext& ui, EditorState& state, ParamSetter& s
     frame.pattern_index = edited_pattern_index(fill, state.current_pattern->load());
     frame.lane_mode = lane_mode_from_index(ui.memory.get(pattern_ids::lane_mode, std::uint32_t(0)));
     frame.custom_lane = ui.memory.get(pattern_ids::custom_lane, LANE_PARAM_NONE_ID);
+    if (frame.lane_mode == LaneMode::Custom && !custom_lane_held(*lock, frame.custom_lane)) {
+        frame.lane_mode = LaneMode::Trig;
+        frame.custom_lane = LANE_PARAM_NONE_ID;
+        ui.memory.set(pattern_ids::lane_mode, std::uint32_t(LaneMode::Trig));
+        ui.memory.remove(pattern_ids::custom_lane);
+    }
 
     row([&] { pattern_toolbar(frame); });
     row([&] { step_tools(frame); });

@@ -308,6 +308,23 @@ TEST(PatternPanel, DeletingTheSelectedCustomLaneEmptiesItsMapsAndSelectsTrig) {
     EXPECT_EQ(p.h.gui().widgets().find("##custom_lanes"), nullptr);
 }
 
+// A lane another channel holds stays the edit mode; a lane no pattern holds
+// any more (a new song emptied them all) gives the step mode back.
+TEST(PatternPanel, ACustomLaneThatNoPatternHoldsAnyMoreFallsBackToTheSteps) {
+    PatternPanel p;
+    p.edit([](ChannelPattern& cp) { cp.param_lanes[LaneParam::Filter] = std::vector<float>(64, 0.7f); });
+    p.h.memory().set(pattern_ids::lane_mode, std::uint32_t(LaneMode::Custom));
+    p.h.memory().set(pattern_ids::custom_lane, lane_param_id(LaneParam::Filter));
+    p.channel = 1;
+    p.h.gui().frame(p.body);
+    EXPECT_EQ(p.h.memory().get(pattern_ids::lane_mode, std::uint32_t(99)), std::uint32_t(LaneMode::Custom));
+
+    *p.h.state().patterns->lock() = PatternSet{};
+    p.h.gui().frame(p.body);
+    EXPECT_EQ(p.h.memory().get(pattern_ids::lane_mode, std::uint32_t(99)), std::uint32_t(LaneMode::Trig));
+    EXPECT_FALSE(p.h.memory().contains(pattern_ids::custom_lane));
+}
+
 TEST(PatternPanel, ReleasingTheRightButtonEndsALeftDragsPainting) {
     PatternPanel p;
     HeadlessGui& gui = p.h.gui();
