@@ -231,5 +231,48 @@ TEST(KeyboardShortcuts, AFocusedFieldGetsDigitsAndCtrlZStillUndoesTheProject) {
     EXPECT_FALSE(h.state().command_tx->try_dequeue(command)) << "no audition while typing";
 }
 
+// The pattern editor's Steps field takes a typed number after a Ctrl+click
+// or a double-click: the digits are the field's, never the channel keys.
+TEST(KeyboardShortcuts, DigitsTypedIntoANumberFieldTakeThereAndSelectNoChannel) {
+    EditorHarness h;
+    h.frame();
+    const auto length = [&] { return h.state().patterns->lock()->patterns[0].channels[0].length; };
+    ASSERT_EQ(length(), 16u);
+    h.gui().set_modifiers(true, false, false);
+    h.click("##steps");
+    h.gui().set_modifiers(false, false, false);
+    h.frame();
+    ASSERT_TRUE(widget::text_field_has_keyboard());
+
+    EXPECT_FALSE(h.key_press('3', {}, "3"));
+    h.frame();
+    EXPECT_FALSE(h.key_press('2', {}, "2"));
+    h.frame();
+    EXPECT_FALSE(h.key_press('D', {}, "d")) << "no audition either";
+    h.frame();
+    h.key_press(test::key_code(ImGuiKey_Enter));
+    h.frame(2);
+    EXPECT_EQ(length(), 32u);
+    EXPECT_EQ(selected_channel(h), 0u);
+    AudioCommand command;
+    while (h.state().command_tx->try_dequeue(command)) EXPECT_NE(command.sample, nullptr) << "an audition";
+
+    // Out of the field, a digit selects its channel again; a number past
+    // the range is held to it.
+    h.key_press('2', {}, "2");
+    h.frame();
+    EXPECT_EQ(selected_channel(h), 1u);
+    h.gui().set_modifiers(true, false, false);
+    h.click("##steps");
+    h.gui().set_modifiers(false, false, false);
+    for (const char digit : {'9', '9'}) {
+        h.key_press(digit, {}, std::string(1, digit));
+        h.frame();
+    }
+    h.key_press(test::key_code(ImGuiKey_Enter));
+    h.frame(2);
+    EXPECT_EQ(h.state().patterns->lock()->patterns[0].channels[1].length, 64u);
+}
+
 }  // namespace
 }  // namespace varek

@@ -106,13 +106,19 @@ bool drag_count(const char* label, int& value, int min, int max, float speed, co
     // ImGui draws the field; the value counts from the press, so that the
     // movement before ImGui's drag threshold is not lost.
     int shown = value;
-    ImGui::DragInt(label, &shown, speed, min, max, format,
-                   ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
+    const bool edited = ImGui::DragInt(label, &shown, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
     const ImGuiID id = ImGui::GetItemID();
+    // A double-click or Ctrl+click makes the field a text field: the number
+    // typed there takes (ImGui clamps it), and the keys are the field's.
+    const bool typing = ImGui::TempInputIsActive(id);
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    if (ImGui::IsItemActivated()) storage->SetInt(id, value);
+    if (ImGui::IsItemActivated() && !typing) storage->SetInt(id, value);
     bool changed = false;
-    if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    if (typing || (edited && !ImGui::IsMouseDown(ImGuiMouseButton_Left))) {
+        const int typed = std::clamp(shown, min, max);
+        changed = typed != value;
+        value = typed;
+    } else if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
         const ImGuiIO& io = ImGui::GetIO();
         const int next = drag_count_value(storage->GetInt(id, value), io.MousePos.x - io.MouseClickedPos[0].x,
                                           speed, min, max);

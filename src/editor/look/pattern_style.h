@@ -51,8 +51,9 @@ void pop_text_style();
 void row_separator(float spacing = 6.f);
 
 // A drag field over whole numbers `min`..`max` at `speed` per point (a
-// 10-point drag moves 0.1 x 10 = 1 at speed 0.1); true when it changed
-// `value`. `format` is printf-style, e.g. "From: %d".
+// 10-point drag moves 0.1 x 10 = 1 at speed 0.1), or a number typed after a
+// double-click or Ctrl+click; true when it changed `value`. `format` is
+// printf-style, e.g. "From: %d".
 // Any thread. The drag's value after the pointer moved `dx` points since
 // the press that started at `start`: whole steps of `speed` per point.
 int drag_count_value(int start, float dx, float speed, int min, int max);

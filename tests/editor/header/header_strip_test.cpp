@@ -185,11 +185,27 @@ TEST(HeaderStrip, TheGrooveMenuAndAmountSetPlainValues) {
     header.h.gui().drag(field, ImVec2(field.x + 600.f, field.y), 6, header.body);
     EXPECT_EQ(p.groove_amount.value(), 100.f);
     EXPECT_EQ(header.plain_sets(p.groove_amount).back(), 1.f);
+    // Later than a double-click, which would make the field a text field.
+    for (int frame = 0; frame < 20; ++frame) header.frame();
     header.h.gui().drag(field, ImVec2(field.x - 600.f, field.y), 6, header.body);
     EXPECT_EQ(p.groove_amount.value(), 0.f);
     EXPECT_EQ(header.plain_sets(p.groove_amount).back(), 0.f);
     header.frame();
     EXPECT_EQ(header.widget("##groove_amount").text, "0%");
+
+    // Ctrl+click types the amount.
+    test::HeadlessGui& gui = header.h.gui();
+    gui.set_modifiers(true, false, false);
+    header.click("##groove_amount");
+    gui.set_modifiers(false, false, false);
+    gui.type("35");
+    header.frame();
+    gui.set_key(ImGuiKey_Enter, true);
+    header.frame();
+    gui.set_key(ImGuiKey_Enter, false);
+    header.frame();
+    EXPECT_EQ(p.groove_amount.value(), 35.f);
+    EXPECT_EQ(header.widget("##groove_amount").text, "35%");
 }
 
 // An export's bar and its close button take no more room than the cell the

@@ -180,7 +180,9 @@ TEST(PatternPanel, TheStepsFieldDragsOneStepPerTenPointsWithinOneToSixtyFour) {
     const ImVec2 at = p.widget("##steps").centre();
     p.h.gui().drag(at, ImVec2(at.x + 10.f, at.y), 10, p.body);
     EXPECT_EQ(p.edited().length, 17u);
-    p.h.gui().frame(p.body);
+    // A second press at once, at the same place, would be a double-click,
+    // which makes the field a text field.
+    for (int frame = 0; frame < 20; ++frame) p.h.gui().frame(p.body);
     p.h.gui().drag(at, ImVec2(at.x - 900.f, at.y), 30, p.body);
     EXPECT_EQ(p.edited().length, 1u);
 
