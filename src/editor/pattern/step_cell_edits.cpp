@@ -134,6 +134,13 @@ CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLay
     const LaneMode mode = context.mode;
     const CellRegion region = cell.region_at(pointer.position);
 
+    // A right drag erases the step it started on too, once it moves,
+    // wherever the pointer is by then.
+    const bool right_drag = pointer.down[1] && pointer.moved[1];
+    if (right_drag && !context.popup_open &&
+        inside_region(pointer.press_position[1], cell, CellRegion::Trigger))
+        step.trigger = false;
+
     if (region == CellRegion::Random) {
         const bool current =
             mode == LaneMode::Custom ? context.custom_rnd_flag : lane_rnd_flag(std::as_const(step), mode);
@@ -163,8 +170,9 @@ CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLay
             }
         } else if (pointer.down[0] && paint.trig) {
             paint_trigger(step, *paint.trig);
-        } else if (pointer.pressed[1] && step.trigger && mode == LaneMode::Trig) {
-            result.open_trig_condition_popup = true;
+        } else if (mode == LaneMode::Trig && step.trigger && !right_drag) {
+            // A right press here waits to see whether it moves.
+            if (pointer.clicked[1]) result.open_trig_condition_popup = true;
         } else if (pointer.pressed[1] || pointer.down[1]) {
             step.trigger = false;
         }

@@ -80,6 +80,8 @@ struct CellPointer {
     ImVec2 press_position[2];  // where the current press of each button happened
     bool pressed[2] = {false, false};
     bool down[2] = {false, false};
+    // The current press has moved past the drag threshold: it is a drag.
+    bool moved[2] = {false, false};
     // Released this frame over the cell it was pressed on, without a drag.
     bool clicked[2] = {false, false};
     bool shift = false;
@@ -105,7 +107,10 @@ struct CellInputResult {
 };
 
 // One cell's input for the frame, as the cells' rules have it; edits `step`
-// in place and updates `paint`.
+// in place and updates `paint`. A right press on a trigger square erases it
+// and every one it moves across, the first included, except on a step that
+// is on in the Trig lane: there only a right click that does not move opens
+// the trig-condition popup (at its release), and a press that moves erases.
 CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLayout& layout,
                                 const CellPointer& pointer, const CellInputContext& context,
                                 CellPaintState& paint);

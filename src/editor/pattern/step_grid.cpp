@@ -47,6 +47,7 @@ CellPointer frame_pointer(bool grid_hovered, bool dragging) {
         p.press_position[b] = io.MouseClickedPos[b];
         p.pressed[b] = io.MouseClicked[b] && grid_hovered;
         p.down[b] = io.MouseDown[b];
+        p.moved[b] = io.MouseDragMaxDistanceSqr[b] >= io.MouseDragThreshold * io.MouseDragThreshold;
     }
     p.shift = io.KeyShift;
     return p;

@@ -327,6 +327,31 @@ TEST(PatternPanel, ACustomLaneThatNoPatternHoldsAnyMoreFallsBackToTheSteps) {
     EXPECT_FALSE(p.h.memory().contains(pattern_ids::custom_lane));
 }
 
+// Steps 1-4 on, a right press on step 1's trigger dragged to step 4: all
+// four are erased and no popup opens; a right click that stays on a step
+// that is on opens its condition chooser.
+TEST(PatternPanel, ARightDragErasesEveryStepItCrossesAndOnlyARightClickOpensTheChooser) {
+    PatternPanel p;
+    p.edit([](ChannelPattern& cp) {
+        for (std::size_t i = 0; i < 5; ++i) cp.steps[i].trigger = true;
+    });
+    p.h.gui().frame(p.body);
+    const std::string first_choice(trig_condition_choices().front().label);
+    p.h.gui().drag(p.trigger_square(1), p.trigger_square(4), 6, p.body, 1);
+    p.h.gui().frame(p.body);
+    p.h.gui().frame(p.body);
+    const ChannelPattern cp = p.edited();
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(cp.steps[i].trigger) << "step " << i + 1;
+    EXPECT_TRUE(cp.steps[4].trigger);
+    EXPECT_EQ(p.h.gui().widgets().find(first_choice), nullptr) << "a drag opens no chooser";
+
+    p.h.gui().click_at(p.trigger_square(5), p.body, 1);
+    p.h.gui().frame(p.body);
+    p.h.gui().frame(p.body);
+    EXPECT_TRUE(p.edited().steps[4].trigger);
+    EXPECT_NE(p.h.gui().widgets().find(first_choice), nullptr);
+}
+
 TEST(PatternPanel, ReleasingTheRightButtonEndsALeftDragsPainting) {
     PatternPanel p;
     HeadlessGui& gui = p.h.gui();

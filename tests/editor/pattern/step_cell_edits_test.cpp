@@ -117,10 +117,32 @@ TEST(StepCells, ShiftPressOpensTheLockPopupAndRightPressTheConditionPopupOnlyInT
     EXPECT_FALSE(row.steps[0].trigger);
     row.release();
 
+    // A right press on a step that is on waits; its click that stays opens
+    // the condition popup at the release.
     row.steps[1].trigger = true;
     row.frame(press_at(trigger_point(1), 1));
+    row.frame(held_at(trigger_point(1), trigger_point(1), 1));
+    EXPECT_FALSE(row.results[1].open_trig_condition_popup);
+    EXPECT_TRUE(row.steps[1].trigger);
+    CellPointer click;
+    click.position = click.press_position[1] = trigger_point(1);
+    click.clicked[1] = true;
+    row.frame(click);
     EXPECT_TRUE(row.results[1].open_trig_condition_popup);
     EXPECT_TRUE(row.steps[1].trigger);
+    row.release();
+
+    // One that moves erases every step it crosses, the first included, and
+    // opens nothing.
+    for (std::size_t i = 1; i <= 4; ++i) row.steps[i].trigger = true;
+    row.frame(press_at(trigger_point(1), 1));
+    for (std::size_t i = 1; i <= 4; ++i) {
+        CellPointer drag = held_at(trigger_point(i), trigger_point(1), 1);
+        drag.moved[1] = true;
+        row.frame(drag);
+        for (const CellInputResult& r : row.results) EXPECT_FALSE(r.open_trig_condition_popup) << i;
+    }
+    for (std::size_t i = 1; i <= 4; ++i) EXPECT_FALSE(row.steps[i].trigger) << i;
     row.release();
 
     // Elsewhere a right press erases, and a right drag goes on erasing.
