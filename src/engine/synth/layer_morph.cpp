@@ -1,6 +1,7 @@
 // Audio thread only: nothing here allocates, locks or waits.
 #include "engine/synth/layer_morph.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace varek {
@@ -9,7 +10,8 @@ namespace {
 // The two layers' parameters of one member and the morph between them.
 class Blend {
 public:
-    explicit Blend(float morph) : m_(morph == morph ? morph : 0.f), take_b_(m_ > 0.5f) {}
+    explicit Blend(float morph)
+        : m_(morph == morph ? std::clamp(morph, 0.f, 1.f) : 0.f), take_b_(m_ > 0.5f) {}
 
     float number(const FloatParam& a, const FloatParam& b) const {
         const float av = a.value();

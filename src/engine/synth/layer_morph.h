@@ -12,7 +12,10 @@
 // first noise source's level and switch keep the record's fixed values.
 //
 // A morph that is not a number plays layer A: a not-a-number morph must not
-// turn every continuous value of the voice into not-a-number.
+// turn every continuous value of the voice into not-a-number. A morph beyond
+// 0..1 (a step's or the song's, from a host state) plays the layer at that
+// end: blended past it, every value of the record would leave its range, by
+// as far as the morph does (an EQ band at hundreds of dB).
 
 #include <cstdint>
 

@@ -154,6 +154,11 @@ public:
     // same number of steps.
     bool start_block();
     bool next_block_step();
+    // Audio thread (tests too). Blocks a voice silenced because they ran
+    // away: a value that is not finite or lies 120 dB above full scale, from
+    // whatever unit. Such a block is never played: the voice starts over from
+    // silence at once (silence()), and plays again at its next trigger.
+    std::uint64_t runaways() const { return runaways_; }
     FilterBlock pending_filter() const { return work_.pending; }
 
     // Audio thread. Puts `data` (null for none), recorded at `source_rate`,
@@ -296,6 +301,10 @@ public:
     Envelope mod_env2;
 
 private:
+    // The end of every rendered block: a block that ran away is replaced by
+    // silence and the voice silenced (true).
+    bool stop_if_run_away();
+
     void note_on(float velocity);
     void restart_oscillator_layer(Oscillator& main, Oscillator& fm, ClusterOscillator& cluster,
                                   BraidsOscillator& braids);
@@ -404,6 +413,7 @@ private:
     // Changes of the record (a count that moves whenever it may have
     // changed), and the tail last worked out with the count it was for.
     std::uint64_t params_writes_ = 0;
+    std::uint64_t runaways_ = 0;
     mutable std::uint64_t tail_writes_ = std::numeric_limits<std::uint64_t>::max();
     mutable double tail_seconds_ = 0.0;
 };

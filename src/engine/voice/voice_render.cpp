@@ -21,6 +21,9 @@ namespace {
 using Block = std::array<float, VOICE_BLOCK>;
 
 constexpr float RENDER_OFF = 0.001f;
+// Far beyond anything a voice plays (120 dB above full scale): a block that
+// reaches it, or holds a value that is not a number, has run away.
+constexpr float RUNAWAY_LEVEL = 1e6f;
 // From this mix on the oscillators (and the feedback) are gone entirely.
 constexpr float NOISE_ONLY = 0.999f;
 static_assert(VOICE_BLOCK % 4 == 0, "the mix runs four samples at a time");
@@ -129,6 +132,7 @@ bool Voice::start_block() {
                              pass_over_resting_units && front_rests_on_silence(plain));
             // Units at rest hand silence back as it came.
             out_silent = all_plus_zero(out_l.data(), VOICE_BLOCK) && all_plus_zero(out_r.data(), VOICE_BLOCK);
+            if (!out_silent) stop_if_run_away();
         }
         return false;
     }
@@ -201,7 +205,23 @@ bool Voice::next_block_step() {
                        ? rational_tanh((out_l[VOICE_BLOCK - 1] + out_r[VOICE_BLOCK - 1]) * 0.5f)
                        : 0.f;
     morph = std::clamp(morph_base + mod.morph, 0.f, 1.f);
+    stop_if_run_away();
     return false;
+}
+
+bool Voice::stop_if_run_away() {
+    // One comparison a sample, no branch: a NaN fails it as well.
+    bool away = false;
+    for (std::size_t i = 0; i < VOICE_BLOCK; ++i)
+        away |= !(std::fabs(out_l[i]) < RUNAWAY_LEVEL) | !(std::fabs(out_r[i]) < RUNAWAY_LEVEL);
+    if (!away) [[likely]]
+        return false;
+    // Whatever unit let it grow holds it in its memory: start again from
+    // silence now rather than play it, and feed it to the channel's output,
+    // the sends and the master, for good.
+    silence();
+    ++runaways_;
+    return true;
 }
 
 }  // namespace varek
