@@ -10,6 +10,7 @@
 #include "editor/layer_b_first_use.h"
 #include "editor/panel_layout.h"
 #include "editor/panel_window.h"
+#include "editor/popup_escape.h"
 #include "editor/shared_state_watch.h"
 #include "editor/shortcuts/keyboard_shortcuts.h"
 #include "editor/sidebar/sidebar_panel.h"
@@ -45,6 +46,7 @@ void editor_update(EditorContext& ui, ParamSetter& setter, EditorState& state) {
     FrameSelection selection = read_frame_selection(ui.memory);
     const ShortcutOutcome shortcuts = keyboard_shortcuts(ui, state, setter, selection.channel);
     undo_bracket_open(ui, state, shortcuts);
+    close_innermost_popup_on_escape(ui.memory);
 
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const PanelLayout layout = panel_layout(screen.x, screen.y);

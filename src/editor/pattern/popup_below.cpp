@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/popup_escape.h"
+
 namespace varek {
 namespace {
 
@@ -70,8 +72,7 @@ bool begin_popup_below(GuiMemory& memory, GuiId id, ImVec2 anchor_min, ImVec2 an
     char name[32];
     std::snprintf(name, sizeof(name), "##popup_%08x", static_cast<unsigned>(id));
     const ImGuiWindow* window = ImGui::FindWindowByName(name);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) ||
-        pressed_outside(window, anchor_min, anchor_max)) {
+    if (escape_free_for_popup(memory) || pressed_outside(window, anchor_min, anchor_max)) {
         close_popup(memory);
         return false;
     }
