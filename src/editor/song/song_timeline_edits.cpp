@@ -20,9 +20,47 @@ void append_utf8(std::string& out, std::uint32_t code) {
     }
 }
 
-bool song_has_any_automation(const Song& song) {
-    return !song.automation.empty() &&
-           std::any_of(song.has_automation.begin(), song.has_automation.end(), [](bool b) { return b; });
+bool holds_automation(const AutomationBlock& block) {
+    return block.global.has_value() || std::any_of(block.channels.begin(), block.channels.end(),
+                                                   [](const auto& channel) { return channel.has_value(); });
+}
+
+// The song positions whose automation holds anything, in order, into
+// `positions` (storage reused).
+void automated_positions(const Song& song, std::vector<std::uint64_t>& positions) {
+    positions.clear();
+    for (const auto& [position, block] : song.automation) {
+        if (holds_automation(block)) positions.push_back(position);
+    }
+}
+
+// The blocks of the song's chain and flags (its automation is not read),
+// marked where `automated` holds a position inside them.
+std::vector<SongBlock> blocks_of(const Song& song, const std::vector<std::uint64_t>& automated,
+                                 const PatternSet& patterns) {
+    std::vector<SongBlock> blocks;
+    blocks.reserve(song.patterns.size());
+    std::uint64_t start = 0;
+    for (std::size_t i = 0; i < song.patterns.size(); ++i) {
+        SongBlock block;
+        block.pattern = song.patterns[i];
+        block.start = start;
+        block.length = song_slot_ticks(patterns.patterns, block.pattern);
+        const bool flagged = i < song.has_automation_blocks.size() && song.has_automation_blocks[i];
+        const auto first = std::lower_bound(automated.begin(), automated.end(), block.start);
+        const bool automated_here = first != automated.end() && *first < saturating_add(start, block.length);
+        block.automation_mark = flagged || automated_here;
+        start = saturating_add(start, block.length);
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+// Reused by the frames, so that drawing the timeline allocates nothing for
+// the positions once warmed up.
+std::vector<std::uint64_t>& positions_scratch() {
+    thread_local std::vector<std::uint64_t> positions;
+    return positions;
 }
 
 // The patterns' loops for the blocks: the set's own, or (when its lock was
@@ -56,21 +94,9 @@ std::string chain_button_text(const PatternChain& chain) {
 }
 
 std::vector<SongBlock> song_blocks(const Song& song, const PatternSet& patterns) {
-    std::vector<SongBlock> blocks;
-    blocks.reserve(song.patterns.size());
-    const bool any_automation = song_has_any_automation(song);
-    std::uint64_t start = 0;
-    for (std::size_t i = 0; i < song.patterns.size(); ++i) {
-        SongBlock block;
-        block.pattern = song.patterns[i];
-        block.start = start;
-        block.length = song_slot_ticks(patterns.patterns, block.pattern);
-        const bool flagged = i < song.has_automation_blocks.size() && song.has_automation_blocks[i];
-        block.automation_mark = flagged || any_automation;
-        start = saturating_add(start, block.length);
-        blocks.push_back(block);
-    }
-    return blocks;
+    std::vector<std::uint64_t>& automated = positions_scratch();
+    automated_positions(song, automated);
+    return blocks_of(song, automated, patterns);
 }
 
 void clear_song(Song& song) {
@@ -131,22 +157,22 @@ void timeline_edit_automation(EditorState& state, std::uint64_t slot, std::uint6
 
 std::vector<SongBlock> read_song_blocks(EditorState& state) {
     Song song;
+    std::vector<std::uint64_t>& automated = positions_scratch();
     {
         const auto shared = state.song->read();
         if (shared.abandoned()) return {};
         song.patterns = shared->patterns;
-        song.has_automation = shared->has_automation;
         song.has_automation_blocks = shared->has_automation_blocks;
-        // Only whether any block exists matters for the marks.
-        if (!shared->automation.empty()) song.automation.emplace(0, AutomationBlock{});
+        // Only where automation is held matters for the marks.
+        automated_positions(*shared, automated);
     }
     const auto patterns = state.patterns->read();
     if (patterns.abandoned()) {
         PatternSet fallback;
         fallback.patterns = default_lengths();
-        return song_blocks(song, fallback);
+        return blocks_of(song, automated, fallback);
     }
-    return song_blocks(song, *patterns);
+    return blocks_of(song, automated, *patterns);
 }
 
 std::string read_chain_button_text(EditorState& state) {

@@ -39,8 +39,8 @@ std::string chain_button_text(const PatternChain& chain);
 
 // Any thread. The song's blocks in chain order, each starting where the ones
 // before it end (the engine's slot lengths). A block is marked when its slot
-// is flagged as automated, or when any channel has automation and the song
-// holds any block of it.
+// is flagged as automated, or when the song holds automation keyed within
+// it; the automation of one block marks no other.
 std::vector<SongBlock> song_blocks(const Song& song, const PatternSet& patterns);
 
 // Any thread, under the song lock: CLEAR ALL. Empties the chain, its flags

@@ -131,22 +131,30 @@ TEST(SongTimeline, ChainPlusAppendsTheChainAndClearAllKeepsTheChannelFlags) {
     EXPECT_EQ(state.current_pattern->load(), 7u);
 }
 
-TEST(SongTimeline, MarksShowForFlaggedSlotsOrOnEveryBlockOnceAnyChannelIsAutomated) {
+// Blocks of 16 ticks from 0, 16, 32 and 48: automation drawn for one block
+// marks that block alone.
+TEST(SongTimeline, MarksShowOnlyOnFlaggedSlotsAndOnBlocksThatHoldAutomation) {
     Song song;
-    song.patterns = {0, 1, 2};
-    song.has_automation_blocks = {false, true};  // the third slot has no flag
+    song.patterns = {0, 1, 2, 3};
+    song.has_automation_blocks = {false, true};  // the later slots have no flag
     const PatternSet set;
     auto marks = [&] {
         std::vector<bool> m;
         for (const SongBlock& b : song_blocks(song, set)) m.push_back(b.automation_mark);
         return m;
     };
-    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false}));
     // A channel flag alone (its blocks since cleared) marks nothing more.
     song.has_automation[0] = true;
-    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
-    song.automation.emplace(900, AutomationBlock{});
-    EXPECT_EQ(marks(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false}));
+    song.set_channel_automation(32, 3, std::nullopt, std::nullopt, lane_param_id(LaneParam::Filter), 0.4f);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, true, false}));
+    song.set_global_automation(63, std::nullopt, 140.f, std::nullopt);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, true, true}));
+    // Past the song's end, or an empty entry, marks nothing.
+    song.set_channel_automation(900, 3, std::nullopt, std::nullopt, lane_param_id(LaneParam::Filter), 0.4f);
+    song.automation.emplace(5, AutomationBlock{});
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, true, true}));
 }
 
 TEST(SongTimeline, UnreadableStoresShowNothingOrSixteenTickBlocks) {
