@@ -11,7 +11,8 @@ namespace {
 const GuiId ESCAPE_TAKEN = gui_id("escape_closed_popup");
 
 bool escape_pressed() {
-    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !widget::text_field_has_keyboard();
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
+           !widget::text_field_has_keyboard();
 }
 
 }  // namespace

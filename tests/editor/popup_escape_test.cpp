@@ -41,7 +41,8 @@ TEST(PopupEscape, EscapeClosesEveryKindOfPopupAndMenu) {
         std::string inside;  // a widget the popup shows
     };
     const Case cases[] = {
-        {"the channel menu", [](EditorHarness& h) { right_click(h, "Ch 2###channel_name2"); }, "Load Preset..."},
+        {"the channel menu", [](EditorHarness& h) { right_click(h, "Ch 2###channel_name2"); },
+         "Load Preset..."},
         {"the song block menu",
          [](EditorHarness& h) {
              h.state().song->lock()->patterns = {0, 1};
