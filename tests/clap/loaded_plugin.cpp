@@ -70,6 +70,16 @@ clap_process_status LoadedInstance::run(std::uint32_t frames, const clap_event_t
     return plugin_->process(plugin_, &process);
 }
 
+const clap_plugin_gui_t* LoadedInstance::open_editor(unsigned long parent) {
+    const auto* gui = ext<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    if (gui == nullptr || !gui->create(plugin_, CLAP_WINDOW_API_X11, false) || !gui->set_scale(plugin_, 1.0))
+        return nullptr;
+    clap_window_t window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    return gui->set_parent(plugin_, &window) && gui->show(plugin_) ? gui : nullptr;
+}
+
 std::uint32_t LoadedInstance::param_count() const {
     return ext<clap_plugin_params_t>(CLAP_EXT_PARAMS)->count(plugin_);
 }

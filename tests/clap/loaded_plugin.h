@@ -13,6 +13,7 @@
 
 #include "clap/entry.h"
 #include "clap/ext/audio-ports.h"
+#include "clap/ext/gui.h"
 #include "clap/ext/params.h"
 #include "clap/ext/state.h"
 #include "clap/plugin-factory.h"
@@ -67,6 +68,11 @@ public:
     clap_process_status run(std::uint32_t frames, const clap_event_transport_t* transport,
                             const ClapInputEvents* in = nullptr, ClapOutputEvents* out = nullptr);
     const ClapAudio& audio() const { return *audio_; }
+
+    // What a host does to show the editor in its X11 window `parent`:
+    // create, scale 1, set_parent, show. The gui extension, or null when
+    // any of it failed.
+    const clap_plugin_gui_t* open_editor(unsigned long parent);
 
     // Host parameter access by identifier.
     std::uint32_t param_count() const;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/gui/editor_shell.h"
@@ -64,6 +65,8 @@ TEST(WindowFrames, AnUntouchedWindowDrawsNothingAndEachOutsideChangeDrawsAtTheNe
         ASSERT_TRUE(settle(shell, 400));
         const std::uint64_t before = shell.frames();
         change.make();
+        // The host's next tick, once the last frame's own time has passed.
+        std::this_thread::sleep_until(shell.paced_until());
         shell.on_timer();
         EXPECT_GE(shell.frames(), before + 1);
     }

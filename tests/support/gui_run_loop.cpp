@@ -33,6 +33,10 @@ void GuiRunLoop::post(Callback callback) {
     posted_.push_back(std::move(callback));
 }
 
+void GuiRunLoop::post_idle(Callback callback) {
+    idle_.push_back(std::move(callback));
+}
+
 void GuiRunLoop::dispatch_once(std::chrono::steady_clock::time_point deadline) {
     // What was posted before this turn runs now; what it posts, next turn.
     std::vector<Callback> posted = std::exchange(posted_, {});
@@ -43,14 +47,18 @@ void GuiRunLoop::dispatch_once(std::chrono::steady_clock::time_point deadline) {
     const auto now = std::chrono::steady_clock::now();
     // Rounded up: a wait cut to 0 ms would spin through the last millisecond
     // before every tick (a host's loop that costs a core's tenth of its own).
-    const int wait_ms =
-        wake > now ? int(std::chrono::ceil<std::chrono::milliseconds>(wake - now).count()) : 0;
+    // Idle work waiting: look, but do not wait.
+    const int wait_ms = wake > now && idle_.empty()
+                            ? int(std::chrono::ceil<std::chrono::milliseconds>(wake - now).count())
+                            : 0;
     std::vector<pollfd> descriptors;
     for (const auto& entry : fds_) descriptors.push_back({entry.fd, POLLIN, 0});
     poll(descriptors.data(), descriptors.size(), wait_ms);
+    bool busy = false;
     // Callbacks may add or remove entries: look each up again before calling.
     for (const auto& descriptor : descriptors) {
         if (descriptor.revents == 0) continue;
+        busy = true;
         const auto it =
             std::find_if(fds_.begin(), fds_.end(), [&](const Fd& e) { return e.fd == descriptor.fd; });
         if (it != fds_.end()) {
@@ -70,6 +78,9 @@ void GuiRunLoop::dispatch_once(std::chrono::steady_clock::time_point deadline) {
         Callback callback = it->callback;
         callback();
     }
+    if (busy || !due.empty()) return;
+    std::vector<Callback> idle = std::exchange(idle_, {});
+    for (auto& callback : idle) callback();
 }
 
 bool GuiRunLoop::run_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {

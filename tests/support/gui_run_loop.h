@@ -1,7 +1,11 @@
 #pragma once
 // A host's GUI run loop for tests: timers and descriptors that a plug-in
 // registers (CLAP timer-support and posix-fd-support, VST3 IRunLoop), run on
-// the test's thread until a condition holds or a time limit passes.
+// the test's thread until a condition holds or a time limit passes. Idle
+// work runs only in a turn where no timer came due and no descriptor was
+// ready, as a GTK host lays out and repaints its widgets at idle priority,
+// below its timers: a timer whose work takes longer than its period starves
+// it.
 
 #include <chrono>
 #include <cstddef>
@@ -28,6 +32,9 @@ public:
     // Runs `callback` once, on the loop's next turn (never inside this call).
     void post(Callback callback);
     std::size_t posted() const { return posted_.size(); }
+    // Runs `callback` once, in the first turn with nothing else to do.
+    void post_idle(Callback callback);
+    std::size_t idle_posted() const { return idle_.size(); }
     std::size_t timers() const { return timers_.size(); }
     std::size_t fds() const { return fds_.size(); }
 
@@ -56,6 +63,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<Fd> fds_;
     std::vector<Callback> posted_;
+    std::vector<Callback> idle_;
     int next_id_ = 1;
 };
 

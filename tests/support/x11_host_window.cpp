@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -85,6 +87,62 @@ std::pair<std::uint32_t, std::uint32_t> X11HostWindow::child_size() const {
     }
     if (list != nullptr) XFree(list);
     return size;
+}
+
+unsigned long X11HostWindow::child() const {
+    ::Window root = 0, parent = 0;
+    ::Window* list = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window_, &root, &parent, &list, &count)) return 0;
+    const ::Window first = count > 0 ? list[0] : 0;
+    if (list != nullptr) XFree(list);
+    return first;
+}
+
+void X11HostWindow::hide() {
+    XUnmapWindow(display_, window_);
+    XSync(display_, False);
+}
+
+void X11HostWindow::show() {
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+}
+
+void X11HostWindow::redirect_children() {
+    XSelectInput(display_, window_, StructureNotifyMask | SubstructureRedirectMask);
+    XSync(display_, False);
+}
+
+int X11HostWindow::connection_fd() const {
+    return ConnectionNumber(display_);
+}
+
+bool X11HostWindow::take_child_requests() {
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == MapRequest) {
+            map_request_ = event.xmaprequest.window;
+        } else if (event.type == ConfigureRequest &&
+                   (event.xconfigurerequest.value_mask & (CWWidth | CWHeight)) != 0) {
+            resize_window_ = event.xconfigurerequest.window;
+            resize_width_ = std::uint32_t(std::max(event.xconfigurerequest.width, 1));
+            resize_height_ = std::uint32_t(std::max(event.xconfigurerequest.height, 1));
+        }
+    }
+    return map_request_ != 0 || resize_window_ != 0;
+}
+
+void X11HostWindow::serve_child_requests() {
+    // A window that went meanwhile is left alone (an error would end the
+    // test program).
+    const ::Window present = child();
+    if (resize_window_ != 0 && resize_window_ == present)
+        XResizeWindow(display_, resize_window_, resize_width_, resize_height_);
+    if (map_request_ != 0 && map_request_ == present) XMapWindow(display_, map_request_);
+    map_request_ = resize_window_ = 0;
+    XSync(display_, False);
 }
 
 bool xdotool(const std::vector<std::string>& arguments) {

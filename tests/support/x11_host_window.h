@@ -39,10 +39,33 @@ public:
     // The size of the first child window (the embedded editor) as the
     // server has it now; 0 x 0 without one.
     std::pair<std::uint32_t, std::uint32_t> child_size() const;
+    // The first child window, 0 without one.
+    unsigned long child() const;
+
+    // The host hides its window, or shows it again, and the server has done
+    // so when these return; the editor's window inside stays as it is (a
+    // DAW that hides a plug-in's window instead of closing it).
+    void hide();
+    void show();
+
+    // Like a GtkSocket: the children's map and size requests come to the
+    // host (SubstructureRedirect) instead of being carried out. The host
+    // reads them from its connection (`connection_fd` readable) with
+    // take_child_requests, true when one waits, and carries out the last
+    // of them with serve_child_requests, when it gets to it.
+    void redirect_children();
+    int connection_fd() const;
+    bool take_child_requests();
+    void serve_child_requests();
 
 private:
     _XDisplay* display_ = nullptr;
     unsigned long window_ = 0;
+    // Waiting child requests: a window to map, and a size.
+    unsigned long map_request_ = 0;
+    unsigned long resize_window_ = 0;
+    std::uint32_t resize_width_ = 0;
+    std::uint32_t resize_height_ = 0;
     int x_ = 0;
     int y_ = 0;
 };

@@ -1,7 +1,10 @@
 // The instrument's editor embedded by a VST3 host through the loaded bundle:
 // a click on a zoom button of the real window asks the host's frame for a
 // larger view, and the editor ends at that size whether the host answers
-// with onSize inside resizeView or later.
+// with onSize inside resizeView or later. With the transport rolling and a
+// host that sizes the view's window itself, late and only when its loop
+// idles (as a GTK host's socket does), zooms up and down end at the size
+// asked for, and a click lands on what is drawn there.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +12,9 @@
 #include <utility>
 
 #include "loaded_vst3.h"
+#include "support/audio_blocks.h"
 #include "support/editor/instrument_widget_place.h"
+#include "support/embedded_editor_script.h"
 #include "support/gui_run_loop.h"
 #include "support/vst3_gui_host.h"
 #include "support/x11_host_window.h"
@@ -38,12 +43,8 @@ TEST(Vst3EditorZoom, AZoomClickInTheEmbeddedEditorEndsAtTheNewSizeWhetherTheHost
         X11HostWindow host_window(2000, 1200);
         ASSERT_TRUE(host_window.ok());
         LoadedVst3Instance instance;
-        Vst3Ref<v3_plugin_view> view(instance.controller->create_view(instance.controller.get(), "editor"));
+        Vst3Ref<v3_plugin_view> view = instance.attach_editor(frame.frame(), host_window.window());
         ASSERT_TRUE(view);
-        ASSERT_EQ(view->set_frame(view.get(), frame.frame()), V3_OK);
-        ASSERT_EQ(view->attached(view.get(), reinterpret_cast<void*>(host_window.window()),
-                                 V3_VIEW_PLATFORM_TYPE_X11),
-                  V3_OK);
         ASSERT_TRUE(
             loop.run_until([&] { return drawn(host_window.pixel(button->first, button->second)); }, 20s));
         loop.run_for(200ms);  // the window fits its zoom
@@ -65,6 +66,41 @@ TEST(Vst3EditorZoom, AZoomClickInTheEmbeddedEditorEndsAtTheNewSizeWhetherTheHost
         view->set_frame(view.get(), nullptr);
         EXPECT_EQ(host_window.children(), 0);
     }
+}
+
+TEST(Vst3EditorZoom, ZoomsWhileTheSongPlaysEndAtTheSizeAskedForAndClicksLandOnWhatIsDrawn) {
+    ASSERT_TRUE(XvfbDisplay::shared().ok()) << XvfbDisplay::shared().error();
+    GuiRunLoop loop;
+    Vst3HostFrame frame(loop);
+    frame.resize_answer = ResizeAnswer::Later;
+    X11HostWindow host_window(2000, 1200);
+    ASSERT_TRUE(host_window.ok());
+    const IdleSocketHost socket(loop, host_window);
+    LoadedVst3Instance instance;
+    // The sequencer follows the host's transport.
+    instance.set_param("host_sync", 1.0);
+    Vst3Ref<v3_plugin_view> view = instance.attach_editor(frame.frame(), host_window.window());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    {
+        // A fast song: a step to draw about every 30 ms.
+        Vst3Timeline timeline{48000.0, 500.0};
+        const AudioBlocks rolling(10667us, [&] {
+            v3_process_context context = timeline.next(512);
+            instance.run(512, &context);
+        });
+        zoom_up_and_down(loop, host_window, socket, [&] {
+            v3_view_rect rect{};
+            view->get_size(view.get(), &rect);
+            return std::pair(std::uint32_t(rect.right - rect.left), std::uint32_t(rect.bottom - rect.top));
+        });
+        // Each click asked for what its button says: it landed on the button drawn there.
+        EXPECT_EQ(frame.resize_requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                                             {1900, 1175}, {1520, 940}, {1900, 1175}, {1520, 940}}));
+    }
+    instance.stop();
+    EXPECT_EQ(view->removed(view.get()), V3_OK);
+    view->set_frame(view.get(), nullptr);
 }
 
 }  // namespace

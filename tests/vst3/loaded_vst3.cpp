@@ -81,6 +81,15 @@ void LoadedVst3Instance::set_param(std::string_view identifier, double normalize
     EXPECT_EQ(processor->process(processor.get(), &data), V3_OK);
 }
 
+Vst3Ref<v3_plugin_view> LoadedVst3Instance::attach_editor(v3_plugin_frame** frame, unsigned long parent) {
+    Vst3Ref<v3_plugin_view> view(controller->create_view(controller.get(), "editor"));
+    if (!view || view->set_frame(view.get(), frame) != V3_OK ||
+        view->attached(view.get(), reinterpret_cast<void*>(parent), V3_VIEW_PLATFORM_TYPE_X11) != V3_OK) {
+        return {};
+    }
+    return view;
+}
+
 std::string LoadedVst3Instance::save_state() const {
     Vst3HostStream stream;
     EXPECT_EQ(component->get_state(component.get(), stream.stream()), V3_OK);

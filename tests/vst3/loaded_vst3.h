@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "support/vst3_test_host.h"
+#include "travesty/view.h"
 
 namespace varek::test {
 
@@ -40,6 +41,11 @@ public:
     v3_result run(std::int32_t frames, v3_process_context* context, Vst3HostEvents* in = nullptr,
                   Vst3HostParamChanges* changes = nullptr, Vst3HostEvents* out = nullptr);
     const Vst3HostAudio& audio() const { return *audio_; }
+
+    // What a host does to show the editor in its X11 window `parent`:
+    // create_view("editor"), setFrame, attached. The view, or none when any
+    // of it failed.
+    Vst3Ref<v3_plugin_view> attach_editor(v3_plugin_frame** frame, unsigned long parent);
 
     // Host parameter access by identifier; a set goes through a block of
     // no samples, as hosts flush parameters.

@@ -248,9 +248,11 @@ void ClapGui::on_fd(int fd, clap_posix_fd_flags_t) {
 bool ClapGui::request_resize(PixelSize size) {
     if (host_gui_ == nullptr || host_gui_->request_resize == nullptr) return false;
     size = adjust_window_size(size, shell_->host_scale());
+    const std::uint64_t sizes = shell_->host_sizes();
     if (!host_gui_->request_resize(host_, size.width, size.height)) return false;
-    // The host may or may not call set_size after agreeing: resize now.
-    shell_->set_framebuffer_size(size);
+    // The host may or may not call set_size after agreeing: resize now,
+    // unless it already answered inside the request (its size stands).
+    if (shell_->host_sizes() == sizes) shell_->set_framebuffer_size(size);
     return true;
 }
 

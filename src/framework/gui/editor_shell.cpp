@@ -18,6 +18,7 @@
 #include "framework/gui/imgui_input.h"
 #include "framework/gui/x11_clipboard.h"
 #include "framework/gui/x11_input.h"
+#include "framework/gui/x11_visibility.h"
 #include "framework/log.h"
 
 namespace varek {
@@ -128,8 +129,11 @@ void EditorShell::set_framebuffer_size(PixelSize size) {
     size.width = std::max<std::uint32_t>(size.width, 1);
     size.height = std::max<std::uint32_t>(size.height, 1);
     auto& state = editor_.window_state();
-    state.width.store(scaled(size.width, 1.0 / host_scale_));
-    state.height.store(scaled(size.height, 1.0 / host_scale_));
+    host_width_ = scaled(size.width, 1.0 / host_scale_);
+    host_height_ = scaled(size.height, 1.0 / host_scale_);
+    ++host_sizes_;
+    state.width.store(host_width_);
+    state.height.store(host_height_);
     resize_window(size);
 }
 
@@ -175,6 +179,9 @@ bool EditorShell::open(unsigned long parent, std::string_view title, std::string
     if (window_ == nullptr) return false;
     input_reader_ = std::make_unique<X11InputReader>(window_->display(), window_->window());
     clipboard_ = std::make_unique<X11Clipboard>(window_->display(), window_->window());
+    visibility_ = std::make_unique<X11Visibility>(window_->display(), window_->window());
+    host_width_ = editor_.window_state().width.load();
+    host_height_ = editor_.window_state().height.load();
 
     ImGuiContext* previous = ImGui::GetCurrentContext();
     if (fonts_ == nullptr) fonts_ = std::make_unique<ImFontAtlas>();
@@ -261,6 +268,7 @@ void EditorShell::close() {
     }
     input_.clear();
     rebaser_.reset();
+    visibility_.reset();
     clipboard_.reset();
     input_reader_.reset();
     window_.reset();
@@ -274,11 +282,20 @@ void EditorShell::close() {
 void EditorShell::show() {
     if (window_ == nullptr) return;
     window_->show();
+    // Asked now rather than left to the MapNotify: a host without a timer
+    // expects the window it just showed to draw in its next call.
+    visibility_->refresh();
     exposed_ = true;
 }
 
 void EditorShell::hide() {
-    if (window_ != nullptr) window_->hide();
+    if (window_ == nullptr) return;
+    window_->hide();
+    visibility_->refresh();
+}
+
+bool EditorShell::visible() const {
+    return visibility_ != nullptr && visibility_->visible();
 }
 
 int EditorShell::connection_fd() const {
@@ -297,6 +314,9 @@ void EditorShell::read_x_events() {
         XNextEvent(display, &event);
         if (clipboard_->handle(event)) continue;
         if (input_reader_->read(event, input_)) continue;
+        const bool was_visible = visibility_->visible();
+        // Shown again (the host mapped its window, or ours): draw at once.
+        if (visibility_->read(event) && !was_visible && visibility_->visible()) exposed_ = true;
         switch (event.type) {
             case Expose:
                 if (event.xexpose.count == 0) exposed_ = true;
@@ -324,9 +344,11 @@ void EditorShell::read_x_events() {
 }
 
 bool EditorShell::frame_due() const {
-    return !input_.empty() || settle_frames_ > 0 || exposed_ ||
-           repaint_requested_.load(std::memory_order_relaxed) || pending_zoom_ != zoom_ ||
-           editor_.animating();
+    // Nothing is drawn that no one can see; what was due stays due.
+    if (!visible()) return false;
+    if (!input_.empty() || settle_frames_ > 0 || exposed_ || pending_zoom_ != zoom_) return true;
+    if (std::chrono::steady_clock::now() < paced_until_) return false;
+    return repaint_requested_.load(std::memory_order_relaxed) || editor_.animating();
 }
 
 // A host that calls these during one of our frames (its own timer or
@@ -347,7 +369,7 @@ void EditorShell::on_fd() {
 void EditorShell::on_host_call() {
     if (in_frame_) return;
     read_x_events();
-    run_frames();
+    if (!timer_driven_) run_frames();
 }
 
 bool EditorShell::poll_once(std::chrono::milliseconds timeout) {
@@ -361,18 +383,29 @@ bool EditorShell::poll_once(std::chrono::milliseconds timeout) {
 }
 
 void EditorShell::run_frames() {
+    const auto start = std::chrono::steady_clock::now();
+    bool ran = false;
+    // The frames' own time again before the next paced one: the GUI thread
+    // is half ours at most.
+    auto pace = [&] {
+        if (!ran) return;
+        const auto end = std::chrono::steady_clock::now();
+        paced_until_ = end + (end - start);
+    };
     for (int i = 0; i < MAX_FRAMES_PER_TICK; ++i) {
         // The host may have closed the window, or drawn frames itself,
         // while the last frame's requests reached it.
-        if (window_ == nullptr || in_frame_ || !frame_due()) return;
+        if (window_ == nullptr || in_frame_ || !frame_due()) return pace();
         // Only the last frame of a burst is drawn: the earlier ones exist to
         // hand ImGui one press or release at a time.
         input_.take_frame(frame_input_);
         const bool last = input_.empty() || i + 1 == MAX_FRAMES_PER_TICK;
         run_frame(last, nullptr);
+        ran = true;
         finish_frame();
-        if (last) return;
+        if (last) return pace();
     }
+    pace();
 }
 
 void EditorShell::finish_frame() {
@@ -512,7 +545,15 @@ bool EditorShell::send_resize_request(PixelSize size) {
         set_framebuffer_size(size);
         return true;
     }
-    return host_.request_resize(size);
+    if (host_.request_resize(size)) return true;
+    // Refused: the window stays at the host's last size, and so does what
+    // the host is told when it asks (the editor wrote the size it wanted).
+    if (window_ != nullptr && host_width_ > 0 && host_height_ > 0) {
+        auto& state = editor_.window_state();
+        state.width.store(host_width_);
+        state.height.store(host_height_);
+    }
+    return false;
 }
 
 void EditorShell::set_zoom(float zoom) {

@@ -6,9 +6,20 @@
 // wrappers embed it in the host's window and drive it from the host's run
 // loop; the standalone program opens it top-level and polls it.
 //
-// A frame is drawn only when input arrived, a repaint was asked for, the
-// window was exposed or resized, or the editor says something moves; an idle
-// window costs next to nothing.
+// A frame is drawn only when someone can see the window (it and every window
+// it sits in are mapped, and it is not wholly covered: x11_visibility.h) and
+// input arrived, a repaint was asked for, the window was exposed or resized,
+// or the editor says something moves; an idle or hidden window costs next to
+// nothing, and one that shows again draws at once. Frames for a repaint or
+// something moving take at most half of the GUI thread: after such a frame
+// the next one waits as long as the last one took, so a slow renderer (a
+// software one) leaves the host's own work on that thread its turn (a GTK
+// host resizes and repaints its widgets only when its timers let it idle).
+//
+// A frame draws to the size the X server last reported for the window,
+// which is where the server delivers the pointer: a resize asked of the
+// window takes effect when the server (or a host window that redirects it)
+// carries it out.
 //
 // A frame never starts inside a frame. Hosts call back inside our calls (a
 // VST3 resizeView answered with onSize at once, a CLAP request_resize with
@@ -46,6 +57,7 @@ class DrawDataRebaser;
 class GlxWindow;
 class X11InputReader;
 class X11Clipboard;
+class X11Visibility;
 
 // The size of a window in framebuffer pixels.
 struct PixelSize {
@@ -87,6 +99,9 @@ public:
     // The host made the window this size: the window follows and the window
     // state keeps the logical size.
     void set_framebuffer_size(PixelSize size);
+    // Sizes the host has given (set_framebuffer_size calls) so far: a
+    // wrapper sees whether the host answered a request inside it.
+    std::uint64_t host_sizes() const { return host_sizes_; }
 
     // Opens the window inside the host's X11 window `parent`, or top-level;
     // false with the reason in `error`. Opening an open shell closes it first.
@@ -109,7 +124,9 @@ public:
     void on_timer();
     void on_fd();
     // A host that offers neither timer nor descriptor calls into the editor
-    // now and then (size, show...): the window catches up then.
+    // now and then (size, show...): the window catches up then. With a
+    // timer it only reads X events: a frame inside a host's call could ask
+    // the host for a size in the middle of its own size negotiation.
     void on_host_call();
     // The standalone program's loop step: waits up to `timeout` for X
     // events, then runs as on_timer. False once the user closed the window.
@@ -129,9 +146,13 @@ public:
     std::size_t captured_fallback_glyphs() const { return captured_fallback_glyphs_; }
     // Frames run through the editor (drawn or not) since the shell was made.
     std::uint64_t frames() const { return frames_; }
+    // Before this time a repaint or an animation draws no frame.
+    std::chrono::steady_clock::time_point paced_until() const { return paced_until_; }
     float pixels_per_point() const { return float(zoom_ * host_scale_); }
     // GL contexts of all windows alive in the process.
     static int live_gl_contexts();
+    // Whether someone can see the open window, as last reported.
+    bool visible() const;
     // The X11 id of the open window, else 0.
     unsigned long x11_window() const;
 
@@ -172,6 +193,7 @@ private:
     std::unique_ptr<GlxWindow> window_;
     std::unique_ptr<X11InputReader> input_reader_;
     std::unique_ptr<X11Clipboard> clipboard_;
+    std::unique_ptr<X11Visibility> visibility_;
     ImGuiContext* imgui_ = nullptr;
     // Kept across windows: a window opens without rasterising the fonts again.
     std::unique_ptr<ImFontAtlas> fonts_;
@@ -197,6 +219,12 @@ private:
     std::optional<PixelSize> resize_request_after_frame_;
     std::atomic<bool> repaint_requested_{false};
     std::chrono::steady_clock::time_point last_frame_{};
+    // No frame for a repaint or an animation before this time.
+    std::chrono::steady_clock::time_point paced_until_{};
+    // The logical size the host last gave (or the window opened with).
+    std::uint32_t host_width_ = 0;
+    std::uint32_t host_height_ = 0;
+    std::uint64_t host_sizes_ = 0;
     std::uint64_t frames_ = 0;
     std::size_t captured_fallback_glyphs_ = 0;
 };

@@ -145,7 +145,7 @@ std::unique_ptr<GlxWindow> GlxWindow::create(const Options& options, std::string
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                            LeaveWindowMask | FocusChangeMask;
+                            LeaveWindowMask | FocusChangeMask | VisibilityChangeMask;
     window->window_ =
         XCreateWindow(display, parent, 0, 0, window->width_, window->height_, 0, visual->depth, InputOutput,
                       visual->visual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
@@ -201,9 +201,10 @@ GlxWindow::~GlxWindow() {
 }
 
 void GlxWindow::resize(std::uint32_t width, std::uint32_t height) {
-    width_ = width > 0 ? width : 1;
-    height_ = height > 0 ? height : 1;
-    XResizeWindow(display_, window_, width_, height_);
+    // Only asked: a host's window may redirect the request to the host
+    // (a GtkSocket does), which sizes us when it gets to it, if ever. The
+    // size stays what the server last reported until it reports another.
+    XResizeWindow(display_, window_, width > 0 ? width : 1, height > 0 ? height : 1);
     XFlush(display_);
 }
 

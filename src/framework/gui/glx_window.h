@@ -43,10 +43,13 @@ public:
     // The GLSL version line for ImGui's renderer ("#version 330 core").
     const char* glsl_version() const { return core_profile_ ? "#version 330 core" : "#version 130"; }
 
+    // The window's size as the server last reported it (the size it was
+    // made with, then each ConfigureNotify): what a frame draws to.
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
+    // Asks for another size; width() and height() follow once the server
+    // reports it (note_size).
     void resize(std::uint32_t width, std::uint32_t height);
-    // The window's size as the server reported it (ConfigureNotify).
     void note_size(std::uint32_t width, std::uint32_t height);
     void show();
     void hide();

@@ -283,9 +283,11 @@ bool Vst3EditorView::request_resize(PixelSize size) {
     if (frame_ == nullptr) return false;
     size = adjust_window_size(size, shell_->host_scale());
     v3_view_rect rect{0, 0, std::int32_t(size.width), std::int32_t(size.height)};
+    const std::uint64_t sizes = shell_->host_sizes();
     if (v3_cpp_obj(frame_)->resize_view(frame_, interface_pointer(), &rect) != V3_OK) return false;
-    // Hosts answer with onSize, but not all of them: take the size now.
-    shell_->set_framebuffer_size(size);
+    // Hosts answer with onSize, but not all of them: take the size now,
+    // unless the host answered inside the call (its size stands).
+    if (shell_->host_sizes() == sizes) shell_->set_framebuffer_size(size);
     return true;
 }
 

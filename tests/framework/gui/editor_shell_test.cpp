@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace {
 
 using test::PlaceholderEditor;
 using L = test::PlaceholderLayout;
+using namespace std::chrono_literals;
 
 struct NoSetter final : ParamSetter {
     void begin_set_parameter(Param&) override {}
@@ -112,33 +114,62 @@ TEST_F(EditorShellTest, AnIdleWindowDrawsNoFramesUntilInputARepaintOrAnAnimation
     std::string error;
     ASSERT_TRUE(shell.open_top_level("test", error)) << error;
     shell.show();
+    // A host's timer tick, once a frame for a repaint may come again.
+    auto tick = [&] {
+        std::this_thread::sleep_until(shell.paced_until());
+        shell.on_timer();
+    };
     // The first frames after opening (and the window's exposure) settle.
     std::uint64_t before = shell.frames();
-    for (int tick = 0; tick < 20; ++tick) {
+    for (int i = 0; i < 20; ++i) {
         before = shell.frames();
-        shell.on_timer();
-        if (shell.frames() == before && tick > 2) break;
+        tick();
+        if (shell.frames() == before && i > 2) break;
     }
     const std::uint64_t settled = shell.frames();
-    for (int tick = 0; tick < 10; ++tick) shell.on_timer();
+    for (int i = 0; i < 10; ++i) tick();
     EXPECT_EQ(shell.frames(), settled) << "an idle window drew frames";
 
     shell.request_repaint();
-    shell.on_timer();
+    tick();
     EXPECT_EQ(shell.frames(), settled + 1);
-    shell.on_timer();
+    tick();
     EXPECT_EQ(shell.frames(), settled + 1);
 
     // Input: its frame and the frames ImGui needs to settle after it.
     shell.queue_input(ShellInput::move(400, 300));
-    for (int tick = 0; tick < 10; ++tick) shell.on_timer();
+    for (int i = 0; i < 10; ++i) tick();
     const std::uint64_t after_input = shell.frames();
     EXPECT_GE(after_input, settled + 2);
     EXPECT_LE(after_input, settled + 4);
 
     editor.state.animate = true;
-    for (int tick = 0; tick < 10; ++tick) shell.on_timer();
+    for (int i = 0; i < 10; ++i) tick();
     EXPECT_EQ(shell.frames(), after_input + 10);
+}
+
+TEST_F(EditorShellTest, FramesForAnAnimationLeaveTheHostAtLeastAsMuchTimeAsTheyTakeButInputDrawsAtOnce) {
+    EditorShell shell(editor, setter);
+    std::string error;
+    ASSERT_TRUE(shell.open_top_level("test", error)) << error;
+    shell.show();
+    // The frames after opening.
+    for (int i = 0; i < 5; ++i) shell.poll_once(10ms);
+    editor.state.animate = true;
+    // A slow frame, as a software renderer draws a large window.
+    editor.state.during_update = [](EditorFrameContext&) { std::this_thread::sleep_for(50ms); };
+    std::this_thread::sleep_until(shell.paced_until());
+    shell.on_timer();
+    const std::uint64_t frames = shell.frames();
+    // A tick right after a frame (a host timer that came due while the
+    // frame ran) draws nothing for the animation...
+    ASSERT_GT(shell.paced_until(), std::chrono::steady_clock::now() + 20ms);
+    shell.on_timer();
+    EXPECT_EQ(shell.frames(), frames);
+    // ...but input draws at once.
+    shell.queue_input(ShellInput::move(400, 300));
+    shell.on_timer();
+    EXPECT_EQ(shell.frames(), frames + 1);
 }
 
 TEST_F(EditorShellTest, NoImGuiSettingsFileIsWrittenAnywhere) {
@@ -195,6 +226,8 @@ TEST_F(EditorShellTest, ATopLevelWindowTakesTheSizeItsEditorAsksForOnceTheFrameH
     EXPECT_EQ(asking.width, 1080);
     EXPECT_EQ(asking.height, 664);
     EXPECT_EQ(shell.framebuffer_size(), (PixelSize{700, 500}));
+    // Frames draw at the size the server reports, once it has.
+    for (int i = 0; i < 100 && shell.logical_width() != 700.f; ++i) shell.poll_once(10ms);
     const RgbaImage after = shell.capture_frame();
     EXPECT_EQ(after.width, 700);
     EXPECT_EQ(after.height, 500);

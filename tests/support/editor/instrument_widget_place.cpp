@@ -14,11 +14,18 @@
 
 namespace varek::test {
 
-std::optional<std::pair<int, int>> instrument_widget_centre(std::string_view label) {
+namespace {
+
+struct WidgetPlace {
+    ImVec2 point;
+    float pixels_per_point = 1.f;
+};
+
+std::optional<WidgetPlace> instrument_widget_place(std::string_view label) {
     if (!XvfbDisplay::shared().ok()) return std::nullopt;
     PatchRng kit_rng(1);
     DrumPlugin plugin(kit_rng);
-    std::optional<std::pair<int, int>> centre;
+    std::optional<WidgetPlace> place;
     {
         std::unique_ptr<PluginEditor> editor = build_editor(plugin, test_editor_services());
         DirectParamSetter setter;
@@ -32,14 +39,26 @@ std::optional<std::pair<int, int>> instrument_widget_centre(std::string_view lab
             registry.clear();
             shell.capture_frame();
         }
-        if (const WidgetRecord* record = registry.find(label)) {
-            const ImVec2 point = record->centre();
-            const float scale = shell.pixels_per_point();
-            centre = std::pair(int(std::lround(point.x * scale)), int(std::lround(point.y * scale)));
-        }
+        if (const WidgetRecord* record = registry.find(label))
+            place = {record->centre(), shell.pixels_per_point()};
         shell.close();
     }
-    return centre;
+    return place;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> instrument_widget_centre(std::string_view label) {
+    const auto place = instrument_widget_place(label);
+    if (!place) return std::nullopt;
+    return std::pair(int(std::lround(place->point.x * place->pixels_per_point)),
+                     int(std::lround(place->point.y * place->pixels_per_point)));
+}
+
+std::optional<std::pair<float, float>> instrument_widget_point(std::string_view label) {
+    const auto place = instrument_widget_place(label);
+    if (!place) return std::nullopt;
+    return std::pair(place->point.x, place->point.y);
 }
 
 }  // namespace varek::test

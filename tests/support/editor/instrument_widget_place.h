@@ -20,5 +20,8 @@ namespace varek::test {
 // editor window (its default size, host scale 1), after the layout settled;
 // nothing when no such widget is drawn or no window opens.
 std::optional<std::pair<int, int>> instrument_widget_centre(std::string_view label);
+// The same centre in points: times the zoom, where a window at another zoom
+// (of about the same size in points) draws it.
+std::optional<std::pair<float, float>> instrument_widget_point(std::string_view label);
 
 }  // namespace varek::test
