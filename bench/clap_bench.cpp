@@ -116,9 +116,10 @@ BENCHMARK(BM_ClapStateSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Resident memory each instance adds, in MB: one instance is built first
 // (what every process pays once: the library's tables, the allocator's
-// arenas), then eight more, each with the seeded kit on every 16th,
+// arenas), then sixteen more, each with the seeded kit on every 16th,
 // activated at 48 kHz and played for two seconds; the counter is the
-// growth of the resident set over the eight, divided by eight.
+// growth of the resident set from one instance to seventeen, divided by
+// sixteen.
 std::size_t resident_bytes() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr) return 0;
@@ -131,7 +132,7 @@ std::size_t resident_bytes() {
 void BM_ClapResidentPerInstance(benchmark::State& state) {
     constexpr double RATE = 48000.0;
     constexpr std::uint32_t FRAMES = 512;
-    constexpr std::size_t ADDED = 8;
+    constexpr std::size_t ADDED = 16;
     const auto play = [](BenchInstance& instance) {
         for (std::uint32_t done = 0; done < 2 * 48000; done += FRAMES) instance.run(true);
     };

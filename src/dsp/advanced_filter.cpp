@@ -8,7 +8,6 @@
 
 #include "dsp/float4.h"
 #include "dsp/flush.h"
-#include "dsp/line_handover.h"
 #include "dsp/rational_tanh.h"
 
 namespace varek {
@@ -221,11 +220,7 @@ void AdvancedFilter::reset() {
 }
 
 void AdvancedFilter::allocate_comb_line() {
-    if (comb_line_.empty()) comb_line_.assign(COMB_LENGTH, 0.f);
-}
-
-void AdvancedFilter::take_comb_line(AdvancedFilter& spare) {
-    take_line(comb_line_, spare.comb_line_, COMB_LENGTH);
+    if (comb_line_.empty()) comb_line_ = LineBuffer(COMB_LENGTH);
 }
 
 void AdvancedFilter::set(FilterModel model, FilterMode mode, float cutoff, float resonance, float drive_db,
@@ -267,7 +262,7 @@ void AdvancedFilter::clear_state() {
     std::fill(std::begin(ladder_), std::end(ladder_), 0.f);
     std::fill(std::begin(two_pole_), std::end(two_pole_), 0.f);
     svf_resonant_ = {};
-    std::fill(comb_line_.begin(), comb_line_.end(), 0.f);
+    comb_line_.clear();
     comb_write_ = 0;
     comb_damp_ = 0.f;
     held_ = 0.f;

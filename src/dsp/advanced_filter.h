@@ -16,12 +16,12 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "dsp/dc_blocker.h"
 #include "dsp/drive_type.h"
 #include "dsp/filter_mode.h"
 #include "dsp/filter_model.h"
+#include "dsp/line_buffer.h"
 
 namespace varek {
 
@@ -62,10 +62,6 @@ public:
     void allocate_comb_line();
     // Any thread that owns the filter. Whether the comb line is there.
     bool has_comb_line() const { return !comb_line_.empty(); }
-    // The filter's thread, while it does not run: takes the comb line of
-    // `spare` (a filter that holds one) unless it has one, by a swap
-    // (line_handover.h): allocates and releases nothing.
-    void take_comb_line(AdvancedFilter& spare);
 
     // Audio thread, once per block. Clamps and stores everything and
     // recomputes the coefficients. A change to a model of another topology
@@ -148,7 +144,7 @@ private:
     float ladder_[4] = {};
     float two_pole_[2] = {};
     SvfState svf_resonant_;
-    std::vector<float> comb_line_;
+    LineBuffer comb_line_;
     std::uint32_t comb_write_ = 0;
     float comb_damp_ = 0.f;
     float held_ = 0.f;

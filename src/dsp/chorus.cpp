@@ -7,7 +7,6 @@
 #include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/four_point_read.h"
-#include "dsp/line_handover.h"
 #include "dsp/sin_block.h"
 
 namespace varek {
@@ -28,26 +27,18 @@ void Chorus::set_sample_rate(float rate) {
     length_ = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) / 10.0))) + 4;
     // The same length keeps its line: a block may restore a state at the
     // running rate, and the audio thread allocates nothing.
-    if (!line_.empty() && line_.size() != length_) {
-        std::vector<float> resized(length_, 0.f);
-        std::copy_n(line_.begin(), std::min(line_.size(), length_), resized.begin());
-        line_ = std::move(resized);
-    }
+    if (!line_.empty()) line_.resize_keeping(length_);
     write_ = std::min(write_, length_ - 1);
     const float w = CHORUS_TWO_PI * 220.f / rate;
     bass_coeff_ = w / (1.f + w);
 }
 
 void Chorus::allocate_line() {
-    if (line_.empty()) line_.assign(length_, 0.f);
-}
-
-void Chorus::take_memory(Chorus& spare) {
-    take_line(line_, spare.line_, length_);
+    if (line_.empty()) line_ = LineBuffer(length_);
 }
 
 void Chorus::reset() {
-    std::fill(line_.begin(), line_.end(), 0.f);
+    line_.clear();
     write_ = 0;
     previous_wet_ = 0.f;
     bass_low_ = 0.f;

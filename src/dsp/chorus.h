@@ -7,7 +7,8 @@
 
 #include <array>
 #include <cstddef>
-#include <vector>
+
+#include "dsp/line_buffer.h"
 
 namespace varek {
 
@@ -25,10 +26,6 @@ public:
     void allocate_line();
     // Any thread that owns the chorus. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
-    // The chorus's thread, while it does not run: takes the line of `spare`
-    // (a chorus at the same rate that holds one) unless it has one, by a
-    // swap (line_handover.h): allocates and releases nothing.
-    void take_memory(Chorus& spare);
 
     // Audio thread: keep the low band (below 220 Hz) out of the chorus.
     void set_bass_mode(bool on) { bass_mode_ = on; }
@@ -50,7 +47,7 @@ private:
     // At most CHUNK samples; `increment` is the first tap's phase step.
     void process_chunk(float* samples, std::size_t count, float increment, float depth, float mix);
 
-    std::vector<float> line_;
+    LineBuffer line_;
     std::size_t length_ = 0;  // of the line at the rate, whether allocated or not
     std::size_t write_ = 0;
     std::array<float, 3> phases_{};  // radians

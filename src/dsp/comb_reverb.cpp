@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dsp/flush.h"
-#include "dsp/line_handover.h"
 #include "dsp/reverb_damping.h"
 
 namespace varek {
@@ -56,7 +55,7 @@ void CombReverb::set_sample_rate(float rate) {
         allpass.length = active_length((ALLPASS_SAMPLES[k] + spread) * scale, allpass.capacity);
     }
     if (allocated) {
-        pre_delay_.clear();
+        pre_delay_ = LineBuffer();
         allocate_memory();
     }
     tail_level_ = 0.f;
@@ -67,23 +66,9 @@ void CombReverb::set_sample_rate(float rate) {
 
 void CombReverb::allocate_memory() {
     if (has_memory()) return;
-    pre_delay_.assign(pre_delay_length_, 0.f);
-    for (Comb& comb : combs_) comb.buffer.assign(comb.capacity, 0.f);
-    for (Allpass& allpass : allpasses_) allpass.buffer.assign(allpass.capacity, 0.f);
-}
-
-void CombReverb::take_memory(CombReverb& spare) {
-    if (has_memory() || spare.pre_delay_.size() != pre_delay_length_) return;
-    // Every buffer or none: the sizes must all match first.
-    for (std::size_t k = 0; k < combs_.size(); ++k)
-        if (spare.combs_[k].buffer.size() != combs_[k].capacity) return;
-    for (std::size_t k = 0; k < allpasses_.size(); ++k)
-        if (spare.allpasses_[k].buffer.size() != allpasses_[k].capacity) return;
-    take_line(pre_delay_, spare.pre_delay_, pre_delay_length_);
-    for (std::size_t k = 0; k < combs_.size(); ++k)
-        take_line(combs_[k].buffer, spare.combs_[k].buffer, combs_[k].capacity);
-    for (std::size_t k = 0; k < allpasses_.size(); ++k)
-        take_line(allpasses_[k].buffer, spare.allpasses_[k].buffer, allpasses_[k].capacity);
+    pre_delay_ = LineBuffer(pre_delay_length_);
+    for (Comb& comb : combs_) comb.buffer = LineBuffer(comb.capacity);
+    for (Allpass& allpass : allpasses_) allpass.buffer = LineBuffer(allpass.capacity);
 }
 
 double CombReverb::tail_seconds(float size, float decay) {
@@ -99,16 +84,16 @@ double CombReverb::tail_seconds(float size, float decay) {
 }
 
 void CombReverb::reset() {
-    std::fill(pre_delay_.begin(), pre_delay_.end(), 0.f);
+    pre_delay_.clear();
     pre_index_ = 0;
     input_dc_.reset();
     for (Comb& comb : combs_) {
-        std::fill(comb.buffer.begin(), comb.buffer.end(), 0.f);
+        comb.buffer.clear();
         comb.index = 0;
         comb.store = 0.f;
     }
     for (Allpass& allpass : allpasses_) {
-        std::fill(allpass.buffer.begin(), allpass.buffer.end(), 0.f);
+        allpass.buffer.clear();
         allpass.index = 0;
     }
     tail_level_ = 0.f;

@@ -10,9 +10,9 @@
 
 #include <array>
 #include <cstddef>
-#include <vector>
 
 #include "dsp/dc_blocker.h"
+#include "dsp/line_buffer.h"
 
 namespace varek {
 
@@ -32,10 +32,6 @@ public:
     void allocate_memory();
     // Any thread that owns the reverb. Whether the buffers are there.
     bool has_memory() const { return !pre_delay_.empty(); }
-    // The reverb's thread, while it does not run: takes the buffers of
-    // `spare` (a reverb of the same side and rate that holds them) unless it
-    // has them, by swaps (line_handover.h): allocates and releases nothing.
-    void take_memory(CombReverb& spare);
 
     // Audio thread: size, decay and damp in percent (nominally 0..100).
     void set_params(float size, float decay, float damp);
@@ -59,7 +55,7 @@ public:
 
 private:
     struct Comb {
-        std::vector<float> buffer;  // `capacity` cells once allocated, else none
+        LineBuffer buffer;  // `capacity` cells once allocated, else none
         std::size_t capacity = 1;
         std::size_t index = 0;
         std::size_t length = 1;
@@ -68,7 +64,7 @@ private:
         float feedback = 0.84f;
     };
     struct Allpass {
-        std::vector<float> buffer;  // `capacity` cells once allocated, else none
+        LineBuffer buffer;  // `capacity` cells once allocated, else none
         std::size_t capacity = 1;
         std::size_t index = 0;
         std::size_t length = 1;
@@ -76,7 +72,7 @@ private:
 
     int channel_index_ = 0;
     float sample_rate_ = 0.f;
-    std::vector<float> pre_delay_;
+    LineBuffer pre_delay_;
     std::size_t pre_delay_length_ = 0;
     std::size_t pre_index_ = 0;
     std::array<Comb, 4> combs_;

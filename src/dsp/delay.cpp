@@ -9,7 +9,6 @@
 #include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/four_point_read.h"
-#include "dsp/line_handover.h"
 #include "dsp/rational_tanh.h"
 #include "dsp/ring_index.h"
 #include "dsp/silence.h"
@@ -41,15 +40,10 @@ void Delay::set_sample_rate(float rate) {
     if (std::fabs(rate - sample_rate_) <= RATE_TOLERANCE) return;
     sample_rate_ = rate;
     length_ = line_length(rate);
-    if (!line_.empty() && line_.size() != length_) {
-        // Exactly the new length: growing by the vector's own rule would
-        // reserve up to twice the line.
-        std::vector<float> resized(length_, 0.f);
-        std::copy_n(line_.begin(), std::min(line_.size(), length_), resized.begin());
-        line_ = std::move(resized);
-    }
+    if (!line_.empty()) line_.resize_keeping(length_);
     write_ = 0;
-    zero_run_ = 0;
+    // A silent line stays untouched while silence comes in (line_buffer.h).
+    zero_run_ = !line_.empty() && line_.silent() ? length_ : 0;
     damping_coeff_ = 1.f - std::exp(-TWO_PI_4500 / rate);
     time_.set_sample_rate(rate);
 }
@@ -63,12 +57,10 @@ double Delay::tail_seconds(float time_ms, float feedback) {
 
 void Delay::allocate_line() {
     if (!line_.empty()) return;
-    line_.assign(length_, 0.f);
-    zero_run_ = 0;
-}
-
-void Delay::take_memory(Delay& spare) {
-    if (take_line(line_, spare.line_, length_)) zero_run_ = 0;
+    line_ = LineBuffer(length_);
+    // A line that holds only silence is left alone while silence comes in,
+    // so its pages stay unbacked until the delay hears something.
+    zero_run_ = length_;
 }
 
 void Delay::keep_place(std::size_t count) {
@@ -78,7 +70,7 @@ void Delay::keep_place(std::size_t count) {
 }
 
 void Delay::reset() {
-    std::fill(line_.begin(), line_.end(), 0.f);
+    line_.clear();
     write_ = 0;
     zero_run_ = line_.size();
     time_.snap(time_ms_);
@@ -313,7 +305,7 @@ void Delay::write_chunk(float* samples, const float* y, const float* dc, std::si
     for (i = 0; i < count;) {
         const std::size_t run = std::min(count - i, n - write_);
         std::copy(written.begin() + std::ptrdiff_t(i), written.begin() + std::ptrdiff_t(i + run),
-                  line_.begin() + std::ptrdiff_t(write_));
+                  line_.data() + write_);
         i += run;
         write_ += run;
         if (write_ >= n) write_ = 0;

@@ -3,16 +3,14 @@
 // changes glide like tape instead of clicking), and a feedback loop that is
 // damped at 4.5 kHz, DC-blocked and softly saturated. Mono; one per side.
 //
-// The line is allocated only when asked for (allocate_line): a channel whose
-// send can never open has no use for a second of memory. Without its line
-// the delay passes its input through and keeps only its time and write
-// position, which move on as with a line that hears only silence: a line
-// that arrives later (silent) is read from where it would have been read
-// all along, to the last bit.
+// The line is allocated only when asked for (allocate_line) and costs
+// resident memory only where it has been written (line_buffer.h). Without
+// its line the delay passes its input through and keeps only its time and
+// write position, which move on as with a line that hears only silence.
 
 #include <cstddef>
-#include <vector>
 
+#include "dsp/line_buffer.h"
 #include "dsp/param_smoother.h"
 
 namespace varek {
@@ -29,10 +27,6 @@ public:
     void allocate_line();
     // Any thread that owns the delay. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
-    // The delay's thread, while it does not run: takes the line of `spare`
-    // (a delay at the same rate that holds one) unless it has one, by a swap
-    // (line_handover.h): allocates and releases nothing.
-    void take_memory(Delay& spare);
 
     // Audio thread, once per block: time in ms, feedback and wet mix.
     void set_params(float time_ms, float feedback, float mix) {
@@ -70,7 +64,7 @@ public:
     static double tail_seconds(float time_ms, float feedback);
 
 private:
-    std::vector<float> line_;
+    LineBuffer line_;
     std::size_t length_ = 0;  // of the line at the rate, whether allocated or not
     std::size_t write_ = 0;
     float sample_rate_ = 0.f;

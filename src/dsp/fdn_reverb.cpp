@@ -10,7 +10,6 @@
 #include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/lanes.h"
-#include "dsp/line_handover.h"
 #include "dsp/poly_sine.h"
 #include "dsp/reverb_damping.h"
 #include "dsp/ring_index.h"
@@ -36,7 +35,7 @@ constexpr float FROZEN_GAIN = 0.9995f;
 
 void FdnReverb::ModulatedLine::build(std::size_t cells) {
     length = cells;
-    if (!buffer.empty()) buffer.assign(length, 0.f);
+    if (!buffer.empty()) buffer.assign_silent(length);
     write = 0;
     max_delay = static_cast<float>(length - 1);
     current = target = max_delay / 2.f;
@@ -66,7 +65,7 @@ namespace {
 
 // Any thread. Whether a stored value is anything but +0 (flush never stores
 // -0).
-inline bool stored_nonzero(const std::vector<float>& buffer, std::size_t index_after) {
+inline bool stored_nonzero(const LineBuffer& buffer, std::size_t index_after) {
     return buffer[index_after == 0 ? buffer.size() - 1 : index_after - 1] != 0.f;
 }
 
@@ -92,8 +91,8 @@ inline void hadamard(std::array<float, 8>& v) {
 // would read, and `y` must be thrown away). W samples at a time in lanes,
 // inlined into each width's form of the chunk.
 template <std::size_t W>
-[[gnu::always_inline]] inline bool read_chunk(const std::vector<float>& line, std::size_t start,
-                                              const float* delay, std::size_t count, float* y) {
+[[gnu::always_inline]] inline bool read_chunk(const LineBuffer& line, std::size_t start, const float* delay,
+                                              std::size_t count, float* y) {
     using F = FloatN<W>;
     using I = IntN<W>;
     const float* buffer = line.data();
@@ -190,7 +189,7 @@ template <std::size_t W>
 // (wrapping) and moves `write` past them; the values' bits ORed together.
 // W values at a time in lanes, inlined into each width's form of the chunk.
 template <std::size_t W>
-[[gnu::always_inline]] inline std::uint32_t write_chunk(std::vector<float>& line, std::size_t& write,
+[[gnu::always_inline]] inline std::uint32_t write_chunk(LineBuffer& line, std::size_t& write,
                                                         const float* values, std::size_t count) {
     IntN<W> lanes{};
     std::uint32_t bits = 0;
@@ -322,21 +321,8 @@ float FdnReverb::Diffuser::process(float x) {
 
 void FdnReverb::allocate_memory() {
     if (has_memory()) return;
-    for (auto& line : lines_) line.buffer.assign(line.length, 0.f);
-    for (auto& diffuser : diffusers_) diffuser.line.buffer.assign(diffuser.line.length, 0.f);
-}
-
-void FdnReverb::take_memory(FdnReverb& spare) {
-    if (has_memory()) return;
-    // Every line or none: the lengths must all match first.
-    for (std::size_t k = 0; k < LINES; ++k)
-        if (spare.lines_[k].buffer.size() != lines_[k].length) return;
-    for (std::size_t k = 0; k < diffusers_.size(); ++k)
-        if (spare.diffusers_[k].line.buffer.size() != diffusers_[k].line.length) return;
-    for (std::size_t k = 0; k < LINES; ++k)
-        take_line(lines_[k].buffer, spare.lines_[k].buffer, lines_[k].length);
-    for (std::size_t k = 0; k < diffusers_.size(); ++k)
-        take_line(diffusers_[k].line.buffer, spare.diffusers_[k].line.buffer, diffusers_[k].line.length);
+    for (auto& line : lines_) line.buffer = LineBuffer(line.length);
+    for (auto& diffuser : diffusers_) diffuser.line.buffer = LineBuffer(diffuser.line.length);
 }
 
 void FdnReverb::set_sample_rate(float rate) {
@@ -388,11 +374,11 @@ double FdnReverb::tail_seconds(float size, float decay, float pinch) {
 
 void FdnReverb::reset() {
     for (auto& line : lines_) {
-        std::fill(line.buffer.begin(), line.buffer.end(), 0.f);
+        line.buffer.clear();
         line.write = 0;
     }
     for (auto& diffuser : diffusers_) {
-        std::fill(diffuser.line.buffer.begin(), diffuser.line.buffer.end(), 0.f);
+        diffuser.line.buffer.clear();
         diffuser.line.write = 0;
     }
     lowpass_.fill(0.f);

@@ -13,11 +13,11 @@
 
 #include <array>
 #include <cstddef>
-#include <vector>
 
 #include "dsp/dc_blocker.h"
 #include "dsp/fdn_line_modulation.h"
 #include "dsp/lanes.h"
+#include "dsp/line_buffer.h"
 
 namespace varek {
 
@@ -37,10 +37,6 @@ public:
     void allocate_memory();
     // Any thread that owns the reverb. Whether the lines are there.
     bool has_memory() const { return !lines_[0].buffer.empty(); }
-    // The reverb's thread, while it does not run: takes the lines of
-    // `spare` (a reverb at the same rate that holds them) unless it has
-    // them, by swaps (line_handover.h): allocates and releases nothing.
-    void take_memory(FdnReverb& spare);
 
     // Audio thread, once per block. Percent values (nominally 0..100) and
     // the freeze switch. Line lengths are re-derived only when size or
@@ -82,7 +78,7 @@ public:
 
 private:
     struct ModulatedLine {
-        std::vector<float> buffer;  // `length` cells once allocated, else none
+        LineBuffer buffer;  // `length` cells once allocated, else none
         std::size_t length = 0;
         std::size_t write = 0;
         float max_delay = 0.f;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dsp/flush.h"
-#include "dsp/line_handover.h"
 #include "dsp/linear_delay_read.h"
 #include "dsp/rational_tanh.h"
 
@@ -29,14 +28,8 @@ NoiseGenerator::NoiseGenerator(float sample_rate)
 
 void NoiseGenerator::allocate_metal_lines() {
     if (!left_.metal_line.empty()) return;
-    left_.metal_line.assign(METAL_LINE_LENGTH, 0.f);
-    right_.metal_line.assign(METAL_LINE_LENGTH, 0.f);
-}
-
-void NoiseGenerator::take_metal_lines(NoiseGenerator& spare) {
-    if (!left_.metal_line.empty() || spare.right_.metal_line.size() != METAL_LINE_LENGTH) return;
-    take_line(left_.metal_line, spare.left_.metal_line, METAL_LINE_LENGTH);
-    take_line(right_.metal_line, spare.right_.metal_line, METAL_LINE_LENGTH);
+    left_.metal_line = LineBuffer(METAL_LINE_LENGTH);
+    right_.metal_line = LineBuffer(METAL_LINE_LENGTH);
 }
 
 void NoiseGenerator::reset() {
@@ -44,7 +37,7 @@ void NoiseGenerator::reset() {
         std::fill(std::begin(side->pink), std::end(side->pink), 0.f);
         side->brown = 0.f;
         side->velvet_clock = 0.f;
-        std::fill(side->metal_line.begin(), side->metal_line.end(), 0.f);
+        side->metal_line.clear();
         side->metal_write = 0;
         side->metal_lp = 0.f;
     }

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "dsp/line_buffer.h"
 #include "dsp/noise_type.h"
 #include "dsp/xoshiro128_plus.h"
 
@@ -43,10 +44,6 @@ public:
     void allocate_metal_lines();
     // Any thread that owns the generator. Whether the comb lines are there.
     bool has_metal_lines() const { return !left_.metal_line.empty(); }
-    // The generator's thread, while it does not run: takes the metallic
-    // lines of `spare` (a generator that holds them) unless it has them, by
-    // swaps (line_handover.h): allocates and releases nothing.
-    void take_metal_lines(NoiseGenerator& spare);
 
     // Activation thread, between blocks.
     void set_sample_rate(float rate) { sample_rate_ = rate; }
@@ -79,7 +76,7 @@ private:
         float pink[7] = {};
         float brown = 0.f;
         float velvet_clock = 0.f;
-        std::vector<float> metal_line;
+        LineBuffer metal_line;
         std::size_t metal_write = 0;
         float metal_lp = 0.f;
     };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dsp/flush.h"
-#include "dsp/line_handover.h"
 #include "dsp/linear_delay_read.h"
 
 namespace varek {
@@ -16,7 +15,7 @@ constexpr float RIGHT_DETUNE = 1.007f;
 
 // The line read `period` samples behind the write position, through the
 // loop low-pass.
-float read_damped(const std::vector<float>& line, std::size_t write, float period, float damping, float& lp) {
+float read_damped(const LineBuffer& line, std::size_t write, float period, float damping, float& lp) {
     const float v = linear_delay_read(line.data(), line.size(), write, period);
     lp = flush_predicted((1.f - damping) * v + damping * lp);
     return lp;
@@ -27,19 +26,13 @@ SnareWire::SnareWire(float sample_rate) : sample_rate_(sample_rate) {}
 
 void SnareWire::allocate_lines() {
     if (!line_l_.empty()) return;
-    line_l_.assign(LINE_LENGTH, 0.f);
-    line_r_.assign(LINE_LENGTH, 0.f);
-}
-
-void SnareWire::take_memory(SnareWire& spare) {
-    if (!line_l_.empty() || spare.line_r_.size() != LINE_LENGTH) return;
-    take_line(line_l_, spare.line_l_, LINE_LENGTH);
-    take_line(line_r_, spare.line_r_, LINE_LENGTH);
+    line_l_ = LineBuffer(LINE_LENGTH);
+    line_r_ = LineBuffer(LINE_LENGTH);
 }
 
 void SnareWire::reset() {
-    std::fill(line_l_.begin(), line_l_.end(), 0.f);
-    std::fill(line_r_.begin(), line_r_.end(), 0.f);
+    line_l_.clear();
+    line_r_.clear();
     write_ = 0;
     lp_l_ = 0.f;
     lp_r_ = 0.f;

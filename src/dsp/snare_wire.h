@@ -6,7 +6,8 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
+
+#include "dsp/line_buffer.h"
 
 namespace varek {
 
@@ -22,10 +23,6 @@ public:
     void allocate_lines();
     // Any thread that owns the wires. Whether the lines are there.
     bool has_lines() const { return !line_l_.empty(); }
-    // The wires' thread, while they do not run: take the lines of `spare`
-    // (wires that hold theirs) unless they have theirs, by swaps
-    // (line_handover.h): allocate and release nothing.
-    void take_memory(SnareWire& spare);
 
     // Activation thread, between blocks.
     void set_sample_rate(float rate) { sample_rate_ = rate; }
@@ -45,8 +42,8 @@ public:
 
 private:
     float sample_rate_;
-    std::vector<float> line_l_;
-    std::vector<float> line_r_;
+    LineBuffer line_l_;
+    LineBuffer line_r_;
     std::size_t write_ = 0;  // shared by both lines
     float lp_l_ = 0.f;
     float lp_r_ = 0.f;

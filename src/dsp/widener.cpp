@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/line_handover.h"
 #include "dsp/ring_index.h"
 #include "dsp/silence.h"
 
@@ -14,22 +13,18 @@ void Widener::set_sample_rate(float rate) {
     sample_rate_ = rate;
     // Sizes as whole milliseconds: 0.018 * 48000 would floor to 863, not 864.
     length_ = static_cast<std::size_t>(std::max(1.0, std::floor(double(rate) * 50.0 / 1000.0)));
-    if (!line_.empty()) line_.assign(length_, 0.f);
+    if (!line_.empty()) line_.assign_silent(length_);
     write_ = 0;
     zero_run_ = length_;
     delay_ = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) * 18.0 / 1000.0))) % length_;
 }
 
 void Widener::allocate_line() {
-    if (line_.empty()) line_.assign(length_, 0.f);
-}
-
-void Widener::take_memory(Widener& spare) {
-    take_line(line_, spare.line_, length_);
+    if (line_.empty()) line_ = LineBuffer(length_);
 }
 
 void Widener::reset() {
-    std::fill(line_.begin(), line_.end(), 0.f);
+    line_.clear();
     write_ = 0;
     zero_run_ = line_.size();
 }

@@ -5,7 +5,8 @@
 // widener passes everything through.
 
 #include <cstddef>
-#include <vector>
+
+#include "dsp/line_buffer.h"
 
 namespace varek {
 
@@ -21,10 +22,6 @@ public:
     void allocate_line();
     // Any thread that owns the widener. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
-    // The widener's thread, while it does not run: takes the line of
-    // `spare` (a widener at the same rate that holds one) unless it has one,
-    // by a swap (line_handover.h): allocates and releases nothing.
-    void take_memory(Widener& spare);
 
     // Audio thread: amount in [0, 1].
     void set_amount(float amount) { amount_ = amount; }
@@ -39,7 +36,7 @@ public:
     void reset();
 
 private:
-    std::vector<float> line_;
+    LineBuffer line_;
     std::size_t length_ = 0;  // of the line at the rate, whether allocated or not
     std::size_t write_ = 0;
     std::size_t delay_ = 0;

@@ -61,11 +61,6 @@ public:
     // sound stops at once and every tail and level detector is cleared.
     // Allocates nothing.
     virtual void clear_sound() {}
-    // Host thread holding the instance lock, never the audio thread, while
-    // no block runs: after an activation, and after a state was restored on
-    // that thread into an active instance. The body may allocate here what
-    // its settings need, so that the next block finds it.
-    virtual void allocate_for_settings() {}
     // Host thread holding the instance lock.
     virtual void deactivate() = 0;
     // Main thread, WITHOUT the instance lock (the audio thread plays on),

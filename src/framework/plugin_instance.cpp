@@ -65,7 +65,6 @@ bool PluginInstance::activate(BufferConfig config) {
     config.process_mode = process_mode_.load(std::memory_order_relaxed);
     std::lock_guard lock(plugin_mutex_);
     if (!plugin_->initialize(current_layout(), config)) return false;
-    plugin_->allocate_for_settings();
     config_ = config;
     sample_rate_.store(config.sample_rate, std::memory_order_relaxed);
     active_.store(true, std::memory_order_relaxed);
@@ -236,7 +235,6 @@ bool PluginInstance::load_state(std::string_view text, std::string* error) {
         std::lock_guard lock(plugin_mutex_);
         apply_plugin_state(state, *params_);
         reinitialize_after_restore();
-        if (config_) plugin_->allocate_for_settings();
     }
     plugin_->state_restored();
     return true;
@@ -259,7 +257,6 @@ bool PluginInstance::load_state_from_editor(std::string_view text, std::string* 
         if (lock.owns_lock()) {
             apply_plugin_state(state->values, *params_);
             reinitialize_after_restore();
-            if (config_) plugin_->allocate_for_settings();
             return true;
         }
     }
@@ -297,10 +294,7 @@ void PluginInstance::collect_garbage() {
     // restore it: restore it here, if the body is free.
     if (!processing() && pending_state_.load(std::memory_order_acquire) != nullptr) {
         std::unique_lock lock(plugin_mutex_, std::try_to_lock);
-        if (lock.owns_lock()) {
-            restore_handed_over_state();
-            if (config_) plugin_->allocate_for_settings();
-        }
+        if (lock.owns_lock()) restore_handed_over_state();
     }
 }
 

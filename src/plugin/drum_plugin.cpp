@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "engine/synth/layer_morph.h"
-#include "engine/synth/moved_params.h"
 #include "engine/synth/song_worker.h"
 #include "engine/voice/voice_tail.h"
 #include "framework/log.h"
@@ -26,24 +24,11 @@ SongEditSender start_worker(SongWorkerShared shared) {
     }
 }
 
-std::unique_ptr<VoiceMemoryWorker> start_memory_worker() {
-    try {
-        return std::make_unique<VoiceMemoryWorker>();
-    } catch (const std::system_error&) {
-        throw std::runtime_error("failed to spawn thread");
-    }
-}
-
 }  // namespace
 
 DrumPlugin::DrumPlugin() : DrumPlugin(thread_patch_rng()) {}
 
-DrumPlugin::DrumPlugin(PatchRng& kit_rng)
-    : param_changes_(make_param_change_list()), memory_worker_(start_memory_worker()) {
-    memory_checked_.fill(std::numeric_limits<std::uint64_t>::max());
-    // Blocks before an activation (tools and tests play at this rate) ask
-    // for memory like any others.
-    memory_worker_->restart(CONSTRUCTION_SAMPLE_RATE, {});
+DrumPlugin::DrumPlugin(PatchRng& kit_rng) : param_changes_(make_param_change_list()) {
     // The order is that of the pieces' dependencies: each exists before
     // whatever takes a handle of it.
     auto [pattern_buffer_in, pattern_buffer_out] = make_pattern_buffer();
@@ -97,8 +82,7 @@ DrumPlugin::DrumPlugin(PatchRng& kit_rng)
                                                .fill = std::move(fill),
                                                .channel_meters = meters,
                                                .metrics = metrics,
-                                           },
-                                           NO_VOICE_MEMORY);
+                                           });
 
     std::unique_ptr<PluginParams> tree = build_params_default();
     build_initial_kit(*tree, kit_rng);
@@ -139,60 +123,6 @@ DrumPlugin::~DrumPlugin() {
     // The engine holds the song-edit sender, which owns the song worker:
     // dropping it first ends and joins the worker before anything else goes.
     engine.reset();
-    memory_worker_.reset();
-}
-
-VoiceMemorySets DrumPlugin::memory_for_settings() const {
-    // The pattern set and the song each under its own lock, one after the
-    // other: their holders take them in no agreed order.
-    static const Song NO_SONG;
-    ChannelMovedParams moved{};
-    const auto add = [&](const ChannelMovedParams& more) {
-        for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) moved[c] |= more[c];
-    };
-    if (auto patterns = params->patterns->lock(); !patterns.abandoned())
-        add(sequencer_moved_params(patterns->patterns, NO_SONG));
-    if (auto song = song_store->lock(); !song.abandoned()) add(sequencer_moved_params({}, *song));
-    VoiceMemorySets needed{};
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        const std::array layers{morph_channel_params(params->channels[c], 0.f),
-                                morph_channel_params(params->channels[c], 1.f)};
-        needed[c] = voice_memory_needed(layers, moved[c]);
-    }
-    return needed;
-}
-
-void DrumPlugin::allocate_for_settings() {
-    const VoiceMemorySets needed = memory_for_settings();
-    VoiceMemorySets held{};
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        Voice& voice = engine->voices[c];
-        // What the voice plays now may hold lane values the settings lack.
-        voice.allocate_memory(VoiceMemorySet(needed[c] | voice_memory_needed(voice.params)));
-        held[c] = voice.memory();
-    }
-    memory_worker_->restart(engine->sample_rate, held);
-}
-
-void DrumPlugin::want_memory_for_settings() {
-    const VoiceMemorySets needed = memory_for_settings();
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) memory_worker_->want(c, needed[c]);
-}
-
-void DrumPlugin::take_voice_memory() {
-    while (VoiceMemoryDelivery* delivery = memory_worker_->take_ready()) {
-        engine->voices[delivery->channel].take_memory(delivery->pack);
-        memory_worker_->give_back(delivery);
-    }
-}
-
-void DrumPlugin::want_voice_memory() {
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        const Voice& voice = engine->voices[c];
-        if (voice.record_changes() == memory_checked_[c]) continue;
-        memory_checked_[c] = voice.record_changes();
-        memory_worker_->want(c, voice_memory_needed(voice.params));
-    }
 }
 
 const ParamChangeList& DrumPlugin::snapshot_voice_params() {

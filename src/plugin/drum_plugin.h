@@ -15,8 +15,9 @@
 //   - the song worker, waiting for the engine's edits;
 //   - zeroed meters and drawing-bridge metrics;
 //   - the engine at 44100 Hz until the host activates the instance, its
-//     voices without the memories of voice_memory.h (delay lines, reverb
-//     tanks, comb lines): activation allocates those the settings can reach;
+//     voices holding every memory any setting can reach (delay lines,
+//     reverb tanks, comb lines: engine/voice/voice_memory.h), which costs
+//     resident memory only once a unit has sounded (dsp/line_buffer.h);
 //   - the parameter tree with a random kit (plugin/initial_kit.h);
 //   - MIDI learning with nothing mapped and no MIDI device open;
 //   - no sample in any slot, and the sample loader's thread not yet started.
@@ -24,25 +25,14 @@
 // Notes from the MIDI input device play like the host's, at the start of
 // the block that follows their arrival.
 //
-// Voice memory: a voice holds the memories its channel's settings can reach
-// (both layers, so any morph; and what step lanes and song automation may
-// move). Whoever changes the settings off the audio thread with the instance
-// lock held allocates them there (allocate_for_settings); a restored state
-// asks the memory worker for them (state_restored); and the audio thread,
-// which sees every record a voice plays, asks the worker for whatever a
-// record reaches that its voice lacks (plugin/voice_memory_worker.h). The
-// audio thread only swaps memory in and never allocates or releases it.
-//
 // The engine's own handles of the flags, transport cells and fill flag are
 // the only ones: the editor takes them from the engine.
 //
 // Destroying the instance stops and joins every thread it owns (the sample
-// loader, abandoning a decode in flight, the memory worker and the song
-// worker); nothing it started outlives it.
+// loader, abandoning a decode in flight, and the song worker); nothing it
+// started outlives it.
 
-#include <array>
 #include <atomic>
-#include <cstdint>
 #include <memory>
 
 #include "engine/synth/audio_command.h"
@@ -57,7 +47,6 @@
 #include "plugin/midi_cc_learn.h"
 #include "plugin/midi_input_state.h"
 #include "plugin/sample_file_loader.h"
-#include "plugin/voice_memory_worker.h"
 #include "randomizer/patch_rng.h"
 #include "util/guarded.h"
 
@@ -102,15 +91,6 @@ public:
     // The activating thread, under the instance lock: the host's sample rate
     // for the engine, its 8 voices and the master dynamics. Always true.
     bool initialize(const AudioLayout& layout, const BufferConfig& config);
-    // The thread holding the instance lock, never the audio thread, while no
-    // block runs (activation, a host's state load): allocates into every
-    // voice the memories its channel's settings can reach, at the engine's
-    // rate, and tells the memory worker what the voices hold.
-    void allocate_for_settings();
-    // Main thread (any thread but the audio thread), without the instance
-    // lock: asks the memory worker for the memories the channels' settings
-    // can reach, which the audio thread takes at a later block.
-    void want_memory_for_settings();
     // Processing starts, the host resets, the host deactivates: the
     // instrument keeps playing from where it is, so none of these change
     // anything.
@@ -128,9 +108,6 @@ public:
     // loader's notice; the stored paths never change, so the next save names
     // the file again and a file found again loads.
     void load_sample_files();
-    // Main thread (the host's state calls, tests). Nothing is asked of the
-    // memory worker that is not built, and no pack waits to be released.
-    bool voice_memory_idle() const { return memory_worker_->idle(); }
     // Any thread. How long the instrument can go on sounding after its last
     // note, in seconds (engine/voice/voice_tail.h): from the records the
     // voices played in the last block, or from the parameters before the
@@ -165,22 +142,10 @@ private:
     // Any thread but the audio thread: the tail of every channel's record at
     // the global morph.
     double tail_from_params() const;
-    // Any thread but the audio thread: per channel, the memories its settings
-    // can reach (both layers, the lanes and song automation).
-    VoiceMemorySets memory_for_settings() const;
-    // Audio thread, at a block's start: the memory packs that arrived go
-    // into their voices and back to the worker.
-    void take_voice_memory();
-    // Audio thread, at a block's end: every voice whose record changed asks
-    // for the memories the record reaches.
-    void want_voice_memory();
 
     // The block snapshot's change list, sized once here.
     ParamChangeList param_changes_;
     std::atomic<double> tail_seconds_{0.0};
-    std::unique_ptr<VoiceMemoryWorker> memory_worker_;
-    // Audio thread: each voice's record_changes() when its needs were last asked for.
-    std::array<std::uint64_t, ENGINE_CHANNELS> memory_checked_;
 };
 
 }  // namespace varek

@@ -70,10 +70,8 @@ public:
     void clear_sound() override { plugin_->clear_sound(); }
     double tail_seconds() const override { return plugin_->tail_seconds(); }
     void deactivate() override { plugin_->deactivate(); }
-    void allocate_for_settings() override { plugin_->allocate_for_settings(); }
     void state_restored() override {
         params_->publish_swapped_song();
-        plugin_->want_memory_for_settings();
         plugin_->load_sample_files();
     }
     ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context) override {

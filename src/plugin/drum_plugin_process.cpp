@@ -17,7 +17,6 @@ namespace varek {
 
 ProcessStatus DrumPlugin::process(const ProcessBuffers& buffers, ProcessContext& context) {
     SynthEngine& e = *engine;
-    take_voice_memory();
     hand_over_patterns(*params, pattern_input, e.force_full_sync);
     const ParamChangeList& changes = snapshot_voice_params();
     write_engine_globals(*params, e);
@@ -56,9 +55,6 @@ ProcessStatus DrumPlugin::process(const ProcessBuffers& buffers, ProcessContext&
               std::span<const ParamChange>(changes.begin(), changes.end()));
 
     send_engine_notes(e, *context.output_events);
-    // After the block, so that what its lanes and automation set is asked
-    // for too.
-    want_voice_memory();
     tail_seconds_.store(e.tail_seconds(), std::memory_order_relaxed);
     return ProcessStatus::Normal;
 }

@@ -1,16 +1,23 @@
-// A voice's delay lines, reverb tanks and comb lines as a live instance
-// gets them through the CLAP entry: allocated for what its settings reach
-// when it is activated or a state is loaded, and, for what a host's
-// automation opens inside a block, built by the instance's memory thread
-// and taken over by the audio thread, which neither allocates nor waits.
+// A unit with memory of its own (a delay line, a reverb tank, comb lines,
+// strings, wires) reached for the first time by a host's automation sounds,
+// from the event's frame on, as in an instance whose settings reached it
+// from the start: through the CLAP entry, at small and large host blocks,
+// on every run, with another thread busy on the same core.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
-#include <chrono>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "dsp/filter_model.h"
+#include "dsp/noise_type.h"
 #include "framework/params/host_param_id.h"
 #include "framework/params/host_param_table.h"
 #include "framework/plugin_state.h"
@@ -18,153 +25,185 @@
 #include "plugin/drum_plugin_body.h"
 #include "plugin/initial_kit.h"
 #include "randomizer/patch_rng.h"
-#include "support/dlopen_host/counted_calls.h"
 
 namespace varek::test {
 namespace {
 
 constexpr double RATE = 48000.0;
-constexpr std::uint32_t FRAMES = 512;
 constexpr std::uint64_t KIT_SEED = 29;
-// Two seconds: a delay's time glides to its setting over many 40 ms time
-// constants before it stands exactly there.
-constexpr int SETTLE_BLOCKS = 200;
+constexpr std::uint32_t LENGTH = 48000;  // 1 s
+// The automation's frame, inside a block at every block size, while the
+// first hit still sounds; a second hit comes on the same frame, a third
+// later.
+constexpr std::uint32_t EVENT_FRAME = 5000;
+constexpr std::uint32_t LATER_HIT = 30000;
+constexpr std::int16_t CHANNEL_1_KEY = 36;
 
-// The state of a kit drawn from KIT_SEED whose channels 1 and 2 have their
-// delays (`delay_ms`, feedback about one half) shut on both layers, no
-// choke group and no side chain; `adjust` changes it further.
-std::string kit_state(const std::function<void(PluginParams&)>& adjust = {}, float delay_ms = 100.f) {
+using Layer = VoiceLayerParams;
+
+// One unit with memory: how a layer shuts it, and the host's event that
+// opens it on channel 1's layer A.
+struct Unit {
+    const char* name;
+    std::function<void(Layer&)> shut;
+    std::function<void(Layer&)> open;
+    const char* identifier;
+    double value;  // CLAP value: normalised for a float, the index for a choice
+};
+
+const Unit UNITS[] = {
+    {"delay", [](Layer& l) { l.fx.delay_send.set_value(0.f); },
+     [](Layer& l) { l.fx.delay_send.set_value(0.6f); }, "__delay_send_1", 0.6},
+    {"tin can reverb",
+     [](Layer& l) {
+         l.fx.reverb_send.set_value(0.f);
+         l.fx.reverb_mode.set_index(0);
+         l.fx.reverb_freeze.set_value(false);
+     },
+     [](Layer& l) { l.fx.reverb_send.set_value(0.7f); }, "__reverb_send_1", 0.7},
+    {"hall reverb",
+     [](Layer& l) {
+         l.fx.reverb_send.set_value(0.f);
+         l.fx.reverb_mode.set_index(1);
+     },
+     [](Layer& l) { l.fx.reverb_send.set_value(0.7f); }, "__reverb_send_1", 0.7},
+    {"chorus", [](Layer& l) { l.fx.chorus_mix.set_value(0.f); },
+     [](Layer& l) { l.fx.chorus_mix.set_value(0.8f); }, "__chorus_mix_1", 0.8},
+    {"comb filter", [](Layer& l) { l.filter.model.set_index(int(FilterModel::Standard)); },
+     [](Layer& l) { l.filter.model.set_index(int(FilterModel::Comb)); }, "_filter__model_1",
+     double(FilterModel::Comb)},
+    {"metallic noise", [](Layer& l) { l.noise.type.set_index(int(NoiseType::White)); },
+     [](Layer& l) { l.noise.type.set_index(int(NoiseType::Metallic)); }, "_noise__type_1",
+     double(NoiseType::Metallic)},
+    {"KarplusStrong noise", [](Layer& l) { l.noise.type.set_index(int(NoiseType::White)); },
+     [](Layer& l) { l.noise.type.set_index(int(NoiseType::KarplusStrong)); }, "_noise__type_1",
+     double(NoiseType::KarplusStrong)},
+    {"snare wires", [](Layer& l) { l.noise.wire_mix.set_value(0.f); },
+     [](Layer& l) { l.noise.wire_mix.set_value(0.5f); }, "_noise__wire_mix_1", 0.5},
+    {"widener", [](Layer& l) { l.fx.widener_amt.set_value(0.f); },
+     [](Layer& l) { l.fx.widener_amt.set_value(0.7f); }, "__widener_amt_1", 0.7},
+};
+
+// A kit drawn from KIT_SEED whose channel 1 plays its oscillator and its
+// noise half and half, with `unit` shut on layer A; layer B opens it when
+// `held` (at morph 0 only layer A sounds, but the instance's settings reach
+// the unit from its activation on), else shuts it too.
+std::string kit_state(const Unit& unit, bool held) {
     std::shared_ptr<PluginParams> tree = build_params_default();
     PatchRng rng(KIT_SEED);
     build_initial_kit(*tree, rng);
-    for (std::size_t c = 0; c < 2; ++c) {
-        ChannelParams& channel = tree->channels[c];
-        channel.choke_group.set_index(0);
-        channel.sc_source.set_index(0);
-        for (VoiceLayerParams* layer : {&channel.layer_a, &channel.layer_b}) {
-            layer->fx.delay_send.set_value(0.f);
-            layer->fx.delay_time.set_value(delay_ms);
-            layer->fx.delay_feedback.set_value(0.5f);
-        }
+    tree->morph.set_value(0.f);
+    ChannelParams& channel = tree->channels[0];
+    channel.choke_group.set_index(0);
+    channel.sc_source.set_index(0);
+    for (Layer* layer : {&channel.layer_a, &channel.layer_b}) {
+        layer->noise.level.set_value(0.5f);
+        unit.shut(*layer);
     }
-    if (adjust) adjust(*tree);
+    if (held) unit.open(channel.layer_b);
     DrumParamsObject object(tree);
     const HostParamTable table(object.param_map());
     return write_plugin_state(capture_plugin_state(table, object));
 }
 
-bool same_block(const float* a, const float* b) {
-    return std::memcmp(a, b, FRAMES * sizeof(float)) == 0;
+// Every output port's two sides over LENGTH frames, port after port (port
+// k is channel k's own, 0 the mix), rendered in blocks of `block` frames;
+// `automate` sends the unit's event at EVENT_FRAME. Hits on channel 1 at 0,
+// EVENT_FRAME (after the event) and LATER_HIT.
+std::vector<float> render(const std::string& state, const Unit& unit, std::uint32_t block, bool automate) {
+    LoadedInstance instance;
+    EXPECT_TRUE(instance.load_state(state));
+    EXPECT_TRUE(instance.start(RATE, block));
+    const auto stopped = clap_transport(false, 120.0, 0.0);
+    const std::uint32_t ports = instance.audio().output_ports();
+    std::vector<float> out(std::size_t(LENGTH) * ports * 2);
+    for (std::uint32_t start = 0; start < LENGTH; start += block) {
+        const std::uint32_t frames = std::min(block, LENGTH - start);
+        ClapInputEvents events;
+        const auto inside = [&](std::uint32_t frame) { return frame >= start && frame < start + frames; };
+        if (inside(0)) events.note_on(0, CHANNEL_1_KEY, 1.0);
+        if (inside(EVENT_FRAME)) {
+            if (automate) events.param_value(EVENT_FRAME - start, host_param_id(unit.identifier), unit.value);
+            events.note_on(EVENT_FRAME - start, CHANNEL_1_KEY, 0.8);
+        }
+        if (inside(LATER_HIT)) events.note_on(LATER_HIT - start, CHANNEL_1_KEY, 0.9);
+        instance.run(frames, &stopped, &events);
+        for (std::uint32_t port = 0; port < ports; ++port)
+            for (std::uint32_t side = 0; side < 2; ++side) {
+                const float* samples = instance.audio().output(port, side);
+                std::copy(samples, samples + frames,
+                          out.begin() + std::ptrdiff_t((2 * port + side) * LENGTH + start));
+            }
+    }
+    return out;
 }
 
-bool silent_block(const float* a) {
-    for (std::uint32_t i = 0; i < FRAMES; ++i)
-        if (a[i] != 0.f) return false;
-    return true;
+bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-// Channel k's own output is port k.
-const float* channel_out(LoadedInstance& instance, std::uint32_t channel, std::uint32_t side = 0) {
-    return instance.audio().output(channel, side);
+// The first sample, in rendering order, where two renders differ; -1 where
+// none does.
+long first_difference(const std::vector<float>& a, const std::vector<float>& b) {
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return long(i);
+    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
 }
 
-const auto STOPPED = clap_transport(false, 120.0, 0.0);
-
-TEST(ClapVoiceMemory, ADelayOpenedByTheHostInsideABlockArrivesWithoutTheAudioThreadAllocating) {
-    // `lazy` holds no delay line on channels 1 and 2; `held` plays the same
-    // record, but its channel 1 can reach the delay through layer B, so it
-    // holds the line from its activation on.
-    LoadedInstance lazy, held;
-    ASSERT_TRUE(lazy.load_state(kit_state()));
-    ASSERT_TRUE(held.load_state(
-        kit_state([](PluginParams& p) { p.channels[0].layer_b.fx.delay_send.set_value(0.5f); })));
-    ASSERT_TRUE(lazy.start(RATE, FRAMES));
-    ASSERT_TRUE(held.start(RATE, FRAMES));
-    // Long enough for a delay that runs to have settled on its time.
-    for (int b = 0; b < SETTLE_BLOCKS; ++b) {
-        lazy.run(FRAMES, &STOPPED);
-        held.run(FRAMES, &STOPPED);
-    }
-
-    // The host opens channel 1's delay in both, and in `lazy` channel 2's
-    // all the way (wet only), which shows when its line has come: a hit then
-    // sounds nothing for the delay's 100 ms.
-    ClapInputEvents open_lazy, open_held;
-    open_lazy.param_value(100, host_param_id("__delay_send_1"), 0.5);
-    open_lazy.param_value(100, host_param_id("__delay_send_2"), 1.0);
-    open_held.param_value(100, host_param_id("__delay_send_1"), 0.5);
-    ClapInputEvents probe;
-    probe.note_on(0, 37, 1.0);
-
-    std::size_t allocations = 0, waits = 0;
-    const auto run_lazy = [&](const ClapInputEvents* in) {
-        const CountedCalls counted = count_calls([&] { lazy.run(FRAMES, &STOPPED, in); });
-        allocations += counted.allocations;
-        waits += counted.waits;
-    };
-    run_lazy(&open_lazy);
-    held.run(FRAMES, &STOPPED, &open_held);
-
-    // Both hear the same probe hits on channel 2; channel 1 hears silence.
-    bool arrived = false;
-    for (int tries = 0; tries < 5000 && !arrived; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        run_lazy(&probe);
-        held.run(FRAMES, &STOPPED, &probe);
-        ASSERT_FALSE(silent_block(channel_out(held, 2))) << "the probe hit sounds";
-        arrived = silent_block(channel_out(lazy, 2));
-    }
-    ASSERT_TRUE(arrived);
-
-    // From here channel 1 sounds as where it held its line all along: a hit
-    // and two seconds of its echoes.
-    ClapInputEvents hit;
-    hit.note_on(0, 36, 1.0);
-    bool echoes = false;
-    for (int b = 0; b < 200; ++b) {
-        run_lazy(b == 0 ? &hit : nullptr);
-        held.run(FRAMES, &STOPPED, b == 0 ? &hit : nullptr);
-        for (std::uint32_t side = 0; side < 2; ++side)
-            ASSERT_TRUE(same_block(channel_out(lazy, 1, side), channel_out(held, 1, side)))
-                << "block " << b << " side " << side;
-        if (b >= 10 && !silent_block(channel_out(lazy, 1))) echoes = true;
-    }
-    EXPECT_TRUE(echoes);
-    EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(waits, 0u);
+TEST(ClapVoiceMemory, AUnitReachedByAutomationSoundsAsOneHeldFromTheStart) {
+    for (const Unit& unit : UNITS)
+        for (const std::uint32_t block : {64u, 512u, 4096u}) {
+            SCOPED_TRACE(std::string(unit.name) + ", " + std::to_string(block) + "-frame blocks");
+            const std::vector<float> reached = render(kit_state(unit, false), unit, block, true);
+            const std::vector<float> held = render(kit_state(unit, true), unit, block, true);
+            EXPECT_EQ(first_difference(reached, held), -1);
+            // The event reaches the unit: without it the channel sounds otherwise.
+            if (block == 512) {
+                EXPECT_FALSE(same_bits(reached, render(kit_state(unit, false), unit, block, false)));
+            }
+        }
 }
 
-TEST(ClapVoiceMemory, AStateLoadedIntoARunningInstanceBringsItsLinesForTheNextBlock) {
-    // `loaded` runs a kit without delays, then the host loads one whose
-    // channel 1 sends to its delay; `fresh` was activated with that state.
-    // The delay is short, so that the hit in the first block after the load
-    // echoes within it.
-    constexpr float SHORT_MS = 2.f;
-    const std::string with_delay =
-        kit_state([](PluginParams& p) { p.channels[0].layer_a.fx.delay_send.set_value(0.5f); }, SHORT_MS);
-    LoadedInstance loaded, fresh;
-    ASSERT_TRUE(loaded.load_state(kit_state({}, SHORT_MS)));
-    ASSERT_TRUE(fresh.load_state(with_delay));
-    ASSERT_TRUE(loaded.start(RATE, FRAMES));
-    ASSERT_TRUE(fresh.start(RATE, FRAMES));
-    for (int b = 0; b < SETTLE_BLOCKS; ++b) {
-        loaded.run(FRAMES, &STOPPED);
-        fresh.run(FRAMES, &STOPPED);
-    }
-    ASSERT_TRUE(loaded.load_state(with_delay));
+// Runs `work` on this thread while another thread spins on the same core.
+template <class Work>
+auto with_the_core_busy(Work work) {
+    cpu_set_t before;
+    pthread_getaffinity_np(pthread_self(), sizeof before, &before);
+    const int cpu = sched_getcpu();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        std::uint64_t x = 1;
+        while (!stop.load(std::memory_order_relaxed)) x = x * 6364136223846793005u + 1;
+        volatile std::uint64_t sink = x;
+        (void)sink;
+    });
+    auto result = work();
+    stop.store(true);
+    busy.join();
+    pthread_setaffinity_np(pthread_self(), sizeof before, &before);
+    return result;
+}
 
-    ClapInputEvents hit;
-    hit.note_on(0, 36, 1.0);
-    std::size_t allocations = 0;
-    for (int b = 0; b < 200; ++b) {
-        allocations +=
-            count_calls([&] { loaded.run(FRAMES, &STOPPED, b == 0 ? &hit : nullptr); }).allocations;
-        fresh.run(FRAMES, &STOPPED, b == 0 ? &hit : nullptr);
-        for (std::uint32_t side = 0; side < 2; ++side)
-            ASSERT_TRUE(same_block(channel_out(loaded, 1, side), channel_out(fresh, 1, side)))
-                << "block " << b << " side " << side;
+TEST(ClapVoiceMemory, AutomatedUnitsRenderTheSameBitsEveryRunWhileTheCoreIsBusy) {
+    for (const Unit& unit : UNITS) {
+        const std::string name = unit.name;
+        if (name != "comb filter" && name != "metallic noise" && name != "delay") continue;
+        for (const std::uint32_t block : {512u, 4096u}) {
+            SCOPED_TRACE(name + ", " + std::to_string(block) + "-frame blocks");
+            const std::string state = kit_state(unit, false);
+            const std::vector<float> reference = render(kit_state(unit, true), unit, block, true);
+            for (int run = 0; run < 3; ++run) {
+                const std::vector<float> bounce =
+                    with_the_core_busy([&] { return render(state, unit, block, true); });
+                EXPECT_EQ(first_difference(bounce, reference), -1) << "run " << run;
+            }
+        }
     }
-    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <future>
 #include <thread>
 
@@ -372,7 +371,11 @@ TEST(DrumPluginActivation, TheHostRateReachesTheEngineVoicesAndDynamics) {
     auto check = [&](float rate) {
         const SynthEngine& e = rig.engine();
         EXPECT_EQ(e.sample_rate, rate);
-        for (const Voice& voice : e.voices) EXPECT_EQ(voice.sample_rate(), rate);
+        for (const Voice& voice : e.voices) {
+            EXPECT_EQ(voice.sample_rate(), rate);
+            // A host's automation may take a channel anywhere: every line is held.
+            EXPECT_EQ(voice.memory(), ALL_VOICE_MEMORY);
+        }
         EXPECT_EQ(e.compressor.sample_rate(), rate);
         EXPECT_EQ(e.limiter.sample_rate(), rate);
     };
@@ -386,59 +389,6 @@ TEST(DrumPluginActivation, TheHostRateReachesTheEngineVoicesAndDynamics) {
     // A restore after activation runs the initialisation again at the recorded rate.
     ASSERT_TRUE(rig.instance->load_state(state));
     check(96000.f);
-}
-
-// An activated instance's voices hold the delay lines, reverb tanks and comb
-// lines their channels' settings can reach at any morph and through any lane
-// or song automation, and nothing else.
-TEST(DrumPluginProcess, ActivationAllocatesWhatTheSettingsCanReach) {
-    struct Case {
-        const char* what;
-        std::function<void(DrumPlugin&)> set_up;
-        VoiceMemorySet expected;
-    };
-    const auto layer_a = [](DrumPlugin& p) -> VoiceLayerParams& { return p.params->channels[0].layer_a; };
-    const auto layer_b = [](DrumPlugin& p) -> VoiceLayerParams& { return p.params->channels[0].layer_b; };
-    const Case cases[] = {
-        {"nothing", [](DrumPlugin&) {}, NO_VOICE_MEMORY},
-        {"a delay send on layer B only", [&](DrumPlugin& p) { layer_b(p).fx.delay_send.set_value(0.4f); },
-         VoiceMemorySet(VoiceMemory::Delay)},
-        {"layer A aims a slot at the delay send, layer B gives it an amount",
-         [&](DrumPlugin& p) {
-             layer_a(p).lfo1.slots[0].dest.set_index(lane_param_id(LaneParam::DelaySend));
-             layer_b(p).lfo1.slots[0].dest.set_index(lane_param_id(LaneParam::Pan));
-             layer_b(p).lfo1.slots[0].amt.set_value(50.f);
-         },
-         VoiceMemorySet(VoiceMemory::Delay)},
-        {"a send into the tank on layer A, the hall chosen on layer B",
-         [&](DrumPlugin& p) {
-             layer_a(p).fx.reverb_send.set_value(0.3f);
-             layer_b(p).fx.reverb_mode.set_index(1);
-         },
-         VoiceMemorySet(VoiceMemorySet(VoiceMemory::TinCanReverb) | VoiceMemorySet(VoiceMemory::HallReverb))},
-        {"a step lane of a pattern not playing",
-         [](DrumPlugin& p) {
-             p.params->patterns->lock()->patterns[5].channels[0].param_lanes[LaneParam::DelaySend];
-         },
-         VoiceMemorySet(VoiceMemory::Delay)},
-        {"song automation",
-         [](DrumPlugin& p) {
-             auto song = p.song_store->lock();
-             song->automation[4].channels[0] = ChannelAutomation{};
-             song->automation[4].channels[0]->params[LaneParam::ChorusMix] = 0.5f;
-         },
-         VoiceMemorySet(VoiceMemory::Chorus)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Rig rig;
-        for (ChannelParams& channel : rig.params().channels) channel = default_channel_params();
-        c.set_up(rig.plugin());
-        ASSERT_TRUE(rig.instance->activate(BufferConfig{48000.f, std::nullopt, 512}));
-        EXPECT_EQ(rig.engine().voices[0].memory(), c.expected);
-        for (std::size_t k = 1; k < ENGINE_CHANNELS; ++k)
-            EXPECT_EQ(rig.engine().voices[k].memory(), NO_VOICE_MEMORY) << "channel " << k + 1;
-    }
 }
 
 }  // namespace

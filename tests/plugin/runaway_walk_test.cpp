@@ -91,7 +91,6 @@ WalkResult walk(std::uint64_t seed, float rate, long blocks) {
     }
     plugin.initialize(AudioLayout{}, BufferConfig{rate, 1, MOST_FRAMES});
     params.host_sync.set_plain_value(1.f);
-    plugin.allocate_for_settings();
     const Targets targets(params);
 
     std::vector<float> storage(18 * MOST_FRAMES);

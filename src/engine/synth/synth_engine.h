@@ -113,10 +113,9 @@ public:
     // patterns and takes over the handles. Allocates; never fails but for
     // memory.
     SynthEngine(float sample_rate, SynthEngineHandles handles);
-    // Main or export thread. As above, but the voices hold only
-    // `voice_memory` of the memories of voice_memory.h; the owner provides
-    // what their records need (Voice::allocate_memory off the audio thread,
-    // Voice::take_memory on it).
+    // Export thread. As above, but the voices hold only `voice_memory` of
+    // the memories of voice_memory.h; the owner allocates what their records
+    // need (Voice::allocate_memory) before they render.
     SynthEngine(float sample_rate, SynthEngineHandles handles, VoiceMemorySet voice_memory);
 
     SynthEngine(const SynthEngine&) = delete;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/line_handover.h"
-
 namespace varek {
 
 namespace {
@@ -19,11 +17,7 @@ constexpr float SILENT_STATE = 1e-10f;
 KarplusString::KarplusString(float sample_rate) : sample_rate_(sample_rate) {}
 
 void KarplusString::allocate_line() {
-    if (line_.empty()) line_.assign(LINE_LENGTH, 0.f);
-}
-
-void KarplusString::take_memory(KarplusString& spare) {
-    take_line(line_, spare.line_, LINE_LENGTH);
+    if (line_.empty()) line_ = LineBuffer(LINE_LENGTH);
 }
 
 std::size_t KarplusString::period_cells(float frequency, float sample_rate) {
@@ -44,7 +38,7 @@ void KarplusString::excite(float frequency) {
         // 24 random bits onto [0, 2).
         line_[i] = float(random_ >> 8) * 0x1p-23f;
     }
-    std::fill(line_.begin() + std::ptrdiff_t(n), line_.end(), 0.f);
+    std::fill(line_.begin() + n, line_.end(), 0.f);
     write_ = n;
     excitation_left_ = std::uint32_t(n);
     state_ = 0.f;

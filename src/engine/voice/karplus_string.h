@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
-#include <vector>
+
+#include "dsp/line_buffer.h"
 
 namespace varek {
 
@@ -25,10 +26,6 @@ public:
     void allocate_line();
     // Any thread that owns the string. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
-    // The string's thread, while it does not run: takes the line of `spare`
-    // (a string that holds one) unless it has one, by a swap
-    // (dsp/line_handover.h): allocates and releases nothing.
-    void take_memory(KarplusString& spare);
 
     // Activation thread, between blocks. The line and its contents stay.
     void set_sample_rate(float rate) { sample_rate_ = rate; }
@@ -57,7 +54,7 @@ private:
     static constexpr float IDLE_STATE = 1e-7f;
 
     float sample_rate_;
-    std::vector<float> line_;
+    LineBuffer line_;
     std::size_t write_ = 0;
     std::uint32_t excitation_left_ = 0;  // samples the string runs whatever its level
     float state_ = 0.f;                  // loop low-pass memory

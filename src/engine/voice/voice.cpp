@@ -73,56 +73,34 @@ Voice::Voice(float sample_rate, VoiceMemorySet memory)
 }
 
 void Voice::allocate_memory(VoiceMemorySet memory) {
-    const VoiceMemorySet missing = VoiceMemorySet(memory & ~this->memory());
-    if (missing == NO_VOICE_MEMORY) return;
-    VoiceMemoryPack pack(sample_rate_, missing);
-    take_memory(pack);
-}
-
-VoiceMemorySet Voice::take_memory(VoiceMemoryPack& pack) {
-    if (pack.sample_rate != sample_rate_) return NO_VOICE_MEMORY;
-    const VoiceMemorySet taken = VoiceMemorySet(pack.memory & ~memory());
-    // Both sides of a pair at once: a pair whose sides share one state
-    // copies the left into the right, which must not allocate.
-    if (holds(taken, VoiceMemory::Delay)) {
-        delay_l.take_memory(pack.delay[0]);
-        delay_r.take_memory(pack.delay[1]);
-    }
-    if (holds(taken, VoiceMemory::TinCanReverb)) {
-        reverb_l.take_memory(pack.tin_can[0]);
-        reverb_r.take_memory(pack.tin_can[1]);
-    }
-    if (holds(taken, VoiceMemory::HallReverb)) {
-        reverb_b_l.take_memory(pack.hall[0]);
-        reverb_b_r.take_memory(pack.hall[1]);
-    }
-    const auto combs = [&](VoiceMemory kind, AdvancedFilter& left, AdvancedFilter& right,
-                           std::array<AdvancedFilter, 2>& spares) {
-        if (!holds(taken, kind)) return;
-        left.take_comb_line(spares[0]);
-        right.take_comb_line(spares[1]);
+    if (holds(memory, VoiceMemory::Delay))
+        for (Delay* d : {&delay_l, &delay_r}) d->allocate_line();
+    if (holds(memory, VoiceMemory::TinCanReverb))
+        for (FdnReverb* r : {&reverb_l, &reverb_r}) r->allocate_memory();
+    if (holds(memory, VoiceMemory::HallReverb))
+        for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->allocate_memory();
+    const auto combs = [&](VoiceMemory kind, AdvancedFilter& left, AdvancedFilter& right) {
+        if (!holds(memory, kind)) return;
+        left.allocate_comb_line();
+        right.allocate_comb_line();
     };
-    combs(VoiceMemory::FilterComb, filter_l, filter_r, pack.filter);
-    combs(VoiceMemory::Noise1FilterComb, noise1_filter_l, noise1_filter_r, pack.noise1_filter);
-    combs(VoiceMemory::Noise2FilterComb, noise2_filter_l, noise2_filter_r, pack.noise2_filter);
-    if (holds(taken, VoiceMemory::Chorus)) {
-        chorus_l.take_memory(pack.chorus[0]);
-        chorus_r.take_memory(pack.chorus[1]);
-    }
-    if (holds(taken, VoiceMemory::Widener)) widener.take_memory(pack.widener);
-    if (holds(taken, VoiceMemory::Noise1Metal)) noise1.take_metal_lines(pack.noise1);
-    if (holds(taken, VoiceMemory::Noise2Metal)) noise2.take_metal_lines(pack.noise2);
-    const auto strings = [&](VoiceMemory kind, KarplusString& left, KarplusString& right,
-                             std::array<KarplusString, 2>& spares) {
-        if (!holds(taken, kind)) return;
-        left.take_memory(spares[0]);
-        right.take_memory(spares[1]);
+    combs(VoiceMemory::FilterComb, filter_l, filter_r);
+    combs(VoiceMemory::Noise1FilterComb, noise1_filter_l, noise1_filter_r);
+    combs(VoiceMemory::Noise2FilterComb, noise2_filter_l, noise2_filter_r);
+    if (holds(memory, VoiceMemory::Chorus))
+        for (Chorus* c : {&chorus_l, &chorus_r}) c->allocate_line();
+    if (holds(memory, VoiceMemory::Widener)) widener.allocate_line();
+    if (holds(memory, VoiceMemory::Noise1Metal)) noise1.allocate_metal_lines();
+    if (holds(memory, VoiceMemory::Noise2Metal)) noise2.allocate_metal_lines();
+    const auto strings = [&](VoiceMemory kind, KarplusString& left, KarplusString& right) {
+        if (!holds(memory, kind)) return;
+        left.allocate_line();
+        right.allocate_line();
     };
-    strings(VoiceMemory::Noise1Strings, karplus1_l, karplus1_r, pack.strings1);
-    strings(VoiceMemory::Noise2Strings, karplus2_l, karplus2_r, pack.strings2);
-    if (holds(taken, VoiceMemory::Noise1Wires)) wire1.take_memory(pack.wire1);
-    if (holds(taken, VoiceMemory::Noise2Wires)) wire2.take_memory(pack.wire2);
-    return VoiceMemorySet(taken & memory());
+    strings(VoiceMemory::Noise1Strings, karplus1_l, karplus1_r);
+    strings(VoiceMemory::Noise2Strings, karplus2_l, karplus2_r);
+    if (holds(memory, VoiceMemory::Noise1Wires)) wire1.allocate_lines();
+    if (holds(memory, VoiceMemory::Noise2Wires)) wire2.allocate_lines();
 }
 
 VoiceMemorySet Voice::memory() const {

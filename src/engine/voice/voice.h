@@ -12,7 +12,9 @@
 //
 // Memory: the delay lines, reverb tanks and filter comb lines
 // (voice_memory.h) are there only once allocated; a unit without its memory
-// is passed over.
+// is passed over. An allocated line costs resident memory only where it has
+// been written (dsp/line_buffer.h), so a live instance's voices hold them
+// all.
 //
 // Sample memory: the two noise layers each hold one sample slot as shared,
 // read-only data. exchange_sample hands the replaced data back to the caller
@@ -59,7 +61,6 @@
 #include "engine/voice/sample_data.h"
 #include "engine/voice/voice_block_work.h"
 #include "engine/voice/voice_memory.h"
-#include "engine/voice/voice_memory_pack.h"
 #include "params/voice_params.h"
 
 namespace varek {
@@ -89,13 +90,6 @@ public:
     // memories of `memory` the voice does not hold yet, silent (the others
     // stay as they are).
     void allocate_memory(VoiceMemorySet memory);
-    // Audio thread (the voice's own), between blocks: takes the memories of
-    // `pack` the voice lacks, by swaps, so that nothing is allocated or
-    // released; the pack keeps the rest and the voice's empty lines. A pack
-    // for another rate gives nothing. Returns what was taken. A unit's new
-    // memory starts silent, as if the unit had held it all along and heard
-    // only silence.
-    VoiceMemorySet take_memory(VoiceMemoryPack& pack);
     // The owner's thread. The memories the voice holds.
     VoiceMemorySet memory() const;
 
@@ -178,8 +172,6 @@ public:
     // Audio thread. Tells the voice that the owner wrote `params` directly
     // (MIDI learn); apply_params and set_param need no such word.
     void params_written() { ++params_writes_; }
-    // Audio thread. A count that moves whenever the record may have changed.
-    std::uint64_t record_changes() const { return params_writes_; }
     float sample_rate() const { return sample_rate_; }
 
     // ---- written by the owner ----

@@ -8,11 +8,12 @@
 //
 // A unit without its memory stays silent and unchanged; before a voice can
 // render a record that runs one, its owner allocates it off the audio
-// thread (Voice::allocate_memory), or has it allocated there and swaps it
-// in on the audio thread (VoiceMemoryPack, Voice::take_memory). voice_memory_needed says which a record
-// can run, counting what modulation, step lanes and song automation may
-// move, so that memory allocated from it is there before it is used and
-// the voice sounds as if it had held everything from the start.
+// thread (Voice::allocate_memory). An export's voices get what
+// voice_memory_needed says a record can run, counting what modulation,
+// step lanes and song automation may move, so that the voice sounds as if
+// it had held everything from the start. A live instance's voices, which a
+// host's automation may take anywhere, hold everything: a line costs
+// resident memory only where it has been written (dsp/line_buffer.h).
 
 #include <bitset>
 #include <cstdint>
