@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -109,8 +110,9 @@ std::string kit_state(const Unit& unit, bool held) {
 // Every output port's two sides over LENGTH frames, port after port (port
 // k is channel k's own, 0 the mix), rendered in blocks of `block` frames;
 // `automate` sends the unit's event at EVENT_FRAME. Hits on channel 1 at 0,
-// EVENT_FRAME (after the event) and LATER_HIT.
-std::vector<float> render(const std::string& state, const Unit& unit, std::uint32_t block, bool automate) {
+// EVENT_FRAME (after the event, `hit_on_event`) and LATER_HIT.
+std::vector<float> render(const std::string& state, const Unit& unit, std::uint32_t block, bool automate,
+                          bool hit_on_event = true) {
     LoadedInstance instance;
     EXPECT_TRUE(instance.load_state(state));
     EXPECT_TRUE(instance.start(RATE, block));
@@ -124,7 +126,7 @@ std::vector<float> render(const std::string& state, const Unit& unit, std::uint3
         if (inside(0)) events.note_on(0, CHANNEL_1_KEY, 1.0);
         if (inside(EVENT_FRAME)) {
             if (automate) events.param_value(EVENT_FRAME - start, host_param_id(unit.identifier), unit.value);
-            events.note_on(EVENT_FRAME - start, CHANNEL_1_KEY, 0.8);
+            if (hit_on_event) events.note_on(EVENT_FRAME - start, CHANNEL_1_KEY, 0.8);
         }
         if (inside(LATER_HIT)) events.note_on(LATER_HIT - start, CHANNEL_1_KEY, 0.9);
         instance.run(frames, &stopped, &events);
@@ -162,6 +164,31 @@ TEST(ClapVoiceMemory, AUnitReachedByAutomationSoundsAsOneHeldFromTheStart) {
                 EXPECT_FALSE(same_bits(reached, render(kit_state(unit, false), unit, block, false)));
             }
         }
+}
+
+// The peak of channel 1's left side from `from` to `to`.
+float channel_1_peak(const std::vector<float>& rendered, std::uint32_t from, std::uint32_t to) {
+    float peak = 0.f;
+    for (std::uint32_t i = from; i < to; ++i) peak = std::max(peak, std::fabs(rendered[2 * LENGTH + i]));
+    return peak;
+}
+
+// The strings are plucked when a note starts: chosen while a note sounds,
+// they stay silent until the next note, and the rest of the channel (here
+// the oscillator's half of the noise mix) plays on. At a noise mix of 1 the
+// channel is then silent until the next note, as it is with any silent
+// noise source.
+TEST(ClapVoiceMemory, KarplusStrongChosenWhileANoteSoundsSilencesOnlyTheUnpluckedStrings) {
+    const Unit& strings = UNITS[6];
+    ASSERT_STREQ(strings.name, "KarplusStrong noise");
+    const std::string state = kit_state(strings, false);
+    const std::vector<float> switched = render(state, strings, 512, true, false);
+    const std::vector<float> kept = render(state, strings, 512, false, false);
+    // The note goes on (its oscillator half at least) and the next hit sounds.
+    const float before = channel_1_peak(kept, EVENT_FRAME, EVENT_FRAME + 2400);
+    ASSERT_GT(before, 1e-3f);
+    EXPECT_GT(channel_1_peak(switched, EVENT_FRAME, EVENT_FRAME + 2400), 0.1f * before);
+    EXPECT_GT(channel_1_peak(switched, LATER_HIT, LATER_HIT + 2400), 1e-3f);
 }
 
 // Runs `work` on this thread while another thread spins on the same core.
