@@ -1,12 +1,15 @@
 #include "dsp/chorus.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "dsp/float4.h"
 #include "dsp/flush.h"
 #include "dsp/four_point_read.h"
+#include "dsp/silence.h"
 #include "dsp/sin_block.h"
 
 namespace varek {
@@ -20,6 +23,13 @@ constexpr float CENTRE_MS = 16.f;
 constexpr float SWING_MS = 6.5f;
 constexpr float FEEDBACK = 0.14f;
 
+// One sample's step of a tap's LFO phase.
+float step_lfo(float& phase, float step) {
+    phase += step;
+    if (phase >= CHORUS_TWO_PI) phase -= CHORUS_TWO_PI;
+    return phase;
+}
+
 }  // namespace
 
 void Chorus::set_sample_rate(float rate) {
@@ -27,22 +37,48 @@ void Chorus::set_sample_rate(float rate) {
     length_ = static_cast<std::size_t>(std::max(0.0, std::floor(double(rate) / 10.0))) + 4;
     // The same length keeps its line: a block may restore a state at the
     // running rate, and the audio thread allocates nothing.
-    if (!line_.empty()) line_.resize_keeping(length_);
+    if (!line_.empty() && line_.size() != length_) {
+        quiet_writes_ = quiet_writes_ >= line_.size() ? length_ : 0;
+        line_.resize_keeping(length_);
+    }
     write_ = std::min(write_, length_ - 1);
     const float w = CHORUS_TWO_PI * 220.f / rate;
     bass_coeff_ = w / (1.f + w);
 }
 
 void Chorus::allocate_line() {
-    if (line_.empty()) line_ = LineBuffer(length_);
+    if (!line_.empty()) return;
+    line_ = LineBuffer(length_);
+    quiet_writes_ = length_;
 }
 
 void Chorus::reset() {
     line_.clear();
+    quiet_writes_ = line_.size();
     write_ = 0;
     previous_wet_ = 0.f;
     bass_low_ = 0.f;
     phases_ = {0.f, CHORUS_TWO_PI / 3.f, 2.f * CHORUS_TWO_PI / 3.f};
+}
+
+bool Chorus::rests(float mix) const {
+    // A mix below 1e30 keeps the products of zeros zeros.
+    const float memory[] = {previous_wet_, bass_low_};
+    return line_.empty() ||
+           (quiet_writes_ >= line_.size() && all_plus_zero(memory, 2) && std::fabs(mix) < 1e30f);
+}
+
+void Chorus::pass_at_rest(std::size_t count, float rate, float mix) {
+    if (!(mix > 0.001f) || count == 0 || line_.empty()) return;
+    // The three recursions side by side, as process_chunk runs them.
+    const float increment = rate * CHORUS_TWO_PI / sample_rate_;
+    std::array<float, 3> phase = phases_, step;
+    for (std::size_t k = 0; k < 3; ++k) step[k] = increment * RATE_FACTOR[k];
+    for (std::size_t s = 0; s < count; ++s)
+        for (std::size_t k = 0; k < 3; ++k) step_lfo(phase[k], step[k]);
+    phases_ = phase;
+    write_ = (write_ + count) % line_.size();
+    quiet_writes_ = std::min(quiet_writes_ + count, line_.size());
 }
 
 void Chorus::process_block(float* samples, std::size_t count, float rate, float depth, float mix) {
@@ -70,9 +106,7 @@ void Chorus::process_chunk(float* samples, std::size_t count, float increment, f
     for (std::size_t k = 0; k < 3; ++k) step[k] = increment * RATE_FACTOR[k];
     for (std::size_t s = 0; s < count; ++s)
         for (std::size_t k = 0; k < 3; ++k) {
-            phase[k] += step[k];
-            if (phase[k] >= CHORUS_TWO_PI) phase[k] -= CHORUS_TWO_PI;
-            delay[k][s] = phase[k] + lfo_offset_;
+            delay[k][s] = step_lfo(phase[k], step[k]) + lfo_offset_;
         }
     phases_ = phase;
     bool far_behind = true;
@@ -147,6 +181,7 @@ void Chorus::process_chunk(float* samples, std::size_t count, float increment, f
     const float coeff = bass_coeff_;
     float low_state = bass_low_, previous = previous_wet_;
     std::size_t write = start;
+    std::uint32_t written_bits = 0;
     for (std::size_t s = 0; s < count; ++s) {
         float x = samples[s];
         float low = 0.f;
@@ -156,12 +191,14 @@ void Chorus::process_chunk(float* samples, std::size_t count, float increment, f
             x -= low;
         }
         line_[write] = flush(x + previous * mix * FEEDBACK);
+        written_bits |= std::bit_cast<std::uint32_t>(line_[write]);
         if (!far_behind) wet[s] = taps(s);
         previous = wet[s];
         samples[s] = x * (1.f - 0.38f * mix) + wet[s] * mix + low;
         if (++write >= n) write = 0;
     }
     write_ = write;
+    quiet_writes_ = written_bits == 0 ? std::min(quiet_writes_ + count, n) : 0;
     bass_low_ = low_state;
     previous_wet_ = previous;
 }

@@ -37,6 +37,18 @@ public:
     // when mix <= 0.001.
     void process_block(float* samples, std::size_t count, float rate, float depth, float mix);
 
+    // Audio thread. Whether a block of +0 with `mix` would come back as it
+    // went in, with only the LFOs and the write position moving: no line,
+    // or a line that holds +0 only (every write for the line's length was
+    // +0) and a feedback and bass split at +0.
+    bool rests(float mix) const;
+
+    // Audio thread, while rests(mix) holds and the block is +0:
+    // process_block of `count` samples of +0, which leaves them as they
+    // are, without the work: the LFOs' phases move on sample by sample, with
+    // the same bits, and the write position in one step.
+    void pass_at_rest(std::size_t count, float rate, float mix);
+
     // Audio thread, at every note start: silent line, write index, feedback
     // and bass-split states to 0, LFO phases to 0, 2 pi / 3, 4 pi / 3. The
     // offset is left for the caller to set.
@@ -50,6 +62,9 @@ private:
     LineBuffer line_;
     std::size_t length_ = 0;  // of the line at the rate, whether allocated or not
     std::size_t write_ = 0;
+    // Writes of +0 in a row up to the line's size (counted a chunk at a
+    // time): from the line's size on it holds +0 only.
+    std::size_t quiet_writes_ = 0;
     std::array<float, 3> phases_{};  // radians
     float lfo_offset_ = 0.f;
     float previous_wet_ = 0.f;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "dsp/flush.h"
+#include "dsp/silence.h"
 #include "dsp/sin_block.h"
 
 namespace varek {
@@ -17,8 +18,35 @@ void FrequencyShifter::reset() {
     phase_ = 0.f;
 }
 
+bool FrequencyShifter::rests() const {
+    float state[16];
+    for (std::size_t k = 0; k < 4; ++k) {
+        state[4 * k] = chain_i_[k].x1;
+        state[4 * k + 1] = chain_i_[k].y1;
+        state[4 * k + 2] = chain_q_[k].x1;
+        state[4 * k + 3] = chain_q_[k].y1;
+    }
+    return all_plus_zero(state, 16) && mix_ >= 0.f && mix_ <= 1.f && std::isfinite(shift_) &&
+           std::isfinite(phase_);
+}
+
+void FrequencyShifter::step_phase(float increment, bool small_step) {
+    // The phase stays in [0, 1] (1 itself when a tiny negative phase wraps),
+    // so with a step below one cycle its floor is -1, 0 or 1: comparisons
+    // find it with less latency on the phase's recursion than floor().
+    phase_ += increment;
+    phase_ -= small_step ? (phase_ >= 1.f ? 1.f : phase_ < 0.f ? -1.f : 0.f) : std::floor(phase_);
+}
+
+void FrequencyShifter::pass_at_rest(std::size_t count) {
+    if (off() || !(sample_rate_ > 0.f)) return;
+    const float increment = shift_ / sample_rate_;
+    const bool small_step = std::fabs(increment) < 1.f;
+    for (std::size_t n = 0; n < count; ++n) step_phase(increment, small_step);
+}
+
 float FrequencyShifter::process(float x) {
-    if (mix_ <= 0.001f && std::fabs(shift_) < 0.1f) return x;
+    if (off()) return x;
     float i = x;
     for (auto& stage : chain_i_) i = stage.process(i);
     float q = x;
@@ -33,7 +61,7 @@ float FrequencyShifter::process(float x) {
 }
 
 void FrequencyShifter::process_block(float* samples, std::size_t count) {
-    if (mix_ <= 0.001f && std::fabs(shift_) < 0.1f) return;
+    if (off()) return;
     // A chunk at a time in passes: the two allpass chains, whose recursions
     // are the only serial part (sample after sample overlaps once nothing
     // else stands between them), with their states in locals and each
@@ -62,13 +90,9 @@ void FrequencyShifter::process_block(float* samples, std::size_t count) {
         return x;
     };
     Chain in_phase = load(chain_i_), quadrature = load(chain_q_);
-    // The phase stays in [0, 1] (1 itself when a tiny negative phase wraps),
-    // so with a step below one cycle its floor is -1, 0 or 1: comparisons
-    // find it with less latency on the phase's recursion than floor().
     const bool running = sample_rate_ > 0.f;
     const float increment = running ? shift_ / sample_rate_ : 0.f;
     const bool small_step = std::fabs(increment) < 1.f;
-    const auto whole_cycles = [](float phase) { return phase >= 1.f ? 1.f : phase < 0.f ? -1.f : 0.f; };
     for (std::size_t done = 0; done < count; done += CHUNK) {
         const std::size_t m = std::min(CHUNK, count - done);
         float* block = samples + done;
@@ -79,10 +103,7 @@ void FrequencyShifter::process_block(float* samples, std::size_t count) {
         }
         for (std::size_t n = 0; n < m; ++n) {
             cosine[n] = 2.f * std::numbers::pi_v<float> * phase_;
-            if (running) {
-                phase_ += increment;
-                phase_ -= small_step ? whole_cycles(phase_) : std::floor(phase_);
-            }
+            if (running) step_phase(increment, small_step);
         }
         sin_block(cosine.data(), sine.data(), m);
         cos_block(cosine.data(), cosine.data(), m);

@@ -4,6 +4,7 @@
 // by `shift` Hz. Mono; one per side.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "dsp/allpass_stage.h"
@@ -31,10 +32,27 @@ public:
     // same result bit for bit.
     void process_block(float* samples, std::size_t count);
 
+    // Audio thread. Whether a block of +0 would come back as it went in,
+    // with only the oscillator's phase moving: every chain state is +0, and
+    // the shift, mix and phase are numbers that keep the oscillator's
+    // products from turning zeros into anything else.
+    bool rests() const;
+
+    // Audio thread, while rests() holds and the block is +0: process_block
+    // of `count` samples of +0, which leaves them as they are, without the
+    // work: the oscillator's phase moves on sample by sample, with the same
+    // bits.
+    void pass_at_rest(std::size_t count);
+
     // Audio thread. Chains and oscillator phase to 0.
     void reset();
 
 private:
+    // Whether process_block passes the samples over (no shift and no mix).
+    bool off() const { return mix_ <= 0.001f && std::fabs(shift_) < 0.1f; }
+    // One sample's step of the oscillator's phase, `increment` cycles.
+    void step_phase(float increment, bool small_step);
+
     std::array<AllpassStage, 4> chain_i_;
     std::array<AllpassStage, 4> chain_q_;
     float phase_ = 0.f;  // cycles

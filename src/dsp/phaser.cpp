@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "dsp/flush.h"
+#include "dsp/silence.h"
 #include "dsp/sin_block.h"
 #include "dsp/tan_block.h"
 
@@ -25,6 +26,13 @@ float clamp_predicted(float v) {
     }
     return v;
 }
+
+// One sample's step of an LFO's phase.
+float step_lfo(float& phase, float increment) {
+    phase += increment;
+    if (phase >= PHASER_TWO_PI) phase -= PHASER_TWO_PI;
+    return phase;
+}
 }  // namespace
 
 void Phaser::reset() {
@@ -43,15 +51,39 @@ float Phaser::process(float x, float rate, float depth, float feedback, float mi
     return (1.f - 0.5f * mix) * x + 0.5f * mix * last_output_;
 }
 
+bool Phaser::rests(float rate, float depth, float feedback) const {
+    float state[2 * 12 + 1];
+    for (std::size_t k = 0; k < stages_.size(); ++k) {
+        state[2 * k] = stages_[k].x1;
+        state[2 * k + 1] = stages_[k].y1;
+    }
+    state[2 * 12] = last_output_;
+    // As process_pair and sweep take them; a phase and step below 1e30
+    // cannot leave the numbers within a block.
+    const float increment = PHASER_TWO_PI * rate / sample_rate_;
+    return all_plus_zero(state, 2 * 12 + 1) && sample_rate_ > 0.f && std::fabs(phase_) < 1e30f &&
+           std::fabs(increment) < 1e30f && std::isfinite(depth) && std::isfinite(0.9f * feedback);
+}
+
+void Phaser::pass_pair_at_rest(Phaser& left, Phaser& right, std::size_t count, float rate, float mix) {
+    if (!(mix > 0.001f)) return;
+    // The two recursions side by side.
+    const float left_increment = PHASER_TWO_PI * rate / left.sample_rate_;
+    const float right_increment = PHASER_TWO_PI * rate / right.sample_rate_;
+    float left_phase = left.phase_, right_phase = right.phase_;
+    for (std::size_t n = 0; n < count; ++n) {
+        step_lfo(left_phase, left_increment);
+        step_lfo(right_phase, right_increment);
+    }
+    left.phase_ = left_phase;
+    right.phase_ = right_phase;
+}
+
 void Phaser::sweep(float* coeffs, std::size_t count, float rate, float depth) {
     // In passes over the block, so that the sines and tangents are taken
     // one pass each, off the allpass chain's path.
     const float increment = PHASER_TWO_PI * rate / sample_rate_;
-    for (std::size_t n = 0; n < count; ++n) {
-        phase_ += increment;
-        if (phase_ >= PHASER_TWO_PI) phase_ -= PHASER_TWO_PI;
-        coeffs[n] = phase_ + lfo_offset_;
-    }
+    for (std::size_t n = 0; n < count; ++n) coeffs[n] = step_lfo(phase_, increment) + lfo_offset_;
     sin_block(coeffs, coeffs, count);
     for (std::size_t n = 0; n < count; ++n) {
         // The sweep is exponential: 100 Hz at rest, up to 100 * 80 = 8 kHz.

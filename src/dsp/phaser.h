@@ -28,6 +28,18 @@ public:
     static void process_pair(Phaser& left, Phaser& right, float* l, float* r, std::size_t count, float rate,
                              float depth, float feedback, float mix);
 
+    // Audio thread. Whether a block of +0 would come back as it went in at
+    // these settings, with only the LFO moving: every stage and the
+    // feedback are +0, and the settings are numbers (a coefficient that is
+    // not one would turn the zeros into NaN).
+    bool rests(float rate, float depth, float feedback) const;
+
+    // Audio thread, while both units rest and both blocks are +0:
+    // process_pair of `count` samples of +0 on both sides, which leaves them
+    // as they are, without the work: each LFO's phase moves on sample by
+    // sample, with the same bits.
+    static void pass_pair_at_rest(Phaser& left, Phaser& right, std::size_t count, float rate, float mix);
+
     // Audio thread, at every note start: stages, feedback and LFO phase to 0;
     // the offset stays.
     void reset();

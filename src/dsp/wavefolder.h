@@ -16,6 +16,11 @@ public:
     // oversampler) untouched when the amount is <= 0.001.
     void process_block(float* samples, std::size_t count);
 
+    // Audio thread. Whether a block of +0 would come back as it went in
+    // and leave every state as it is (the fold of +0 is +0): the
+    // oversampler's states are +0.
+    bool rests() const { return oversampler_.at_rest(); }
+
     // Audio thread.
     void reset() { oversampler_.reset(); }
 

@@ -1,6 +1,7 @@
-// An idle voice's tail passes over the effect units that rest: the same
-// bits as running every unit, through tails, silence, settings that move
-// while the voice rests, a key that reaches its compressor, and new hits.
+// An idle voice's tail passes over the effect units that rest (those whose
+// oscillators move on at rest too): the same bits as running every unit,
+// through tails, silence, settings that move while the voice rests, a key
+// that reaches its compressor, and new hits.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,19 @@ TEST(VoiceRest, PassingOverRestingUnitsChangesNoBit) {
     dithered.fx.bit_crush_dither = 0.5f;
     VoiceParams keyed = busy_front();
     keyed.sc_source = 2;
+    // The units whose oscillators move on at rest, on as well.
+    VoiceParams moving = busy_front();
+    moving.fx.freq_shift = 50.f;
+    moving.fx.freq_shift_mix = 0.3f;
+    moving.fx.wavefold_amt = 0.3f;
+    moving.fx.phaser_mix = 0.4f;
+    moving.fx.phaser_feedback = -0.6f;
+    moving.fx.chorus_mix = 0.4f;
+    moving.fx.chorus_bass_mode = true;
+    // A shift down with its mix shut still moves its oscillator.
+    VoiceParams shift_unmixed = moving;
+    shift_unmixed.fx.freq_shift = -120.f;
+    shift_unmixed.fx.freq_shift_mix = 0.f;
     const std::vector<Case> cases = {
         {"a delay tail, silence, a new hit", busy_front(), {{0, hit}, {1500, hit}}},
         {"without a reverb", no_reverb, {{0, hit}, {1500, hit}}},
@@ -98,6 +112,16 @@ TEST(VoiceRest, PassingOverRestingUnitsChangesNoBit) {
           {1050, [](Voice& v, VoiceParams&) { v.sidechain_level = 0.f; }},
           {1500, hit}}},
         {"a dithered crusher", dithered, {{0, hit}, {1500, hit}}},
+        {"a shifter, wavefolder, phaser and chorus", moving, {{0, hit}, {1500, hit}}},
+        {"their rates move at rest",
+         shift_unmixed,
+         {{0, hit},
+          {1420, [](Voice&, VoiceParams& p) { p.fx.freq_shift = 700.f; }},
+          {1440, [](Voice&, VoiceParams& p) { p.fx.phaser_rate = 9.f; }},
+          {1460, [](Voice&, VoiceParams& p) { p.fx.chorus_rate = 0.2f; }},
+          {1480, [](Voice&, VoiceParams& p) { p.fx.wavefold_amt = 0.9f; }},
+          {1500, hit},
+          {1700, hit}}},
     };
     for (const Case& c : cases) {
         const auto passed_over = render(c.record, c.events, 2000, true);

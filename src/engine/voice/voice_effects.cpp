@@ -118,10 +118,16 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
     if (configure)
         for (FrequencyShifter* f : {&freq_shift_l, &freq_shift_r})
             f->set_params(s.freq_shift, clamp_amount(s.freq_shift_mix));
-    if (!resting && (clamp_amount(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f))
-        run_sides(
-            freq_shift_l, freq_shift_r, shared_.freq_shift, mono, l, r,
-            [](FrequencyShifter& f, std::span<float> block) { f.process_block(block.data(), block.size()); });
+    // At rest only its oscillator moves on.
+    if (clamp_amount(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f)
+        run_sides(freq_shift_l, freq_shift_r, shared_.freq_shift, mono, l, r,
+                  [resting](FrequencyShifter& f, std::span<float> block) {
+                      if (resting) {
+                          f.pass_at_rest(block.size());
+                      } else {
+                          f.process_block(block.data(), block.size());
+                      }
+                  });
 
     // 4. Bit crusher (it passes a zero amount or mix by itself). Its sides
     // dither from different seeds, so they always run apart.
@@ -184,22 +190,33 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
         if (on == 1) run_eq_bands<1>({left[0]}, {right[0]}, {shared[0]}, mono, l, r);
     }
 
-    // 8. Phaser; the right side sweeps half a cycle from the left.
-    if (!resting && s.phaser_mix > OFF) {
+    // 8. Phaser; the right side sweeps half a cycle from the left. At rest
+    // only its LFOs move on.
+    if (s.phaser_mix > OFF) {
         const float rate = std::max(s.phaser_rate, 0.01f);
-        Phaser::process_pair(phaser_l, phaser_r, l.data(), r.data(), VOICE_BLOCK, rate, s.phaser_depth,
-                             s.phaser_feedback, s.phaser_mix);
-        mono = still_mono();
+        if (resting) {
+            Phaser::pass_pair_at_rest(phaser_l, phaser_r, VOICE_BLOCK, rate, s.phaser_mix);
+        } else {
+            Phaser::process_pair(phaser_l, phaser_r, l.data(), r.data(), VOICE_BLOCK, rate, s.phaser_depth,
+                                 s.phaser_feedback, s.phaser_mix);
+            mono = still_mono();
+        }
     }
 
-    // 9. Chorus (it passes a zero mix by itself).
-    if (!resting) {
+    // 9. Chorus (it passes a zero mix by itself). At rest only its LFOs and
+    // write positions move on.
+    {
         const float rate = std::max(s.chorus_rate, 0.01f);
         chorus_l.set_bass_mode(p.fx.chorus_bass_mode);
         chorus_r.set_bass_mode(p.fx.chorus_bass_mode);
-        chorus_l.process_block(l.data(), VOICE_BLOCK, rate, s.chorus_depth, s.chorus_mix);
-        chorus_r.process_block(r.data(), VOICE_BLOCK, rate, s.chorus_depth, s.chorus_mix);
-        if (s.chorus_mix > OFF) mono = still_mono();
+        if (resting) {
+            chorus_l.pass_at_rest(VOICE_BLOCK, rate, s.chorus_mix);
+            chorus_r.pass_at_rest(VOICE_BLOCK, rate, s.chorus_mix);
+        } else {
+            chorus_l.process_block(l.data(), VOICE_BLOCK, rate, s.chorus_depth, s.chorus_mix);
+            chorus_r.process_block(r.data(), VOICE_BLOCK, rate, s.chorus_depth, s.chorus_mix);
+            if (s.chorus_mix > OFF) mono = still_mono();
+        }
     }
 
     // 10. Widener, on the right side only.
@@ -275,7 +292,10 @@ bool Voice::front_rests_on_silence(const ModScalars& s) const {
         !pair_rests(transient_l, transient_r, shared_.transient,
                     [](const TransientShaper& t) { return t.rests_on_silence(); }))
         return false;
-    if (clamp_amount(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f) return false;
+    if ((clamp_amount(s.freq_shift_mix) > OFF || std::fabs(s.freq_shift) >= 0.1f) &&
+        !pair_rests(freq_shift_l, freq_shift_r, shared_.freq_shift,
+                    [](const FrequencyShifter& f) { return f.rests(); }))
+        return false;
     // 5, 6
     const float distort = clamp_amount(s.distort / 100.f);
     if (distort > OFF) {
@@ -285,7 +305,9 @@ bool Voice::front_rests_on_silence(const ModScalars& s) const {
                         [&](const Distortion& d) { return d.rests_on_silence(amount, algo); }))
             return false;
     }
-    if (s.wavefold > OFF) return false;
+    if (s.wavefold > OFF && !pair_rests(wavefolder_l, wavefolder_r, shared_.wavefolder,
+                                        [](const Wavefolder& w) { return w.rests(); }))
+        return false;
     // 7
     const auto band_rests = [&](float gain_db, const Biquad& left, const Biquad& right, bool shared) {
         return !(std::fabs(gain_db) > EQ_BAND_OFF_DB) || pair_rests(left, right, shared, [](const Biquad& b) {
@@ -296,8 +318,14 @@ bool Voice::front_rests_on_silence(const ModScalars& s) const {
         !band_rests(s.eq_mid_gain, eq_mid_l, eq_mid_r, shared_.eq_mid) ||
         !band_rests(s.eq_high_gain, eq_high_l, eq_high_r, shared_.eq_high))
         return false;
-    // 8, 9
-    if (s.phaser_mix > OFF || s.chorus_mix > OFF) return false;
+    // 8, 9: the phaser's sides run together.
+    if (s.phaser_mix > OFF) {
+        const float rate = std::max(s.phaser_rate, 0.01f);
+        if (!phaser_l.rests(rate, s.phaser_depth, s.phaser_feedback) ||
+            !phaser_r.rests(rate, s.phaser_depth, s.phaser_feedback))
+            return false;
+    }
+    if (s.chorus_mix > OFF && (!chorus_l.rests(s.chorus_mix) || !chorus_r.rests(s.chorus_mix))) return false;
     // 11
     if (s.comp_ratio > 1.001f) {
         if (sidechain_level > 1e-6f && p.sc_source != 0) return false;
