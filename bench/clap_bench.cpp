@@ -67,13 +67,14 @@ void BM_ClapPlayingOneFrameBlocksAt192k(benchmark::State& state) {
 }
 BENCHMARK(BM_ClapPlayingOneFrameBlocksAt192k)->Unit(benchmark::kNanosecond)->UseRealTime();
 
-// An instance in a session that is not playing: the kit, the transport
-// stopped, no notes, at 48 kHz in blocks of the argument's size. What every
-// idle track of a project costs.
+// An instance in a session that is not playing: the kit drawn from the
+// second argument's seed, the transport stopped, no notes, at 48 kHz in
+// blocks of the first argument's size. What every idle track of a project
+// costs.
 void BM_ClapIdle(benchmark::State& state) {
     constexpr double RATE = 48000.0;
     const auto frames = std::uint32_t(state.range(0));
-    BenchInstance instance(RATE, frames, Patterns::None);
+    BenchInstance instance(RATE, frames, Patterns::None, &BENCH_HOST, std::uint64_t(state.range(1)));
     if (!instance.loaded()) {
         state.SkipWithError("the plug-in library or the kit did not load");
         return;
@@ -83,7 +84,13 @@ void BM_ClapIdle(benchmark::State& state) {
     for (auto _ : state) instance.run(false);
     count_realtime(state, RATE, frames);
 }
-BENCHMARK(BM_ClapIdle)->Arg(512)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ClapIdle)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        b->Args({512, std::int64_t(KIT_SEED)})->Args({64, std::int64_t(KIT_SEED)});
+        for (const std::uint64_t seed : MORE_KIT_SEEDS) b->Args({512, std::int64_t(seed)});
+    })
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // A host saving its session on its main thread: the whole state of an
 // instance holding the kit (every pattern's steps included) written through

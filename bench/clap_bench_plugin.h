@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -118,11 +119,15 @@ inline PatternSet every_channel_every_16th() {
     return set;
 }
 
-// The saved state of a new instance whose kit was drawn from KIT_SEED,
+// Other default kits, for the figures at rest, which depend on the effects
+// a kit happens to draw: KIT_SEED and these.
+constexpr std::array<std::uint64_t, 4> MORE_KIT_SEEDS = {1, 2, 3, 4};
+
+// The saved state of a new instance whose kit was drawn from `seed`,
 // playing `patterns`.
-inline std::string seeded_kit_state(Patterns patterns) {
+inline std::string seeded_kit_state(Patterns patterns, std::uint64_t seed = KIT_SEED) {
     std::shared_ptr<PluginParams> tree = build_params_default();
-    PatchRng rng(KIT_SEED);
+    PatchRng rng(seed);
     build_initial_kit(*tree, rng);
     DrumParamsObject object(tree);
     const HostParamTable table(object.param_map());
@@ -138,14 +143,15 @@ inline std::string seeded_kit_state(Patterns patterns) {
     return state;
 }
 
-// One instance of the plug-in as a host runs it: the seeded kit on
+// One instance of the plug-in as a host runs it: the kit drawn from `seed` on
 // `patterns` loaded as a host's state, host sync on, activated at `rate` for
 // blocks of `frames`, processing with a silent input and nine stereo outputs.
 class BenchInstance {
 public:
     // `host`: the host record the instance calls back (one that offers an
     // editor's run loop, say); it outlives the instance.
-    BenchInstance(double rate, std::uint32_t frames, Patterns patterns, const clap_host_t* host = &BENCH_HOST)
+    BenchInstance(double rate, std::uint32_t frames, Patterns patterns, const clap_host_t* host = &BENCH_HOST,
+                  std::uint64_t seed = KIT_SEED)
         : rate_(rate), frames_(frames) {
         const auto* factory = library().factory;
         if (factory == nullptr) return;
@@ -156,7 +162,7 @@ public:
         const auto* states =
             static_cast<const clap_plugin_state_t*>(plugin_->get_extension(plugin_, CLAP_EXT_STATE));
 
-        Buffer kit{seeded_kit_state(patterns)};
+        Buffer kit{seeded_kit_state(patterns, seed)};
         if (!states->load(plugin_, istream(kit))) {
             plugin_->destroy(plugin_);
             plugin_ = nullptr;

@@ -9,10 +9,13 @@
 //   BM_EditorOpen/1  the same while the transport plays the kit on every 16th
 //   BM_EditorOpen/2  the transport playing patterns without a hit (only the
 //                    sequencer's position moves)
-//   BM_SilentInstances/N/0  N instances, activated, no blocks (a host that
-//                           lets them sleep): their own threads only
-//   BM_SilentInstances/N/1  the same with the paced audio thread processing
-//                           every instance's silent blocks
+//   BM_SilentInstances/N/0/S  N instances, activated, no blocks (a host
+//                             that lets them sleep): their own threads only
+//   BM_SilentInstances/N/1/S  the same with the paced audio thread
+//                             processing every instance's silent blocks
+// S 0: every instance holds the benches' seeded kit; otherwise instance i
+// holds the default kit drawn from seed S + i, as in a session of
+// instances that each drew their own.
 //
 // Counters, per second of wall time: frames drawn (swaps the X server
 // received), the process's CPU in percent of a core (all its threads: GUI,
@@ -181,7 +184,10 @@ void BM_SilentInstances(benchmark::State& state) {
     std::vector<std::unique_ptr<BenchInstance>> instances;
     std::vector<BenchInstance*> handles;
     for (std::size_t i = 0; i < count; ++i) {
-        instances.push_back(std::make_unique<BenchInstance>(RATE, FRAMES, Patterns::None));
+        const auto first_seed = std::uint64_t(state.range(2));
+        const std::uint64_t seed = first_seed == 0 ? clap_bench::KIT_SEED : first_seed + i;
+        instances.push_back(
+            std::make_unique<BenchInstance>(RATE, FRAMES, Patterns::None, &clap_bench::BENCH_HOST, seed));
         if (!instances.back()->loaded()) {
             state.SkipWithError("the plug-in library or the kit did not load");
             return;
@@ -200,10 +206,13 @@ void BM_SilentInstances(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SilentInstances)
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({32, 0})
-    ->Args({32, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({32, 0, 0})
+    ->Args({32, 1, 0})
+    ->Args({32, 1, 1})
+    ->Args({32, 1, 101})
+    ->Args({32, 1, 201})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
