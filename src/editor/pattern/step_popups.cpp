@@ -88,7 +88,7 @@ void plock_popup(std::size_t channel, std::size_t step, const LaneCopies& copies
     static thread_local std::vector<PlockRow> rows;
     plock_rows(copies, step, rows, hold.holds(channel, step) ? hold.lane : LANE_PARAM_NONE_ID);
     if (rows.empty()) {
-        styled_label("No locks on this step.\nAdd via the Lane-paint mode (mode 11).", DIM_TEXT, 10.f);
+        styled_label(NO_LOCKS_TEXT, DIM_TEXT, 10.f);
         return;
     }
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.f, 2.f));

@@ -21,6 +21,10 @@ struct TrigConditionChoice {
     TrigCondition condition;
 };
 
+// What the p-lock popup of a step without locks says: a lock is a custom
+// lane's value, and "+ Add" beside the edit mode buttons adds the lane.
+inline constexpr const char* NO_LOCKS_TEXT = "No locks on this step.\nAdd one with + Add beside Edit Mode.";
+
 // The chooser's fourteen rows, in display order.
 const std::array<TrigConditionChoice, 14>& trig_condition_choices();
 

@@ -20,10 +20,13 @@ constexpr float SETTINGS_ROW_GAP = 8.f;
 // The service's keys begin like this.
 constexpr const char* KEY_HINT = "sk_…";
 constexpr const char* SAMPLES_DIR_HINT = "Leave empty for ~/Documents/VAReK Samples";
-// Says what the program does with the key: it sits in the desktop's
-// credential store and goes out only in requests to the address above.
+// Says what the program does with the key, true with or without a
+// credential store: it goes out only in requests to the address above, and
+// a save keeps it in the desktop's store where one runs; without one it
+// lasts until the program ends (the settings file never holds it).
 constexpr const char* PRIVACY_NOTE =
-    "API key is kept in your system's credential store and sent only to the Base URL shown above.";
+    "API key is sent only to the Base URL shown above. It is kept in your desktop's credential store "
+    "when one is running; without one, only until the program ends.";
 constexpr std::array<const char*, 5> FIELD_LABELS{"API Key", "Base URL", "Output Format", "Samples Directory",
                                                   "Default Loop"};
 
