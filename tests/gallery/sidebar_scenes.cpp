@@ -1,6 +1,7 @@
 // Pictures of the sidebar: the channel list with its switches in every
-// state, a channel's menu, a rename in progress, a refused file's line and
-// the samples of a restored state that were not found.
+// state, a channel's menu, a rename in progress, a refused file's line, the
+// samples of a restored state that were not found, and a long channel name
+// in the window's opening size.
 // The editor is shown at zoom 1 in a window of the whole layout, so the
 // sidebar's small glyphs are drawn at their own size.
 
@@ -97,6 +98,28 @@ GALLERY_SCENE(sidebar_missing_samples) {
     auto window = stage.open(*instrument.editor);
     stage.frames(2);
     stage.picture("sidebar-missing-samples");
+}
+
+// A name longer than its button, at the window's opening size and 100 %:
+// elided inside the sidebar, whole in the hover text.
+GALLERY_SCENE(sidebar_long_name) {
+    SidebarInstrument instrument;
+    EditorWindowState& size = instrument.plugin.params->editor_window_state;
+    size.width.store(1080);
+    size.height.store(664);
+    instrument.editor_state(
+        [](EditorState& s) { s.channel_names->lock()->names[1] = "Tr\xC3\xA8s Long Percussion Name"; });
+    auto window = stage.open(*instrument.editor);
+    stage.frames(2);
+    stage.picture("sidebar-long-name");
+    // Its button lies halfway between channel 1's and channel 3's.
+    const std::optional<WidgetRecord> first = stage.find("Kick###channel_name1");
+    const std::optional<WidgetRecord> third = stage.find("Open Hat###channel_name3");
+    if (first && third) {
+        stage.move(first->centre().x, (first->centre().y + third->centre().y) * 0.5f);
+        stage.frames(40);  // the hover text waits a moment
+        stage.picture("sidebar-long-name-hover");
+    }
 }
 
 }  // namespace varek::gallery

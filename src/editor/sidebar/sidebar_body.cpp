@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "editor/look/elided_text.h"
 #include "editor/look/pattern_style.h"
 #include "editor/sidebar/channel_rename.h"
 #include "editor/sidebar/channel_row_buttons.h"
@@ -65,8 +66,15 @@ void name_button(EditorContext& ui, EditorState& state, std::size_t channel, std
     look.text = selected ? BUTTON_ON_TEXT : BUTTON_OFF_TEXT;
     look.min_size = NAME_BUTTON_MIN_SIZE;
     look.bold = true;
-    const std::string label = channel_name_label(name, channel);
+    // A name longer than the sidebar is cut short with "…" and read whole
+    // on hover; the id stays on the channel.
+    push_text_style(look.text_size, look.bold);
+    const float room = ImGui::GetContentRegionAvail().x - 2.f * ImGui::GetStyle().FramePadding.x;
+    const std::string shown = elide_to_width(name, room, imgui_text_width);
+    pop_text_style();
+    const std::string label = channel_name_label(shown, channel);
     if (styled_button(label.c_str(), look)) selected_channel = channel;
+    if (shown != name && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", name.c_str());
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
         start_rename(ui.memory, channel, name);
     }
