@@ -198,4 +198,18 @@ GALLERY_SCENE(pattern_toolbar_menus) {
     }
 }
 
+// The toolbar's Rate box at the window's opening size and 100 %: "1/16"
+// whole beside the box's arrow.
+GALLERY_SCENE(pattern_rate_box) {
+    PatternInstrument instrument;
+    instrument.varek_editor().with_state([](EditorState& state) {
+        *state.ui_scale->lock() = 1.0f;
+        state.auto_scale_off->store(true);
+    });
+    StageWindow window = stage.open(*instrument.editor);
+    write_frame_selection(instrument.memory(), {CHANNEL, false});
+    stage.frames(2);
+    stage.picture("pattern-rate-box");
+}
+
 }  // namespace varek::gallery

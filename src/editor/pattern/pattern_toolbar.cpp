@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "editor/look/pattern_style.h"
 #include "editor/pattern/pattern_copy_popup.h"
@@ -50,7 +51,11 @@ void steps_and_rate(PatternFrame& frame) {
     ImGui::SameLine();
     styled_label("Rate:", BUTTON_OFF_TEXT);
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(48.f);
+    // Wide enough for the longest rate beside the arrow, in the font drawn now.
+    static constexpr std::array<std::string_view, RATE_ITEMS.size()> RATE_LABELS{
+        RATE_ITEMS[0].label, RATE_ITEMS[1].label, RATE_ITEMS[2].label,
+        RATE_ITEMS[3].label, RATE_ITEMS[4].label, RATE_ITEMS[5].label};
+    ImGui::SetNextItemWidth(widget::combo_width_for(RATE_LABELS, 48.f));
     const bool open = ImGui::BeginCombo("##rate", step_rate_label(cp.step_rate), widget::LIST_HEIGHT);
     record_last_item("combo", "##rate", step_rate_label(cp.step_rate));
     if (open) {

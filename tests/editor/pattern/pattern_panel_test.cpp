@@ -352,6 +352,20 @@ TEST(PatternPanel, ARightDragErasesEveryStepItCrossesAndOnlyARightClickOpensTheC
     EXPECT_NE(p.h.gui().widgets().find(first_choice), nullptr);
 }
 
+// At the window's opening size the Rate box shows its longest rate whole
+// beside its arrow.
+TEST(PatternPanel, TheRateBoxShowsEveryRateWholeAtTheOpeningSize) {
+    EditorHarness::Options options;
+    options.window_width = 1080.f;
+    options.window_height = 664.f;
+    EditorHarness h(options);
+    h.frame(2);
+    const WidgetRecord& rate = h.widget("##rate");
+    EXPECT_EQ(rate.text, "1/16");
+    for (const char* shown : {"1/32", "1/16"})
+        EXPECT_GE(rate.max.x - rate.min.x, h.gui().combo_width_showing(shown)) << shown;
+}
+
 TEST(PatternPanel, ReleasingTheRightButtonEndsALeftDragsPainting) {
     PatternPanel p;
     HeadlessGui& gui = p.h.gui();
@@ -384,14 +398,12 @@ TEST(PatternPanel, AShiftPressOpensTheLockPopupBelowTheCellAndEscapeClosesIt) {
     p.h.gui().click("\xC3\x97##clear_Pitch", p.body);
     EXPECT_EQ(p.edited().param_lanes.count(LaneParam::Pitch), 0u);
     p.h.gui().frame(p.body);
-    EXPECT_NE(p.h.gui().widgets().find("No locks on this step.\nAdd via the Lane-paint mode (mode 11)."),
-              nullptr);
+    EXPECT_NE(p.h.gui().widgets().find(NO_LOCKS_TEXT), nullptr);
     p.h.gui().set_key(ImGuiKey_Escape, true);
     p.h.gui().frame(p.body);
     p.h.gui().set_key(ImGuiKey_Escape, false);
     p.h.gui().frame(p.body);
-    EXPECT_EQ(p.h.gui().widgets().find("No locks on this step.\nAdd via the Lane-paint mode (mode 11)."),
-              nullptr);
+    EXPECT_EQ(p.h.gui().widgets().find(NO_LOCKS_TEXT), nullptr);
 }
 
 // The whole editor in the window it first opens with: the step cells sit
@@ -483,7 +495,7 @@ TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndOnlyALetGoThereClearsTheL
     gui.frame(p.body);
     EXPECT_EQ(pitch_at_step_3(), std::nullopt);
     EXPECT_EQ(gui.widgets().find(slider), nullptr);
-    EXPECT_NE(gui.widgets().find("No locks on this step.\nAdd via the Lane-paint mode (mode 11)."), nullptr);
+    EXPECT_NE(gui.widgets().find(NO_LOCKS_TEXT), nullptr);
 
     // Escape closes the popup in the middle of a drag at the middle: the
     // lock is let go there too, and no lane of 0.5s is left behind.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "editor/panel_layout.h"
 #include "editor/sidebar/channel_rename.h"
 #include "editor/sidebar/channel_row_buttons.h"
 #include "editor/sidebar/midi_export_actions.h"
@@ -275,6 +276,26 @@ TEST(SidebarFiles, SamplesOfARestoredStateThatDidNotLoadAreNamedUntilDismissed) 
     EXPECT_FALSE(shown_sidebar_message(h.memory(), s));
     h.gui().frame(body);
     EXPECT_THROW(h.gui().widget(shown), std::exception) << "the line is gone";
+}
+
+// At the window's opening size a long name is cut short inside the sidebar.
+TEST(SidebarChannels, ALongNameIsElidedWithinTheSidebar) {
+    EditorHarness::Options options;
+    options.window_width = 1080.f;
+    options.window_height = 664.f;
+    EditorHarness h(options);
+    const std::string name = "Tr\xC3\xA8s Long Percussion Name";
+    h.state().channel_names->lock()->names[1] = name;
+    h.frame(2);
+    const WidgetRecord* button = nullptr;
+    for (const WidgetRecord& r : h.gui().widgets().records())
+        if (r.label.ends_with("###channel_name2")) button = &r;
+    ASSERT_NE(button, nullptr);
+    const PanelRect sidebar = panel_layout(h.shell().logical_width(), h.shell().logical_height()).left;
+    EXPECT_LE(button->max.x, sidebar.x + sidebar.width);
+    EXPECT_TRUE(button->text.starts_with("Tr\xC3\xA8s Long")) << button->text;
+    EXPECT_TRUE(button->text.ends_with("\xE2\x80\xA6")) << button->text;
+    EXPECT_EQ(h.state().channel_names->lock()->names[1], name) << "the name itself stays whole";
 }
 
 TEST(SidebarMidi, ExportsNameTheChannelAndPatternAndEmptyChainsExportTheCurrentPattern) {
