@@ -191,6 +191,9 @@ void BM_ClapScan(benchmark::State& state) {
 }
 BENCHMARK(BM_ClapScan)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
+// One instance created and initialised (create_plugin, init), destroyed
+// untimed before the next: after the first round, each creation finds the
+// heap warm with what the one before released.
 void BM_ClapCreateInstance(benchmark::State& state) {
     const auto* factory = library().factory;
     if (factory == nullptr) {
@@ -206,6 +209,25 @@ void BM_ClapCreateInstance(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClapCreateInstance)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// A host opening a project: each instance created and initialised is kept
+// alive beside the ones before it, so none finds memory another released.
+void BM_ClapCreateInstanceKeptAlive(benchmark::State& state) {
+    const auto* factory = library().factory;
+    if (factory == nullptr) {
+        state.SkipWithError("the plug-in library did not load");
+        return;
+    }
+    std::vector<const clap_plugin_t*> alive;
+    alive.reserve(std::size_t(state.max_iterations));
+    for (auto _ : state) {
+        const clap_plugin_t* plugin = factory->create_plugin(factory, &BENCH_HOST, "com.varek.mirelo");
+        plugin->init(plugin);
+        alive.push_back(plugin);
+    }
+    for (const clap_plugin_t* plugin : alive) plugin->destroy(plugin);
+}
+BENCHMARK(BM_ClapCreateInstanceKeptAlive)->Unit(benchmark::kMillisecond)->Iterations(16)->UseRealTime();
 
 }  // namespace
 }  // namespace varek
