@@ -11,6 +11,7 @@
 #include "dsp/four_point_read.h"
 #include "dsp/silence.h"
 #include "dsp/sin_block.h"
+#include "dsp/wrapped_phase.h"
 
 namespace varek {
 
@@ -22,13 +23,6 @@ constexpr std::array<float, 3> DEPTH_FACTOR = {1.f, 0.85f, 0.85f};
 constexpr float CENTRE_MS = 16.f;
 constexpr float SWING_MS = 6.5f;
 constexpr float FEEDBACK = 0.14f;
-
-// One sample's step of a tap's LFO phase.
-float step_lfo(float& phase, float step) {
-    phase += step;
-    if (phase >= CHORUS_TWO_PI) phase -= CHORUS_TWO_PI;
-    return phase;
-}
 
 }  // namespace
 
@@ -70,13 +64,9 @@ bool Chorus::rests(float mix) const {
 
 void Chorus::pass_at_rest(std::size_t count, float rate, float mix) {
     if (!(mix > 0.001f) || count == 0 || line_.empty()) return;
-    // The three recursions side by side, as process_chunk runs them.
     const float increment = rate * CHORUS_TWO_PI / sample_rate_;
-    std::array<float, 3> phase = phases_, step;
-    for (std::size_t k = 0; k < 3; ++k) step[k] = increment * RATE_FACTOR[k];
-    for (std::size_t s = 0; s < count; ++s)
-        for (std::size_t k = 0; k < 3; ++k) step_lfo(phase[k], step[k]);
-    phases_ = phase;
+    for (std::size_t k = 0; k < 3; ++k)
+        advance_wrapped_phase(phases_[k], increment * RATE_FACTOR[k], CHORUS_TWO_PI, count);
     write_ = (write_ + count) % line_.size();
     quiet_writes_ = std::min(quiet_writes_ + count, line_.size());
 }
@@ -106,7 +96,9 @@ void Chorus::process_chunk(float* samples, std::size_t count, float increment, f
     for (std::size_t k = 0; k < 3; ++k) step[k] = increment * RATE_FACTOR[k];
     for (std::size_t s = 0; s < count; ++s)
         for (std::size_t k = 0; k < 3; ++k) {
-            delay[k][s] = step_lfo(phase[k], step[k]) + lfo_offset_;
+            phase[k] += step[k];
+            if (phase[k] >= CHORUS_TWO_PI) phase[k] -= CHORUS_TWO_PI;
+            delay[k][s] = phase[k] + lfo_offset_;
         }
     phases_ = phase;
     bool far_behind = true;

@@ -7,6 +7,7 @@
 #include "dsp/flush.h"
 #include "dsp/silence.h"
 #include "dsp/sin_block.h"
+#include "dsp/wrapped_phase.h"
 
 namespace varek {
 
@@ -42,6 +43,12 @@ void FrequencyShifter::pass_at_rest(std::size_t count) {
     if (off() || !(sample_rate_ > 0.f)) return;
     const float increment = shift_ / sample_rate_;
     const bool small_step = std::fabs(increment) < 1.f;
+    // Upwards by less than a cycle a sample, from [0, 1), the phase wraps
+    // as advance_wrapped_phase takes it.
+    if (small_step && increment > 0.f && phase_ >= 0.f && phase_ < 1.f) {
+        advance_wrapped_phase(phase_, increment, 1.f, count);
+        return;
+    }
     for (std::size_t n = 0; n < count; ++n) step_phase(increment, small_step);
 }
 

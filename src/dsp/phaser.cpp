@@ -8,6 +8,7 @@
 #include "dsp/silence.h"
 #include "dsp/sin_block.h"
 #include "dsp/tan_block.h"
+#include "dsp/wrapped_phase.h"
 
 namespace varek {
 
@@ -25,13 +26,6 @@ float clamp_predicted(float v) {
         return std::clamp(v, -2.f, 2.f);
     }
     return v;
-}
-
-// One sample's step of an LFO's phase.
-float step_lfo(float& phase, float increment) {
-    phase += increment;
-    if (phase >= PHASER_TWO_PI) phase -= PHASER_TWO_PI;
-    return phase;
 }
 }  // namespace
 
@@ -67,23 +61,19 @@ bool Phaser::rests(float rate, float depth, float feedback) const {
 
 void Phaser::pass_pair_at_rest(Phaser& left, Phaser& right, std::size_t count, float rate, float mix) {
     if (!(mix > 0.001f)) return;
-    // The two recursions side by side.
-    const float left_increment = PHASER_TWO_PI * rate / left.sample_rate_;
-    const float right_increment = PHASER_TWO_PI * rate / right.sample_rate_;
-    float left_phase = left.phase_, right_phase = right.phase_;
-    for (std::size_t n = 0; n < count; ++n) {
-        step_lfo(left_phase, left_increment);
-        step_lfo(right_phase, right_increment);
-    }
-    left.phase_ = left_phase;
-    right.phase_ = right_phase;
+    for (Phaser* unit : {&left, &right})
+        advance_wrapped_phase(unit->phase_, PHASER_TWO_PI * rate / unit->sample_rate_, PHASER_TWO_PI, count);
 }
 
 void Phaser::sweep(float* coeffs, std::size_t count, float rate, float depth) {
     // In passes over the block, so that the sines and tangents are taken
     // one pass each, off the allpass chain's path.
     const float increment = PHASER_TWO_PI * rate / sample_rate_;
-    for (std::size_t n = 0; n < count; ++n) coeffs[n] = step_lfo(phase_, increment) + lfo_offset_;
+    for (std::size_t n = 0; n < count; ++n) {
+        phase_ += increment;
+        if (phase_ >= PHASER_TWO_PI) phase_ -= PHASER_TWO_PI;
+        coeffs[n] = phase_ + lfo_offset_;
+    }
     sin_block(coeffs, coeffs, count);
     for (std::size_t n = 0; n < count; ++n) {
         // The sweep is exponential: 100 Hz at rest, up to 100 * 80 = 8 kHz.
