@@ -108,6 +108,8 @@ bool swap_into_stores(PluginParams& params, PreparedPersistedFields& prepared, S
     }
 
     if (patterns) std::swap(**patterns, *prepared.patterns);
+    if (patterns && prepared.engine_copy)
+        params.pattern_copies->put(prepared.engine_copy, prepared.spent_copy);
     if (paths.owns_lock()) std::swap(params.sample_paths->paths, *prepared.sample_paths);
     patterns.reset();
     paths = {};
@@ -158,6 +160,7 @@ PreparedPersistedFields prepare_persisted_fields(const PersistedFields& fields) 
     PreparedPersistedFields prepared;
     if (const auto it = fields.find("patterns"); it != fields.end())
         prepared.patterns = read_patterns(it->second);
+    if (prepared.patterns) prepared.engine_copy = std::make_unique<PatternSet>(*prepared.patterns);
     if (const auto it = fields.find("sample_paths"); it != fields.end())
         prepared.sample_paths = read_sample_paths(it->second);
     return prepared;

@@ -14,6 +14,7 @@
 #include "params/plugin_params.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,11 @@ using SamplePathList = std::array<std::optional<std::string>, SAMPLE_SLOT_COUNT>
 // did not read is empty and leaves its store as it was.
 struct PreparedPersistedFields {
     std::optional<PatternSet> patterns;
+    // The engine's copy of `patterns`, offered to the audio thread with them
+    // (PluginParams::pattern_copies); after the swap, the copies that the
+    // hand-over gave back, freed with this record.
+    std::unique_ptr<PatternSet> engine_copy;
+    std::unique_ptr<PatternSet> spent_copy;
     std::optional<SamplePathList> sample_paths;
 };
 

@@ -11,6 +11,7 @@
 #include "framework/params/enum_param.h"
 #include "framework/params/float_param.h"
 #include "models/pattern_set.h"
+#include "models/pattern_set_handover.h"
 #include "params/channel_params.h"
 #include "params/groove_template.h"
 #include "params/sample_paths.h"
@@ -40,6 +41,9 @@ struct PluginParams {
     // Raised when the tree is built and by every restore of "patterns"; the
     // process entry then hands the set to the engine and clears it.
     PatternsDirty patterns_dirty = std::make_shared<std::atomic<bool>>(true);
+    // A restored set's copy for the engine, made off the audio thread, which
+    // the process entry hands over whole in place of copying the set.
+    SharedPatternSetHandover pattern_copies = std::make_shared<PatternSetHandover>();
     std::shared_ptr<SamplePaths> sample_paths = std::make_shared<SamplePaths>();
 
     FloatParam gain{"Master Gain", 0.8f, FloatRange::linear(0.f, 1.f)};

@@ -239,6 +239,55 @@ TEST(ClapProcess, NoAllocationOrBlockingLockOnceRunning) {
     EXPECT_GT(save.waits, 0u);
 }
 
+// A host loads a preset or a session while the instrument plays: patterns
+// with step lanes (the parameter locks, their random flags and auto-random
+// settings of every channel) and slices. The copy for the engine is made
+// on the loading thread and handed over whole, and the engine takes it as
+// its own, so the patterns cost the blocks after the load no allocation
+// (they took 3,340 in the first 32 blocks, 1,672 in those after a second
+// load), no block waits, and the new patterns play. A handful of
+// allocations remain after any state load, lanes or not (8 to 12 here):
+// the bound below is theirs.
+TEST(ClapProcess, AStateLoadWithStepLanesAllocatesNothingOnTheAudioThread) {
+    LoadedInstance instance;
+    instance.set_param("host_sync", 1.0);
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    Timeline timeline{48000.0};
+    for (int b = 0; b < 4; ++b) {
+        const auto transport = timeline.next(512);
+        instance.run(512, &transport);
+    }
+    PatternSet set = busy_pattern_set();
+    for (Pattern& pattern : set.patterns)
+        for (ChannelPattern& channel : pattern.channels) {
+            for (const LaneParam lane : {LaneParam::Filter, LaneParam::EqMidGain, LaneParam::Morph}) {
+                channel.param_lanes[lane].assign(CHANNEL_PATTERN_STEPS, 0.5f);
+                channel.param_lanes_rnd[lane].assign(CHANNEL_PATTERN_STEPS, false);
+                channel.param_lane_auto_rand[lane] = {};
+            }
+            channel.slice_boundaries = {{0.f, 50.f}, {50.f, 100.f}};
+        }
+    const std::string state = state_with_patterns(instance.save_state(), set);
+    ASSERT_FALSE(state.empty());
+
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ASSERT_TRUE(instance.load_state(state));
+        std::size_t allocations = 0, waits = 0;
+        PortLevels levels;
+        for (int b = 0; b < 32; ++b) {
+            const auto transport = timeline.next(512);
+            const CountedCalls counted = count_calls([&] { instance.run(512, &transport); });
+            allocations += counted.allocations;
+            waits += counted.waits;
+            levels.add(instance.audio(), 512);
+        }
+        EXPECT_LE(allocations, 16u);
+        EXPECT_EQ(waits, 0u);
+        EXPECT_GT(levels.rms(0), 1e-4) << "the loaded patterns play";
+    }
+}
+
 // Every channel rings on through its delay and reverb.
 void open_every_tail(LoadedInstance& instance) {
     for (int c = 1; c <= 8; ++c) {

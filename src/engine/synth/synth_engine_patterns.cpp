@@ -5,6 +5,8 @@
 #include "engine/synth/synth_engine.h"
 #include "models/pattern_copy.h"
 
+#include <utility>
+
 namespace varek {
 
 void SynthEngine::sync_patterns() {
@@ -18,7 +20,17 @@ void SynthEngine::sync_patterns() {
             for (std::size_t c = 0; c < CHANNEL_COUNT; ++c)
                 park_dropped_lanes(patterns[p].channels[c], source.patterns[p].channels[c], lane_spares);
     }
-    if (!patterns_synced || force_full_sync) {
+    if (force_full_sync && fresh) {
+        // A whole set handed over (a restored state): it becomes the
+        // engine's own as it is, and the slot keeps the old copy, which the
+        // next publication overwrites off this thread. Copying it would
+        // allocate for every lane the engine never held.
+        PatternSet& arrived = pattern_input.output_buffer();
+        for (std::size_t p = 0; p < PATTERN_COUNT; ++p) std::swap(patterns[p], arrived.patterns[p]);
+        lane_rand_counters = {};
+        param_lane_rand_counters = {};
+        slice_rand_counters = {};
+    } else if (!patterns_synced || force_full_sync) {
         for (std::size_t p = 0; p < PATTERN_COUNT; ++p)
             for (std::size_t c = 0; c < CHANNEL_COUNT; ++c)
                 copy_channel_pattern(patterns[p].channels[c], source.patterns[p].channels[c], lane_spares);
