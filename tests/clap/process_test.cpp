@@ -244,10 +244,8 @@ TEST(ClapProcess, NoAllocationOrBlockingLockOnceRunning) {
 // settings of every channel) and slices. The copy for the engine is made
 // on the loading thread and handed over whole, and the engine takes it as
 // its own, so the patterns cost the blocks after the load no allocation
-// (they took 3,340 in the first 32 blocks, 1,672 in those after a second
-// load), no block waits, and the new patterns play. A handful of
-// allocations remain after any state load, lanes or not (8 to 12 here):
-// the bound below is theirs.
+// (they took 3,328 in the first 32 blocks, 1,664 in those after a second
+// load), no block waits, and the new patterns play.
 TEST(ClapProcess, AStateLoadWithStepLanesAllocatesNothingOnTheAudioThread) {
     LoadedInstance instance;
     instance.set_param("host_sync", 1.0);
@@ -269,6 +267,9 @@ TEST(ClapProcess, AStateLoadWithStepLanesAllocatesNothingOnTheAudioThread) {
         }
     const std::string state = state_with_patterns(instance.save_state(), set);
     ASSERT_FALSE(state.empty());
+    // The host's list takes the notes the patterns play without growing.
+    ClapOutputEvents out;
+    out.notes.reserve(100000);
 
     for (int load = 0; load < 3; ++load) {
         SCOPED_TRACE("load " + std::to_string(load));
@@ -277,12 +278,12 @@ TEST(ClapProcess, AStateLoadWithStepLanesAllocatesNothingOnTheAudioThread) {
         PortLevels levels;
         for (int b = 0; b < 32; ++b) {
             const auto transport = timeline.next(512);
-            const CountedCalls counted = count_calls([&] { instance.run(512, &transport); });
+            const CountedCalls counted = count_calls([&] { instance.run(512, &transport, nullptr, &out); });
             allocations += counted.allocations;
             waits += counted.waits;
             levels.add(instance.audio(), 512);
         }
-        EXPECT_LE(allocations, 16u);
+        EXPECT_EQ(allocations, 0u);
         EXPECT_EQ(waits, 0u);
         EXPECT_GT(levels.rms(0), 1e-4) << "the loaded patterns play";
     }
