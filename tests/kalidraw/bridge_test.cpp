@@ -56,6 +56,16 @@ TEST(KalidrawBridge, StartsWithTheInitialStatus) {
     EXPECT_EQ(Bridge(dev).handle->latest_status().mode, BridgeMode::DevServer);
 }
 
+TEST(KalidrawBridge, EachPublishedStatusFollowsARequestAndTheStartPublishesNone) {
+    Bridge bridge;
+    EXPECT_EQ(bridge.handle->statuses_published(), 0u);
+    bridge.settle();
+    // The thread has run its start long before it handled the marker.
+    EXPECT_EQ(bridge.handle->statuses_published(), 1u);
+    bridge.apply(SetChannel{2});
+    EXPECT_EQ(bridge.handle->statuses_published(), 3u);
+}
+
 TEST(KalidrawBridge, ShowPanelStartsAServerForTheLimitedChannel) {
     Bridge bridge;
     bridge.handle->send(ShowPanel{12});

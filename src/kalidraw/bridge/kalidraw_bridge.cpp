@@ -69,7 +69,10 @@ public:
     }
 
     void run() {
-        publish();
+        // The handle starts with the initial status, so nothing is published
+        // until it changes: a count that moved for the same status would
+        // bring the editor a frame that shows nothing new, whenever this
+        // thread first got to run.
         while (true) {
             std::optional<BridgeRequest> request;
             bool hide = false;
