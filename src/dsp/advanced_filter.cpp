@@ -170,6 +170,47 @@ float drive_saturate(float x, DriveType type, float amount) {
     }
 }
 
+namespace {
+
+// The drive curve's steepest slope, at silence (`amount` above 0.001).
+float drive_slope(DriveType type, float amount) {
+    switch (type) {
+        case DriveType::Tanh:
+            return 1.f + 1.5f * amount;
+        case DriveType::Fold:
+            return 1.f + 3.f * amount;
+        case DriveType::Asym:
+        default:
+            return 1.f + 2.f * amount;
+    }
+}
+
+// How much of the drive curve the plain state-variable stage blends into its
+// integrators: a quarter, unless that would let the loop gain. The zero-delay
+// feedback solve counts on integrators of unit gain; the blend gives them a
+// gain that moves with the signal, from the curve's slope near silence (up to
+// 1.75 at full drive) down to three quarters where the curve flattens. Near
+// the top of the band, where g (g + k) is large, either departure from unity
+// lets the loop gain: a click grew into a full-scale tone at the Nyquist
+// frequency, and a drive moving between blocks pumped the memories without
+// bound. There the blend shrinks until the gain's spread times g (g + k)
+// stays at a half; everywhere else it is the quarter it always was, bit for
+// bit.
+float driven_integrator_blend(DriveType type, float amount, float g_times_g_plus_k) {
+    constexpr float QUARTER = 0.25f;
+    // The gain (1 - blend) + blend * curve(v) / v lies within blend * spread
+    // of unity: the curve's ratio to its input runs from its slope at
+    // silence down towards 0, and for the fold to -slope / 3 (at its first
+    // reflection).
+    const float slope = drive_slope(type, amount);
+    const float below = type == DriveType::Fold ? 1.f + slope / 3.f : 1.f;
+    const float spread = std::max(slope - 1.f, below);
+    const float most = 0.5f / (g_times_g_plus_k * spread);
+    return QUARTER <= most ? QUARTER : most;
+}
+
+}  // namespace
+
 float AdvancedFilter::max_cutoff(float rate) {
     return std::min(20000.f, std::max(20.f, 0.49f * rate));
 }
@@ -635,7 +676,10 @@ float AdvancedFilter::svf_stage(float x, SvfState& st, const Coefficients& c, in
     const float d = drive_amount_;
     float r = v;
     if (variant == 0) {
-        if (d > 0.001f) r = 0.75f * v + 0.25f * drive_saturate(v, drive_type_, d);
+        if (d > 0.001f) {
+            const float blend = driven_integrator_blend(drive_type_, d, c.g * c.g_plus_k);
+            r = (1.f - blend) * v + blend * drive_saturate(v, drive_type_, d);
+        }
     } else if (variant == 1) {
         r = rational_tanh((1.f + 2.f * d) * v);
     } else {

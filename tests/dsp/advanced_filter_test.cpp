@@ -356,6 +356,36 @@ TEST(AdvancedFilter, NoDriveLeavesAnOffset) {
     }
 }
 
+// The drive curve inside the integrators has a slope above 1 near silence
+// (up to 1.75 at full drive), more gain than the zero-delay feedback solve
+// allows for: near the top of the band the loop then gained on every pass,
+// and a click of -60 dB grew into a full-scale tone at the Nyquist frequency
+// that never died away (a voice at 8 kHz in tiny host blocks ran away on it,
+// through its effects). A click through any drive, at the highest cutoff and
+// every rate, rings down within a second as the undriven filter does.
+TEST(AdvancedFilter, DrivenStateVariableRingsDownAtTheTopOfTheBand) {
+    for (const float rate : {8000.f, 11025.f, 44100.f, 48000.f, 96000.f}) {
+        for (const FilterModel model :
+             {FilterModel::Standard, FilterModel::CutoffWarp, FilterModel::ResonanceWarp}) {
+            for (const DriveType type : {DriveType::Tanh, DriveType::Fold, DriveType::Asym}) {
+                for (const float drive_db : {1.f, 4.145f, 12.f, 24.f}) {
+                    for (const float resonance : {0.f, 1.f}) {
+                        auto f = make_filter(model, FilterMode::LowPass, AdvancedFilter::max_cutoff(rate),
+                                             rate, resonance, drive_db, type);
+                        std::vector<float> in(2 * std::size_t(rate), 0.f);
+                        in[0] = 1e-3f;
+                        const auto out = run(f, in);
+                        const std::span<const float> late = std::span(out).subspan(out.size() / 2);
+                        EXPECT_LT(test::peak(late), 1e-5f)
+                            << rate << " Hz, model " << int(model) << ", drive " << int(type) << " at "
+                            << drive_db << " dB, resonance " << resonance;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(AdvancedFilter, ResponseMagnitudeForTheEditorCurve) {
     for (int model = 0; model <= int(FilterModel::SampleHold); ++model) {
         for (int mode = 0; mode <= int(FilterMode::Peak); ++mode) {

@@ -11,8 +11,12 @@
 // the two layers far past either end (EQ bands at hundreds of decibels:
 // channels at 1e18, then not-a-number on the master); a song's value for an
 // oscillator's setting far outside its range still makes not-a-number, which the
-// voice's guard silences (Voice::runaways). The seeds that found them are
-// the table below; longer walks from other seeds run from
+// voice's guard silences (Voice::runaways). With every value in range, a
+// channel's main filter driven at the top of the band at 8 and 11.025 kHz
+// gained on every pass (AdvancedFilter's driven integrators). The seeds that
+// found them are the table below, each with the seed of the sequencer's own
+// draws (probabilities, mutations) that showed it, so a row is one walk
+// every time; longer walks from other seeds run from
 // scripts/tests.d/34-runaway-walks (VAREK_WALK_SECONDS and VAREK_WALK_SEED
 // as for the host-call walks).
 
@@ -22,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sequencer/tick_random.h"
 #include "models/lane_param.h"
 #include "plugin/drum_plugin.h"
 #include "support/call_walk.h"
@@ -74,10 +79,12 @@ void edit(test::SeededRandom& rng, const Targets& targets) {
     }
 }
 
-WalkResult walk(std::uint64_t seed, float rate, long blocks) {
+// `draws` seeds the sequencer's own draws (probabilities, mutations).
+WalkResult walk(std::uint64_t seed, float rate, long blocks, std::uint64_t draws) {
     test::SeededRandom rng(seed);
     PatchRng kit(seed * 7919 + 1);
     DrumPlugin plugin(kit);
+    plugin.engine->random = TickRandom(draws);
     PluginParams& params = *plugin.params;
     *params.patterns->lock() = test::random_pattern_set(seed + 11);
     params.patterns_dirty->store(true);
@@ -132,19 +139,22 @@ TEST(RunawayWalks, SeedsThatRanAwayStayFiniteAndBounded) {
     struct Row {
         std::uint64_t seed;
         float rate;
+        std::uint64_t draws;
         const char* found;
     };
     // 20,000 blocks each (about 10 s of sound at 8 kHz).
     const Row rows[] = {
-        {38, 8000.f, "channel 3 not a number after its EQ: the song's morph"},
-        {44, 8000.f, "oscillator 1 not a number, the master with it"},
-        {98, 8000.f, "oscillator 1 not a number on channel 4"},
-        {127, 8000.f, "channels 3 and 6 and the master not a number after the EQ: the song's morph"},
+        {38, 8000.f, 38, "channel 3 not a number after its EQ: the song's morph"},
+        {44, 8000.f, 44, "oscillator 1 not a number, the master with it"},
+        {98, 8000.f, 98, "oscillator 1 not a number on channel 4"},
+        {127, 8000.f, 127, "channels 3 and 6 and the master not a number after the EQ: the song's morph"},
+        {5143, 8000.f, 3, "channel 6's driven main filter at the top of the band gaining on every pass"},
+        {5143, 11025.f, 3, "the same at 11,025 Hz"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("seed " + std::to_string(row.seed) + " at " + std::to_string(row.rate) + " Hz (" +
                      row.found + ")");
-        const WalkResult r = walk(row.seed, row.rate, 20000);
+        const WalkResult r = walk(row.seed, row.rate, 20000, row.draws);
         EXPECT_EQ(r.failure, "");
         EXPECT_GT(r.peak, 0.f);
     }
@@ -157,7 +167,7 @@ TEST(RunawayWalks, RandomWalksStayFiniteAndBounded) {
     while (budget.next(seed)) {
         for (const float rate : {8000.f, 11025.f}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " at " + std::to_string(rate) + " Hz");
-            const WalkResult r = walk(seed, rate, 20000);
+            const WalkResult r = walk(seed, rate, 20000, seed);
             EXPECT_EQ(r.failure, "");
         }
         if (::testing::Test::HasFailure()) break;
