@@ -185,12 +185,17 @@ TEST(SampleFileLoader, FilesThatDoNotLoadAreNamedInTheNotice) {
     EXPECT_EQ(lines[3], "Sample not found: " + *files[5]);
     EXPECT_EQ(lines[4], "and 3 more files");
 
+    // The same request again: its lines replace the notice instead of
+    // adding to it. (Whether the notice is empty just after `load` returns
+    // depends on how fast the thread finds the files gone, so only the end
+    // is compared.)
+    loader.load(files);
+    ASSERT_TRUE(test::wait_until([&] { return loader.idle(); }));
+    ASSERT_TRUE(loader.notice());
+    EXPECT_EQ(*loader.notice(), *notice) << "a new request starts a new notice";
+
     loader.dismiss_notice();
     EXPECT_FALSE(loader.notice());
-    loader.load(files);
-    EXPECT_FALSE(loader.notice()) << "a new request starts a new notice";
-    ASSERT_TRUE(test::wait_until([&] { return loader.idle(); }));
-    EXPECT_TRUE(loader.notice());
 }
 
 // The rule for a song or state: a slot ends exactly as it names it, a file
