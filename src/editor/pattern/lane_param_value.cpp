@@ -1,9 +1,5 @@
 #include "editor/pattern/lane_param_value.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "engine/sequencer/lane_param_range.h"
 #include "models/lane_param.h"
 
@@ -156,10 +152,7 @@ const Param* lane_param_layer_param(const ChannelParams& channel, std::uint8_t i
 float lane_param_normalized_value(std::uint8_t id, const ChannelParams& channel) {
     const Param* param = lane_param_layer_param(channel, id);
     if (param == nullptr) return 0.5f;
-    const LaneParamRange range = lane_param_range(id);
-    const float width = range.max - range.min;
-    if (std::fabs(width) < std::numeric_limits<float>::epsilon()) return 0.f;
-    return std::clamp((param->plain_value() - range.min) / width, 0.f, 1.f);
+    return lane_param_range(id).position_of(param->plain_value());
 }
 
 }  // namespace varek

@@ -16,9 +16,9 @@ namespace varek {
 // (0, 6..9, 31, 36..39, 66, 71..74, 78..80, 82, 84, 88 and above).
 const Param* lane_param_layer_param(const ChannelParams& channel, std::uint8_t id);
 
-// Any thread. That parameter's current plain value mapped through the lane's
-// range, (value - min) / (max - min) clamped to 0..1, 0 for a range narrower
-// than one float step; 0.5 for an id without a parameter.
+// Any thread. The lane position of that parameter's current plain value
+// (LaneParamRange::position_of), so the lane plays the knob's value; 0.5 for
+// an id without a parameter.
 float lane_param_normalized_value(std::uint8_t id, const ChannelParams& channel);
 
 }  // namespace varek

@@ -124,9 +124,8 @@ void plock_popup(std::size_t channel, std::size_t step, const LaneCopies& copies
             hover_text("Clear P-Lock");
             if (cleared) edits.push_back({step, row.lane, 0.5f});
             ImGui::TableNextColumn();
-            const LaneParamRange range = lane_param_range(row.lane);
             char mapped[32];
-            std::snprintf(mapped, sizeof(mapped), "%.2f", double(range.min + (range.max - range.min) * v));
+            std::snprintf(mapped, sizeof(mapped), "%.2f", double(lane_param_range(row.lane).value_at(v)));
             styled_label(mapped, Rgba{120, 120, 120}, 9.f);
             ImGui::PopID();
         }

@@ -38,7 +38,7 @@ std::optional<std::uint64_t> automation_step_at(const AutomationArea& area, std:
 float automation_value_at(const AutomationArea& area, float y, LaneParamRange range) {
     const float height = area.bottom - area.top;
     const float n = height > 0.f ? std::clamp((area.bottom - y) / height, 0.f, 1.f) : 0.f;
-    return range.min + n * (range.max - range.min);
+    return range.value_at(n);
 }
 
 std::vector<std::uint64_t> automation_targets(std::span<const std::uint64_t> chain,

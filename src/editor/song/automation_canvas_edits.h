@@ -42,8 +42,9 @@ float automation_step_width(const AutomationArea& area, std::uint64_t length);
 std::optional<std::uint64_t> automation_step_at(const AutomationArea& area, std::uint64_t length, float x,
                                                 float y);
 
-// Any thread. The value at height y: linear from the range's minimum on the
-// bottom edge to its maximum on the top edge, held inside the range.
+// Any thread. The value at height y: the range's minimum on the bottom edge,
+// its maximum on the top edge, and in between the value a lane at the same
+// fraction of the height stands for.
 float automation_value_at(const AutomationArea& area, float y, LaneParamRange range);
 
 // Any thread. The song positions of step `step` in every slot of `chain`

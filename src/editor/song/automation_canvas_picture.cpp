@@ -38,11 +38,10 @@ void automation_canvas_picture(Painter& painter, const AutomationArea& area, std
     }
 
     const float height = area.bottom - area.top;
-    const float span = range.max - range.min;
     for (const AutomationPoint& point : points) {
         if (point.step >= length) continue;
         const float x = area.left + step * float(point.step);
-        const float n = span != 0.f ? std::clamp((point.value - range.min) / span, 0.f, 1.f) : 0.f;
+        const float n = range.position_of(point.value);
         const float y = area.bottom - (std::isnan(n) ? 0.f : n) * height;
         painter.rect_filled(ImVec2(x, y), ImVec2(x + step - 1.f, area.bottom), BAR, BAR_ROUNDING);
         painter.circle_filled(ImVec2(x + step * 0.5f, y), CANVAS_DOT_RADIUS, DOT);

@@ -229,8 +229,7 @@ void SynthEngine::apply_lanes(std::uint64_t channel, const ChannelPattern& patte
         }
         v = bounded(v, 0.f, 1.f);  // not-a-number counts as 0
         const std::uint8_t id = lane_param_id(param);
-        const LaneParamRange range = lane_param_range(id);
-        voices[channel].set_param(id, range.min + v * (range.max - range.min));
+        voices[channel].set_param(id, lane_param_range(id).value_at(v));
     }
 }
 
