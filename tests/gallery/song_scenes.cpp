@@ -57,10 +57,11 @@ GALLERY_SCENE(song_automation_window) {
         {
             auto song = state.song->lock();
             song->patterns = {0, 1, 0};
-            // A rising pitch over the third slot's first half, every other step.
+            // A pitch rising to the knob's top over the third slot's first half,
+            // every other step.
             for (std::uint64_t step = 0; step < 8; ++step)
                 song->set_channel_automation(32 + 2 * step, 0, std::nullopt, std::nullopt,
-                                             std::uint8_t(LaneParam::Pitch), 1000.f + 2500.f * float(step));
+                                             std::uint8_t(LaneParam::Pitch), 1000.f + 2000.f * float(step));
         }
         state.automation_open = true;
         state.automation_song_pos = 2;

@@ -73,6 +73,36 @@ TEST(CustomLanes, AreListedByNameByteByByteAndAddedFromTheKnob) {
     EXPECT_TRUE(fresh.param_lane_auto_rand.empty());
 }
 
+// A new custom lane starts at its knob's value: played back, each step sets
+// what the knob is set to now.
+TEST(CustomLanes, ANewLanePlaysBackWhatItsKnobIsSetTo) {
+    ChannelParams channel;
+    VoiceLayerParams& a = channel.layer_a;
+    struct Case {
+        LaneParam target;
+        FloatParam& knob;
+        float value;
+    };
+    const Case cases[] = {
+        {LaneParam::Level, a.level, -20.f},
+        {LaneParam::Pan, a.pan, -0.3f},
+        {LaneParam::Pitch, a.osc.freq, 200.f},
+        {LaneParam::FilterRes, a.filter.res, 0.7f},
+        {LaneParam::FilterDrive, a.filter.drive, 9.f},
+        {LaneParam::ClickTune, a.fx.click_tune, 2500.f},
+        {LaneParam::Filter, a.filter.cutoff, 5000.f},
+    };
+    for (const Case& c : cases) {
+        c.knob.set_value(c.value);
+        ChannelPattern fresh;
+        add_custom_lane(fresh, lane_param_id(c.target), channel);
+        const float lane = fresh.param_lanes.at(c.target)[0];
+        const LaneParamRange range = lane_param_range(lane_param_id(c.target));
+        EXPECT_NEAR(range.value_at(lane), c.value, 1e-5f * (range.max - range.min))
+            << lane_param_name(c.target);
+    }
+}
+
 TEST(ParameterLocks, TheGridAndThePopupDrawTheLineAtDifferentPlaces) {
     ChannelPattern cp;
     std::vector<float> level(64, 0.5f), pitch(64, 0.5f);

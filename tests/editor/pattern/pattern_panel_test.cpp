@@ -406,6 +406,29 @@ TEST(PatternPanel, AShiftPressOpensTheLockPopupBelowTheCellAndEscapeClosesIt) {
     EXPECT_EQ(p.h.gui().widgets().find(NO_LOCKS_TEXT), nullptr);
 }
 
+// Each row of the popup shows the value its lock sets, in the parameter's
+// unit: the knob's value at the lock's travel (Level and Pan linear, Pitch
+// skewed like its knob), the filter's linear lane as it always was.
+TEST(PatternPanel, TheLockPopupShowsTheValueEachLockSets) {
+    PatternPanel p;
+    p.edit([](ChannelPattern& cp) {
+        const std::pair<LaneParam, float> locks[] = {
+            {LaneParam::Level, 0.f},
+            {LaneParam::Pan, 0.25f},
+            {LaneParam::Pitch, 0.75f},
+            {LaneParam::Filter, 0.75f},
+        };
+        for (const auto& [target, value] : locks) {
+            std::vector<float> lane(64, 0.5f);
+            lane[2] = value;
+            cp.param_lanes[target] = lane;
+        }
+    });
+    p.open_lock_popup(3);
+    for (const char* shown : {"-60.00", "-0.50", "4752.93", "15005.00"})
+        EXPECT_NE(p.h.gui().widgets().find(shown), nullptr) << shown;
+}
+
 // The whole editor in the window it first opens with: the step cells sit
 // near its foot, so the chooser of step 5 opens above the cell, every one of
 // its fourteen rows inside the window, and a click on the last one lands.

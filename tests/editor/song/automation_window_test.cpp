@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editor/song/automation_canvas_edits.h"
 #include "editor/song/automation_canvas_picture.h"
 #include "editor/song/automation_categories.h"
@@ -23,6 +25,7 @@ using Kind = test::PaintedShape::Kind;
 
 constexpr std::uint8_t LEVEL = std::uint8_t(LaneParam::Level);
 constexpr std::uint8_t PITCH = std::uint8_t(LaneParam::Pitch);
+constexpr std::uint8_t FILTER = std::uint8_t(LaneParam::Filter);
 constexpr std::uint8_t CHORUS_DEPTH = std::uint8_t(LaneParam::ChorusDepth);
 constexpr AutomationArea AREA{100.f, 50.f, 900.f, 250.f};  // 800 x 200 points
 
@@ -61,7 +64,7 @@ TEST(AutomationCanvas, ABlockWithoutStepsDrawsAndWritesNothingAndHugeBlocksKeepT
     }
 }
 
-TEST(AutomationCanvas, PointerPositionsGiveAStepAndALinearValue) {
+TEST(AutomationCanvas, PointerPositionsGiveAStepAndTheValueALaneAtThatHeightSets) {
     struct Case {
         float x, y;
         std::optional<std::uint64_t> step;
@@ -74,12 +77,43 @@ TEST(AutomationCanvas, PointerPositionsGiveAStepAndALinearValue) {
     for (const Case& c : steps)
         EXPECT_EQ(automation_step_at(AREA, 16, c.x, c.y), c.step) << c.x << "," << c.y;
 
-    const LaneParamRange pitch = automation_param_range(PITCH);
-    EXPECT_EQ(pitch, (LaneParamRange{20.f, 20000.f}));
-    EXPECT_EQ(automation_value_at(AREA, 150.f, pitch), 10010.f);
-    EXPECT_EQ(automation_value_at(AREA, 250.f, pitch), 20.f);
-    EXPECT_EQ(automation_value_at(AREA, 50.f, pitch), 20000.f);
-    EXPECT_EQ(automation_value_at(AREA, -1000.f, pitch), 20000.f);
+    // The bottom edge is the knob's bottom and the top edge its top; in
+    // between a height sets what its knob sets at the same travel (Level
+    // linear, Pitch skewed), and the filter keeps its linear lane.
+    struct Height {
+        std::uint8_t param;
+        float y;
+        float value;
+    };
+    const Height heights[] = {
+        {LEVEL, 250.f, -60.f},     {LEVEL, 150.f, -27.f},    {LEVEL, 50.f, 6.f},
+        {PITCH, 250.f, 10.f},      {PITCH, 150.f, 946.875f}, {PITCH, 50.f, 15000.f},
+        {PITCH, -1000.f, 15000.f}, {FILTER, 150.f, 10010.f}, {FILTER, 400.f, 20.f},
+    };
+    for (const Height& c : heights)
+        EXPECT_EQ(automation_value_at(AREA, c.y, automation_param_range(c.param)), c.value)
+            << automation_param_label(c.param) << " at " << c.y;
+}
+
+// Values recorded from a knob are stored in the parameter's own unit and
+// drawn at the height that sets them.
+TEST(AutomationCanvas, ARecordedValueIsDrawnAtTheHeightThatSetsIt) {
+    struct Case {
+        std::uint8_t param;
+        float value;
+    };
+    for (const Case c : {Case{LEVEL, -20.f}, Case{PITCH, 946.875f}, Case{PITCH, 4000.f}}) {
+        const LaneParamRange range = automation_param_range(c.param);
+        RecordingPainter painter;
+        const AutomationPoint points[] = {{2, c.value}};
+        automation_canvas_picture(painter, AREA, 16, points, range);
+        const auto rects = painter.of(Kind::RectFilled);
+        ASSERT_EQ(rects.size(), 2u);
+        const float y = rects[1].points[0].y;
+        EXPECT_GT(y, AREA.top) << c.value;
+        EXPECT_LT(y, AREA.bottom) << c.value;
+        EXPECT_NEAR(automation_value_at(AREA, y, range), c.value, 1e-4f * std::fabs(c.value)) << c.value;
+    }
 }
 
 TEST(AutomationCanvas, ArrowsWalkTheLaneListAndWrapAtBothEnds) {
@@ -207,10 +241,10 @@ TEST(AutomationPanel, DrawingWithTheMouseWritesTheStepsUnderThePointerAndTheEngi
     auto pitch_at = [&](std::uint64_t key) {
         return song.automation.at(key).channels[1]->params.at(LaneParam::Pitch);
     };
-    EXPECT_NEAR(pitch_at(3), 10010.f, 20.f);
+    EXPECT_NEAR(pitch_at(3), 946.875f, 20.f);  // the knob at half its travel
     EXPECT_EQ(pitch_at(35), pitch_at(3));
-    EXPECT_EQ(pitch_at(39), 20000.f);
-    EXPECT_EQ(pitch_at(38), 20000.f);
+    EXPECT_EQ(pitch_at(39), 15000.f);
+    EXPECT_EQ(pitch_at(38), 15000.f);
     EXPECT_FALSE(song.automation.contains(4));
     EXPECT_FALSE(song.automation.contains(37));
 
