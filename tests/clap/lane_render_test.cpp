@@ -15,7 +15,7 @@ namespace varek::test::lane_render_test {
 namespace {
 
 constexpr double RATE = 48000.0;
-constexpr std::uint32_t BLOCK = 512;
+constexpr std::uint32_t BLOCK = 512;  // unless a test names another
 
 struct SideLevels {
     double left = 0.0;   // RMS of "Ch 1", left
@@ -28,7 +28,8 @@ double decibels(double ratio) {
 
 // One second of `kit` playing a pattern with a hit on channel 1's first
 // step and, when `lane` names one, that lane at `value` on every step.
-SideLevels play_one_hit(const std::string& kit, std::optional<LaneParam> lane, float value) {
+SideLevels play_one_hit(const std::string& kit, std::optional<LaneParam> lane, float value,
+                        std::uint32_t block = BLOCK) {
     PatternSet set;
     ChannelPattern& channel = set.patterns[0].channels[0];
     channel.steps[0].trigger = true;
@@ -36,16 +37,16 @@ SideLevels play_one_hit(const std::string& kit, std::optional<LaneParam> lane, f
 
     LoadedInstance instance;
     EXPECT_TRUE(instance.load_state(state_with_patterns(kit, set)));
-    EXPECT_TRUE(instance.start(RATE, BLOCK));
+    EXPECT_TRUE(instance.start(RATE, block));
     double beats = 0.0, left = 0.0, right = 0.0;
     std::size_t frames = 0;
-    for (; frames < std::size_t(RATE); frames += BLOCK) {
+    for (; frames < std::size_t(RATE); frames += block) {
         const auto transport = clap_transport(true, 120.0, beats);
-        EXPECT_EQ(instance.run(BLOCK, &transport), CLAP_PROCESS_CONTINUE);
-        beats += BLOCK / RATE * 2.0;
+        EXPECT_EQ(instance.run(block, &transport), CLAP_PROCESS_CONTINUE);
+        beats += block / RATE * 2.0;
         const float* l = instance.audio().output(1, 0);
         const float* r = instance.audio().output(1, 1);
-        for (std::uint32_t i = 0; i < BLOCK; ++i) {
+        for (std::uint32_t i = 0; i < block; ++i) {
             left += double(l[i]) * l[i];
             right += double(r[i]) * r[i];
         }
@@ -76,6 +77,26 @@ TEST(ClapLanes, ALevelLaneAtItsBottomSilencesAHitAndAPanLaneThereSendsItLeft) {
     // with the channel's pan at 0, so both sides sound.
     const SideLevels centred = play_one_hit(kit, LaneParam::Pan, 0.5f);
     EXPECT_GT(decibels(centred.right / centred.left), -6.0);
+}
+
+// A Pan lane sets the channel's pan for the whole hit: half right stays half
+// right (the left side 6 dB down, the right untouched) in small and large
+// host blocks alike, instead of swinging hard right after the first block.
+TEST(ClapLanes, APanLaneHoldsItsPlaceForTheWholeHitAtEveryBlockSize) {
+    std::string kit;
+    {
+        LoadedInstance reference;
+        reference.set_param("host_sync", 1.0);
+        kit = reference.save_state();
+    }
+    for (std::uint32_t block : {64u, 4096u}) {
+        // The lane's middle: the centre, both sides as the hit plays them.
+        const SideLevels centre = play_one_hit(kit, LaneParam::Pan, 0.5f + 2e-5f, block);
+        const SideLevels half_right = play_one_hit(kit, LaneParam::Pan, 0.75f, block);
+        ASSERT_GT(centre.left, 1e-3);
+        EXPECT_NEAR(half_right.right / centre.right, 1.0, 1e-3) << block;
+        EXPECT_NEAR(half_right.left / centre.left, 0.5, 1e-3) << block;
+    }
 }
 
 }  // namespace

@@ -87,9 +87,11 @@ TEST(VoiceSetParam, EveryValueLandsInItsField) {
 
 TEST(VoiceSetParam, PanMorphAndSwitches) {
     auto v = make_voice(RATE);
+    // A Pan value is the channel's pan; the step's own pan adds to it.
+    v->pan_offset = -0.25f;
     v->set_param(id(LaneParam::Pan), 0.5f);
     EXPECT_EQ(v->params.pan, 0.5f);
-    EXPECT_EQ(v->pan_offset, 0.5f);
+    EXPECT_EQ(v->pan_offset, -0.25f);
     v->set_param(id(LaneParam::Morph), 1.7f);
     EXPECT_EQ(v->morph_base, 1.f);
     EXPECT_EQ(v->morph, 1.f);
@@ -287,6 +289,59 @@ TEST(VoiceApplyParams, PitchEnvelopeAndNoiseFilterSettings) {
     EXPECT_EQ(v->noise_env.shape, EnvelopeShape::Burst);
     EXPECT_EQ(v->mod_env1.shape, EnvelopeShape::Linear);
     EXPECT_EQ(v->mod_env1.attack, 0.001f);
+}
+
+// restore_param puts back what the record (and anything written straight
+// into it, as MIDI learn does) held before the first set_param since
+// apply_params; the next record starts over.
+TEST(VoiceRestoreParam, PutsBackTheRecordsOwnValue) {
+    auto v = make_voice(RATE);
+    VoiceParams record = v->params;
+    record.filter.cutoff = 1234.f;
+    record.level = -6.f;
+    record.noise.filter_model = 3;
+    record.osc.sub_bypass = true;
+    v->apply_params(record);
+    v->params.level = -3.f;  // a learned controller, after the record
+    v->morph = 0.25f;
+    v->morph_base = 0.25f;
+
+    v->restore_param(id(LaneParam::Filter));  // nothing written yet: no change
+    EXPECT_EQ(v->params, [&] {
+        VoiceParams expected = record;
+        expected.level = -3.f;
+        return expected;
+    }());
+
+    v->set_param(id(LaneParam::Filter), 500.f);
+    v->set_param(id(LaneParam::Level), -60.f);
+    v->set_param(id(LaneParam::FilterModel), 7.f);
+    v->set_param(id(LaneParam::SubBypass), 0.f);
+    v->set_param(id(LaneParam::Morph), 1.f);
+    v->set_param(id(LaneParam::Filter), 700.f);  // a second write keeps the first's own value
+    for (LaneParam p : {LaneParam::Filter, LaneParam::Level, LaneParam::FilterModel, LaneParam::SubBypass,
+                        LaneParam::Morph})
+        v->restore_param(id(p));
+    EXPECT_EQ(v->params.filter.cutoff, 1234.f);
+    EXPECT_EQ(v->params.level, -3.f);
+    EXPECT_EQ(v->params.noise.filter_model, 3);
+    EXPECT_TRUE(v->params.osc.sub_bypass);
+    EXPECT_EQ(v->morph, 0.25f);
+    EXPECT_EQ(v->morph_base, 0.25f);
+
+    // Only the restored field goes back.
+    v->set_param(id(LaneParam::Filter), 500.f);
+    v->set_param(id(LaneParam::Distort), 80.f);
+    v->restore_param(id(LaneParam::Filter));
+    EXPECT_EQ(v->params.filter.cutoff, 1234.f);
+    EXPECT_EQ(v->params.fx.distort, 80.f);
+
+    // A new record is the new own value.
+    record.filter.cutoff = 4321.f;
+    v->apply_params(record);
+    v->set_param(id(LaneParam::Filter), 500.f);
+    v->restore_param(id(LaneParam::Filter));
+    EXPECT_EQ(v->params.filter.cutoff, 4321.f);
 }
 
 }  // namespace

@@ -55,10 +55,6 @@ void lock_flags(const LaneCopies& copies, std::size_t steps, std::vector<std::ui
     }
 }
 
-bool is_plock(float value) {
-    return !(std::fabs(value - 0.5f) < PLOCK_NEUTRAL_TOLERANCE);
-}
-
 void apply_cell_edits(ChannelPattern& pattern, std::uint8_t custom_lane, const StepCellEdits& edits) {
     const auto selected = custom_lane == LANE_PARAM_NONE_ID ? std::nullopt : lane_param_from_id(custom_lane);
     if (selected && !edits.custom_values.empty()) {

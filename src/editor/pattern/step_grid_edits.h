@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "models/channel_pattern.h"
+#include "models/plock.h"
 
 namespace varek {
-
-// Values closer than this to 0.5 count as "no lock" in the editor.
-inline constexpr float PLOCK_NEUTRAL_TOLERANCE = 1e-5f;
 
 // The channel's param_lanes and param_lanes_rnd as lists in ascending id
 // order; only the first `values_count` / `flags_count` entries are live.
@@ -71,8 +69,5 @@ struct StepCellEdits {
 //     exactly 0.5; a lane left with no lock is removed (its flags and
 //     auto-randomize settings stay), unless the edit was `held`.
 void apply_cell_edits(ChannelPattern& pattern, std::uint8_t custom_lane, const StepCellEdits& edits);
-
-// Any thread. Whether a lane value is a lock.
-bool is_plock(float value);
 
 }  // namespace varek

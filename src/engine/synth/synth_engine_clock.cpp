@@ -15,6 +15,7 @@
 #include "engine/synth/host_position.h"
 #include "engine/synth/relaxed_order.h"
 #include "engine/synth/synth_engine.h"
+#include "models/plock.h"
 #include "util/bounded.h"
 #include "util/saturating.h"
 
@@ -222,13 +223,21 @@ void SynthEngine::apply_lanes(std::uint64_t channel, const ChannelPattern& patte
     for (const auto& [param, values] : pattern.param_lanes) {
         if (step >= values.size()) continue;
         float v = values[step];
+        bool drawn = false;
         if (draw_random) {
             const auto flags = pattern.param_lanes_rnd.find(param);
-            if (flags != pattern.param_lanes_rnd.end() && step < flags->second.size() && flags->second[step])
-                v = random.unit();
+            drawn =
+                flags != pattern.param_lanes_rnd.end() && step < flags->second.size() && flags->second[step];
+            if (drawn) v = random.unit();
+        }
+        const std::uint8_t id = lane_param_id(param);
+        // A step the lane does not lock plays the channel's own value, also
+        // right after a locked step in the same block.
+        if (!drawn && !is_plock(v)) {
+            voices[channel].restore_param(id);
+            continue;
         }
         v = bounded(v, 0.f, 1.f);  // not-a-number counts as 0
-        const std::uint8_t id = lane_param_id(param);
         voices[channel].set_param(id, lane_param_range(id).value_at(v));
     }
 }

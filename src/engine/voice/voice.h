@@ -131,7 +131,12 @@ public:
     // Audio thread. Changes one value of the current record by LaneParam
     // identifier (step lanes, song automation); lasts until the next
     // apply_params. Identifiers the voice has no field for change nothing.
+    // A Pan value is the channel's pan: a step's own pan still adds to it.
     void set_param(std::uint8_t lane_param, float value);
+    // Audio thread. Puts back the value of one LaneParam that the record
+    // (and MIDI learn) gave, before any set_param since apply_params: a step
+    // whose lane locks nothing plays the channel's own value.
+    void restore_param(std::uint8_t lane_param);
 
     // Audio thread. Renders the next 64 frames into out_l and out_r. The
     // owner calls it when read_index reaches 64 and then sets read_index to 0.
@@ -405,6 +410,15 @@ private:
     // Changes of the record (a count that moves whenever it may have
     // changed), and the tail last worked out with the count it was for.
     std::uint64_t params_writes_ = 0;
+    // The values set_param first changed since apply_params, as they were.
+    struct OwnValues {
+        bool kept = false;
+        VoiceParams params{};
+        float morph_base = 0.f;
+        float morph = 0.f;
+    };
+    OwnValues own_values_{};
+    void keep_own_values();
     std::uint64_t runaways_ = 0;
     mutable std::uint64_t tail_writes_ = std::numeric_limits<std::uint64_t>::max();
     mutable double tail_seconds_ = 0.0;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/voice/filter_follow.h"
+#include "engine/voice/lane_field.h"
 #include "engine/voice/voice.h"
 #include "engine/voice/voice_choices.h"
 #include "models/lane_param.h"
@@ -70,6 +71,7 @@ void Voice::configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right,
 }
 
 void Voice::apply_params(const VoiceParams& record) {
+    own_values_.kept = false;
     // Every setting below is a function of the record alone (and of state
     // only the steps that clear the flag move), so the same record again
     // would set the same values.
@@ -146,274 +148,58 @@ void Voice::apply_params(const VoiceParams& record) {
     settings_current_ = true;
 }
 
+namespace {
+
+// A lane value into its field: as given, held to a range, onto a choice, or
+// a switch that is on above the middle.
+struct LaneWrite {
+    float x;
+    void operator()(float& field) const { field = x; }
+    void operator()(float& field, float lo, float hi) const { field = std::clamp(x, lo, hi); }
+    void operator()(std::uint8_t& field, float last) const { field = lane_choice(x, last); }
+    void operator()(bool& field) const { field = x > 0.5f; }
+};
+
+}  // namespace
+
+void Voice::keep_own_values() {
+    if (own_values_.kept) return;
+    own_values_.kept = true;
+    own_values_.params = params;
+    own_values_.morph_base = morph_base;
+    own_values_.morph = morph;
+}
+
 void Voice::set_param(std::uint8_t lane_param, float x) {
+    keep_own_values();
     settings_current_ = false;
     ++params_writes_;
-    VoiceParams& p = params;
-    switch (static_cast<LaneParam>(lane_param)) {
-        case LaneParam::Level:
-            p.level = x;
-            break;
-        case LaneParam::Pan:
-            p.pan = x;
-            pan_offset = x;
-            break;
-        case LaneParam::Mix:
-            p.mix = x;
-            break;
-        case LaneParam::Pitch:
-            p.osc.freq = x;
-            break;
-        case LaneParam::OscPwm:
-            p.osc.pwm = x;
-            break;
-        case LaneParam::OscSync:
-            p.osc.sync = x;
-            break;
-        case LaneParam::FmAmount:
-            p.osc.fm_amount = x;
-            break;
-        case LaneParam::FmRatio:
-            p.osc.fm_ratio = x;
-            break;
-        case LaneParam::OscAttack:
-            p.osc.attack = x;
-            break;
-        case LaneParam::OscDecay:
-        case LaneParam::Decay:
-            p.osc.decay = x;
-            break;
-        case LaneParam::NoiseFilter:
-            p.noise.filter_freq = x;
-            break;
-        case LaneParam::NoiseFilterQ:
-            p.noise.filter_q = x;
-            break;
-        case LaneParam::NoiseAttack:
-            p.noise.attack = x;
-            break;
-        case LaneParam::NoiseDecay:
-            p.noise.decay = x;
-            break;
-        case LaneParam::SamplePitch:
-            p.noise.sample_pitch = x;
-            break;
-        case LaneParam::SampleStart:
-            p.noise.sample_start = x;
-            break;
-        case LaneParam::SampleLength:
-            p.noise.sample_length = x;
-            break;
-        case LaneParam::Filter:
-            p.filter.cutoff = x;
-            break;
-        case LaneParam::FilterRes:
-            p.filter.res = x;
-            break;
-        case LaneParam::FilterDrive:
-            p.filter.drive = x;
-            break;
-        // Stored in noise layer 1's filter model, which only apply_params
-        // reads (and replaces first), so the sound does not change.
-        case LaneParam::FilterModel:
-            p.noise.filter_model = lane_choice(x, 11.f);
-            break;
-        case LaneParam::Distort:
-            p.fx.distort = x;
-            break;
-        case LaneParam::BitCrush:
-            p.fx.bit_crush = x;
-            break;
-        case LaneParam::FreqShift:
-            p.fx.freq_shift = x;
-            break;
-        case LaneParam::FreqShiftMix:
-            p.fx.freq_shift_mix = x;
-            break;
-        case LaneParam::DelayTime:
-            p.fx.delay_time = x;
-            break;
-        case LaneParam::DelayFeedback:
-            p.fx.delay_feedback = x;
-            break;
-        case LaneParam::DelaySend:
-            p.fx.delay_send = x;
-            break;
-        case LaneParam::ReverbSize:
-            p.fx.reverb_size = x;
-            break;
-        case LaneParam::ReverbDecay:
-            p.fx.reverb_decay = x;
-            break;
-        case LaneParam::ReverbDamp:
-            p.fx.reverb_damp = x;
-            break;
-        case LaneParam::ReverbSend:
-            p.fx.reverb_send = x;
-            break;
-        case LaneParam::PhaserRate:
-            p.fx.phaser_rate = x;
-            break;
-        case LaneParam::PhaserDepth:
-            p.fx.phaser_depth = x;
-            break;
-        case LaneParam::PhaserFeedback:
-            p.fx.phaser_feedback = x;
-            break;
-        case LaneParam::PhaserMix:
-            p.fx.phaser_mix = x;
-            break;
-        case LaneParam::ChorusRate:
-            p.fx.chorus_rate = x;
-            break;
-        case LaneParam::ChorusDepth:
-            p.fx.chorus_depth = x;
-            break;
-        case LaneParam::ChorusMix:
-            p.fx.chorus_mix = x;
-            break;
-        case LaneParam::ClickLevel:
-            p.click_level = x;
-            break;
-        case LaneParam::ClickTune:
-            p.click_tune = x;
-            break;
-        case LaneParam::ClickDuration:
-            p.click_duration = x;
-            break;
-        case LaneParam::ClusterSpread:
-            p.osc.cluster_spread = x;
-            break;
-        case LaneParam::Osc2ClusterSpread:
-            p.osc2.cluster_spread = x;
-            break;
-        case LaneParam::WireMix:
-            p.noise.wire_mix = x;
-            break;
-        case LaneParam::WireTune:
-            p.noise.wire_tune = x;
-            break;
-        case LaneParam::WireTension:
-            p.noise.wire_tension = x;
-            break;
-        case LaneParam::WireDamping:
-            p.noise.wire_damping = x;
-            break;
-        case LaneParam::Noise2WireMix:
-            p.noise2.wire_mix = x;
-            break;
-        case LaneParam::Noise2WireTune:
-            p.noise2.wire_tune = x;
-            break;
-        case LaneParam::Noise2WireTension:
-            p.noise2.wire_tension = x;
-            break;
-        case LaneParam::Noise2WireDamping:
-            p.noise2.wire_damping = x;
-            break;
-        case LaneParam::PitchCurve:
-            p.osc.pitch_curve = std::clamp(x, 0.f, 1.f);
-            break;
-        case LaneParam::Osc2PitchCurve:
-            p.osc2.pitch_curve = std::clamp(x, 0.f, 1.f);
-            break;
-        case LaneParam::PitchHold:
-            p.osc.pitch_hold = std::clamp(x, 0.f, 50.f);
-            break;
-        case LaneParam::Osc2PitchHold:
-            p.osc2.pitch_hold = std::clamp(x, 0.f, 50.f);
-            break;
-        case LaneParam::FmDecay:
-            p.osc.fm_decay = std::clamp(x, 1.f, 500.f);
-            break;
-        case LaneParam::Osc2FmDecay:
-            p.osc2.fm_decay = std::clamp(x, 1.f, 500.f);
-            break;
-        case LaneParam::NoiseColor:
-            p.noise.noise_color = std::clamp(x, 0.f, 100.f);
-            break;
-        case LaneParam::Noise2Color:
-            p.noise2.noise_color = std::clamp(x, 0.f, 100.f);
-            break;
-        case LaneParam::FeedbackAmt:
-            p.feedback_amount = std::clamp(x, 0.f, 1.f);
-            break;
-        case LaneParam::SubBypass:
-            p.osc.sub_bypass = x > 0.5f;
-            break;
-        case LaneParam::BraidsTimbre:
-            p.osc.timbre = std::clamp(x, 0.f, 1.f);
-            break;
-        case LaneParam::BraidsColor:
-            p.osc.color = std::clamp(x, 0.f, 1.f);
-            break;
-        case LaneParam::Osc2BraidsTimbre:
-            p.osc2.timbre = std::clamp(x, 0.f, 1.f);
-            break;
-        case LaneParam::Osc2BraidsColor:
-            p.osc2.color = std::clamp(x, 0.f, 1.f);
-            break;
-        case LaneParam::Osc2Pitch:
-            p.osc2.freq = x;
-            break;
-        case LaneParam::Osc2Pwm:
-            p.osc2.pwm = x;
-            break;
-        case LaneParam::Osc2Sync:
-            p.osc2.sync = x;
-            break;
-        case LaneParam::Osc2FmAmount:
-            p.osc2.fm_amount = x;
-            break;
-        case LaneParam::Osc2FmRatio:
-            p.osc2.fm_ratio = x;
-            break;
-        case LaneParam::Osc2Attack:
-            p.osc2.attack = x;
-            break;
-        case LaneParam::Osc2Decay:
-            p.osc2.decay = x;
-            break;
-        case LaneParam::Noise2Filter:
-            p.noise2.filter_freq = x;
-            break;
-        case LaneParam::Noise2FilterQ:
-            p.noise2.filter_q = x;
-            break;
-        case LaneParam::Noise2Attack:
-            p.noise2.attack = x;
-            break;
-        case LaneParam::Noise2Decay:
-            p.noise2.decay = x;
-            break;
-        case LaneParam::Noise2MetalTune:
-            p.noise2.metal_tune = x;
-            break;
-        case LaneParam::Noise2MetalFeedback:
-            p.noise2.metal_feedback = x;
-            break;
-        case LaneParam::Noise2MetalDamp:
-            p.noise2.metal_damp = x;
-            break;
-        case LaneParam::Noise2SamplePitch:
-            p.noise2.sample_pitch = x;
-            break;
-        case LaneParam::Noise2SampleStart:
-            p.noise2.sample_start = x;
-            break;
-        case LaneParam::Noise2SampleLength:
-            p.noise2.sample_length = x;
-            break;
-        case LaneParam::BraidsWave:
-            p.osc.braids_wave = lane_choice(x, 24.f);
-            break;
-        case LaneParam::Morph:
-            morph_base = std::clamp(x, 0.f, 1.f);
-            morph = morph_base;
-            break;
-        default:
-            break;  // targets the voice keeps no field for
+    const auto id = static_cast<LaneParam>(lane_param);
+    if (id == LaneParam::Morph) {
+        morph_base = std::clamp(x, 0.f, 1.f);
+        morph = morph_base;
+        return;
     }
+    visit_lane_field(params, id, LaneWrite{x});
+}
+
+void Voice::restore_param(std::uint8_t lane_param) {
+    // Nothing written since the record: every field holds its own value.
+    if (!own_values_.kept) return;
+    settings_current_ = false;
+    ++params_writes_;
+    const auto id = static_cast<LaneParam>(lane_param);
+    if (id == LaneParam::Morph) {
+        morph_base = own_values_.morph_base;
+        morph = own_values_.morph;
+        return;
+    }
+    const auto* own = reinterpret_cast<const unsigned char*>(&own_values_.params);
+    const auto* here = reinterpret_cast<const unsigned char*>(&params);
+    visit_lane_field(params, id, [&](auto& field, auto...) {
+        const auto offset = reinterpret_cast<const unsigned char*>(&field) - here;
+        std::memcpy(&field, own + offset, sizeof field);
+    });
 }
 
 }  // namespace varek

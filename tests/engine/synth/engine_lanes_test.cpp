@@ -52,5 +52,49 @@ TEST(EngineLanes, EachTickSetsTheVoiceToWhatTheKnobSetsAtTheLanesTravel) {
     }
 }
 
+// A p-lock on one step: the steps the lane does not lock (0.5) play the
+// channel's own value, also when a locked step came just before them in the
+// same host block, so the sound is the same at every block size.
+TEST(EngineLanes, StepsALaneDoesNotLockPlayTheChannelsOwnValueAtEveryBlockSize) {
+    constexpr float TEMPO = 300.f;
+    constexpr std::size_t STEP = 2400;  // samples of a 16th at 300 BPM and 48 kHz
+    constexpr std::size_t STEPS = 8;
+    auto render = [&](bool lane, std::size_t block) {
+        EngineHarness h;
+        PatternSet set = every_sixteenth(0, 0);
+        if (lane) {
+            std::vector<float> levels(16, 0.5f);
+            levels[1] = 0.f;  // -60 dB on the second hit only
+            set.patterns[0].channels[0].param_lanes[LaneParam::Level] = levels;
+        }
+        h.publish(set);
+        return h.play(STEP * STEPS, true, TEMPO, block).channel_l[0];
+    };
+    auto energy = [](const std::vector<float>& out, std::size_t step) {
+        double sum = 0.0;
+        for (std::size_t i = step * STEP; i < (step + 1) * STEP; ++i) sum += double(out[i]) * out[i];
+        return sum;
+    };
+
+    const std::vector<float> plain = render(false, 256);
+    const std::vector<float> locked = render(true, 256);
+    ASSERT_EQ(plain.size(), locked.size());
+    // Find the step whose hit the lock quietens (the first tick lands a
+    // little after the start).
+    std::size_t quiet = STEPS;
+    for (std::size_t s = 0; s < STEPS; ++s) {
+        ASSERT_GT(energy(plain, s), 0.0) << s;
+        if (energy(locked, s) < 1e-5 * energy(plain, s)) {
+            quiet = s;
+            break;
+        }
+    }
+    ASSERT_LT(quiet, STEPS - 2);
+    // Every later hit sounds as with no lane at all, bit for bit.
+    for (std::size_t i = (quiet + 1) * STEP; i < plain.size(); ++i) ASSERT_EQ(locked[i], plain[i]) << i;
+    for (std::size_t block : {std::size_t(1), std::size_t(64), std::size_t(7000), std::size_t(8192)})
+        EXPECT_EQ(render(true, block), locked) << block;
+}
+
 }  // namespace
 }  // namespace varek::test::engine_lanes_test

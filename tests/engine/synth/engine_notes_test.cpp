@@ -68,7 +68,7 @@ TEST(EngineNotes, AStepLendsItsSoundButNotItsRules) {
     step.pan = -0.5f;
     step.reverse = true;
     step.gate = 40.f;
-    set.patterns[0].channels[1].param_lanes[LaneParam::Filter] = std::vector<float>(16, 0.5f);
+    set.patterns[0].channels[1].param_lanes[LaneParam::Filter] = std::vector<float>(16, 0.25f);
     h.publish(set);
     h.play(64, false);
     h.record_switch->store(true);
@@ -82,7 +82,7 @@ TEST(EngineNotes, AStepLendsItsSoundButNotItsRules) {
     EXPECT_EQ(voice.gate_factor, 0.4f);
     // The lane sounds with the hit.
     const LaneParamRange range = lane_param_range(lane_param_id(LaneParam::Filter));
-    EXPECT_EQ(voice.params.filter.cutoff, range.min + 0.5f * (range.max - range.min));
+    EXPECT_EQ(voice.params.filter.cutoff, range.value_at(0.25f));
     // Recording sets only the trigger.
     Step expected = step;
     expected.trigger = true;
