@@ -7,9 +7,35 @@
 #include <cstdio>
 
 #include "framework/gui/glyph_labels.h"
+#include "widgets/typed_number.h"
 #include "widgets/widget_registry.h"
 
 namespace varek::widget {
+namespace {
+
+// After an ImGui number field drew over `shown`, a copy of `value`: a drag
+// applies at once, a typed number when it is committed.
+template <class T>
+bool take_typed(bool edited, T shown, T& value) {
+    const TypedEntry typed = typed_entry(ImGui::GetItemID(), edited, double(shown));
+    if (typed.involved) {
+        if (!typed.committed) return false;
+        shown = T(*typed.committed);
+    } else if (!edited) {
+        return false;
+    }
+    const bool changed = !(shown == value);
+    value = shown;
+    return changed || !typed.involved;
+}
+
+void record_number(std::string_view kind, const char* label, const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    record_last_item(kind, label, text);
+}
+
+}  // namespace
 
 bool button(const char* label, ImVec2 size) {
     // Wide characters are drawn from the atlas's private-use glyphs; the id
@@ -50,10 +76,30 @@ bool combo(const char* label, int& index, std::span<const std::string_view> item
 }
 
 bool slider_float(const char* label, float& value, float min, float max, const char* format) {
-    const bool changed = ImGui::SliderFloat(label, &value, min, max, format);
+    float shown = value;
+    const bool edited = ImGui::SliderFloat(label, &shown, min, max, format);
+    const bool changed = take_typed(edited, shown, value);
+    record_number("slider", label, format, double(value));
+    return changed;
+}
+
+bool drag_float(const char* label, float& value, float speed, float min, float max, const char* format,
+                ImGuiSliderFlags flags) {
+    float shown = value;
+    const bool edited = ImGui::DragFloat(label, &shown, speed, min, max, format, flags);
+    const bool changed = take_typed(edited, shown, value);
+    record_number("drag", label, format, double(value));
+    return changed;
+}
+
+bool drag_u32(const char* label, std::uint32_t& value, float speed, std::uint32_t min, std::uint32_t max,
+              const char* format, ImGuiSliderFlags flags) {
+    std::uint32_t shown = value;
+    const bool edited = ImGui::DragScalar(label, ImGuiDataType_U32, &shown, speed, &min, &max, format, flags);
+    const bool changed = take_typed(edited, shown, value);
     char text[64];
-    std::snprintf(text, sizeof(text), format, double(value));
-    record_last_item("slider", label, text);
+    std::snprintf(text, sizeof(text), format, value);
+    record_last_item("drag", label, text);
     return changed;
 }
 
@@ -71,8 +117,13 @@ float combo_width_for(std::span<const std::string_view> texts, float min_width) 
 }
 
 bool text_field_has_keyboard() {
+    return text_field_with_keyboard() != 0;
+}
+
+ImGuiID text_field_with_keyboard() {
     const ImGuiContext* g = ImGui::GetCurrentContext();
-    return g != nullptr && g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID;
+    if (g == nullptr || g->ActiveId == 0 || g->ActiveId != g->InputTextState.ID) return 0;
+    return g->ActiveId;
 }
 
 }  // namespace varek::widget

@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,8 +32,19 @@ bool checkbox(const char* label, bool& value);
 // item records itself as a "combo_item" with its own text as label.
 bool combo(const char* label, int& index, std::span<const std::string_view> items);
 
-// A horizontal slider; true while a drag changed `value`.
+// A horizontal slider; true while a drag changed `value`, or when a number
+// typed into it (after a double-click or Ctrl+click) was committed
+// (widgets/typed_number.h).
 bool slider_float(const char* label, float& value, float min, float max, const char* format = "%.3f");
+
+// A drag field (ImGui's DragFloat) that records itself as a "drag" showing
+// `format` of the value; true while a drag changed `value`, or when a typed
+// number was committed, as for slider_float.
+bool drag_float(const char* label, float& value, float speed, float min, float max, const char* format,
+                ImGuiSliderFlags flags = 0);
+// The same over a whole number from 0 up.
+bool drag_u32(const char* label, std::uint32_t& value, float speed, std::uint32_t min, std::uint32_t max,
+              const char* format, ImGuiSliderFlags flags = 0);
 
 // A one-line text field; true when the text changed this frame.
 bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags = 0);
@@ -44,5 +56,7 @@ float combo_width_for(std::span<const std::string_view> texts, float min_width =
 // Whether a text field being edited (also a slider typed into) has the
 // keyboard: keys that type text then belong to it, not to shortcuts.
 bool text_field_has_keyboard();
+// The ImGui id of that field, 0 when none has the keyboard.
+ImGuiID text_field_with_keyboard();
 
 }  // namespace varek::widget

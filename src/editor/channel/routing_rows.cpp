@@ -51,12 +51,7 @@ std::string id_of(std::string_view stem, std::size_t index, std::string_view sho
 // A drag field over floats with a fixed text before the value.
 bool drag_value(const std::string& id, float& value, float speed, float min, float max, const char* format) {
     ImGui::SetNextItemWidth(DRAG_WIDTH);
-    const bool moved =
-        ImGui::DragFloat(id.c_str(), &value, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
-    char text[32];
-    std::snprintf(text, sizeof(text), format, double(value));
-    record_last_item("drag", id, text);
-    return moved;
+    return widget::drag_float(id.c_str(), value, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
 }
 
 void brush_combo(std::size_t index, ChannelDrawConfig& channel, bool& changed) {
@@ -216,11 +211,9 @@ void routing_affects_row(std::size_t index, ChannelDrawConfig& channel, bool& ch
     const std::uint32_t min = 1;
     const std::uint32_t max = 999;
     ImGui::SetNextItemWidth(LIMIT_WIDTH);
-    if (ImGui::DragScalar(limit_id.c_str(), ImGuiDataType_U32, &channel.limit_max, 0.15f, &min, &max, "%u",
-                          ImGuiSliderFlags_AlwaysClamp)) {
+    if (widget::drag_u32(limit_id.c_str(), channel.limit_max, 0.15f, min, max, "%u",
+                         ImGuiSliderFlags_AlwaysClamp))
         changed = true;
-    }
-    record_last_item("drag", limit_id, std::to_string(channel.limit_max));
     hover("Max shapes on canvas for this channel (used when Limit affect is active)");
 }
 

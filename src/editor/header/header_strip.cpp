@@ -150,9 +150,8 @@ void groove_controls(PluginParams& params, ParamSetter& setter) {
     float amount = params.groove_amount.value();
     ImGui::SetNextItemWidth(48.f);
     // A double-click or Ctrl+click types the amount.
-    const bool changed = ImGui::DragFloat("##groove_amount", &amount, 0.5f, 0.f, 100.f, "%.0f%%",
-                                          ImGuiSliderFlags_AlwaysClamp);
-    record_last_item("drag", "##groove_amount", percent_text(amount));
+    const bool changed = widget::drag_float("##groove_amount", amount, 0.5f, 0.f, 100.f, "%.0f%%",
+                                            ImGuiSliderFlags_AlwaysClamp);
     hover_text("Groove amount");
     if (changed) set_plain(setter, params.groove_amount, groove_amount_in_range(amount));
 }

@@ -10,6 +10,7 @@
 
 #include "framework/gui/editor_fonts.h"
 #include "framework/gui/glyph_labels.h"
+#include "widgets/typed_number.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"
 
@@ -108,16 +109,22 @@ bool drag_count(const char* label, int& value, int min, int max, float speed, co
     int shown = value;
     const bool edited = ImGui::DragInt(label, &shown, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp);
     const ImGuiID id = ImGui::GetItemID();
-    // A double-click or Ctrl+click makes the field a text field: the number
-    // typed there takes (ImGui clamps it), and the keys are the field's.
-    const bool typing = ImGui::TempInputIsActive(id);
+    // A double-click or Ctrl+click makes the field a text field: the keys
+    // are the field's, and the number typed there takes when committed
+    // (ImGui clamps it).
+    const widget::TypedEntry typed = widget::typed_entry(id, edited, double(shown));
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    if (ImGui::IsItemActivated() && !typing) storage->SetInt(id, value);
+    if (ImGui::IsItemActivated() && !typed.involved) storage->SetInt(id, value);
     bool changed = false;
-    if (typing || (edited && !ImGui::IsMouseDown(ImGuiMouseButton_Left))) {
-        const int typed = std::clamp(shown, min, max);
-        changed = typed != value;
-        value = typed;
+    if (typed.committed) {
+        const int entered = std::clamp(int(std::lround(*typed.committed)), min, max);
+        changed = entered != value;
+        value = entered;
+    } else if (typed.involved) {
+        // Typed into, not committed yet.
+    } else if (edited && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        changed = shown != value;
+        value = std::clamp(shown, min, max);
     } else if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
         const ImGuiIO& io = ImGui::GetIO();
         const int next = drag_count_value(storage->GetInt(id, value), io.MousePos.x - io.MouseClickedPos[0].x,

@@ -52,7 +52,8 @@ void row_separator(float spacing = 6.f);
 
 // A drag field over whole numbers `min`..`max` at `speed` per point (a
 // 10-point drag moves 0.1 x 10 = 1 at speed 0.1), or a number typed after a
-// double-click or Ctrl+click; true when it changed `value`. `format` is
+// double-click or Ctrl+click, once committed (Enter or leaving the field;
+// Escape keeps the value); true when it changed `value`. `format` is
 // printf-style, e.g. "From: %d".
 // Any thread. The drag's value after the pointer moved `dx` points since
 // the press that started at `start`: whole steps of `speed` per point.

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "editor/look/pattern_style.h"
 #include "editor/pattern/lane_param_names.h"
-#include "widgets/widget_registry.h"
+#include "widgets/widgets.h"
 
 namespace varek {
 namespace {
@@ -94,10 +93,9 @@ bool settings_row(AutoRandLaneConfig& config, const RowTexts& texts, RangeFields
 bool percent_field(const char* id, float& fraction, const char* hover_text_or_null) {
     float percent = fraction * 100.f;
     ImGui::SetNextItemWidth(56.f);
-    const bool changed = ImGui::DragFloat(id, &percent, 0.5f, 0.f, 100.f, "%.0f %%");
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.0f %%", double(percent));
-    record_last_item("drag", id, text);
+    // A typed percent takes when committed: the range's order is kept only
+    // between whole numbers.
+    const bool changed = widget::drag_float(id, percent, 0.5f, 0.f, 100.f, "%.0f %%");
     if (changed) fraction = fraction_from_percent(percent);
     rand_hover(hover_text_or_null);
     return changed;

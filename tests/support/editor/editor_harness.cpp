@@ -1,5 +1,6 @@
 #include "support/editor/editor_harness.h"
 
+#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -112,6 +113,22 @@ void EditorHarness::frame(int count) {
 
 void EditorHarness::click(std::string_view label) {
     gui_->click(label, editor_body());
+}
+
+void EditorHarness::ctrl_click(std::string_view label) {
+    gui_->set_modifiers(true, false, false);
+    click(label);
+    gui_->set_modifiers(false, false, false);
+    frame();
+}
+
+std::vector<bool> EditorHarness::type_keys(std::string_view text) {
+    std::vector<bool> kept;
+    for (const char c : text) {
+        kept.push_back(key_press(std::toupper(static_cast<unsigned char>(c)), {}, std::string(1, c)));
+        frame();
+    }
+    return kept;
 }
 
 void EditorHarness::click_at(ImVec2 position) {

@@ -85,11 +85,17 @@ public:
     // kept the key.
     bool key_press(int key, KeyMods mods = {}, std::string_view text = {});
 
+    // Each character of `text` as the key that types it (its upper-case
+    // code) with the text, a frame after each; the results of key_press.
+    std::vector<bool> type_keys(std::string_view text);
+
     // `count` frames of the whole editor at the shell's current size and zoom.
     void frame(int count = 1);
     // Clicks the widget labelled `label` in the last editor frame (3 frames).
     void click(std::string_view label);
     void click_at(ImVec2 position);
+    // A click with Ctrl held (it makes a number field a text field), then a frame.
+    void ctrl_click(std::string_view label);
     const WidgetRecord& widget(std::string_view label) const { return gui_->widget(label); }
 
     // One frame that runs only `body`, inside a window covering the display
