@@ -19,6 +19,14 @@ std::vector<ProjectSnapshot>& to_list(UndoHistory& history, HistoryDirection dir
     return direction == HistoryDirection::Undo ? history.redo : history.undo;
 }
 
+// The project text when a field took the keyboard, and the field.
+struct TypingStep {
+    GuiId field = 0;
+    ProjectSnapshot before;
+};
+
+const GuiId TYPING_STEP_ID = gui_id("undo_typing_step");
+
 }  // namespace
 
 bool record_edit(UndoHistory& history, ProjectSnapshot before, const ProjectSnapshot& after) {
@@ -85,6 +93,38 @@ void end_gesture(EditorState& state) {
     auto history = state.undo_history.lock();
     if (history.abandoned()) return;
     record_edit(*history, std::move(*before), *after);
+}
+
+void begin_typing_step(GuiMemory& memory, EditorState& state, GuiId field) {
+    std::optional<ProjectSnapshot> before = live_project_snapshot(state);
+    if (!before) return;
+    memory.set(TYPING_STEP_ID, TypingStep{field, std::move(*before)});
+}
+
+void end_typing_step(GuiMemory& memory, EditorState& state) {
+    TypingStep* step = memory.find<TypingStep>(TYPING_STEP_ID);
+    if (step == nullptr) return;
+    ProjectSnapshot before = std::move(step->before);
+    memory.remove(TYPING_STEP_ID);
+    std::optional<ProjectSnapshot> after = live_project_snapshot(state);
+    if (!after) return;
+    {
+        auto history = state.undo_history.lock();
+        if (history.abandoned() || !record_edit(*history, std::move(before), *after)) return;
+    }
+    // The press that left the field was taken before the commit.
+    auto pending = state.pending_snapshot.lock();
+    if (!pending.abandoned() && pending->has_value()) *pending = std::move(after);
+}
+
+void restart_typing_step(GuiMemory& memory, EditorState& state) {
+    if (const TypingStep* step = memory.find<TypingStep>(TYPING_STEP_ID))
+        begin_typing_step(memory, state, step->field);
+}
+
+GuiId typing_step_field(const GuiMemory& memory) {
+    const TypingStep* step = memory.find<TypingStep>(TYPING_STEP_ID);
+    return step == nullptr ? 0 : step->field;
 }
 
 ActionStep begin_action_step(EditorState& state) {

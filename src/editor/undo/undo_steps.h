@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "editor/editor_state.h"
+#include "editor/gui_memory.h"
 #include "editor/undo_history.h"
 #include "framework/params/param_setter.h"
 
@@ -48,6 +49,18 @@ bool step_history(EditorState& state, ParamSetter& setter, HistoryDirection dire
 // the project changed. A project that cannot be written records nothing.
 void begin_gesture(EditorState& state);
 void end_gesture(EditorState& state);
+
+// A text or number field typed into: the text when it took the keyboard,
+// and when it lets go (Enter, Escape, leaving it) the step, if what was
+// committed changed the project. A gesture that is still open then goes on
+// from the committed project, so its release records only what it changes.
+// The GUI memory keeps the text in between (what only the open window
+// remembers); an undo or redo while typing moves it to the restored project.
+void begin_typing_step(GuiMemory& memory, EditorState& state, GuiId field);
+void end_typing_step(GuiMemory& memory, EditorState& state);
+void restart_typing_step(GuiMemory& memory, EditorState& state);
+// The field whose typing step is open, 0 when none.
+GuiId typing_step_field(const GuiMemory& memory);
 
 // An action that replaces much of the project at once and may come in any
 // frame, with or without a gesture (Open Song, New Song, a preset import):

@@ -1,5 +1,6 @@
 // Numbers typed into the auto-randomize range of the whole editor: a typed
-// bound takes when committed, never digit by digit.
+// bound takes when committed, never digit by digit, and each commit is an
+// undo step of its own.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "editor/pattern/pattern_memory.h"
+#include "editor/undo/undo_steps.h"
 #include "support/editor/editor_harness.h"
 #include "widgets/widgets.h"
 
@@ -75,6 +77,45 @@ TEST(TypedRange, ABoundTakesOnEnterNeverDigitByDigitAndEscapeKeepsIt) {
     v.h.click("every");
     EXPECT_FLOAT_EQ(v.config().range_lo, 0.9f);
     EXPECT_FLOAT_EQ(v.config().range_hi, 0.95f);
+}
+
+TEST(TypedRange, TurningAutoRandomizeOnAndTypingThreeValuesUndoAsFourSteps) {
+    VolumeRange v;
+    v.h.click("\xF0\x9F\x94\x81 VOL##auto_rand");
+    ASSERT_TRUE(v.config().enabled);
+    v.start_typing("##range_lo");
+    v.type("20");
+    v.press(ImGuiKey_Enter);
+    v.start_typing("##range_hi");
+    v.type("70");
+    v.press(ImGuiKey_Enter);
+    v.start_typing("##stride");
+    v.type("3");
+    v.press(ImGuiKey_Enter);
+    ASSERT_FLOAT_EQ(v.config().range_lo, 0.2f);
+    ASSERT_FLOAT_EQ(v.config().range_hi, 0.7f);
+    ASSERT_EQ(v.config().step_stride, 3u);
+
+    struct Expected {
+        float lo, hi;
+        std::uint32_t stride;
+        bool enabled;
+    };
+    const Expected after_each_undo[] = {
+        {0.2f, 0.7f, 1, true},
+        {0.2f, 1.f, 1, true},
+        {0.f, 1.f, 1, true},
+        {0.f, 1.f, 1, false},
+    };
+    for (const Expected& e : after_each_undo) {
+        v.h.key_press('Z', {.ctrl = true});
+        v.h.frame();
+        const AutoRandLaneConfig c = v.config();
+        EXPECT_FLOAT_EQ(c.range_lo, e.lo);
+        EXPECT_FLOAT_EQ(c.range_hi, e.hi);
+        EXPECT_EQ(c.step_stride, e.stride);
+        EXPECT_EQ(c.enabled, e.enabled);
+    }
 }
 
 }  // namespace
