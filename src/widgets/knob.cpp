@@ -7,6 +7,7 @@
 #include "widgets/embedded_art.h"
 #include "widgets/knob_gestures.h"
 #include "widgets/widget_registry.h"
+#include "widgets/widgets.h"
 
 namespace varek {
 namespace {
@@ -92,11 +93,17 @@ KnobResponse knob_widget(EditorFrameContext& frame, const KnobConfig& config) {
     bool open = gestures.is_open(id);
     const bool releasing = open && !active;
     const ImGuiIO& io = ImGui::GetIO();
+    // A knob takes no typing; the digits typed after the click that types
+    // into a number field are still no channel keys.
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left) &&
+        (io.KeyCtrl || ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)))
+        widget::refuse_typing();
     float movement = 0.f;
     bool moving = false;
     if (active && !open && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
         // The drag starts once the pointer has left the press point; its
         // first frame counts the whole travel since the press.
+        widget::end_refused_typing();
         gestures.set_value(id, param.normalized_value());
         gestures.begin(id, param, config.setter);
         open = true;

@@ -10,7 +10,9 @@
 //                            .diameter = 36, .ring = compute_mod_ring(...)});
 //
 // A bare click changes nothing (no double-click reset, no wheel, no keys);
-// the drag starts once the pointer moved. The only state between frames is
+// the drag starts once the pointer moved. A double-click or Ctrl+click,
+// which types into a number field, refuses typing (widget::refuse_typing):
+// the digits typed after it select no channel. The only state between frames is
 // the knob's value since its last drag started and the open gesture
 // (knob_gestures.h), both inside the ImGui context.
 //

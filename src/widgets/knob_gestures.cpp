@@ -7,8 +7,17 @@
 namespace varek {
 namespace {
 
+bool any_pointer_press(const ImGuiContext& context) {
+    for (const bool clicked : context.IO.MouseClicked) {
+        if (clicked) return true;
+    }
+    return false;
+}
+
 void end_frame_hook(ImGuiContext* context, ImGuiContextHook* hook) {
-    static_cast<KnobGestures*>(hook->UserData)->end_untouched(context->FrameCount);
+    auto* gestures = static_cast<KnobGestures*>(hook->UserData);
+    gestures->end_untouched(context->FrameCount);
+    gestures->end_frame_of_refusal(context->FrameCount, any_pointer_press(*context));
 }
 
 void shutdown_hook(ImGuiContext*, ImGuiContextHook* hook) {
@@ -78,6 +87,10 @@ void KnobGestures::end_untouched(int frame) {
     for (int i = open_.Size - 1; i >= 0; --i) {
         if (open_[i].frame != frame) end_at(i);
     }
+}
+
+void KnobGestures::end_frame_of_refusal(int frame, bool pointer_pressed) {
+    if (pointer_pressed && refused_frame_ != frame) refused_frame_ = -1;
 }
 
 void KnobGestures::end_all() {

@@ -1,7 +1,8 @@
 #pragma once
 // What the knobs of one ImGui context remember between frames: the value of
-// each knob since its last drag started, and the host gestures now open.
-// It lives inside the context (a context hook owns it) and goes with it.
+// each knob since its last drag started, the host gestures now open, and
+// whether a knob refused typing (widget::refuse_typing in widgets.h). It
+// lives inside the context (a context hook owns it) and goes with it.
 //
 // A gesture whose knob is not drawn in a frame (its panel closed, its tab
 // switched, its window hidden mid-drag) is ended at the end of that frame,
@@ -41,6 +42,14 @@ public:
     void end_all();
     int open_count() const { return open_.Size; }
 
+    // A knob got the click that types into a number field in frame `frame`.
+    void refuse_typing(int frame) { refused_frame_ = frame; }
+    bool typing_refused() const { return refused_frame_ >= 0; }
+    void end_refused_typing() { refused_frame_ = -1; }
+    // The end of frame `frame`: a press of the pointer after the refused
+    // click ends the refusal.
+    void end_frame_of_refusal(int frame, bool pointer_pressed);
+
 private:
     struct Open {
         ImGuiID id = 0;
@@ -52,6 +61,7 @@ private:
 
     ImGuiStorage values_;
     ImVector<Open> open_;
+    int refused_frame_ = -1;
 };
 
 }  // namespace varek

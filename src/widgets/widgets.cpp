@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "framework/gui/glyph_labels.h"
+#include "widgets/knob_gestures.h"
 #include "widgets/typed_number.h"
 #include "widgets/widget_registry.h"
 
@@ -124,6 +125,18 @@ ImGuiID text_field_with_keyboard() {
     const ImGuiContext* g = ImGui::GetCurrentContext();
     if (g == nullptr || g->ActiveId == 0 || g->ActiveId != g->InputTextState.ID) return 0;
     return g->ActiveId;
+}
+
+void refuse_typing() {
+    KnobGestures::current().refuse_typing(ImGui::GetFrameCount());
+}
+
+bool typing_refused() {
+    return ImGui::GetCurrentContext() != nullptr && KnobGestures::current().typing_refused();
+}
+
+void end_refused_typing() {
+    if (ImGui::GetCurrentContext() != nullptr) KnobGestures::current().end_refused_typing();
 }
 
 }  // namespace varek::widget

@@ -59,4 +59,14 @@ bool text_field_has_keyboard();
 // The ImGui id of that field, 0 when none has the keyboard.
 ImGuiID text_field_with_keyboard();
 
+// A double-click or Ctrl+click is how a number field is typed into. A
+// control that takes no typing (a knob) calls refuse_typing() when it gets
+// such a click: the digits typed after it were meant for the control and
+// belong to no shortcut either, until typing_refused() turns false at the
+// next press of the pointer or at end_refused_typing() (the keyboard
+// shortcuts call it at a key that types no number).
+void refuse_typing();
+bool typing_refused();
+void end_refused_typing();
+
 }  // namespace varek::widget

@@ -10,6 +10,7 @@
 #include "editor/shortcuts/keyboard_shortcuts.h"
 #include "editor/shortcuts/shortcut_keys.h"
 #include "editor/undo/undo_steps.h"
+#include "framework/gui/editor_keys.h"
 #include "support/editor/editor_harness.h"
 #include "widgets/widgets.h"
 
@@ -272,6 +273,59 @@ TEST(KeyboardShortcuts, DigitsTypedIntoANumberFieldTakeThereAndSelectNoChannel) 
     h.key_press(test::key_code(ImGuiKey_Enter));
     h.frame(2);
     EXPECT_EQ(h.state().patterns->lock()->patterns[0].channels[1].length, 64u);
+}
+
+// A knob takes no typing. The digits typed after the double-click or
+// Ctrl+click that types into a number field were meant for it, so they
+// select no channel, until the pointer is pressed again or another key comes.
+TEST(KeyboardShortcuts, DigitsAfterACtrlClickOnTheTempoKnobSelectNoChannel) {
+    EditorHarness h;
+    h.frame();
+    const float tempo = h.state().params->tempo.value();
+    const auto type = [&](std::string_view keys) {
+        for (const bool kept : h.type_keys(keys)) EXPECT_TRUE(kept) << keys << " goes nowhere";
+    };
+
+    h.ctrl_click("Tempo");
+    type("96");
+    EXPECT_EQ(selected_channel(h), 0u);
+    type("2.5");
+    h.key_press(test::key_code(ImGuiKey_Backspace));
+    h.frame();
+    type("7");
+    EXPECT_EQ(selected_channel(h), 0u);
+    EXPECT_EQ(h.state().params->tempo.value(), tempo) << "the knob takes no typing either";
+    EXPECT_EQ(h.setter().calls_for(h.state().params->tempo).size(), 0u);
+
+    // Enter (like any key that types no number) ends it; the next digit is
+    // a channel key again.
+    h.key_press(test::key_code(ImGuiKey_Enter));
+    h.frame();
+    h.key_press('3', {}, "3");
+    h.frame();
+    EXPECT_EQ(selected_channel(h), 2u);
+
+    // A double-click on a knob refuses typing too; the next press of the
+    // pointer, on a field that was not made a text field, ends it.
+    h.click("Swing");
+    h.click("Swing");
+    h.frame();
+    type("5");
+    EXPECT_EQ(selected_channel(h), 2u);
+    h.click("##steps");
+    h.frame();
+    h.key_press('5', {}, "5");
+    h.frame();
+    EXPECT_EQ(selected_channel(h), 4u);
+}
+
+TEST(ShortcutKeys, TheKeysOfANumberAreDigitsSignsPointsAndBackspace) {
+    const int number_keys[] = {
+        '0', '7', '.', ',', '-', EDITOR_KEY_KEYPAD_0 + 6, EDITOR_KEY_KEYPAD_DECIMAL, EDITOR_KEY_BACKSPACE};
+    for (const int key : number_keys) EXPECT_TRUE(types_a_number(press(key))) << key;
+    for (const ShortcutPress p : {press('1', true), press('1', false, true), press('1', false, false, true),
+                                  press('A'), press(EDITOR_KEY_ENTER), press(EDITOR_KEY_SPACE)})
+        EXPECT_FALSE(types_a_number(p)) << p.key;
 }
 
 }  // namespace

@@ -42,10 +42,16 @@ void launch_clip(EditorState& state, std::size_t channel) {
 
 bool shortcut_key_event(GuiMemory& memory, const EditorKeyEvent& event) {
     if (!event.pressed) return false;
+    const ShortcutPress press{event.key, event.ctrl, event.shift, event.alt};
+    // A number typed after a knob's double-click or Ctrl+click was meant for
+    // the knob, which takes none: it goes nowhere. Any other key is itself.
+    if (widget::typing_refused()) {
+        if (types_a_number(press)) return true;
+        if (!is_modifier_key(press.key)) widget::end_refused_typing();
+    }
     FrameKeys& keys = memory.get_or_insert<FrameKeys>(FRAME_KEYS_ID);
     // Digits and letters type into a text field that has the keyboard.
     keys.widget_focus = widget::text_field_has_keyboard();
-    const ShortcutPress press{event.key, event.ctrl, event.shift, event.alt};
     keys.presses.push_back(press);
     if (!event.text.empty()) keys.texts.emplace_back(event.text);
     return shortcut_consumes(press, keys.widget_focus);

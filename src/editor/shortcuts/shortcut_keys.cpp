@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/gui/editor_keys.h"
+
 namespace varek {
 namespace {
 
@@ -84,6 +86,22 @@ bool shortcut_consumes(const ShortcutPress& press, bool widget_focus) {
     if (press.ctrl && (press.key == 'Z' || press.key == 'Y')) return true;
     if (widget_focus) return false;
     return press.key >= '1' && press.key < '1' + int(SHORTCUT_CHANNELS);
+}
+
+bool types_a_number(const ShortcutPress& press) {
+    if (press.ctrl || press.alt) return false;
+    const int key = press.key;
+    if (key >= EDITOR_KEY_KEYPAD_0 && key <= EDITOR_KEY_KEYPAD_9) return true;
+    if (key == EDITOR_KEY_KEYPAD_DECIMAL || key == EDITOR_KEY_KEYPAD_SUBTRACT ||
+        key == EDITOR_KEY_KEYPAD_ADD || key == EDITOR_KEY_BACKSPACE)
+        return true;
+    // Shift with the digits launches clips.
+    if (press.shift) return false;
+    return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '-';
+}
+
+bool is_modifier_key(int key) {
+    return (key >= EDITOR_KEY_LEFT_CTRL && key <= EDITOR_KEY_RIGHT_SUPER) || key == EDITOR_KEY_CAPS_LOCK;
 }
 
 std::uint8_t next_clip_queue(bool channel_enabled, std::uint8_t queued) {

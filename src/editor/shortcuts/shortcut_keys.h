@@ -79,6 +79,12 @@ ShortcutPlan plan_shortcuts(FrameKeys& keys, bool shift_now);
 // Audition keys still reach the widgets.
 bool shortcut_consumes(const ShortcutPress& press, bool widget_focus);
 
+// Whether the press types part of a number (a digit, a sign, a decimal
+// point, Backspace; on the keypad too), with neither Ctrl nor Alt held.
+bool types_a_number(const ShortcutPress& press);
+// Whether the press is of a modifier key alone (Ctrl, Shift, Alt, Super, Caps Lock).
+bool is_modifier_key(int key);
+
 // The next queued switch of a clip launched on a channel (0 nothing, 1 start
 // at the next loop, 2 stop at the end of the loop). A playing channel goes
 // 0 -> 2 -> 0 and keeps a 1; a stopped one 0 -> 1 -> 0 and keeps a 2.
