@@ -3,6 +3,7 @@
 #include "editor/header/header_strip.h"
 #include "editor/panel_layout.h"
 #include "editor/pattern/pattern_editor_panel.h"
+#include "editor/pattern/pattern_toolbar.h"
 #include "editor/song/song_timeline_view.h"
 #include "editor/theme.h"
 
@@ -32,8 +33,11 @@ void bottom_panel_column(EditorContext& ui, EditorState& state, ParamSetter& set
     const float width = ImGui::GetContentRegionAvail().x;
 
     ImGui::BeginChild("pattern_editor_region", ImVec2(width, PATTERN_EDITOR_HEIGHT), false, REGION_FLAGS);
-    // Song mode shows the song's blocks where the pattern's steps were.
+    // Song mode shows the song's blocks where the pattern's steps were;
+    // Space plays and stops there too, as the pattern toolbar's switch does.
     if (state.song_mode->load()) {
+        BoolParam& seq_run = state.params->seq_run;
+        if (space_pressed_for_play()) toggle_sequencer_run(setter, seq_run, seq_run.value());
         song_timeline_view(ui, state);
     } else {
         pattern_editor_panel(ui, state, setter, selected_channel);

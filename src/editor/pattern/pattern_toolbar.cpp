@@ -66,10 +66,7 @@ void steps_and_rate(PatternFrame& frame) {
 
 void play_switch(PatternFrame& frame, bool running) {
     BoolParam& seq_run = frame.state.params->seq_run;
-    // Space plays and stops from anywhere but a text field being typed
-    // into, where it is a space ("Big Kick").
-    const bool space =
-        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space), false) && !widget::text_field_has_keyboard();
+    const bool space = space_pressed_for_play();
     ButtonLook look = toggle_look(running, PATTERN_ACCENT, ImVec2(60.f, 20.f));
     look.bold = true;
     if (running) look.text = BUTTON_ON_TEXT;
@@ -184,6 +181,11 @@ bool rate_menu_items(StepRate& rate) {
         record_last_item("combo_item", item.label, item.label);
     }
     return changed;
+}
+
+bool space_pressed_for_play() {
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space), false) &&
+           !widget::text_field_has_keyboard();
 }
 
 void toggle_sequencer_run(ParamSetter& setter, Param& seq_run, bool was_on) {

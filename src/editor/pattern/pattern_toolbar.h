@@ -17,6 +17,12 @@ void pattern_toolbar(PatternFrame& frame);
 // from the state read at the frame's start.
 void toggle_sequencer_run(ParamSetter& setter, Param& seq_run, bool was_on);
 
+// Whether Space was pressed this frame for the play switch: Space plays and
+// stops from every view (the toolbar's switch in the pattern view, the
+// bottom panel in the song view), but not while a text field has the
+// keyboard, where it types a space ("Big Kick").
+bool space_pressed_for_play();
+
 // The rate drop-down's items; true when a pick changed `rate`.
 bool rate_menu_items(StepRate& rate);
 
