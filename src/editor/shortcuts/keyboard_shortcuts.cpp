@@ -14,8 +14,23 @@ namespace {
 
 const GuiId FRAME_KEYS_ID = gui_id("shortcut_frame_keys");
 
-void flip(std::atomic<bool>& flag) {
-    flag.store(!flag.load(std::memory_order_relaxed), std::memory_order_relaxed);
+bool flip(std::atomic<bool>& flag) {
+    const bool on = !flag.load(std::memory_order_relaxed);
+    flag.store(on, std::memory_order_relaxed);
+    return on;
+}
+
+bool recording_armed(const EditorState& state) {
+    return state.recording && state.recording->load(std::memory_order_relaxed);
+}
+
+void report_switch(EditorState& state, std::size_t channel, ChannelSwitch which, bool on) {
+    if (!state.command_tx || !recording_armed(state)) return;
+    AudioCommand command;
+    command.channel = channel;
+    command.switched = which;
+    command.switched_on = on;
+    state.command_tx->enqueue(std::move(command));
 }
 
 void audition(EditorState& state, std::size_t channel) {
@@ -24,7 +39,7 @@ void audition(EditorState& state, std::size_t channel) {
     command.channel = channel;
     command.slot = 0;
     command.sample_rate = 0.f;
-    command.record = state.recording && state.recording->load(std::memory_order_relaxed);
+    command.record = recording_armed(state);
     state.command_tx->enqueue(std::move(command));
 }
 
@@ -38,6 +53,14 @@ void launch_clip(EditorState& state, std::size_t channel) {
     while (!queued.compare_exchange_weak(current, next_clip_queue(enabled, current),
                                          std::memory_order_relaxed)) {
     }
+}
+
+void toggle_channel_mute(EditorState& state, std::size_t channel) {
+    report_switch(state, channel, ChannelSwitch::Mute, flip((*state.channel_mute)[channel]));
+}
+
+void toggle_channel_solo(EditorState& state, std::size_t channel) {
+    report_switch(state, channel, ChannelSwitch::Solo, flip((*state.channel_solo)[channel]));
 }
 
 bool shortcut_key_event(GuiMemory& memory, const EditorKeyEvent& event) {
@@ -66,8 +89,8 @@ ShortcutOutcome keyboard_shortcuts(EditorContext& ui, EditorState& state, ParamS
 
     const ShortcutPlan plan = plan_shortcuts(keys, ImGui::GetIO().KeyShift);
     for (std::size_t i = 0; i < SHORTCUT_CHANNELS; ++i) {
-        if (plan.toggle_mute[i]) flip((*state.channel_mute)[i]);
-        if (plan.toggle_solo[i]) flip((*state.channel_solo)[i]);
+        if (plan.toggle_mute[i]) toggle_channel_mute(state, i);
+        if (plan.toggle_solo[i]) toggle_channel_solo(state, i);
         if (plan.launch_clip[i]) launch_clip(state, i);
     }
     if (plan.select_channel >= 0) selected_channel = std::size_t(plan.select_channel);

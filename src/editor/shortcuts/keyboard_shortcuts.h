@@ -30,4 +30,10 @@ ShortcutOutcome keyboard_shortcuts(EditorContext& ui, EditorState& state, ParamS
 // next_clip_queue; the enabled switch is the engine's to change.
 void launch_clip(EditorState& state, std::size_t channel);
 
+// GUI thread. Flips the mute (solo) of `channel` (0..7), as its key and the
+// sidebar's M (S) button do. While REC is armed the engine is told too: it
+// records the new value into the song while a song plays in song mode.
+void toggle_channel_mute(EditorState& state, std::size_t channel);
+void toggle_channel_solo(EditorState& state, std::size_t channel);
+
 }  // namespace varek

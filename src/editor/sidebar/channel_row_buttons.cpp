@@ -34,10 +34,6 @@ bool row_button(const std::string& label, Rgba text, Rgba fill, float text_size,
     return clicked;
 }
 
-void toggle(std::atomic<bool>& flag) {
-    flag.store(!flag.load(std::memory_order_relaxed), std::memory_order_relaxed);
-}
-
 }  // namespace
 
 ClipButtonLook clip_button_look(bool enabled, std::uint8_t queued) {
@@ -81,7 +77,7 @@ void channel_row_buttons(EditorContext& ui, EditorState& state, std::size_t chan
     const bool muted = mute.load(std::memory_order_relaxed);
     if (row_button("M" + id, muted ? SIDEBAR_WHITE : HINT_TEXT, muted ? MUTE_ON_FILL : BUTTON_OFF_FILL,
                    ROW_GLYPH_SIZE, mute_button_tooltip(channel))) {
-        toggle(mute);
+        toggle_channel_mute(state, channel);
     }
 
     ImGui::SameLine();
@@ -89,7 +85,7 @@ void channel_row_buttons(EditorContext& ui, EditorState& state, std::size_t chan
     const bool soloed = solo.load(std::memory_order_relaxed);
     if (row_button("S" + id, soloed ? BUTTON_ON_TEXT : HINT_TEXT, soloed ? SOLO_ON_FILL : BUTTON_OFF_FILL,
                    ROW_GLYPH_SIZE, solo_button_tooltip(channel))) {
-        toggle(solo);
+        toggle_channel_solo(state, channel);
     }
 
     ImGui::SameLine();

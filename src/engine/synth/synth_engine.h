@@ -326,6 +326,7 @@ private:
     void forward_recorded_changes(std::span<const ParamChange> changes);
     void take_commands();
     bool take_command(AudioCommand& command);
+    void record_channel_switch(const AudioCommand& command);
     void sync_patterns();
     void reapply_at_block_start();
     void write_pending_records();

@@ -114,6 +114,11 @@ bool SynthEngine::take_command(AudioCommand& command) {
         retired_samples.retire(replaced);
         return true;
     }
+    if (command.switched != ChannelSwitch::None) {
+        retired_samples.retire(command.sample);
+        record_channel_switch(command);
+        return true;
+    }
     const bool audition = !command.sample || command.sample->empty();
     if (audition) {
         retired_samples.retire(command.sample);
@@ -130,6 +135,18 @@ bool SynthEngine::take_command(AudioCommand& command) {
                                                             std::move(command.sample), command.sample_rate);
     retired_samples.retire(replaced);
     return true;
+}
+
+void SynthEngine::record_channel_switch(const AudioCommand& command) {
+    // Live recording of a song: REC and song mode on, the song playing.
+    if (!playing || command.channel >= ENGINE_CHANNELS || !song_mode->load(std::memory_order_relaxed) ||
+        !record_switch->load(std::memory_order_relaxed))
+        return;
+    if (command.switched == ChannelSwitch::Mute) {
+        song_edit_tx.try_send(SongEdit::SetMute{record_tick, command.channel, command.switched_on});
+    } else {
+        song_edit_tx.try_send(SongEdit::SetSolo{record_tick, command.channel, command.switched_on});
+    }
 }
 
 void SynthEngine::reapply_at_block_start() {
