@@ -13,6 +13,9 @@ namespace {
 constexpr float NEW_SONG_TEMPO = 120.f;
 constexpr float NEW_SONG_SWING = 0.f;
 constexpr float NEW_SONG_GAIN = 0.8f;
+// The groove goes with the swing: a new song is not swung in secret.
+constexpr GrooveTemplate NEW_SONG_GROOVE = GrooveTemplate::None;
+constexpr float NEW_SONG_GROOVE_AMOUNT = 0.f;
 
 bool fair_coin(PatchRng& rng) {
     return rng.next_u64() < (std::uint64_t(1) << 63);
@@ -48,6 +51,8 @@ void new_song(EditorState& state, ParamSetter& setter, PatchRng& rng) {
     set_plain(setter, params.tempo, NEW_SONG_TEMPO);
     set_plain(setter, params.swing, NEW_SONG_SWING);
     set_plain(setter, params.gain, NEW_SONG_GAIN);
+    set_plain(setter, params.groove_template, float(NEW_SONG_GROOVE));
+    set_plain(setter, params.groove_amount, NEW_SONG_GROOVE_AMOUNT);
 
     {
         auto patterns = params.patterns->lock();

@@ -1,11 +1,11 @@
 #pragma once
 // "New Song": a fresh kit and empty patterns at once, without asking and
-// without saving. Tempo 120, swing 0, gain 0.8; 13 default patterns; every
-// channel's layer A reset to a plain base (the keys below) and then given a
-// random sound for the kit's archetype; pattern 0 selected; every channel
-// unmuted, unsoloed and playing with nothing queued; chain and song emptied;
-// song mode off. Layer B, sample paths, slice markers and channel names are
-// left as they are.
+// without saving. Tempo 120, swing 0 and no groove, gain 0.8; 13 default
+// patterns; every channel's layer A reset to a plain base (the keys below)
+// and then given a random sound for the kit's archetype; pattern 0
+// selected; every channel unmuted, unsoloed and playing with nothing
+// queued; chain and song emptied; song mode off. Layer B, sample paths,
+// slice markers and channel names are left as they are.
 //
 // Threads: GUI thread.
 

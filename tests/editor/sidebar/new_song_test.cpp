@@ -6,6 +6,7 @@
 
 #include "editor/sidebar/new_song.h"
 #include "editor/sidebar/sidebar_test_support.h"
+#include "editor/sidebar/song_file_menu.h"
 #include "support/editor/editor_harness.h"
 
 namespace varek {
@@ -98,6 +99,29 @@ TEST(NewSong, ResetsTheSongAndKitAndLeavesLayerBPathsAndNames) {
     EXPECT_EQ(params.sample_paths->paths[5], "/x/snare.wav");
     EXPECT_EQ(s.channel_names->lock()->names[1], "Snare Bus");
     EXPECT_EQ(s.slice_markers->lock()->slots[0], std::vector<float>{0.5f});
+}
+
+// A groove left over would swing the new song, though its swing reads 0.
+TEST(NewSong, TheMenuButtonResetsTheGrooveWithTheSwing) {
+    EditorHarness h;
+    PluginParams& params = *h.state().params;
+    h.frame();
+    h.click("##groove_template");
+    h.click("Shuffle");
+    h.frame();
+    h.ctrl_click("##groove_amount");
+    h.type_keys("40");
+    h.key_press(test::key_code(ImGuiKey_Enter));
+    h.frame(2);
+    ASSERT_EQ(params.groove_template.index(), int(GrooveTemplate::Shuffle));
+    ASSERT_FLOAT_EQ(params.groove_amount.value(), 40.f);
+
+    h.setter().clear();
+    h.click(NEW_SONG_LABEL);
+    EXPECT_EQ(params.groove_template.index(), int(GrooveTemplate::None));
+    EXPECT_FLOAT_EQ(params.groove_amount.value(), 0.f);
+    EXPECT_FLOAT_EQ(params.swing.value(), 0.f);
+    EXPECT_EQ(h.setter().calls_for(params.groove_amount).size(), 1u) << "a plain set, no gesture";
 }
 
 TEST(NewSong, KitHasSixFixedChannelsAndThreeEndingsAtHalfQuarterQuarter) {
