@@ -1,7 +1,7 @@
 // Pictures of the sidebar: the channel list with its switches in every
-// state, a channel's menu, a rename in progress, a refused file's line, the
-// samples of a restored state that were not found, and a long channel name
-// in the window's opening size.
+// state, a channel's menu, a rename in progress, a refused and an unreadable
+// file's line, the samples of a restored state that were not found, and a
+// long channel name in the window's opening size.
 // The editor is shown at zoom 1 in a window of the whole layout, so the
 // sidebar's small glyphs are drawn at their own size.
 
@@ -78,9 +78,18 @@ GALLERY_SCENE(sidebar_menu_and_rename) {
 GALLERY_SCENE(sidebar_refused_file) {
     SidebarInstrument instrument;
     auto window = stage.open(*instrument.editor);
-    show_sidebar_message(instrument.memory(), "Not opened: no song or preset settings found");
+    instrument.editor_state([&](EditorState& s) {
+        show_sidebar_message(instrument.memory(), s, "Not opened: no song or preset settings found");
+    });
     stage.frames(2);
     stage.picture("sidebar-refused-file");
+    // A file that could not be read names itself, wrapped to the sidebar.
+    instrument.editor_state([&](EditorState& s) {
+        show_sidebar_message(instrument.memory(), s,
+                             "Not opened: /home/musician/songs/old beat.varek: No such file or directory");
+    });
+    stage.frames(2);
+    stage.picture("sidebar-unreadable-file");
 }
 
 // A restored state whose samples are gone: each file named, under the song row.

@@ -45,19 +45,25 @@ DialogAnswer FileDialogs::ask(DialogRequest request) {
 }
 
 void FileDialogs::open_dialog(std::vector<DialogFilter> filters, std::function<FileResult(std::string)> make,
-                              std::shared_ptr<FileResultQueue> results) {
+                              bool patch, std::shared_ptr<FileResultQueue> results) {
     show(open_file_request(std::move(filters)),
-         [make = std::move(make), results = std::move(results)](const DialogAnswer& answer) {
-             // An unreadable file, or one that is not text, ends the action quietly.
+         [make = std::move(make), patch, results = std::move(results)](const DialogAnswer& answer) {
+             // A file that cannot be read, or is not text, is the answer too:
+             // the window says why.
              Result<std::string> text = read_whole_file(answer.path);
-             if (!text || !is_valid_utf8(*text)) return;
-             results->enqueue(make(std::move(text).value()));
+             if (!text) {
+                 results->enqueue(UnreadFile{answer.path.string() + ": " + text.error(), patch});
+             } else if (!is_valid_utf8(*text)) {
+                 results->enqueue(UnreadFile{answer.path.string() + ": not UTF-8 text", patch});
+             } else {
+                 results->enqueue(make(std::move(text).value()));
+             }
          });
 }
 
 void FileDialogs::open_song(std::shared_ptr<FileResultQueue> results) {
     open_dialog(
-        song_open_filters(), [](std::string text) { return FileResult(SongText{std::move(text)}); },
+        song_open_filters(), [](std::string text) { return FileResult(SongText{std::move(text)}); }, false,
         std::move(results));
 }
 
@@ -67,7 +73,7 @@ void FileDialogs::open_patch(std::shared_ptr<FileResultQueue> results, std::size
         [channel](std::string text) {
             return FileResult(PatchText{std::move(text), channel});
         },
-        std::move(results));
+        true, std::move(results));
 }
 
 void FileDialogs::save_dialog(DialogRequest request, std::string bytes,
@@ -75,11 +81,13 @@ void FileDialogs::save_dialog(DialogRequest request, std::string bytes,
                               const char* failure_prefix) {
     show(std::move(request), [this, bytes = std::move(bytes), rule = std::move(rule),
                               failure_prefix](const DialogAnswer& answer) {
-        auto failure = save_chosen_file(answer.path, bytes, rule, failure_prefix,
-                                        [this](DialogRequest r) { return ask(std::move(r)); });
-        if (failure) {
-            std::cerr << *failure << '\n';
-            set_notice(std::move(*failure));
+        SaveOutcome outcome = save_chosen_file(answer.path, bytes, rule, failure_prefix,
+                                               [this](DialogRequest r) { return ask(std::move(r)); });
+        if (outcome.failure) {
+            std::cerr << *outcome.failure << '\n';
+            set_notice(std::move(*outcome.failure));
+        } else if (outcome.written) {
+            saved();
         }
     });
 }
@@ -112,16 +120,22 @@ std::optional<std::string> FileDialogs::notice() const {
 
 void FileDialogs::set_notice(std::string text) {
     *notice_.lock() = std::move(text);
+    answers_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void FileDialogs::saved() {
+    notice_.lock()->reset();
+    answers_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void FileDialogs::dismiss_notice() {
     notice_.lock()->reset();
 }
 
-std::optional<std::string> save_chosen_file(
-    const std::filesystem::path& chosen, std::string_view bytes,
-    const std::function<std::filesystem::path(const std::filesystem::path&)>& rule,
-    const char* failure_prefix, const std::function<DialogAnswer(DialogRequest)>& ask) {
+SaveOutcome save_chosen_file(const std::filesystem::path& chosen, std::string_view bytes,
+                             const std::function<std::filesystem::path(const std::filesystem::path&)>& rule,
+                             const char* failure_prefix,
+                             const std::function<DialogAnswer(DialogRequest)>& ask) {
     const std::filesystem::path path = rule(chosen);
     std::error_code error;
     // The dialog asked about the name the user typed; a file under the name
@@ -131,11 +145,11 @@ std::optional<std::string> save_chosen_file(
             confirm_request("A file named \"" + path.filename().string() + "\" already exists in \"" +
                             path.parent_path().string() + "\". Replace it?");
         const DialogAnswer answer = ask(std::move(question));
-        if (answer.outcome == DialogAnswer::Outcome::Failed) return failure_prefix + answer.error;
-        if (!answer.chosen()) return std::nullopt;
+        if (answer.outcome == DialogAnswer::Outcome::Failed) return {false, failure_prefix + answer.error};
+        if (!answer.chosen()) return {};
     }
-    if (auto failure = replace_whole_file(path, bytes)) return failure_prefix + *failure;
-    return std::nullopt;
+    if (auto failure = replace_whole_file(path, bytes)) return {false, failure_prefix + *failure};
+    return {true, std::nullopt};
 }
 
 }  // namespace varek

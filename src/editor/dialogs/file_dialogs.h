@@ -8,10 +8,11 @@
 //   - A cancelled dialog changes nothing and says nothing.
 //   - Opened files arrive as one FileResult on the queue the caller passes
 //     (the sidebar drains it); a file that cannot be read, or is not UTF-8
-//     text, sends nothing.
+//     text, arrives as an UnreadFile saying why.
 //   - A save goes through a temporary file renamed over the target, so a
 //     failed save leaves the old file whole; the failure is printed to
-//     standard error and kept as the notice the window shows.
+//     standard error and kept as the notice the window shows, until the
+//     next good save (or a dismissal) ends it.
 //   - When the extension rule changed the chosen name and a file of the new
 //     name exists, the user is asked before it is replaced.
 //   - A missing dialog program is a notice too, never a silent cancel.
@@ -19,6 +20,7 @@
 // Dropping the object stops every dialog (its program is killed) and joins
 // every thread, exports included (see `workers`).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -84,10 +86,15 @@ public:
     // GUI thread. The X window the dialogs stay above (0: none).
     void set_parent_window(std::uint64_t window) { parent_window_.store(window, std::memory_order_relaxed); }
 
-    // Any thread. The last failure to show the user, until dismissed.
+    // Any thread. The last failure to show the user, until dismissed or a
+    // save succeeds.
     std::optional<std::string> notice() const;
     void set_notice(std::string text);
     void dismiss_notice();
+    // Any thread. Counts the answers of the dialogs' file actions: each
+    // notice set and each good save. What the window says of an earlier
+    // action is out of date once it moved.
+    std::uint64_t answers() const { return answers_.load(std::memory_order_acquire); }
 
     // The workers of the editor: dialogs, and the export's threads.
     WorkerThreads& workers() { return workers_; }
@@ -97,23 +104,31 @@ private:
                      std::function<std::filesystem::path(const std::filesystem::path&)> rule,
                      const char* failure_prefix);
     void open_dialog(std::vector<DialogFilter> filters, std::function<FileResult(std::string text)> make,
-                     std::shared_ptr<FileResultQueue> results);
+                     bool patch, std::shared_ptr<FileResultQueue> results);
+    // A file written where the user asked: an earlier failure no longer applies.
+    void saved();
 
     DialogRunner runner_;
     std::atomic<std::uint64_t> parent_window_{0};
     mutable Guarded<std::optional<std::string>> notice_;
+    std::atomic<std::uint64_t> answers_{0};
     // Last, so that it goes first: the workers use everything above.
     WorkerThreads workers_;
+};
+
+// What a save came to: written, declined at the question, or the failure
+// line (`failure_prefix` and the system's text).
+struct SaveOutcome {
+    bool written = false;
+    std::optional<std::string> failure;
 };
 
 // Worker thread. Writes `bytes` to `chosen` after the extension `rule`,
 // through a temporary file and a rename. When the rule changed the name and
 // a file of that name exists, `ask` asks first (no: nothing is written).
-// Returns the failure line (`failure_prefix` and the system's text), or none
-// when written or declined.
-std::optional<std::string> save_chosen_file(
-    const std::filesystem::path& chosen, std::string_view bytes,
-    const std::function<std::filesystem::path(const std::filesystem::path&)>& rule,
-    const char* failure_prefix, const std::function<DialogAnswer(DialogRequest)>& ask);
+SaveOutcome save_chosen_file(const std::filesystem::path& chosen, std::string_view bytes,
+                             const std::function<std::filesystem::path(const std::filesystem::path&)>& rule,
+                             const char* failure_prefix,
+                             const std::function<DialogAnswer(DialogRequest)>& ask);
 
 }  // namespace varek

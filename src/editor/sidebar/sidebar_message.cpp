@@ -15,12 +15,23 @@ namespace {
 const GuiId MESSAGE_ID = gui_id("sidebar_file_message");
 constexpr float MESSAGE_TEXT_SIZE = 9.f;
 
+// The line and the dialogs' count of answers when it was shown.
+struct SidebarMessage {
+    std::string text;
+    std::uint64_t answers = 0;
+};
+
+std::uint64_t dialog_answers(const EditorState& state) {
+    return state.dialogs ? state.dialogs->answers() : 0;
+}
+
 }  // namespace
 
-void show_sidebar_message(GuiMemory& memory, std::string text) {
+void show_sidebar_message(GuiMemory& memory, EditorState& state, std::string text) {
     // Also on standard error, where a host's log may keep it.
     std::fprintf(stderr, "%s\n", text.c_str());
-    memory.set(MESSAGE_ID, std::move(text));
+    if (state.dialogs) state.dialogs->dismiss_notice();
+    memory.set(MESSAGE_ID, SidebarMessage{std::move(text), dialog_answers(state)});
 }
 
 void clear_sidebar_message(GuiMemory& memory) {
@@ -33,14 +44,14 @@ void dismiss_sidebar_notices(GuiMemory& memory, EditorState& state) {
     if (state.sample_loader) state.sample_loader->dismiss_notice();
 }
 
-std::optional<std::string> sidebar_message(const GuiMemory& memory) {
-    const std::string* text = memory.find<std::string>(MESSAGE_ID);
-    if (text == nullptr) return std::nullopt;
-    return *text;
+std::optional<std::string> sidebar_message(const GuiMemory& memory, const EditorState& state) {
+    const SidebarMessage* message = memory.find<SidebarMessage>(MESSAGE_ID);
+    if (message == nullptr || message->answers != dialog_answers(state)) return std::nullopt;
+    return message->text;
 }
 
 std::optional<std::string> shown_sidebar_message(const GuiMemory& memory, const EditorState& state) {
-    if (auto own = sidebar_message(memory)) return own;
+    if (auto own = sidebar_message(memory, state)) return own;
     std::optional<std::string> dialogs = state.dialogs ? state.dialogs->notice() : std::nullopt;
     std::optional<std::string> samples = state.sample_loader ? state.sample_loader->notice() : std::nullopt;
     if (dialogs && samples) return *dialogs + "\n" + *samples;

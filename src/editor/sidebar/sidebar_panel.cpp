@@ -30,7 +30,7 @@ void apply_file_result(EditorContext& ui, EditorState& state, ParamSetter& sette
             clear_sidebar_message(ui.memory);
             if (state.dialogs) state.dialogs->dismiss_notice();
         } else {
-            show_sidebar_message(ui.memory, "Not opened: " + opened.error());
+            show_sidebar_message(ui.memory, state, "Not opened: " + opened.error());
         }
     } else if (const auto* patch = std::get_if<PatchText>(&result)) {
         Result<void> applied =
@@ -38,8 +38,11 @@ void apply_file_result(EditorContext& ui, EditorState& state, ParamSetter& sette
         if (applied.ok()) {
             clear_sidebar_message(ui.memory);
         } else {
-            show_sidebar_message(ui.memory, "Preset not loaded: " + applied.error());
+            show_sidebar_message(ui.memory, state, "Preset not loaded: " + applied.error());
         }
+    } else if (const auto* unread = std::get_if<UnreadFile>(&result)) {
+        show_sidebar_message(ui.memory, state,
+                             (unread->patch ? "Preset not loaded: " : "Not opened: ") + unread->error);
     }
 }
 

@@ -41,7 +41,7 @@ void song_file_menu(EditorContext& ui, EditorState& state, ParamSetter& setter) 
         if (text.ok()) {
             start_save_song_dialog(state, std::move(*text));
         } else {
-            show_sidebar_message(ui.memory, "Save failed: " + text.error());
+            show_sidebar_message(ui.memory, state, "Save failed: " + text.error());
         }
     }
     ImGui::SameLine();

@@ -38,15 +38,15 @@ std::vector<FileResult> drain(FileResultQueue& queue) {
     return out;
 }
 
-TEST(FileDialogs, OpenDialogsSendTheChosenFilesTextOnceAndNothingOtherwise) {
+TEST(FileDialogs, OpenDialogsSendTheChosenFilesTextOnceOrWhyItCannotBeRead) {
     test::TempDir dir;
     write_text(dir / "song.varek", "{\"song\": 1}");
     write_text(dir / "kick.mtdrum", "Name: kick");
     write_text(dir / "latin1.txt", std::string("caf\xe9", 4));
 
     ScriptedDialogs script;
-    script.answers = {chosen(dir / "song.varek"), chosen(dir / "kick.mtdrum"), cancelled(),
-                      chosen(dir / "latin1.txt"), chosen(dir / "missing.varek")};
+    script.answers = {chosen(dir / "song.varek"), chosen(dir / "kick.mtdrum"),   cancelled(),
+                      chosen(dir / "latin1.txt"), chosen(dir / "missing.varek"), chosen(dir.path())};
     auto queue = std::make_shared<FileResultQueue>();
     {
         FileDialogs dialogs(script.runner());
@@ -58,15 +58,24 @@ TEST(FileDialogs, OpenDialogsSendTheChosenFilesTextOnceAndNothingOtherwise) {
             dialogs.open_song(queue);
             dialogs.workers().join_all();
         }
-        EXPECT_EQ(dialogs.notice(), std::nullopt);  // cancels and unreadable files are quiet
+        dialogs.open_patch(queue, 2);
+        dialogs.workers().join_all();
+        // What a file said goes to the sidebar, which shows it.
+        EXPECT_EQ(dialogs.notice(), std::nullopt);
     }
     const std::vector<FileResult> results = drain(*queue);
-    ASSERT_EQ(results.size(), 2u);
+    ASSERT_EQ(results.size(), 5u) << "nothing for the cancel";
     EXPECT_EQ(std::get<SongText>(results[0]).text, "{\"song\": 1}");
     EXPECT_EQ(std::get<PatchText>(results[1]).text, "Name: kick");
     EXPECT_EQ(std::get<PatchText>(results[1]).channel, 5u);
+    const auto unread = [&](std::size_t i) { return std::get<UnreadFile>(results[i]); };
+    EXPECT_EQ(unread(2).error, (dir / "latin1.txt").string() + ": not UTF-8 text");
+    EXPECT_FALSE(unread(2).patch);
+    EXPECT_EQ(unread(3).error, (dir / "missing.varek").string() + ": No such file or directory");
+    EXPECT_EQ(unread(4).error, dir.path().string() + ": Is a directory");
+    EXPECT_TRUE(unread(4).patch);
 
-    ASSERT_EQ(script.requests.size(), 5u);
+    ASSERT_EQ(script.requests.size(), 6u);
     EXPECT_EQ(script.requests[0].kind, DialogKind::OpenFile);
     ASSERT_EQ(script.requests[0].filters.size(), 3u);
     EXPECT_EQ(script.requests[0].filters[0].name, "Any Supported");
@@ -140,7 +149,8 @@ TEST(FileDialogs, AFailedSaveIsShownAndPrintedAndLeavesNoFile) {
     write_text(dir / "not-a-folder", "x");
     ScriptedDialogs script;
     script.answers = {chosen(dir / "not-a-folder" / "song"),
-                      DialogAnswer{DialogAnswer::Outcome::Failed, {}, "No file dialog program found"}};
+                      DialogAnswer{DialogAnswer::Outcome::Failed, {}, "No file dialog program found"},
+                      cancelled(), chosen(dir / "good")};
     FileDialogs dialogs(script.runner());
     testing::internal::CaptureStderr();
     dialogs.save_song("text");
@@ -155,6 +165,17 @@ TEST(FileDialogs, AFailedSaveIsShownAndPrintedAndLeavesNoFile) {
     dialogs.save_patch("text");
     dialogs.workers().join_all();
     EXPECT_EQ(dialogs.notice(), "No file dialog program found");
+
+    // A cancel leaves the notice; a good save ends it.
+    dialogs.save_song("text");
+    dialogs.workers().join_all();
+    EXPECT_EQ(dialogs.notice(), "No file dialog program found");
+    EXPECT_EQ(dialogs.answers(), 2u);
+    dialogs.save_song("good text");
+    dialogs.workers().join_all();
+    EXPECT_EQ(read_text(dir / "good.varek"), "good text");
+    EXPECT_EQ(dialogs.notice(), std::nullopt);
+    EXPECT_EQ(dialogs.answers(), 3u);
 }
 
 }  // namespace

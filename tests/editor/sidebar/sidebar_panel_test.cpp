@@ -230,18 +230,18 @@ TEST(SidebarFiles, ResultsWaitingTogetherApplyInOrderAndARefusalShows) {
     });
     EXPECT_FLOAT_EQ(freq.plain_value(), 300.f);
     EXPECT_EQ(h.setter().calls_for(freq).size(), 2u);
-    EXPECT_FALSE(sidebar_message(h.memory()).has_value());
+    EXPECT_FALSE(sidebar_message(h.memory(), s).has_value());
 
     s.file_results->enqueue(PatchText{R"({"params": {"OscFreq": 100}, "enums": )", 1});
     s.file_results->enqueue(SongText{"nothing here"});
     h.panel_frame([&](EditorContext& ui) { apply_file_results(ui, s, h.setter(), test::fake_decoder()); });
     EXPECT_FLOAT_EQ(freq.plain_value(), 300.f);
-    ASSERT_TRUE(sidebar_message(h.memory()).has_value());
-    EXPECT_NE(sidebar_message(h.memory())->find("no song or preset"), std::string::npos);
+    ASSERT_TRUE(sidebar_message(h.memory(), s).has_value());
+    EXPECT_NE(sidebar_message(h.memory(), s)->find("no song or preset"), std::string::npos);
     // The whole sidebar shows it under the song row.
     std::size_t selected = 0;
     h.panel_frame([&](EditorContext& ui) { sidebar_panel(ui, s, h.setter(), selected); });
-    EXPECT_NO_THROW(h.gui().widget(*sidebar_message(h.memory())));
+    EXPECT_NO_THROW(h.gui().widget(*sidebar_message(h.memory(), s)));
 }
 
 // The samples a restored host state names that do not load are named under
