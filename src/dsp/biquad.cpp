@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/biquad_carry.h"
+
 namespace varek {
 
 void Biquad::update_coefficients() {
@@ -19,12 +21,35 @@ void Biquad::update_coefficients() {
     last_gain_db_ = gain_db_;
     last_sample_rate_ = sample_rate_;
 
+    if (!holding_from_) {
+        from_b0_ = b0_, from_b1_ = b1_, from_b2_ = b2_, from_a1_ = a1_, from_a2_ = a2_;
+        from_x1_ = x1_, from_x2_ = x2_, from_y1_ = y1_, from_y2_ = y2_;
+        holding_from_ = true;
+    }
     const BiquadCoefficients c = biquad_coefficients(kind_, frequency_, q_, gain_db_, sample_rate_);
     b0_ = static_cast<float>(c.b0);
     b1_ = static_cast<float>(c.b1);
     b2_ = static_cast<float>(c.b2);
     a1_ = static_cast<float>(c.a1);
     a2_ = static_cast<float>(c.a2);
+
+    const BiquadMemory from_memory{from_x1_, from_x2_, from_y1_, from_y2_};
+    BiquadMemory memory = from_memory;
+    const bool silent = from_x1_ == 0.f && from_x2_ == 0.f && from_y1_ == 0.f && from_y2_ == 0.f;
+    const bool same =
+        b0_ == from_b0_ && b1_ == from_b1_ && b2_ == from_b2_ && a1_ == from_a1_ && a2_ == from_a2_;
+    if (!silent && !same) {
+        const BiquadCoefficients from{from_b0_, from_b1_, from_b2_, from_a1_, from_a2_};
+        const BiquadCoefficients to{b0_, b1_, b2_, a1_, a2_};
+        memory = carry_biquad_memory(from, to, from_memory);
+    }
+    x1_ = memory.x1, x2_ = memory.x2, y1_ = memory.y1, y2_ = memory.y2;
+}
+
+void Biquad::let_go_of_origin() {
+    from_b0_ = from_b1_ = from_b2_ = from_a1_ = from_a2_ = 0.f;
+    from_x1_ = from_x2_ = from_y1_ = from_y2_ = 0.f;
+    holding_from_ = false;
 }
 
 BiquadCoefficients biquad_coefficients(FilterMode kind, double frequency, double q, double gain_db,

@@ -42,7 +42,10 @@ public:
 
     // Audio thread. Recomputes the coefficients unless the kind and sample
     // rate are unchanged and frequency, Q and gain moved by less than 0.5 Hz,
-    // 0.001 and 0.01 dB.
+    // 0.001 and 0.01 dB. New coefficients take the memory with them
+    // (carry_biquad_memory), from the coefficients the filter last ran with:
+    // however often they change between two runs, only where they end up
+    // counts, and back where they were the memory is as it was.
     void update_coefficients();
 
     // Audio thread, per sample (direct form I).
@@ -52,6 +55,7 @@ public:
         x1_ = x;
         y2_ = y1_;
         y1_ = y > -1e-10f && y < 1e-10f ? 0.f : y;
+        ran();
         return y;
     }
 
@@ -80,6 +84,7 @@ public:
         x2_ = x2;
         y1_ = y1;
         y2_ = y2;
+        ran();
     }
 
     // Audio thread. process_block of bands[0], then bands[1], ... over the
@@ -118,6 +123,7 @@ public:
             for (std::size_t k = 0; k < BANDS; ++k) {
                 Biquad& b = *sides[s][k];
                 b.x1_ = x1[s][k], b.x2_ = x2[s][k], b.y1_ = y1[s][k], b.y2_ = y2[s][k];
+                b.ran();
             }
     }
 
@@ -133,7 +139,10 @@ public:
     }
 
     // Audio thread. Clears the filter memory.
-    void reset() { x1_ = x2_ = y1_ = y2_ = 0.f; }
+    void reset() {
+        x1_ = x2_ = y1_ = y2_ = 0.f;
+        ran();
+    }
 
 private:
     float sample_rate_ = 44100.f;
@@ -144,6 +153,20 @@ private:
 
     float a1_ = 0.f, a2_ = 0.f, b0_ = 1.f, b1_ = 0.f, b2_ = 0.f;
     float x1_ = 0.f, x2_ = 0.f, y1_ = 0.f, y2_ = 0.f;
+
+    // What the filter last ran with, held from the first change of the
+    // coefficients after it ran until it runs again; cleared when let go,
+    // so that two filters that ran alike compare equal byte for byte.
+    float from_b0_ = 0.f, from_b1_ = 0.f, from_b2_ = 0.f, from_a1_ = 0.f, from_a2_ = 0.f;
+    float from_x1_ = 0.f, from_x2_ = 0.f, from_y1_ = 0.f, from_y2_ = 0.f;
+    bool holding_from_ = false;
+
+    // The memory now belongs to the coefficients in use.
+    void ran() {
+        if (holding_from_) [[unlikely]]
+            let_go_of_origin();
+    }
+    void let_go_of_origin();
 
     // Inputs of the last computation; the first call always computes.
     float last_frequency_ = -1.f;

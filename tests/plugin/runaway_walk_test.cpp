@@ -13,7 +13,11 @@
 // oscillator's setting far outside its range still makes not-a-number, which the
 // voice's guard silences (Voice::runaways). With every value in range, a
 // channel's main filter driven at the top of the band at 8 and 11.025 kHz
-// gained on every pass (AdvancedFilter's driven integrators). The seeds that
+// gained on every pass (AdvancedFilter's driven integrators). Walks with
+// every value in range and three in ten of them at one end of their range
+// found EQ bands whose settings moved while they rang (the morph, a
+// modulation source) gaining on every change, at 8 kHz up to 3e4 on a
+// channel and past full scale on the master. The seeds that
 // found them are the table below, each with the seed of the sequencer's own
 // draws (probabilities, mutations) that showed it, so a row is one walk
 // every time; longer walks from other seeds run from
@@ -22,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,12 +72,19 @@ struct Targets {
     }
 };
 
+// A value over a parameter's whole travel; with `extremes`, three in ten at
+// one end or the other.
+float travel(test::SeededRandom& rng, bool extremes) {
+    if (extremes && rng.chance(0.3)) return rng.chance(0.5) ? 0.f : 1.f;
+    return rng.uniform(0.f, 1.f);
+}
+
 // One host edit: a modulation slot often aimed at Morph, anything else to a
 // value in its range.
-void edit(test::SeededRandom& rng, const Targets& targets) {
+void edit(test::SeededRandom& rng, const Targets& targets, bool extremes) {
     const auto& list = rng.chance(0.8) ? targets.aimed : targets.any;
     const Target& t = list[std::size_t(rng.uniform_int(0, int(list.size()) - 1))];
-    const float value = rng.uniform(0.f, 1.f);
+    const float value = travel(rng, extremes);
     if (t.id.find("_dest") != std::string::npos && rng.chance(0.6)) {
         t.param->set_plain_value(float(LaneParam::Morph));
     } else {
@@ -79,16 +92,61 @@ void edit(test::SeededRandom& rng, const Targets& targets) {
     }
 }
 
+// The steps' values held to their ranges (a value drawn far outside one
+// lands on its nearer end).
+void hold_steps_in_range(PatternSet& set) {
+    const auto hold = [](float& v, float lo, float hi) { v = std::clamp(v, lo, hi); };
+    const auto hold_optional = [](std::optional<float>& v, float lo, float hi) {
+        if (v) *v = std::clamp(*v, lo, hi);
+    };
+    for (auto& pattern : set.patterns)
+        for (auto& channel : pattern.channels)
+            for (Step& s : channel.steps) {
+                hold(s.probability, 0.f, 1.f);
+                hold(s.volume, 0.f, 1.f);
+                hold(s.pan, -1.f, 1.f);
+                hold(s.pitch_offset, -24.f, 24.f);
+                hold(s.micro_offset, 0.f, 100.f);
+                hold(s.mutation, 0.f, 1.f);
+                hold_optional(s.gate, 0.f, 100.f);
+                hold_optional(s.morph, 0.f, 1.f);
+                hold_optional(s.sample_start_override, 0.f, 100.f);
+                hold_optional(s.sample_end_override, 0.f, 100.f);
+            }
+}
+
+// How a walk draws its values.
+enum class Draw {
+    // Patterns and songs as a host state may carry them, now and then a
+    // value far outside its range; edits anywhere in range.
+    AsStored,
+    // No song; every kit, step and edit value in range, three in ten of the
+    // kit's and the edits' values at one end of their range.
+    InRangeExtremes,
+};
+
 // `draws` seeds the sequencer's own draws (probabilities, mutations).
-WalkResult walk(std::uint64_t seed, float rate, long blocks, std::uint64_t draws) {
+WalkResult walk(std::uint64_t seed, float rate, long blocks, std::uint64_t draws, Draw how = Draw::AsStored) {
+    const bool extremes = how == Draw::InRangeExtremes;
     test::SeededRandom rng(seed);
     PatchRng kit(seed * 7919 + 1);
     DrumPlugin plugin(kit);
     plugin.engine->random = TickRandom(draws);
     PluginParams& params = *plugin.params;
-    *params.patterns->lock() = test::random_pattern_set(seed + 11);
-    params.patterns_dirty->store(true);
     {
+        PatternSet patterns = test::random_pattern_set(seed + 11);
+        if (extremes) hold_steps_in_range(patterns);
+        *params.patterns->lock() = std::move(patterns);
+    }
+    params.patterns_dirty->store(true);
+    if (extremes) {
+        for (ChannelParams& channel : params.channels)
+            for (auto& entry : channel.param_map())
+                if (rng.chance(0.3)) entry.ref.param->set_normalized_value(rng.chance(0.5) ? 0.f : 1.f);
+        // The master's limiter would hide what a channel sends it.
+        params.limit_enable.set_plain_value(rng.chance(0.5) ? 1.f : 0.f);
+        params.morph.set_normalized_value(travel(rng, true));
+    } else {
         const Song song = test::random_song(rng);
         *plugin.song_store->lock() = song;
         auto input = plugin.song_input->lock();
@@ -115,7 +173,7 @@ WalkResult walk(std::uint64_t seed, float rate, long blocks, std::uint64_t draws
         notes.clear();
         sent.clear();
         // Edits in the first part of the walk; the rest shows whether anything keeps growing.
-        if (b < 3000 && rng.chance(0.05)) edit(rng, targets);
+        if (b < 3000 && rng.chance(0.05)) edit(rng, targets, extremes);
         if (rng.chance(0.01))
             notes.push_back(
                 note_on_event(0, 9, std::uint8_t(36 + rng.uniform_int(0, 7)), rng.uniform(0.1f, 1.f)));
@@ -141,6 +199,7 @@ TEST(RunawayWalks, SeedsThatRanAwayStayFiniteAndBounded) {
         float rate;
         std::uint64_t draws;
         const char* found;
+        Draw how = Draw::AsStored;
     };
     // 20,000 blocks each (about 10 s of sound at 8 kHz).
     const Row rows[] = {
@@ -150,29 +209,148 @@ TEST(RunawayWalks, SeedsThatRanAwayStayFiniteAndBounded) {
         {127, 8000.f, 127, "channels 3 and 6 and the master not a number after the EQ: the song's morph"},
         {5143, 8000.f, 3, "channel 6's driven main filter at the top of the band gaining on every pass"},
         {5143, 11025.f, 3, "the same at 11,025 Hz"},
+        {211, 8000.f, 211, "channel 8 at 2.6e4: EQ bands moving while they ring", Draw::InRangeExtremes},
+        {217, 8000.f, 217, "channel 1 at 2.2e4", Draw::InRangeExtremes},
+        {249, 8000.f, 249, "the master at 1.5e4", Draw::InRangeExtremes},
+        {290, 8000.f, 290, "channel 1 at 2.3e4", Draw::InRangeExtremes},
+        {492, 8000.f, 492, "channel 5 at 3.3e4", Draw::InRangeExtremes},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("seed " + std::to_string(row.seed) + " at " + std::to_string(row.rate) + " Hz (" +
                      row.found + ")");
-        const WalkResult r = walk(row.seed, row.rate, 20000, row.draws);
+        const WalkResult r = walk(row.seed, row.rate, 20000, row.draws, row.how);
         EXPECT_EQ(r.failure, "");
         EXPECT_GT(r.peak, 0.f);
     }
 }
 
-// A few walks from seed 1 in the suite; more, for as long as asked, from the script.
+// One channel at its defaults but for `setup`, hit once with the transport
+// stopped, in host blocks of `frames`: the loudest sample of the master and
+// of every channel output (infinity once one is not finite).
+float play_one_hit(float rate, std::uint32_t frames, std::size_t channel,
+                   void (*setup)(ChannelParams&, PluginParams&)) {
+    PatchRng kit(1);
+    DrumPlugin plugin(kit);
+    PluginParams& params = *plugin.params;
+    params.channels[channel] = ChannelParams{};
+    setup(params.channels[channel], params);
+    plugin.initialize(AudioLayout{}, BufferConfig{rate, 1, frames});
+    params.host_sync.set_plain_value(1.f);
+    std::vector<float> storage(18 * frames);
+    std::array<float*, 18> outputs{};
+    for (std::size_t i = 0; i < outputs.size(); ++i) outputs[i] = storage.data() + i * frames;
+    std::array<ChannelPointers, 8> aux;
+    for (std::size_t k = 0; k < 8; ++k) aux[k] = ChannelPointers(outputs.data() + 2 + 2 * k, 2);
+    NoteEventList sent(16);
+    float loudest = 0.f;
+    for (long done = 0; done < long(2.f * rate); done += frames) {
+        std::vector<NoteEvent> notes;
+        if (done == 0) notes.push_back(note_on_event(0, 9, std::uint8_t(36 + channel), 1.f));
+        sent.clear();
+        ProcessBuffers buffers{frames, {}, ChannelPointers(outputs.data(), 2), aux};
+        ProcessContext context{Transport{}, notes, &sent};
+        plugin.process(buffers, context);
+        for (const float* output : outputs)
+            for (std::uint32_t i = 0; i < frames; ++i) {
+                if (!std::isfinite(output[i])) return INFINITY;
+                loudest = std::max(loudest, std::fabs(output[i]));
+            }
+    }
+    return loudest;
+}
+
+// A note held for seconds on each layer.
+void long_note(ChannelParams& c) {
+    for (VoiceLayerParams* layer : {&c.layer_a, &c.layer_b}) layer->osc.decay.set_plain_value(10000.f);
+}
+
+// The EQ settings that ran a channel away at the low rates, each alone on
+// a channel: every one in range, every one moved by the morph or a
+// modulation source while the note rings.
+TEST(RunawayWalks, MovingEqSettingsStayFiniteAndBounded) {
+    struct Row {
+        const char* what;
+        float rate;
+        std::uint32_t frames;
+        std::size_t channel;
+        void (*setup)(ChannelParams&, PluginParams&);
+    };
+    const Row rows[] = {
+        {"channel 7: layer A's mid band at the top of its range, layer B's at +24 dB, three mod-envelope "
+         "slots on Morph (once 7.6e5)",
+         8000.f, 64, 6,
+         [](ChannelParams& c, PluginParams& p) {
+             long_note(c);
+             p.morph.set_plain_value(0.2f);
+             c.layer_a.fx.eq_mid_freq.set_plain_value(5000.f);
+             c.layer_a.fx.eq_mid_gain.set_plain_value(7.5f);
+             c.layer_b.fx.eq_mid_freq.set_plain_value(540.f);
+             c.layer_b.fx.eq_mid_gain.set_plain_value(24.f);
+             c.layer_a.me1.sustain.set_plain_value(0.02f);
+             const float amounts[] = {73.f, 93.f, 45.f};
+             for (std::size_t s = 0; s < 3; ++s) {
+                 c.layer_a.me1.slots[s].dest.set_plain_value(float(LaneParam::Morph));
+                 c.layer_a.me1.slots[s].amt.set_plain_value(amounts[s]);
+             }
+         }},
+        {"channel 4 at morph 1: layer B's low band +22.5 dB, mid -15 dB at 3,987 Hz swept by an LFO, "
+         "feedback 0.61 (once 1.5e5)",
+         8000.f, 7, 3,
+         [](ChannelParams& c, PluginParams& p) {
+             long_note(c);
+             p.morph.set_plain_value(1.f);
+             VoiceLayerParams& b = c.layer_b;
+             b.fx.eq_low_gain.set_plain_value(22.5f);
+             b.fx.eq_mid_gain.set_plain_value(-15.f);
+             b.fx.eq_mid_freq.set_plain_value(3987.f);
+             b.feedback_amount.set_plain_value(0.61f);
+             b.lfo1.rate.set_normalized_value(0.92f);
+             b.lfo1.slots[0].dest.set_plain_value(float(LaneParam::EqMidFreq));
+             b.lfo1.slots[0].amt.set_plain_value(97.f);
+             b.lfo1.slots[1].dest.set_plain_value(float(LaneParam::FeedbackAmt));
+             b.lfo1.slots[1].amt.set_plain_value(-50.f);
+         }},
+        {"channel 7 at 96 kHz: a mod envelope pushes the morph past the middle, where layer B has no slot "
+         "and drops it again; the mid band +24 dB flips between 100 and 600 Hz every block (once 2.3e5)",
+         96000.f, 64, 6,
+         [](ChannelParams& c, PluginParams&) {
+             long_note(c);
+             for (VoiceLayerParams* layer : {&c.layer_a, &c.layer_b})
+                 layer->fx.eq_mid_gain.set_plain_value(24.f);
+             c.layer_a.fx.eq_mid_freq.set_plain_value(100.f);
+             c.layer_b.fx.eq_mid_freq.set_plain_value(600.f);
+             c.layer_a.me1.sustain.set_plain_value(1.f);
+             c.layer_a.me1.slots[0].dest.set_plain_value(float(LaneParam::Morph));
+             c.layer_a.me1.slots[0].amt.set_plain_value(100.f);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const float loudest = play_one_hit(row.rate, row.frames, row.channel, row.setup);
+        EXPECT_LT(loudest, BOUND);
+        EXPECT_GT(loudest, 0.01f);
+    }
+}
+
+// A few walks from seed 1 in the suite; more, for as long as asked, from the
+// script. Each seed walks both ways at both rates.
 TEST(RunawayWalks, RandomWalksStayFiniteAndBounded) {
     test::WalkBudget budget(1);
     std::uint64_t seed = 0;
+    float loudest = 0.f;
     while (budget.next(seed)) {
-        for (const float rate : {8000.f, 11025.f}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + " at " + std::to_string(rate) + " Hz");
-            const WalkResult r = walk(seed, rate, 20000, seed);
-            EXPECT_EQ(r.failure, "");
-        }
+        for (const Draw how : {Draw::AsStored, Draw::InRangeExtremes})
+            for (const float rate : {8000.f, 11025.f}) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " at " + std::to_string(rate) + " Hz" +
+                             (how == Draw::InRangeExtremes ? ", in range with extremes" : ""));
+                const WalkResult r = walk(seed, rate, 20000, seed, how);
+                EXPECT_EQ(r.failure, "");
+                loudest = std::max(loudest, r.peak);
+            }
         if (::testing::Test::HasFailure()) break;
     }
     std::printf("%d walks\n", budget.walks());
+    std::printf("loudest output %g\n", double(loudest));
 }
 
 }  // namespace
