@@ -1,7 +1,7 @@
 // Whatever a unit of the voice does, a block that is not finite or lies far
-// beyond any sound (here an EQ band at hundreds of decibels) is never
-// played: the voice is silenced and reset at once, and its next hit plays
-// as it should.
+// beyond any sound (here an EQ band far past its range) is never played:
+// the voice is silenced and reset at once, and its next hit plays as it
+// should.
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,21 @@ float peak(const test::Frames& f) {
 TEST(VoiceRunaway, ABlockThatRunsAwayIsSilencedAndTheNextHitPlays) {
     struct Case {
         const char* what;
-        float eq_mid_gain;
+        float FxVoiceParams::*band;
+        float gain_db;
     };
     const Case cases[] = {
-        {"a band at +400 dB grows to about 1e20", 400.f},
-        {"a band whose gain overflows gives not-a-number", 1e13f},
+        {"a band at +400 dB grows to about 1e20", &FxVoiceParams::eq_mid_gain, 400.f},
+        {"a band whose gain overflows gives not-a-number", &FxVoiceParams::eq_mid_gain, 1e13f},
+        {"a low shelf at +100 dB plays a 220 Hz tone near 1e5, far louder than any setting in range",
+         &FxVoiceParams::eq_low_gain, 100.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const VoiceParams sane = test::plain_sine(220.f, 500.f);
         VoiceParams wild = sane;
-        wild.fx.eq_mid_gain = c.eq_mid_gain;
+        wild.fx.*c.band = c.gain_db;
+        wild.fx.eq_low_freq = 5000.f;
         auto voice = test::make_voice(48000.f, wild);
         test::hit(*voice);
         const test::Frames away = test::pull(*voice, 4096);

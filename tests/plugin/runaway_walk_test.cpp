@@ -30,6 +30,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sequencer/tick_random.h"
@@ -224,11 +225,15 @@ TEST(RunawayWalks, SeedsThatRanAwayStayFiniteAndBounded) {
     }
 }
 
+struct OneHit {
+    float loudest = 0.f;         // of the master and every channel output; infinity once one is not finite
+    std::uint64_t runaways = 0;  // of the channel's voice
+};
+
 // One channel at its defaults but for `setup`, hit once with the transport
-// stopped, in host blocks of `frames`: the loudest sample of the master and
-// of every channel output (infinity once one is not finite).
-float play_one_hit(float rate, std::uint32_t frames, std::size_t channel,
-                   void (*setup)(ChannelParams&, PluginParams&)) {
+// stopped, in host blocks of `frames`, for `seconds`.
+OneHit play_one_hit(float rate, std::uint32_t frames, std::size_t channel,
+                    void (*setup)(ChannelParams&, PluginParams&), float seconds = 2.f) {
     PatchRng kit(1);
     DrumPlugin plugin(kit);
     PluginParams& params = *plugin.params;
@@ -242,8 +247,8 @@ float play_one_hit(float rate, std::uint32_t frames, std::size_t channel,
     std::array<ChannelPointers, 8> aux;
     for (std::size_t k = 0; k < 8; ++k) aux[k] = ChannelPointers(outputs.data() + 2 + 2 * k, 2);
     NoteEventList sent(16);
-    float loudest = 0.f;
-    for (long done = 0; done < long(2.f * rate); done += frames) {
+    OneHit hit;
+    for (long done = 0; done < long(seconds * rate); done += frames) {
         std::vector<NoteEvent> notes;
         if (done == 0) notes.push_back(note_on_event(0, 9, std::uint8_t(36 + channel), 1.f));
         sent.clear();
@@ -251,12 +256,12 @@ float play_one_hit(float rate, std::uint32_t frames, std::size_t channel,
         ProcessContext context{Transport{}, notes, &sent};
         plugin.process(buffers, context);
         for (const float* output : outputs)
-            for (std::uint32_t i = 0; i < frames; ++i) {
-                if (!std::isfinite(output[i])) return INFINITY;
-                loudest = std::max(loudest, std::fabs(output[i]));
-            }
+            for (std::uint32_t i = 0; i < frames; ++i)
+                hit.loudest =
+                    std::isfinite(output[i]) ? std::max(hit.loudest, std::fabs(output[i])) : INFINITY;
     }
-    return loudest;
+    hit.runaways = plugin.engine->voices[channel].runaways();
+    return hit;
 }
 
 // A note held for seconds on each layer.
@@ -326,10 +331,99 @@ TEST(RunawayWalks, MovingEqSettingsStayFiniteAndBounded) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const float loudest = play_one_hit(row.rate, row.frames, row.channel, row.setup);
+        const float loudest = play_one_hit(row.rate, row.frames, row.channel, row.setup).loudest;
         EXPECT_LT(loudest, BOUND);
         EXPECT_GT(loudest, 0.01f);
     }
+}
+
+// Layer A of a channel with its transient attack at full, the master's
+// limiter off.
+VoiceLayerParams& loud_layer(ChannelParams& c, PluginParams& p) {
+    p.limit_enable.set_plain_value(0.f);
+    c.trans_attack.set_plain_value(1.f);
+    return c.layer_a;
+}
+
+// The loudest settings in range play in full at every rate: the voice's
+// guard against runaways lies well above them.
+TEST(RunawayWalks, LoudestSettingsInRangeAreNotCut) {
+    struct Row {
+        const char* what;
+        float at_least;  // what it reaches at 8 kHz, a little less
+        void (*setup)(ChannelParams&, PluginParams&);
+    };
+    const Row rows[] = {
+        {"the loudest a search of 9,000 loud settings found (812 at 8 kHz): a 10 Hz oscillator with "
+         "feedback, a resonant 20 Hz high-pass, the low band +24 dB, the click and the transient at full",
+         700.f,
+         [](ChannelParams& c, PluginParams& p) {
+             VoiceLayerParams& a = loud_layer(c, p);
+             const std::pair<const char*, float> values[] = {
+                 {"level", 6.f},
+                 {"feedback_amount", 1.f},
+                 {"osc__wave", 0.f},
+                 {"osc__freq", 10.f},
+                 {"osc__synthesis_type", 5.f},
+                 {"osc__decay", 2000.f},
+                 {"osc2__level", 1.f},
+                 {"osc2__synthesis_type", 0.f},
+                 {"osc2__fm_amount", 0.f},
+                 {"osc2__cluster_wave", 1.f},
+                 {"osc2__braids_wave", 26.f},
+                 {"noise__filter_freq", 20000.f},
+                 {"noise__filter_model", 0.f},
+                 {"noise__env_mode", 2.f},
+                 {"noise2__level", 1.f},
+                 {"noise2__filter_freq", 20000.f},
+                 {"noise2__filter_model", 11.f},
+                 {"noise2__env_mode", 2.f},
+                 {"noise2__karplus_freq", 2000.f},
+                 {"filter__cutoff", 20.f},
+                 {"filter__res", 1.f},
+                 {"filter__mode", 2.f},
+                 {"filter__model", 0.f},
+                 {"_distort_algo", 5.f},
+                 {"_ring_mod_wave", 1.f},
+                 {"_freq_shift", -423.334f},
+                 {"_reverb_mode", 0.f},
+                 {"_eq_low_gain", 24.f},
+                 {"_eq_mid_freq", 5000.f},
+                 {"_eq_high_freq", 2000.f},
+                 {"_eq_high_gain", -24.f},
+                 {"_click_level", 1.f},
+             };
+             for (auto& entry : a.param_map())
+                 for (const auto& [id, value] : values)
+                     if (entry.identifier == id) entry.ref.param->set_plain_value(value);
+         }},
+        {"every loud setting at once: level, feedback, drive, resonance, distortion, fold, all three bands "
+         "+24 dB at the top of their range",
+         20.f,
+         [](ChannelParams& c, PluginParams& p) {
+             VoiceLayerParams& a = loud_layer(c, p);
+             a.level.set_plain_value(6.f);
+             a.feedback_amount.set_plain_value(1.f);
+             a.osc.decay.set_plain_value(2000.f);
+             a.filter.drive.set_normalized_value(1.f);
+             a.filter.res.set_normalized_value(1.f);
+             a.fx.distort.set_normalized_value(1.f);
+             a.fx.wavefold_amt.set_normalized_value(1.f);
+             for (FloatParam* gain : {&a.fx.eq_low_gain, &a.fx.eq_mid_gain, &a.fx.eq_high_gain})
+                 gain->set_plain_value(24.f);
+             for (FloatParam* frequency : {&a.fx.eq_low_freq, &a.fx.eq_mid_freq, &a.fx.eq_high_freq})
+                 frequency->set_normalized_value(1.f);
+         }},
+    };
+    for (const Row& row : rows)
+        for (const float rate : {8000.f, 11025.f, 44100.f, 48000.f, 96000.f, 192000.f}) {
+            SCOPED_TRACE(std::string(row.what) + " at " + std::to_string(rate) + " Hz");
+            const OneHit hit = play_one_hit(rate, 64, 2, row.setup, 0.6f);
+            EXPECT_EQ(hit.runaways, 0u);
+            if (rate == 8000.f) {
+                EXPECT_GT(hit.loudest, row.at_least);
+            }
+        }
 }
 
 // A few walks from seed 1 in the suite; more, for as long as asked, from the

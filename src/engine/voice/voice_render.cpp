@@ -21,9 +21,11 @@ namespace {
 using Block = std::array<float, VOICE_BLOCK>;
 
 constexpr float RENDER_OFF = 0.001f;
-// Far beyond anything a voice plays (120 dB above full scale): a block that
+// Far beyond anything a voice plays (74 dB above full scale; the loudest
+// settings in range peak near 800, +58 dB), and low enough that a sound
+// growing past it is stopped before it is heard as a blast: a block that
 // reaches it, or holds a value that is not a number, has run away.
-constexpr float RUNAWAY_LEVEL = 1e6f;
+constexpr float RUNAWAY_LEVEL = 5e3f;
 // From this mix on the oscillators (and the feedback) are gone entirely.
 constexpr float NOISE_ONLY = 0.999f;
 static_assert(VOICE_BLOCK % 4 == 0, "the mix runs four samples at a time");
