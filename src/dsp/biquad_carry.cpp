@@ -1,7 +1,7 @@
 #include "dsp/biquad_carry.h"
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace varek {
@@ -103,12 +103,11 @@ BiquadMemory carry_biquad_memory(const BiquadCoefficients& from, const BiquadCoe
     if (!(gram > 0.0)) return memory;
     const double u = (e0 * g11 - g01 * e1) / gram;
     const double w = (g00 * e1 - g01 * e0) / gram;
-    const BiquadMemory carried{float(m[0] + u * r0[0] + w * r1[0]), float(m[1] + u * r0[1]),
-                               float(m[2] + u * r0[2] + w * r1[2]), float(m[3] + u * r0[3])};
-    const float values[] = {carried.x1, carried.x2, carried.y1, carried.y2};
-    for (const float v : values)
-        if (!std::isfinite(v)) return memory;
-    return carried;
+    const double carried[4] = {m[0] + u * r0[0] + w * r1[0], m[1] + u * r0[1], m[2] + u * r0[2] + w * r1[2],
+                               m[3] + u * r0[3]};
+    for (const double v : carried)
+        if (!(std::fabs(v) <= double(std::numeric_limits<float>::max()))) return memory;
+    return BiquadMemory{float(carried[0]), float(carried[1]), float(carried[2]), float(carried[3])};
 }
 
 }  // namespace varek
