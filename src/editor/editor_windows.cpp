@@ -7,6 +7,7 @@
 #include "editor/about/about_window_body.h"
 #include "editor/automation_place.h"
 #include "editor/midi/midi_cc_window_body.h"
+#include "editor/popup_escape.h"
 #include "editor/song/automation_window_body.h"
 #include "editor/sound_generator/sound_generator_window.h"
 #include "editor/theme.h"
@@ -77,9 +78,9 @@ void automation_window(EditorContext& ui, EditorState& state) {
     const AutomationPlace place = automation_window_place(state);
     ImGui::SetNextWindowSize(ImVec2(800, 400), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (ImGui::Begin("Pattern Automation Editor", &open, ImGuiWindowFlags_NoSavedSettings)) {
-        automation_window_body(ui, state, place.first_step, place.length);
-    }
+    const bool shown = ImGui::Begin("Pattern Automation Editor", &open, ImGuiWindowFlags_NoSavedSettings);
+    if (escape_closes_current_window(ui.memory)) open = false;
+    if (shown) automation_window_body(ui, state, place.first_step, place.length);
     ImGui::End();
     if (!open) state.automation_open = false;
 }
@@ -103,9 +104,9 @@ void sound_generator_window_frame(EditorContext& ui, EditorState& state) {
     ImGui::SetNextWindowSize(ImVec2(520, 400), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(420, 300), ImVec2(FLT_MAX, FLT_MAX));
     bool open = true;
-    if (ImGui::Begin("ElevenLabs Sound Generator", &open, ImGuiWindowFlags_NoSavedSettings)) {
-        sound_generator_window(ui, state);
-    }
+    const bool shown = ImGui::Begin("ElevenLabs Sound Generator", &open, ImGuiWindowFlags_NoSavedSettings);
+    if (escape_closes_current_window(ui.memory)) open = false;
+    if (shown) sound_generator_window(ui, state);
     ImGui::End();
     if (!open) generator.open = false;
 }
@@ -119,11 +120,11 @@ void midi_cc_window(EditorContext& ui, EditorState& state) {
     const CcByTarget table = learn_table(state);
     // A fixed width and a height that follows the rows.
     ImGui::SetNextWindowSizeConstraints(ImVec2(340, 0), ImVec2(340, FLT_MAX));
-    if (ImGui::Begin("MIDI CC Learn###midi_cc_learn_window", &open,
-                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
-        midi_cc_window_body(ui, learn_target, state, table);
-    }
+    const bool shown = ImGui::Begin("MIDI CC Learn###midi_cc_learn_window", &open,
+                                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                        ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    if (escape_closes_current_window(ui.memory)) open = false;
+    if (shown) midi_cc_window_body(ui, learn_target, state, table);
     ImGui::End();
     ui.memory.set(open_id, open);
 }
@@ -148,7 +149,8 @@ void about_window(EditorContext& ui, EditorState& state) {
     ImGui::PopStyleVar(3);
     // Over every other window, whichever has the focus.
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    const bool close = shown && about_window_body(ui, EDITOR_ACCENT);
+    const bool escape = escape_closes_current_window(ui.memory);
+    const bool close = (shown && about_window_body(ui, EDITOR_ACCENT)) || escape;
     ImGui::End();
     if (close) state.about_open->store(false, std::memory_order_relaxed);
 }

@@ -1,10 +1,10 @@
 #include "editor/editor_windows.h"
 
 #include <gtest/gtest.h>
-#include <imgui_internal.h>
 
 #include "editor/automation_place.h"
 #include "editor/midi/cc_by_target.h"
+#include "editor/sidebar/song_file_menu.h"
 #include "support/abandon.h"
 #include "support/editor/editor_harness.h"
 
@@ -12,15 +12,6 @@ namespace varek {
 namespace {
 
 using test::EditorHarness;
-
-bool window_shown(EditorHarness& h, const char* name) {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(h.gui().context());
-    const ImGuiWindow* window = ImGui::FindWindowByName(name);
-    const bool shown = window != nullptr && window->Active;
-    ImGui::SetCurrentContext(previous);
-    return shown;
-}
 
 PatternSet lengths(std::uint64_t pattern_0, std::uint64_t pattern_3) {
     PatternSet set;
@@ -66,7 +57,7 @@ TEST(EditorWindows, EachWindowShowsWhileItsFlagIsSet) {
     h.frame();
     for (const char* name : {"Pattern Automation Editor", "ElevenLabs Sound Generator",
                              "MIDI CC Learn###midi_cc_learn_window", "about_window"}) {
-        EXPECT_FALSE(window_shown(h, name)) << name;
+        EXPECT_FALSE(h.gui().window_shown(name)) << name;
     }
     h.state().automation_open = true;
     h.state().sound_generator.open = true;
@@ -75,7 +66,7 @@ TEST(EditorWindows, EachWindowShowsWhileItsFlagIsSet) {
     h.frame();
     for (const char* name : {"Pattern Automation Editor", "ElevenLabs Sound Generator",
                              "MIDI CC Learn###midi_cc_learn_window", "about_window", ABOUT_DIM_WINDOW_ID}) {
-        EXPECT_TRUE(window_shown(h, name)) << name;
+        EXPECT_TRUE(h.gui().window_shown(name)) << name;
     }
 }
 
@@ -86,8 +77,8 @@ TEST(EditorWindows, TheAboutWindowsCloseClearsItsFlag) {
     h.click("Close");
     EXPECT_FALSE(h.state().about_open->load());
     h.frame();
-    EXPECT_FALSE(window_shown(h, "about_window"));
-    EXPECT_FALSE(window_shown(h, ABOUT_DIM_WINDOW_ID));
+    EXPECT_FALSE(h.gui().window_shown("about_window"));
+    EXPECT_FALSE(h.gui().window_shown(ABOUT_DIM_WINDOW_ID));
 }
 
 TEST(EditorWindows, TheTextToSoundResultsAreTakenOneAtATimeWhileTheWindowIsOpen) {
@@ -138,6 +129,21 @@ TEST(EditorWindows, AnOpenLearnWindowClearsTheLearnedFlagEachFrame) {
     h.frame();
     EXPECT_FALSE(h.state().midi_cc_learn.learned->load());
     EXPECT_TRUE(h.memory().get(gui_id(MIDI_CC_WINDOW_OPEN), false));
+}
+
+// The window showed a block of the song that New Song empties.
+TEST(EditorWindows, NewSongClosesTheAutomationWindow) {
+    EditorHarness h;
+    h.state().song->lock()->patterns = {0, 1};
+    h.state().automation_song_pos = 1;
+    h.state().automation_open = true;
+    h.frame(2);
+    ASSERT_TRUE(h.gui().window_shown("Pattern Automation Editor"));
+    h.click(NEW_SONG_LABEL);
+    h.frame(2);
+    EXPECT_TRUE(h.state().song->lock()->patterns.empty());
+    EXPECT_FALSE(h.state().automation_open);
+    EXPECT_FALSE(h.gui().window_shown("Pattern Automation Editor"));
 }
 
 }  // namespace

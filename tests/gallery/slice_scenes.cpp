@@ -46,7 +46,7 @@ void slice_picture(Stage& stage, std::vector<float> markers, const char* name) {
     test::SceneEditor scene(760, 330);
     scene.body = [&](EditorFrameContext&, ParamSetter&) {
         ImGui::SetNextWindowPos(ImVec2(30.f, 25.f), ImGuiCond_FirstUseEver);
-        slice_editor_window(state, 2, 1, peaks);
+        slice_editor_window(varek.memory(), state, 2, 1, peaks);
     };
     auto window = stage.open(scene);
     stage.frames(2);

@@ -187,7 +187,7 @@ void sample_extras(View& v, float content_width) {
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", SLICE_BUTTON_TOOLTIP);
     if (clicked) toggle_slice_editor(v.in.state, v.in.channel, v.noise_layer);
-    slice_editor_window(v.in.state, v.in.channel, v.noise_layer, *overview);
+    slice_editor_window(v.ui.memory, v.in.state, v.in.channel, v.noise_layer, *overview);
     const StripRange range =
         overview_strip_range(v.noise.sample_start.value(), v.noise.sample_length.value());
     overview_strip(content_width, *overview, range, markers);

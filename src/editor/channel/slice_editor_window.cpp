@@ -8,6 +8,7 @@
 #include "editor/channel/slice_editor.h"
 #include "editor/channel/slice_editor_windows.h"
 #include "editor/editor_state.h"
+#include "editor/popup_escape.h"
 #include "models/slice_boundaries.h"
 
 namespace varek {
@@ -35,7 +36,7 @@ bool rewrite_channel_slices(PatternSet& set, std::size_t channel, const std::vec
     return changed;
 }
 
-void slice_editor_window(EditorState& state, std::size_t channel, std::size_t noise_layer,
+void slice_editor_window(GuiMemory& memory, EditorState& state, std::size_t channel, std::size_t noise_layer,
                          std::span<const float> peaks) {
     if (!slice_editor_open(state, channel, noise_layer) || !state.slice_markers) return;
     const std::string label = slice_slot_label(channel, noise_layer);
@@ -48,9 +49,9 @@ void slice_editor_window(EditorState& state, std::size_t channel, std::size_t no
         std::vector<float>& list = markers->slots[sample_slot_index(channel, noise_layer)];
         ImGui::SetNextWindowSize(ImVec2(700.f, 280.f), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSizeConstraints(ImVec2(400.f, 180.f), ImVec2(FLT_MAX, FLT_MAX));
-        if (ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings)) {
-            sample_slice_editor(list, peaks, label, close_requested);
-        }
+        const bool shown = ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings);
+        if (escape_closes_current_window(memory)) close_requested = true;
+        if (shown) sample_slice_editor(list, peaks, label, close_requested);
         ImGui::End();
         slices = slice_boundaries_from_markers(list);
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/gui_memory.h"
 #include "models/channel_pattern.h"
 #include "models/pattern_set.h"
 
@@ -37,9 +38,10 @@ bool rewrite_channel_slices(PatternSet& set, std::size_t channel, const std::vec
 
 // The slot's window, while its flag is set: the source view calls it every
 // frame while the noise layer's type is Sample and the slot holds an
-// overview, with a copy of that overview as `peaks`. A close request clears
-// the flag; the window goes on the next frame.
-void slice_editor_window(EditorState& state, std::size_t channel, std::size_t noise_layer,
+// overview, with a copy of that overview as `peaks`. A close request (its
+// button, or Escape while it is the front-most window) clears the flag; the
+// window goes on the next frame.
+void slice_editor_window(GuiMemory& memory, EditorState& state, std::size_t channel, std::size_t noise_layer,
                          std::span<const float> peaks);
 
 }  // namespace varek

@@ -8,6 +8,7 @@
 #include "editor/header/audio_export.h"
 #include "editor/header/record_toggle.h"
 #include "editor/look/pattern_style.h"
+#include "editor/popup_escape.h"
 #include "widgets/widget_registry.h"
 
 namespace varek {
@@ -92,9 +93,12 @@ void export_window(EditorState& state, GuiMemory& memory) {
 
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    if (ImGui::Begin("Export Audio", &open,
+    const bool shown =
+        ImGui::Begin("Export Audio", &open,
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    if (escape_closes_current_window(memory)) close = true;
+    if (shown) {
         ImGui::Dummy(ImVec2(WINDOW_MIN_WIDTH, 0.f));
         ImGui::Separator();
         styled_label("Format", SECTION_TEXT, 0.f, true);

@@ -72,7 +72,10 @@ bool begin_popup_below(GuiMemory& memory, GuiId id, ImVec2 anchor_min, ImVec2 an
     char name[32];
     std::snprintf(name, sizeof(name), "##popup_%08x", static_cast<unsigned>(id));
     const ImGuiWindow* window = ImGui::FindWindowByName(name);
-    if (escape_free_for_popup(memory) || pressed_outside(window, anchor_min, anchor_max)) {
+    // Escape is this popup's when it is the front-most thing Escape closes,
+    // or when nothing above took it (the popup's first frame).
+    const bool escape = escape_closes_window(memory, ImHashStr(name)) || escape_free_for_popup(memory);
+    if (escape || pressed_outside(window, anchor_min, anchor_max)) {
         close_popup(memory);
         return false;
     }

@@ -87,6 +87,8 @@ void new_song(EditorState& state, ParamSetter& setter, PatchRng& rng) {
         if (!song.abandoned()) *song = Song{};
     }
     state.song_mode->store(false, std::memory_order_relaxed);
+    // Its block went with the old song.
+    state.automation_open = false;
     state.song_dirty->store(true, std::memory_order_release);
 }
 

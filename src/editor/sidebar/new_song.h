@@ -4,8 +4,9 @@
 // patterns; every channel's layer A reset to a plain base (the keys below)
 // and then given a random sound for the kit's archetype; pattern 0
 // selected; every channel unmuted, unsoloed and playing with nothing
-// queued; chain and song emptied; song mode off. Layer B, sample paths,
-// slice markers and channel names are left as they are.
+// queued; chain and song emptied; song mode off; the automation window
+// closed. Layer B, sample paths, slice markers and channel names are left as
+// they are.
 //
 // Threads: GUI thread.
 

@@ -65,7 +65,8 @@ struct SliceWindowFixture {
         open_slice_editor(h.state(), CHANNEL, LAYER);
     }
     std::function<void(EditorContext&)> body() {
-        return [this](EditorContext&) { slice_editor_window(h.state(), CHANNEL, LAYER, peaks); };
+        return
+            [this](EditorContext& ui) { slice_editor_window(ui.memory, h.state(), CHANNEL, LAYER, peaks); };
     }
     void frame(int count = 1) {
         for (int i = 0; i < count; ++i) h.panel_frame(body());

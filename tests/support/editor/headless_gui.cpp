@@ -1,5 +1,7 @@
 #include "support/editor/headless_gui.h"
 
+#include <imgui_internal.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -99,6 +101,12 @@ void HeadlessGui::set_modifiers(bool ctrl, bool shift, bool alt) {
 
 void HeadlessGui::type(std::string_view text) {
     io().AddInputCharactersUTF8(std::string(text).c_str());
+}
+
+bool HeadlessGui::window_shown(const char* name) {
+    CurrentContext current(context_);
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    return window != nullptr && window->Active;
 }
 
 float HeadlessGui::combo_width_showing(std::string_view text) {

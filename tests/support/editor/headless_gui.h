@@ -86,6 +86,9 @@ public:
     // The widget labelled `label` in the last frame; throws std::runtime_error
     // naming the label when there is none.
     const WidgetRecord& widget(std::string_view label) const;
+    // Whether the last frame drew ImGui's window named `name` (a floating
+    // window, a popup, "##Tooltip_00").
+    bool window_shown(const char* name);
     // What the last frame drew (valid until the next frame).
     ImDrawData* draw_data();
     // The least width of a drop-down that shows `text` whole beside its
