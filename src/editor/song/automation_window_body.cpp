@@ -76,21 +76,41 @@ void automation_param_menu(std::uint8_t& param) {
     ImGui::EndPopup();
 }
 
+// The menu button's text: the parameter's name with a blank either side.
+std::string automation_param_text(std::uint8_t param) {
+    std::string text(1, ' ');
+    text.append(automation_param_label(param));
+    text.push_back(' ');
+    return text;
+}
+
+// The menu button is as wide as the longest name it can show, so the
+// arrow after it stays where it is whichever parameter is shown, and
+// clicks on one spot step through them all.
+float automation_param_button_width(const ButtonLook& look) {
+    push_text_style(look.text_size, look.bold);
+    float widest = ImGui::CalcTextSize(automation_param_text(0).c_str()).x;
+    for (const LaneParamName& row : lane_param_display_names()) {
+        widest = std::max(widest, ImGui::CalcTextSize(automation_param_text(row.id).c_str()).x);
+    }
+    pop_text_style();
+    return widest + 2.f * ImGui::GetStyle().FramePadding.x;
+}
+
 void automation_controls(std::uint64_t& channel, std::uint8_t& param) {
     ImGui::TextUnformatted("Channel:");
     automation_channel_buttons(channel);
     automation_gap(20.f);
     ImGui::TextUnformatted("Param:");
     // The name shown is the one before this frame's arrows act.
-    std::string shown(1, ' ');
-    shown.append(automation_param_label(param));
-    shown.push_back(' ');
+    std::string shown = automation_param_text(param);
     ImGui::SameLine();
     if (widget::button("<##automation_param_previous")) param = previous_automation_param(param);
     ImGui::SameLine();
     ButtonLook menu;
     menu.text_size = 14.f;
     menu.bold = true;
+    menu.min_size.x = automation_param_button_width(menu);
     const std::string menu_label = shown.append("###automation_param_button");
     if (styled_button(menu_label.c_str(), menu)) ImGui::OpenPopup(PARAM_MENU);
     automation_param_menu(param);

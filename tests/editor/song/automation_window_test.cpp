@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
+#include "editor/pattern/lane_param_names.h"
 #include "editor/song/automation_canvas_edits.h"
 #include "editor/song/automation_canvas_picture.h"
 #include "editor/song/automation_categories.h"
@@ -225,6 +227,31 @@ TEST(AutomationPanel, ChannelButtonsArrowsAndTheMenuPickWhatIsDrawn) {
     p.h.gui().frame(p.body);
     EXPECT_EQ(p.h.gui().widgets().find("Pitch##automation_param10"), nullptr);  // the menu closed
     EXPECT_EQ(p.h.gui().widget(" Pitch ###automation_param_button").text, " Pitch ");
+}
+
+// Clicks on one spot step through every row, whatever the width of the
+// name between the arrows; then the other arrow walks back the same way.
+TEST(AutomationPanel, TheArrowsStayPutSoClicksOnOneSpotStepThroughEveryParameter) {
+    const std::size_t rows = lane_param_display_names().size();
+    for (const char* arrow : {">##automation_param_next", "<##automation_param_previous"}) {
+        SCOPED_TRACE(arrow);
+        AutomationPanel p;
+        const WidgetRecord first = p.h.gui().widget(arrow);
+        const WidgetRecord other =
+            p.h.gui().widget(arrow[0] == '>' ? "<##automation_param_previous" : ">##automation_param_next");
+        std::set<std::uint8_t> seen{p.h.state().automation_param};
+        for (std::size_t i = 0; i < rows; ++i) {
+            p.h.gui().click_at(first.centre(), p.body);
+            seen.insert(p.h.state().automation_param);
+            const WidgetRecord& now = p.h.gui().widget(arrow);
+            ASSERT_EQ(now.min.x, first.min.x)
+                << "after " << automation_param_label(p.h.state().automation_param);
+            ASSERT_EQ(now.max.x, first.max.x);
+            ASSERT_EQ(p.h.gui().widget(other.label).min.x, other.min.x);
+        }
+        EXPECT_EQ(seen.size(), rows);
+        EXPECT_EQ(p.h.state().automation_param, LEVEL);  // round the list once
+    }
 }
 
 TEST(AutomationPanel, DrawingWithTheMouseWritesTheStepsUnderThePointerAndTheEngineHearsThem) {
