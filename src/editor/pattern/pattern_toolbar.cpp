@@ -90,6 +90,20 @@ void click_slot(PatternFrame& frame, SlotClick kind, std::uint64_t slot, bool st
     apply_outcome(frame, out);
 }
 
+constexpr const char* SLOT_HOVER =
+    "Left-Click: Select pattern\nShift+Click: Append to pattern chain\nRight-Click: Toggle in chain\n"
+    "Shift+Right-Click: Copy / paste pattern";
+
+GuiId slot_copy_popup_id(std::uint64_t slot) {
+    return gui_id("pat_copy_popup", slot);
+}
+
+bool slot_copy_popup_open(const GuiMemory& memory) {
+    for (std::uint64_t slot = 0; slot < PATTERN_SLOT_COUNT; ++slot)
+        if (popup_is_open(memory, slot_copy_popup_id(slot))) return true;
+    return false;
+}
+
 void slot_buttons(PatternFrame& frame, bool running) {
     PatternChain chain;
     {
@@ -112,15 +126,16 @@ void slot_buttons(PatternFrame& frame, bool running) {
         const ImVec2 min = ImGui::GetItemRectMin();
         const ImVec2 max = ImGui::GetItemRectMax();
         const bool right = ImGui::IsItemClicked(ImGuiMouseButton_Right);
-        hover_text(
-            "Left-Click: Select pattern\nShift+Click: Append to pattern chain\nRight-Click: Toggle in chain");
+        const GuiId popup = slot_copy_popup_id(slot);
+        if (right && shift) open_popup(frame.memory(), popup);
+        // The pointer rests on the slot when its copy popup opens: the hint
+        // would lie over the popup.
+        if (!slot_copy_popup_open(frame.memory())) hover_text(SLOT_HOVER);
         if (slot == edited)
             ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - 1.5f, min.y - 1.5f),
                                                 ImVec2(max.x + 1.5f, max.y + 1.5f), im_colour(EDITED_OUTLINE),
                                                 2.f, 0, 1.f);
-        const GuiId popup = gui_id("pat_copy_popup", slot);
         if (clicked) click_slot(frame, shift ? SlotClick::Append : SlotClick::Select, slot, !running);
-        if (right && shift) open_popup(frame.memory(), popup);
         if (right && !shift) click_slot(frame, SlotClick::Toggle, slot, !running);
         if (begin_popup_below(frame.memory(), popup, min, max, 140.f)) {
             pattern_copy_popup(frame, pattern_slot_letter(slot), std::size_t(slot));

@@ -540,5 +540,39 @@ TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndOnlyALetGoThereClearsTheL
     EXPECT_EQ(pitch_at_step_3(), std::nullopt);
 }
 
+// Shift+right-click on a slot opens its copy popup under the resting
+// pointer; the slot's hint stays away while a copy popup is open, so it
+// never lies over it, and comes back once the popup closed.
+TEST(PatternPanel, ASlotsHintStaysAwayWhileItsCopyPopupIsOpen) {
+    PatternPanel p;
+    HeadlessGui& gui = p.h.gui();
+    const char* tooltip = "##Tooltip_00";
+    gui.move_mouse(p.widget("B##slot").centre());
+    gui.frame(p.body);
+    gui.frame(p.body);
+    ASSERT_TRUE(gui.window_shown(tooltip));
+
+    gui.set_modifiers(false, true, false);
+    gui.press(1);
+    gui.frame(p.body);
+    gui.release(1);
+    gui.set_modifiers(false, false, false);
+    for (int i = 0; i < 3; ++i) {
+        gui.frame(p.body);
+        EXPECT_FALSE(gui.window_shown(tooltip)) << "frame " << i;
+    }
+    ASSERT_NE(gui.widgets().find("\xF0\x9F\x93\x8B Copy Pattern"), nullptr);  // 📋
+    gui.move_mouse(p.widget("C##slot").centre());
+    gui.frame(p.body);
+    EXPECT_FALSE(gui.window_shown(tooltip));
+
+    gui.set_key(ImGuiKey_Escape, true);
+    gui.frame(p.body);
+    gui.set_key(ImGuiKey_Escape, false);
+    gui.frame(p.body);
+    EXPECT_EQ(gui.widgets().find("\xF0\x9F\x93\x8B Copy Pattern"), nullptr);
+    EXPECT_TRUE(gui.window_shown(tooltip));
+}
+
 }  // namespace
 }  // namespace varek
