@@ -11,6 +11,7 @@
 #include "editor/look/pattern_style.h"
 #include "editor/sidebar/sidebar_look.h"
 #include "editor/theme.h"
+#include "editor/zoom.h"
 
 namespace varek {
 namespace {
@@ -35,6 +36,21 @@ bool zoom_choice_is_current(float ui_scale, float value) {
     return std::fabs(ui_scale - value) < 0.01f;
 }
 
+bool zoom_choice_fits(float value, const std::optional<WindowRoom>& room) {
+    if (!room) return true;
+    const WindowSize size = design_window_size(value);
+    return size.width <= room->width && size.height <= room->height;
+}
+
+std::string zoom_choice_hover(const ZoomChoice& choice, const std::optional<WindowRoom>& room) {
+    const std::string label(choice.label);
+    if (zoom_choice_fits(choice.value, room)) return "Set UI Zoom to " + label;
+    const WindowSize size = design_window_size(choice.value);
+    return label + " does not fit this screen: it needs a " + std::to_string(size.width) + " x " +
+           std::to_string(size.height) + " window, the screen has room for " + std::to_string(room->width) +
+           " x " + std::to_string(room->height);
+}
+
 bool pick_zoom(EditorState& state, float value) {
     const std::optional<float> scale = current_scale(state);
     if (scale && *scale == value) return false;
@@ -46,7 +62,7 @@ bool pick_zoom(EditorState& state, float value) {
 }
 
 void ui_scale_selector(EditorContext& ui, EditorState& state) {
-    (void)ui;
+    const std::optional<WindowRoom> room = ui.frame.room_for_window();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2.f, ImGui::GetStyle().ItemSpacing.y));
     // Nothing lights up when the zoom cannot be read.
     const std::optional<float> scale = current_scale(state);
@@ -62,12 +78,16 @@ void ui_scale_selector(EditorContext& ui, EditorState& state) {
         look.min_size = ImVec2(width, ZOOM_BUTTON_HEIGHT);
         look.text_size = ZOOM_LABEL_SIZE;
         const std::string label = std::string(choice.label) + "##zoom";
+        const bool fits = zoom_choice_fits(choice.value, room);
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.f, 0.f));
+        ImGui::BeginDisabled(!fits);
         const bool clicked = styled_button(label.c_str(), look);
+        ImGui::EndDisabled();
         ImGui::PopStyleVar();
-        const std::string tooltip = "Set UI Zoom to " + std::string(choice.label);
-        hover_text(tooltip.c_str());
-        if (clicked) pick_zoom(state, choice.value);
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+            ImGui::SetTooltip("%s", zoom_choice_hover(choice, room).c_str());
+        }
+        if (clicked && fits) pick_zoom(state, choice.value);
     }
     ImGui::PopStyleVar();
 }

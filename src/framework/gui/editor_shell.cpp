@@ -18,6 +18,7 @@
 #include "framework/gui/imgui_input.h"
 #include "framework/gui/x11_clipboard.h"
 #include "framework/gui/x11_input.h"
+#include "framework/gui/x11_screen.h"
 #include "framework/gui/x11_visibility.h"
 #include "framework/log.h"
 
@@ -33,6 +34,9 @@ constexpr double MAX_SCALE = 8.0;
 constexpr int SETTLE_FRAMES = 2;
 // Input frames run in one tick at most (each press and release its own).
 constexpr int MAX_FRAMES_PER_TICK = 16;
+// How long an answer about the screen holds when nothing moved (a panel
+// added, the desktop switched).
+constexpr std::chrono::seconds SCREEN_ROOM_LIFE{1};
 
 double sane_scale(double scale, double fallback) {
     return std::isfinite(scale) && scale > 0.0 ? std::clamp(scale, MIN_SCALE, MAX_SCALE) : fallback;
@@ -122,6 +126,7 @@ void EditorShell::set_host_scale(double scale) {
     const double sane = sane_scale(scale, host_scale_);
     if (sane == host_scale_) return;
     host_scale_ = sane;
+    room_stale_ = true;
     resize_window(framebuffer_size());
 }
 
@@ -275,6 +280,7 @@ void EditorShell::close() {
     editor_.window_state().open.store(false);
     // Nothing a frame of the closed window left is wanted any more.
     close_after_frame_ = false;
+    room_stale_ = true;
     window_size_after_frame_.reset();
     resize_request_after_frame_.reset();
 }
@@ -322,6 +328,8 @@ void EditorShell::read_x_events() {
                 if (event.xexpose.count == 0) exposed_ = true;
                 break;
             case ConfigureNotify:
+                // Ours or a window around it moved: perhaps to another monitor.
+                room_stale_ = true;
                 if (event.xconfigure.window == window_->window()) {
                     window_->note_size(std::uint32_t(std::max(event.xconfigure.width, 1)),
                                        std::uint32_t(std::max(event.xconfigure.height, 1)));
@@ -559,6 +567,18 @@ bool EditorShell::send_resize_request(PixelSize size) {
 void EditorShell::set_zoom(float zoom) {
     const double sane = sane_scale(double(zoom), pending_zoom_);
     if (sane != pending_zoom_) pending_zoom_ = sane;
+}
+
+std::optional<WindowRoom> EditorShell::room_for_window() {
+    if (window_ == nullptr) return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    if (room_stale_ || now - room_asked_ >= SCREEN_ROOM_LIFE) {
+        const std::optional<ScreenFacts> facts = query_screen_facts(window_->display(), window_->window());
+        room_ = facts ? std::optional(varek::room_for_window(*facts, host_scale_)) : std::nullopt;
+        room_asked_ = now;
+        room_stale_ = false;
+    }
+    return room_;
 }
 
 std::uintptr_t EditorShell::load_texture(std::string_view name, std::span<const std::uint8_t> encoded) {

@@ -165,6 +165,9 @@ public:
     void set_zoom(float zoom) override;
     std::uintptr_t texture(std::string_view name) override { return textures_.find(name); }
     std::uintptr_t load_texture(std::string_view name, std::span<const std::uint8_t> encoded) override;
+    // Asked of the X server at most once a second, and again after the
+    // window (or a window around it) moved or changed size.
+    std::optional<WindowRoom> room_for_window() override;
 
 private:
     bool open(unsigned long parent, std::string_view title, std::string& error);
@@ -227,6 +230,10 @@ private:
     std::uint64_t host_sizes_ = 0;
     std::uint64_t frames_ = 0;
     std::size_t captured_fallback_glyphs_ = 0;
+    // The last answer of room_for_window, when and whether it still holds.
+    std::optional<WindowRoom> room_;
+    std::chrono::steady_clock::time_point room_asked_{};
+    bool room_stale_ = true;
 };
 
 }  // namespace varek

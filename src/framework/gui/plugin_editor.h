@@ -33,6 +33,15 @@ struct EditorKeyEvent {
     std::string_view text;
 };
 
+// The largest window that fits where the window is (logical units, as
+// request_resize takes them).
+struct WindowRoom {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+
+    bool operator==(const WindowRoom&) const = default;
+};
+
 // The window shell's services for one frame. Implemented by the real X11/GLX
 // shell and by the headless test harness.
 class EditorFrameContext {
@@ -55,6 +64,11 @@ public:
     virtual bool request_resize(std::uint32_t logical_width, std::uint32_t logical_height) = 0;
     // Change the zoom; fonts are rebuilt between frames.
     virtual void set_zoom(float zoom) = 0;
+    // The largest window (logical units, as request_resize takes them) that
+    // fits the screen the window is on: the monitor holding it, less the
+    // panels the window manager keeps clear and the frame it draws around
+    // the window. None when unknown (no window, headless).
+    virtual std::optional<WindowRoom> room_for_window() { return std::nullopt; }
 
     // A texture the shell has loaded by name ("filmstrip", "logo", ...), as
     // an ImTextureID value, or 0 when the name is unknown.

@@ -9,6 +9,18 @@ constexpr int MAX_ANCESTORS = 64;
 
 }  // namespace
 
+::Window x11_parent(Display* display, ::Window window) {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    // Fails when the host destroyed its window already (the error goes to
+    // our handler): nothing more to follow then.
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
+    if (children != nullptr) XFree(children);
+    return parent == root ? 0 : parent;
+}
+
 X11Visibility::X11Visibility(Display* display, ::Window window) : display_(display), window_(window) {
     watch_ancestors();
     refresh();
@@ -18,15 +30,8 @@ void X11Visibility::watch_ancestors() {
     ancestors_.clear();
     ::Window current = window_;
     for (int depth = 0; depth < MAX_ANCESTORS; ++depth) {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        // Fails when the host destroyed its window already (the error goes
-        // to our handler): nothing more to follow then.
-        if (XQueryTree(display_, current, &root, &parent, &children, &count) == 0) break;
-        if (children != nullptr) XFree(children);
-        if (parent == 0 || parent == root) break;
+        const ::Window parent = x11_parent(display_, current);
+        if (parent == 0) break;
         // Our own connection's selection: the host's stays as it was.
         XSelectInput(display_, parent, StructureNotifyMask);
         ancestors_.push_back(parent);

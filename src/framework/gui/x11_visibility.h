@@ -16,6 +16,10 @@
 
 namespace varek {
 
+// The window `window` sits in, or 0 when it sits in the root window (or the
+// server no longer knows it: the host destroyed it).
+::Window x11_parent(Display* display, ::Window window);
+
 class X11Visibility {
 public:
     // Starts following `window` and its ancestors on `display`; `window`

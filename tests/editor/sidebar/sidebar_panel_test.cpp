@@ -212,6 +212,47 @@ TEST(SidebarZoom, NearlyCurrentLightsItsButtonAndAPickEndsAutoZoom) {
     EXPECT_FALSE(st.zoom_request->lock()->has_value());
 }
 
+// The window of a zoom is the 1520 x 940 design at that zoom: 80 % is
+// 1216 x 752, 100 % 1520 x 940, 125 % 1900 x 1175 and 150 % 2280 x 1410.
+TEST(SidebarZoom, OnlyZoomsWhoseWindowFitsTheScreenAreOffered) {
+    struct Case {
+        const char* screen;
+        std::optional<WindowRoom> room;
+        bool fits[4];  // 80 %, 100 %, 125 %, 150 %
+    };
+    const Case cases[] = {
+        {"unknown", std::nullopt, {true, true, true, true}},
+        {"1920 x 1200, nothing taken", WindowRoom{1920, 1200}, {true, true, true, false}},
+        {"1920 x 1200 less a panel and a title bar", WindowRoom{1920, 1140}, {true, true, false, false}},
+        {"1366 x 768 less a title bar", WindowRoom{1366, 738}, {false, false, false, false}},
+        {"3840 x 2160", WindowRoom{3840, 2160}, {true, true, true, true}},
+        {"exactly 150 %", WindowRoom{2280, 1410}, {true, true, true, true}},
+        {"a pixel short", WindowRoom{2279, 1410}, {true, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < ZOOM_CHOICES.size(); ++i)
+            EXPECT_EQ(zoom_choice_fits(ZOOM_CHOICES[i].value, c.room), c.fits[i])
+                << c.screen << ", " << ZOOM_CHOICES[i].label;
+    }
+    EXPECT_EQ(zoom_choice_hover(ZOOM_CHOICES[3], WindowRoom{1920, 1200}),
+              "150% does not fit this screen: it needs a 2280 x 1410 window, the screen has room for 1920 x "
+              "1200");
+    EXPECT_EQ(zoom_choice_hover(ZOOM_CHOICES[2], WindowRoom{1920, 1200}), "Set UI Zoom to 125%");
+
+    // Drawn on a 1920 x 1200 screen: 150 % is off and a click on it asks nothing.
+    Sidebar s;
+    s.h.shell().room = WindowRoom{1920, 1200};
+    EditorState& st = s.h.state();
+    s.frame();
+    EXPECT_FALSE(s.h.widget("150%##zoom").enabled);
+    EXPECT_TRUE(s.h.widget("125%##zoom").enabled);
+    s.click("150%##zoom");
+    EXPECT_FALSE(st.auto_scale_off->load());
+    EXPECT_FALSE(st.zoom_request->lock()->has_value());
+    s.click("125%##zoom");
+    EXPECT_EQ(*st.zoom_request->lock(), 1.25f);
+}
+
 TEST(SidebarTitle, ClickOpensTheAboutWindow) {
     Sidebar s;
     s.h.state().about_open->store(false);

@@ -5,6 +5,7 @@
 // Like a host that agrees, a resize request takes effect at once.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     bool request_resize(std::uint32_t width, std::uint32_t height) override;
     void set_zoom(float zoom) override;
     std::uintptr_t texture(std::string_view) override { return 0; }
+    std::optional<WindowRoom> room_for_window() override { return room; }
 
     // The host window in pixels, and the zoom.
     float window_width = 1520.f;
@@ -35,6 +37,8 @@ public:
     float zoom_factor = 1.f;
     // Off: resize requests are recorded, the window stays as it is.
     bool accept_resize = true;
+    // The room the screen has for the window; none: unknown.
+    std::optional<WindowRoom> room;
 
     int repaint_requests = 0;
     std::vector<float> zoom_changes;
