@@ -1,8 +1,10 @@
 #include "editor/channel/fx_effect_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
+#include "editor/channel/eq_row_fit.h"
 #include "editor/channel/fx_captions.h"
 #include "editor/channel/fx_control_edits.h"
 #include "editor/channel/osc_selector_edits.h"
@@ -14,27 +16,38 @@ namespace varek {
 namespace {
 
 constexpr float GAP = 4.f;
+constexpr float EQ_LABEL_SIZE = 9.f;
+constexpr float EQ_CAPTION_SIZE = 7.5f;
 
-// A caption under a knob, in the EQ's caption style.
-void eq_caption(const std::string& text) {
-    styled_label(text, EQ_CAPTION_COLOUR, 7.5f);
-}
+// One EQ knob: its label in the band's colour (the gain's strong), the
+// knob, and its caption.
+struct EqCell {
+    std::string_view label;
+    FloatParam* param;
+    LaneParam ring;
+    Rgba colour;
+    bool gain;
 
-void eq_freq_cell(const FxRowInputs& in, std::string_view label, FloatParam& param, LaneParam ring,
-                  Rgba colour) {
-    ImGui::BeginGroup();
-    fx_knob_cell(in, FxKnob{label, &param, ring, 28.f, 9.f, colour, false});
-    eq_caption(eq_freq_caption(param.value()));
-    ImGui::EndGroup();
-}
-
-void eq_gain_cell(const FxRowInputs& in, std::string_view label, FloatParam& param, LaneParam ring,
-                  Rgba colour) {
-    ImGui::BeginGroup();
-    fx_knob_cell(in, FxKnob{label, &param, ring, 28.f, 9.f, colour, true});
-    eq_caption(eq_gain_caption(param.value()));
-    ImGui::EndGroup();
-}
+    std::string caption() const {
+        return gain ? eq_gain_caption(param->value()) : eq_freq_caption(param->value());
+    }
+    // The wider of the label and the caption.
+    float text_width() const {
+        push_text_style(EQ_LABEL_SIZE, gain);
+        const float label_width = ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
+        pop_text_style();
+        push_text_style(EQ_CAPTION_SIZE, false);
+        const float caption_width = ImGui::CalcTextSize(caption().c_str()).x;
+        pop_text_style();
+        return std::max(label_width, caption_width);
+    }
+    void draw(const FxRowInputs& in, float diameter) const {
+        ImGui::BeginGroup();
+        fx_knob_cell(in, FxKnob{label, param, ring, diameter, EQ_LABEL_SIZE, colour, gain});
+        styled_label(caption(), EQ_CAPTION_COLOUR, EQ_CAPTION_SIZE);
+        ImGui::EndGroup();
+    }
+};
 
 const std::array<std::string, 8>& distort_algo_items() {
     static const std::array<std::string, 8> items = [] {
@@ -86,17 +99,22 @@ void reverb_knobs(const FxRowInputs& in, VoiceLayerParams& layer) {
 
 void eq_page(const FxRowInputs& in, VoiceLayerParams& layer) {
     FxParams& fx = layer.fx;
-    eq_freq_cell(in, "LO F", fx.eq_low_freq, LaneParam::None, EQ_LOW_COLOUR);
-    next_cell(2.f);
-    eq_gain_cell(in, "LO G", fx.eq_low_gain, LaneParam::EqLowGain, EQ_LOW_COLOUR);
-    next_cell(6.f);
-    eq_freq_cell(in, "MD F", fx.eq_mid_freq, LaneParam::EqMidFreq, EQ_MID_COLOUR);
-    next_cell(2.f);
-    eq_gain_cell(in, "MD G", fx.eq_mid_gain, LaneParam::EqMidGain, EQ_MID_COLOUR);
-    next_cell(6.f);
-    eq_freq_cell(in, "HI F", fx.eq_high_freq, LaneParam::None, EQ_HIGH_COLOUR);
-    next_cell(2.f);
-    eq_gain_cell(in, "HI G", fx.eq_high_gain, LaneParam::EqHighGain, EQ_HIGH_COLOUR);
+    const std::array<EqCell, 6> cells{{
+        {"LO F", &fx.eq_low_freq, LaneParam::None, EQ_LOW_COLOUR, false},
+        {"LO G", &fx.eq_low_gain, LaneParam::EqLowGain, EQ_LOW_COLOUR, true},
+        {"MD F", &fx.eq_mid_freq, LaneParam::EqMidFreq, EQ_MID_COLOUR, false},
+        {"MD G", &fx.eq_mid_gain, LaneParam::EqMidGain, EQ_MID_COLOUR, true},
+        {"HI F", &fx.eq_high_freq, LaneParam::None, EQ_HIGH_COLOUR, false},
+        {"HI G", &fx.eq_high_gain, LaneParam::EqHighGain, EQ_HIGH_COLOUR, true},
+    }};
+    std::array<float, 6> text_widths{};
+    for (std::size_t i = 0; i < cells.size(); ++i) text_widths[i] = cells[i].text_width();
+    // The row starts at the column's left edge; the column sets the item width.
+    const EqRowFit fit = fit_eq_row(ImGui::CalcItemWidth(), text_widths, ImGui::GetStyle().ItemSpacing.x);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) next_cell(i % 2 == 1 ? fit.pair_gap : fit.band_gap);
+        cells[i].draw(in, fit.diameter);
+    }
 }
 
 void phaser_page(const FxRowInputs& in, VoiceLayerParams& layer) {

@@ -7,16 +7,22 @@
 #include <gtest/gtest.h>
 
 #include "editor/channel/channel_frame_values.h"
+#include "editor/channel/eq_row_fit.h"
 #include "editor/channel/fx_tabs.h"
 #include "editor/panel_layout.h"
 #include "editor/zoom.h"
 #include "support/editor/editor_harness.h"
+#include "widgets/knob_ring.h"
 
 namespace varek {
 namespace {
 
 using test::EditorHarness;
 using test::ParamSetterCall;
+
+// How far a knob's ring reaches past the knob: its 2-point stroke runs 3
+// points out.
+constexpr float KNOB_RING_REACH = KNOB_RING_GAP + 1.f;
 
 struct PageFixture {
     EditorHarness h;
@@ -237,6 +243,43 @@ TEST(MixFxPage, PicturesStandCentredInsideTheColumnAtTheDesignSize) {
     const float filter_right = p.widget("##voice_model_0").max.x;
     EXPECT_GT(filter_left, left + 6.f);
     EXPECT_NEAR(filter_left - left, right - filter_right, 2.f);  // whole points
+}
+
+// Every EQ knob with its ring stays inside the Mix/FX frame: in the
+// narrowest column (a small window), at the design size (where the
+// 28-point row is a few points too wide) and in a wide column, where the
+// row keeps its 28-point knobs and its 2- and 6-point gaps.
+TEST(MixFxPage, TheEqKnobsAndTheirRingsStayInsideTheFrameAtEveryColumnWidth) {
+    const char* knobs[] = {"EQ Low F", "EQ Low", "EQ Mid F", "EQ Mid", "EQ High F", "EQ High"};
+    const PanelLayout design = panel_layout(DESIGN_WIDTH, DESIGN_HEIGHT);
+    const float narrowest = channel_column_width(0.f, 8.f);
+    for (const float width : {narrowest, channel_column_width(design.central.width, 8.f), 300.f}) {
+        SCOPED_TRACE(width);
+        PageFixture p;
+        p.column_width = width;
+        p.frame();
+        p.click("EQ##fx_tab");
+        p.frame();
+        // The frame: its stroke 1 point wide at both edges, 8 points of
+        // margin inside it, where the rows start.
+        const float frame_left = p.widget("Delay##fx_tab").min.x - 8.f;
+        const float frame_right = frame_left + width;
+        float last_right = frame_left;
+        for (const char* name : knobs) {
+            const WidgetRecord& knob = p.widget(name);
+            EXPECT_GE(knob.min.x - KNOB_RING_REACH, frame_left + 1.f) << name;
+            EXPECT_LE(knob.max.x + KNOB_RING_REACH, frame_right - 1.f) << name;
+            // No ring runs into its neighbour's.
+            EXPECT_GE(knob.min.x - KNOB_RING_REACH, last_right - 0.01f) << name;
+            last_right = knob.max.x + KNOB_RING_REACH;
+            EXPECT_GE(knob.max.x - knob.min.x, EQ_KNOB_MIN_DIAMETER) << name;
+        }
+        if (width == 300.f) {
+            std::vector<float> lefts;
+            for (const char* name : knobs) lefts.push_back(p.widget(name).min.x - p.widget(knobs[0]).min.x);
+            EXPECT_EQ(lefts, (std::vector<float>{0, 38, 80, 118, 160, 198}));  // 28 + 8 + 2, 28 + 8 + 6
+        }
+    }
 }
 
 }  // namespace
