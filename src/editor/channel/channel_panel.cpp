@@ -60,8 +60,9 @@ ModRingContext& frame_mod_ring_context(EditorContext& ui, EditorState& state, st
     return context;
 }
 
-void channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, ParamSetter& setter,
-                    bool layer_b) {
+// Returns the spectrogram's frame.
+ScreenBox channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, ParamSetter& setter,
+                         bool layer_b) {
     // Every knob below draws from the filmstrip; the window keeps it once
     // loaded, so this decodes it on the first frame only (a headless frame
     // has no textures and the knobs draw themselves).
@@ -94,23 +95,24 @@ void channel_editor(EditorContext& ui, EditorState& state, std::size_t channel, 
     ImGui::EndGroup();
     column_gap();
     ImGui::BeginGroup();
-    spectrogram_section(ui, width, *state.live_meters, channel);
+    const ScreenBox spectrogram = spectrogram_section(ui, width, *state.live_meters, channel);
     ImGui::EndGroup();
     ImGui::EndGroup();
     ImGui::Dummy(ImVec2(0.f, FRAME_MARGIN_Y));
     ImGui::EndChild();
+    return spectrogram;
 }
 
-// The logo 12 points inside the panel's bottom-right corner, when the
-// window can show it.
-void channel_logo(EditorContext& ui, ImVec2 panel_min, ImVec2 panel_max) {
+// The logo 12 points inside the panel's bottom-right corner, clear of the
+// spectrogram, when the window can show it.
+void channel_logo(EditorContext& ui, ImVec2 panel_min, ImVec2 panel_max, const ScreenBox& spectrogram) {
     const std::uintptr_t logo = logo_texture(ui.frame);
     if (logo == 0) return;
-    const ImVec2 max(panel_max.x - CHANNEL_LOGO_MARGIN, panel_max.y - CHANNEL_LOGO_MARGIN);
-    const ImVec2 min(max.x - CHANNEL_LOGO_WIDTH, max.y - CHANNEL_LOGO_HEIGHT);
+    const std::optional<ScreenBox> place = channel_logo_place(panel_max, spectrogram);
+    if (!place) return;
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->PushClipRect(panel_min, panel_max, true);
-    list->AddImage(ImTextureID(logo), min, max);
+    list->AddImage(ImTextureID(logo), place->min, place->max);
     list->PopClipRect();
 }
 
@@ -126,8 +128,8 @@ void channel_panel(EditorContext& ui, EditorState& state, std::size_t& selected_
     const std::size_t channel = std::min<std::size_t>(selected_channel, CHANNEL_COUNT - 1);
     const ImVec2 panel_min = ImGui::GetWindowPos();
     const ImVec2 panel_max(panel_min.x + ImGui::GetWindowWidth(), panel_min.y + ImGui::GetWindowHeight());
-    channel_editor(ui, state, channel, setter, edit_layer_b);
-    channel_logo(ui, panel_min, panel_max);
+    const ScreenBox spectrogram = channel_editor(ui, state, channel, setter, edit_layer_b);
+    channel_logo(ui, panel_min, panel_max, spectrogram);
 }
 
 }  // namespace varek

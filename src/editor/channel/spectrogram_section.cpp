@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 
 #include "editor/channel/channel_text.h"
@@ -26,7 +27,18 @@ float spectrogram_available_height(float visible_bottom, float logo_height, floa
     return visible_bottom - logo_height - CHANNEL_LOGO_MARGIN - 10.f - cursor_top - 16.f;
 }
 
-void spectrogram_section(EditorContext& ui, float width, const ChannelMeters& meters, std::size_t channel) {
+std::optional<ScreenBox> channel_logo_place(ImVec2 panel_max, const ScreenBox& keep_clear) {
+    const ImVec2 max(panel_max.x - CHANNEL_LOGO_MARGIN, panel_max.y - CHANNEL_LOGO_MARGIN);
+    float height = CHANNEL_LOGO_HEIGHT;
+    const bool beside = keep_clear.max.x <= max.x - CHANNEL_LOGO_WIDTH || keep_clear.min.x >= max.x;
+    if (!beside) height = std::min(height, max.y - (keep_clear.max.y + CHANNEL_LOGO_GAP));
+    const float scale = height / CHANNEL_LOGO_HEIGHT;
+    if (!(scale >= CHANNEL_LOGO_MIN_SCALE)) return std::nullopt;
+    return ScreenBox{ImVec2(max.x - CHANNEL_LOGO_WIDTH * scale, max.y - height), max};
+}
+
+ScreenBox spectrogram_section(EditorContext& ui, float width, const ChannelMeters& meters,
+                              std::size_t channel) {
     std::array<std::uint32_t, METER_SPECTRUM_WORDS> words{};
     for (std::size_t w = 0; w < words.size(); ++w) {
         words[w] = meters.spectrum[channel][w].load(std::memory_order_relaxed);
@@ -43,6 +55,7 @@ void spectrogram_section(EditorContext& ui, float width, const ChannelMeters& me
         spectrogram_available_height(visible_bottom, logo_height, ImGui::GetCursorScreenPos().y);
     boxed_group(width - 2.f * COLUMN_BOX.margin, COLUMN_BOX,
                 [&] { draw_spectrogram(ui, row, channel, available); });
+    return {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
 }
 
 void draw_spectrogram(EditorContext& ui, const SpectrogramRow& row, std::size_t channel, float available) {
