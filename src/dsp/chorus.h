@@ -26,6 +26,9 @@ public:
     void allocate_line();
     // Any thread that owns the chorus. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
+    // Activation thread, before an audio thread runs the unit: every page
+    // of the line backed (dsp/line_buffer.h); nothing once it is.
+    void back_line() { line_.back_pages(); }
 
     // Audio thread: keep the low band (below 220 Hz) out of the chorus.
     void set_bass_mode(bool on) { bass_mode_ = on; }

@@ -71,6 +71,12 @@ void CombReverb::allocate_memory() {
     for (Allpass& allpass : allpasses_) allpass.buffer = LineBuffer(allpass.capacity);
 }
 
+void CombReverb::back_memory() {
+    pre_delay_.back_pages();
+    for (Comb& comb : combs_) comb.buffer.back_pages();
+    for (Allpass& allpass : allpasses_) allpass.buffer.back_pages();
+}
+
 double CombReverb::tail_seconds(float size, float decay) {
     const double feedback = 0.5 + 0.48 * std::clamp(double(decay), 0.0, 100.0) / 100.0;
     const double f = 0.5 + std::clamp(double(size), 0.0, 100.0) / 100.0;

@@ -32,6 +32,9 @@ public:
     void allocate_memory();
     // Any thread that owns the reverb. Whether the buffers are there.
     bool has_memory() const { return !pre_delay_.empty(); }
+    // Activation thread, before an audio thread runs the unit: every page
+    // of every buffer backed (dsp/line_buffer.h); nothing once it is.
+    void back_memory();
 
     // Audio thread: size, decay and damp in percent (nominally 0..100).
     void set_params(float size, float decay, float damp);

@@ -27,6 +27,9 @@ public:
     void allocate_line();
     // Any thread that owns the delay. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
+    // Activation thread, before an audio thread runs the unit: every page
+    // of the line backed (dsp/line_buffer.h); nothing once it is.
+    void back_line() { line_.back_pages(); }
 
     // Audio thread, once per block: time in ms, feedback and wet mix.
     void set_params(float time_ms, float feedback, float mix) {

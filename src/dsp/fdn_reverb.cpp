@@ -325,6 +325,11 @@ void FdnReverb::allocate_memory() {
     for (auto& diffuser : diffusers_) diffuser.line.buffer = LineBuffer(diffuser.line.length);
 }
 
+void FdnReverb::back_memory() {
+    for (auto& line : lines_) line.buffer.back_pages();
+    for (auto& diffuser : diffusers_) diffuser.line.buffer.back_pages();
+}
+
 void FdnReverb::set_sample_rate(float rate) {
     if (std::fabs(rate - sample_rate_) <= 1.f && lines_[0].length != 0) return;
     sample_rate_ = rate;

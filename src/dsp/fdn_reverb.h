@@ -37,6 +37,9 @@ public:
     void allocate_memory();
     // Any thread that owns the reverb. Whether the lines are there.
     bool has_memory() const { return !lines_[0].buffer.empty(); }
+    // Activation thread, before an audio thread runs the unit: every page
+    // of every line backed (dsp/line_buffer.h); nothing once it is.
+    void back_memory();
 
     // Audio thread, once per block. Percent values (nominally 0..100) and
     // the freeze switch. Line lengths are re-derived only when size or

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -47,6 +48,7 @@ LineBuffer::LineBuffer(std::size_t size) {
     const std::size_t bytes = size * sizeof(float);
     if (bytes < page_bytes()) {
         cells_ = new float[size]();
+        backed_ = true;
     } else {
         const std::size_t mapped = (bytes + page_bytes() - 1) / page_bytes() * page_bytes();
         void* address =
@@ -68,7 +70,8 @@ LineBuffer::LineBuffer(LineBuffer&& other) noexcept
     : cells_(std::exchange(other.cells_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       mapped_bytes_(std::exchange(other.mapped_bytes_, 0)),
-      written_(std::exchange(other.written_, false)) {}
+      written_(std::exchange(other.written_, false)),
+      backed_(std::exchange(other.backed_, false)) {}
 
 LineBuffer::LineBuffer(const LineBuffer& other) : LineBuffer(other.size_) {
     *this = other;
@@ -81,7 +84,12 @@ LineBuffer& LineBuffer::operator=(const LineBuffer& other) {
         clear();
         return *this;
     }
-    copy_written(other.cells_, cells_, size_, !written_);
+    // A backed line costs no page wherever it is written: one copy of the
+    // whole line is quicker than skipping the runs of zeros.
+    if (backed_)
+        std::memcpy(cells_, other.cells_, size_ * sizeof(float));
+    else
+        copy_written(other.cells_, cells_, size_, !written_);
     written_ = true;
     return *this;
 }
@@ -93,6 +101,7 @@ LineBuffer& LineBuffer::operator=(LineBuffer&& other) noexcept {
         size_ = std::exchange(other.size_, 0);
         mapped_bytes_ = std::exchange(other.mapped_bytes_, 0);
         written_ = std::exchange(other.written_, false);
+        backed_ = std::exchange(other.backed_, false);
     }
     return *this;
 }
@@ -107,6 +116,7 @@ void LineBuffer::release() {
     size_ = 0;
     mapped_bytes_ = 0;
     written_ = false;
+    backed_ = false;
 }
 
 bool LineBuffer::silent() const {
@@ -127,6 +137,22 @@ void LineBuffer::assign_silent(std::size_t size) {
         clear();
     else
         *this = LineBuffer(size);
+}
+
+void LineBuffer::back_pages() {
+    if (backed_ || cells_ == nullptr) return;
+    // The kernel backs the whole line in one call (where it can: Linux 5.14
+    // on), far cheaper than a fault a page. One cell of each page is then
+    // written back as it is, changing nothing: where the call is missing
+    // that backs the page, and under a hypervisor that keeps page tables of
+    // its own (shadow paging) it fills those too, which the call leaves to
+    // the first write from the process (measured: 27 ms over 16 MB,
+    // otherwise paid by the audio thread's first blocks).
+    if (madvise(cells_, mapped_bytes_, MADV_POPULATE_WRITE) != 0 && errno != EINVAL) return;
+    volatile float* const cells = cells_;
+    for (std::size_t i = 0; i < mapped_bytes_ / sizeof(float); i += page_bytes() / sizeof(float))
+        cells[i] = cells[i];
+    backed_ = true;
 }
 
 void LineBuffer::resize_keeping(std::size_t size) {

@@ -1,20 +1,21 @@
 #pragma once
-// A unit's delay line that costs resident memory only where it has been
-// written. A line of a page or more lives in address space of its own
-// (an anonymous private mapping, reserved without swap accounting): the
-// kernel hands every page out as zeros, and a page the unit never writes
-// stays the shared zero page, so a voice can hold every line any setting
-// may reach (a second of delay, the reverb tanks, the comb lines) and pay
-// only for the units that have sounded. Shorter lines sit on the heap.
+// A unit's delay line. A line of a page or more lives in address space of
+// its own (an anonymous private mapping, reserved without swap
+// accounting): the kernel hands every page out as zeros and backs it with
+// memory at its first touch, a page fault served on the touching thread
+// (no lock or allocation of the process, but kernel work: a page taken and
+// cleared). Shorter lines sit on the heap, written at construction.
 //
-// The first write to a page is a page fault the kernel serves on the
-// writing thread: no lock or allocation of the process, but kernel work
-// (a page taken and cleared), once per page and line.
+// A line that an audio thread writes is backed before that thread runs
+// (back_pages, on the thread that activates the instance), so the audio
+// thread never waits for the kernel to back a page: every page then costs
+// resident memory, whether the unit ever sounds or not. A line never
+// backed (an export's) costs memory only where it is touched.
 //
 // The line knows whether it may hold anything but +0: writing access
 // (the non-const accessors) says it may, so clearing, copying or checking a
-// line never written touches none of its pages (a read can back a page as
-// much as a write: some kernels hand out no shared zero page).
+// line never written reads none of its cells. Backing changes no cell, so
+// a line backed but never written still counts as holding only +0.
 
 #include <cstddef>
 
@@ -32,8 +33,8 @@ public:
     // Main or worker thread: a copy (allocates).
     LineBuffer(const LineBuffer& other);
     // The owner's thread: a copy of `other`'s cells; between lines of one
-    // size (a stereo pair's two sides) it allocates nothing and writes only
-    // where either line holds anything but +0.
+    // size (a stereo pair's two sides) it allocates nothing, and into a line
+    // not backed it writes only where either line holds anything but +0.
     LineBuffer& operator=(const LineBuffer& other);
 
     std::size_t size() const { return size_; }
@@ -66,8 +67,18 @@ public:
 
     // Main or worker thread: the line becomes `size` cells long and keeps
     // the first cells that fit, the rest +0. Allocates unless the size
-    // stays.
+    // stays; a new line is not backed yet.
     void resize_keeping(std::size_t size);
+
+    // The thread that activates the owner, before an audio thread writes
+    // the line: every page backed by memory now (populated by the kernel in
+    // one call, then one cell of each page written back as it is), so that
+    // no write costs a page fault. The cells stay as they are. A line
+    // backed already, or on the heap, costs nothing here: no call into the
+    // kernel. Where the kernel has no memory left the line stays unbacked.
+    void back_pages();
+    // Any thread that owns the line: whether every page is backed.
+    bool backed() const { return backed_; }
 
 private:
     void release();
@@ -76,6 +87,7 @@ private:
     std::size_t size_ = 0;
     std::size_t mapped_bytes_ = 0;  // 0: on the heap (or none)
     bool written_ = false;          // false: every cell holds +0
+    bool backed_ = false;           // every page backed (a heap line always)
 };
 
 }  // namespace varek

@@ -44,6 +44,12 @@ public:
     void allocate_metal_lines();
     // Any thread that owns the generator. Whether the comb lines are there.
     bool has_metal_lines() const { return !left_.metal_line.empty(); }
+    // Activation thread, before an audio thread runs the unit: every page
+    // of both comb lines backed (dsp/line_buffer.h); nothing once it is.
+    void back_metal_lines() {
+        left_.metal_line.back_pages();
+        right_.metal_line.back_pages();
+    }
 
     // Activation thread, between blocks.
     void set_sample_rate(float rate) { sample_rate_ = rate; }

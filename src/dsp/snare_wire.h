@@ -23,6 +23,12 @@ public:
     void allocate_lines();
     // Any thread that owns the wires. Whether the lines are there.
     bool has_lines() const { return !line_l_.empty(); }
+    // Activation thread, before an audio thread runs the unit: every page
+    // of both lines backed (dsp/line_buffer.h); nothing once it is.
+    void back_lines() {
+        line_l_.back_pages();
+        line_r_.back_pages();
+    }
 
     // Activation thread, between blocks.
     void set_sample_rate(float rate) { sample_rate_ = rate; }

@@ -22,6 +22,9 @@ public:
     void allocate_line();
     // Any thread that owns the widener. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
+    // Activation thread, before an audio thread runs the unit: every page
+    // of the line backed (dsp/line_buffer.h); nothing once it is.
+    void back_line() { line_.back_pages(); }
 
     // Audio thread: amount in [0, 1].
     void set_amount(float amount) { amount_ = amount; }

@@ -56,7 +56,10 @@ void SynthEngine::set_sample_rate(float rate) {
     sample_rate = rate;
     compressor.set_sample_rate(rate);
     limiter.set_sample_rate(rate);
-    for (Voice& voice : voices) voice.set_sample_rate(rate);
+    for (Voice& voice : voices) {
+        voice.set_sample_rate(rate);
+        voice.back_memory();
+    }
 }
 
 void SynthEngine::clear_sound() {

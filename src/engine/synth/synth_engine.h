@@ -125,7 +125,10 @@ public:
     ~SynthEngine();
 
     // Activation thread, between blocks (never while a block runs): the new
-    // rate for the engine, both master detectors and the 8 voices. Allocates.
+    // rate for the engine, both master detectors and the 8 voices, and every
+    // page of the voices' memories backed (Voice::back_memory), so that no
+    // block after it takes a page fault there. Allocates; at the rate the
+    // engine has, allocates and backs nothing anew.
     void set_sample_rate(float rate);
 
     // Audio thread, once per host block, after the caller has applied the

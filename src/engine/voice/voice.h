@@ -13,8 +13,9 @@
 // Memory: the delay lines, reverb tanks and filter comb lines
 // (voice_memory.h) are there only once allocated; a unit without its memory
 // is passed over. An allocated line costs resident memory only where it has
-// been written (dsp/line_buffer.h), so a live instance's voices hold them
-// all.
+// been touched until its owner backs it (back_memory): a live instance's
+// voices hold them all, backed at activation so the audio thread never
+// waits for the kernel; an export's are backed where they are written.
 //
 // Sample memory: the two noise layers each hold one sample slot as shared,
 // read-only data. exchange_sample hands the replaced data back to the caller
@@ -92,6 +93,10 @@ public:
     void allocate_memory(VoiceMemorySet memory);
     // The owner's thread. The memories the voice holds.
     VoiceMemorySet memory() const;
+    // Activation thread, never while the voice renders: every page of the
+    // memories it holds backed (dsp/line_buffer.h), so that rendering takes
+    // no page fault. Costs nothing where they are backed already.
+    void back_memory();
 
     // Audio thread. Starts a note. Write pitch_ratio, pan_offset, reverse,
     // the sample overrides, trigger_velocity, has_morph, morph_base and morph
