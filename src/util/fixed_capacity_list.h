@@ -4,7 +4,8 @@
 // and counted instead of allocating, so a pattern or a host that produces
 // more than the reserve costs events, never a heap call on the audio thread.
 //
-// One owner thread at a time; construction allocates, nothing else does.
+// One owner thread at a time; construction allocates (and writes the whole
+// storage), nothing else does.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +18,13 @@ template <class T>
 class FixedCapacityList {
 public:
     FixedCapacityList() = default;
-    // Any thread but the audio thread. Room for at least `capacity` entries.
-    explicit FixedCapacityList(std::size_t capacity) { items_.reserve(capacity); }
+    // Any thread but the audio thread. Room for at least `capacity` entries,
+    // every one written once here: the kernel backs the storage now, so an
+    // append never waits for it to back a page.
+    explicit FixedCapacityList(std::size_t capacity) {
+        items_.resize(capacity);
+        items_.clear();
+    }
 
     // Owner thread. Appends unless the list is full; a full list drops the
     // entry, counts it and returns false.
