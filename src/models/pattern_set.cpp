@@ -1,5 +1,7 @@
 #include "models/pattern_set.h"
 
+#include <utility>
+
 #include "models/pattern_copy.h"
 
 namespace varek {
@@ -11,6 +13,11 @@ PatternSetHandles default_pattern_set() {
 std::pair<PatternBufferInput, PatternBufferOutput> make_pattern_buffer() {
     auto [input, output] = PatternBuffer::make(PatternSet{});
     return {std::make_shared<Guarded<PatternBuffer::Input>>(std::move(input)), std::move(output)};
+}
+
+void swap_patterns(std::array<Pattern, PATTERN_COUNT>& a, std::array<Pattern, PATTERN_COUNT>& b) {
+    for (std::size_t p = 0; p < PATTERN_COUNT; ++p)
+        for (std::size_t c = 0; c < CHANNEL_COUNT; ++c) std::swap(a[p].channels[c], b[p].channels[c]);
 }
 
 void publish_patterns(const PatternBufferInput& input, const PatternSet& patterns) {

@@ -52,6 +52,13 @@ PatternSetHandles default_pattern_set();
 // holding 13 default patterns.
 std::pair<PatternBufferInput, PatternBufferOutput> make_pattern_buffer();
 
+// Any thread (the audio thread too: no allocation). Exchanges the patterns
+// of two sets one channel pattern at a time, so that no more than one channel
+// pattern passes through the caller's stack: a whole set is about 49 KB, and
+// the pages of a host's audio thread's stack that it never used would cost
+// a page fault each.
+void swap_patterns(std::array<Pattern, PATTERN_COUNT>& a, std::array<Pattern, PATTERN_COUNT>& b);
+
 // GUI thread (pattern editor, song menu, project load), called while the
 // caller holds the PatternSet lock and reads `patterns` under it. Copies the
 // set into the buffer's back slot and publishes it for the engine's next

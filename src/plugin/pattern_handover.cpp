@@ -1,7 +1,5 @@
 #include "plugin/pattern_handover.h"
 
-#include <utility>
-
 namespace varek {
 
 bool hand_over_patterns(const PluginParams& params, const PatternBufferInput& input,
@@ -15,7 +13,7 @@ bool hand_over_patterns(const PluginParams& params, const PatternBufferInput& in
             params.pattern_copies->give_back(copy, false);
             return false;
         }
-        std::swap((*buffer)->input_buffer(), *copy);
+        swap_patterns((*buffer)->input_buffer().patterns, copy->patterns);
         (*buffer)->publish();
         params.pattern_copies->give_back(copy, true);
     } else {

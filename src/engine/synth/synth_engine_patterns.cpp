@@ -5,8 +5,6 @@
 #include "engine/synth/synth_engine.h"
 #include "models/pattern_copy.h"
 
-#include <utility>
-
 namespace varek {
 
 void SynthEngine::sync_patterns() {
@@ -26,7 +24,7 @@ void SynthEngine::sync_patterns() {
         // next publication overwrites off this thread. Copying it would
         // allocate for every lane the engine never held.
         PatternSet& arrived = pattern_input.output_buffer();
-        for (std::size_t p = 0; p < PATTERN_COUNT; ++p) std::swap(patterns[p], arrived.patterns[p]);
+        swap_patterns(patterns, arrived.patterns);
         lane_rand_counters = {};
         param_lane_rand_counters = {};
         slice_rand_counters = {};
