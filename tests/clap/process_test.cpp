@@ -61,6 +61,13 @@ struct PortLevels {
     }
 };
 
+// Room for 100,000 notes in the host's list, written once: the host backs
+// its own memory, so that a page fault counted in a block is the plug-in's.
+void write_host_notes(ClapOutputEvents& out) {
+    out.notes.resize(100000);
+    out.notes.clear();
+}
+
 // Host sync on, so the sequencer follows the host's transport, and the busy
 // patterns loaded through the state.
 void play_busy_patterns(LoadedInstance& instance) {
@@ -219,17 +226,21 @@ TEST(ClapProcess, NoAllocationOrBlockingLockOnceRunning) {
     in.note_on(200, 50, 1.0);
     in.note_off(300, 50);
     ClapOutputEvents out;
-    out.notes.reserve(100000);
-    std::size_t allocations = 0, waits = 0;
+    write_host_notes(out);
+    std::size_t allocations = 0, waits = 0, page_faults = 0;
     for (int b = 0; b < 400; ++b) {
         const auto transport = timeline.next(512);
         const CountedCalls counted =
             count_calls([&] { instance.run(512, &transport, b % 10 == 0 ? &in : nullptr, &out); });
         allocations += counted.allocations;
         waits += counted.waits;
+        page_faults += counted.page_faults;
     }
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(waits, 0u);
+    if (PAGE_FAULTS_COUNTED) {
+        EXPECT_EQ(page_faults, 0u);
+    }
     EXPECT_FALSE(out.notes.empty());
 
     // The counters do see into the library: a state save allocates and
@@ -269,22 +280,26 @@ TEST(ClapProcess, AStateLoadWithStepLanesAllocatesNothingOnTheAudioThread) {
     ASSERT_FALSE(state.empty());
     // The host's list takes the notes the patterns play without growing.
     ClapOutputEvents out;
-    out.notes.reserve(100000);
+    write_host_notes(out);
 
     for (int load = 0; load < 3; ++load) {
         SCOPED_TRACE("load " + std::to_string(load));
         ASSERT_TRUE(instance.load_state(state));
-        std::size_t allocations = 0, waits = 0;
+        std::size_t allocations = 0, waits = 0, page_faults = 0;
         PortLevels levels;
         for (int b = 0; b < 32; ++b) {
             const auto transport = timeline.next(512);
             const CountedCalls counted = count_calls([&] { instance.run(512, &transport, nullptr, &out); });
             allocations += counted.allocations;
             waits += counted.waits;
+            page_faults += counted.page_faults;
             levels.add(instance.audio(), 512);
         }
         EXPECT_EQ(allocations, 0u);
         EXPECT_EQ(waits, 0u);
+        if (PAGE_FAULTS_COUNTED) {
+            EXPECT_EQ(page_faults, 0u);
+        }
         EXPECT_GT(levels.rms(0), 1e-4) << "the loaded patterns play";
     }
 }
@@ -323,6 +338,9 @@ TEST(ClapProcess, ResetSilencesEveryOutputAtOnce) {
     });
     EXPECT_EQ(counted.allocations, 0u);
     EXPECT_EQ(counted.waits, 0u);
+    if (PAGE_FAULTS_COUNTED) {
+        EXPECT_EQ(counted.page_faults, 0u);
+    }
     PortLevels after;
     after.add(instance.audio(), 512);
     for (int b = 0; b < 20; ++b) {

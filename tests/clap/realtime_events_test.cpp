@@ -1,18 +1,24 @@
 // The audio thread allocates nothing and waits for no lock, whatever a host
 // sends in a block: each kind of event on its own, and every parameter
-// moved to both ends of its range while notes play.
+// moved to both ends of its range while notes play. Nor does it take a page
+// fault: every line a unit may write is backed before the audio thread
+// runs, when the instance is activated.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "framework/params/host_param_id.h"
 #include "loaded_plugin.h"
 #include "support/busy_patterns.h"
 #include "support/dlopen_host/counted_calls.h"
+#include "support/every_unit_open.h"
 
 namespace varek::test::clap_realtime_events {
 namespace {
@@ -32,7 +38,7 @@ void raw_event(ClapInputEvents& in, std::uint16_t type, std::uint32_t time) {
     in.raw(&event.header);
 }
 
-TEST(ClapRealtime, NoEventKindAllocatesOrWaitsOnTheAudioThread) {
+TEST(ClapRealtime, NoEventKindAllocatesWaitsOrFaultsAPageOnTheAudioThread) {
     LoadedInstance instance;
     instance.set_param("host_sync", 1.0);
     ASSERT_TRUE(instance.load_state(state_with_patterns(instance.save_state(), busy_pattern_set())));
@@ -41,9 +47,12 @@ TEST(ClapRealtime, NoEventKindAllocatesOrWaitsOnTheAudioThread) {
     auto block = [&](const ClapInputEvents* in, double tempo = 120.0) {
         const auto transport = clap_transport(true, tempo, beats);
         beats += 512.0 / 48000.0 * 2.0;
+        // The host's lists, written once so that their pages are backed.
         ClapOutputEvents out;
-        out.notes.reserve(4096);
-        out.params.reserve(4096);
+        out.notes.resize(4096);
+        out.notes.clear();
+        out.params.resize(4096);
+        out.params.clear();
         return count_calls([&] { instance.run(512, &transport, in, &out); });
     };
     // The first blocks hand the pattern set over, which may allocate.
@@ -93,6 +102,9 @@ TEST(ClapRealtime, NoEventKindAllocatesOrWaitsOnTheAudioThread) {
         const CountedCalls counted = block(&in);
         EXPECT_EQ(counted.allocations, 0u) << kind.name;
         EXPECT_EQ(counted.waits, 0u) << kind.name;
+        if (PAGE_FAULTS_COUNTED) {
+            EXPECT_EQ(counted.page_faults, 0u) << kind.name;
+        }
     }
     for (const double tempo : {60.0, 300.0, NaN}) {
         const CountedCalls counted = block(nullptr, tempo);
@@ -121,6 +133,166 @@ TEST(ClapRealtime, NoEventKindAllocatesOrWaitsOnTheAudioThread) {
                 << (top ? "top" : "bottom");
             EXPECT_EQ(counted.waits + after.waits, 0u)
                 << infos[first].module << "/" << infos[first].name << " and the 63 after it";
+            if (PAGE_FAULTS_COUNTED) {
+                EXPECT_EQ(counted.page_faults + after.page_faults, 0u)
+                    << infos[first].module << "/" << infos[first].name << " and the 63 after it";
+            }
+        }
+    }
+}
+
+// What the audio thread meets in the blocks after an event, and the worst
+// single block.
+struct AudioThreadCounts {
+    std::size_t allocations = 0, waits = 0, page_faults = 0;
+    std::size_t worst_block_faults = 0;
+    std::size_t blocks = 0;
+};
+
+// The stack a host's audio thread has used already before it calls the
+// plug-in (its own calls, other plug-ins'): backed before the first block,
+// so what the counts see beyond it is the plug-in's own reach.
+constexpr std::size_t HOST_STACK_IN_USE = 32 * 1024;
+
+[[gnu::noinline]] void touch_host_stack() {
+    char in_use[HOST_STACK_IN_USE];
+    volatile char* const cells = in_use;
+    for (std::size_t i = 0; i < HOST_STACK_IN_USE; i += 512) cells[i] = 0;
+}
+
+// One instance playing the busy patterns in 256-frame blocks, each run of
+// blocks on an audio thread of the host's own; the host's buffers are
+// written before the first block (a host's memory is its own to back).
+class Player {
+public:
+    static constexpr std::uint32_t BLOCK = 256;
+
+    Player() {
+        instance_.set_param("host_sync", 1.0);
+        EXPECT_TRUE(instance_.load_state(state_with_patterns(instance_.save_state(), busy_pattern_set())));
+        out_.notes.resize(1 << 16);
+        out_.notes.clear();
+        out_.params.resize(1 << 12);
+        out_.params.clear();
+    }
+
+    LoadedInstance& instance() { return instance_; }
+
+    void open_every_unit() {
+        for (const HostParamSetting& setting : every_unit_open())
+            instance_.set_param(setting.identifier, setting.value);
+    }
+
+    void start(double rate) {
+        instance_.stop();
+        rate_ = rate;
+        EXPECT_TRUE(instance_.start(rate, BLOCK));
+    }
+
+    // `seconds` of play on a new audio thread; `first` goes into the first
+    // block.
+    AudioThreadCounts play(double seconds, const ClapInputEvents* first) {
+        AudioThreadCounts counts;
+        std::thread([&] {
+            touch_host_stack();
+            const auto blocks = std::size_t(std::ceil(seconds * rate_ / BLOCK));
+            for (std::size_t b = 0; b < blocks; ++b) {
+                const auto transport = clap_transport(true, 120.0, beats_);
+                beats_ += BLOCK / rate_ * 2.0;
+                if (out_.notes.size() > (1 << 15)) out_.notes.clear();
+                const CountedCalls counted =
+                    count_calls([&] { instance_.run(BLOCK, &transport, b == 0 ? first : nullptr, &out_); });
+                counts.allocations += counted.allocations;
+                counts.waits += counted.waits;
+                counts.page_faults += counted.page_faults;
+                counts.worst_block_faults = std::max(counts.worst_block_faults, counted.page_faults);
+                ++counts.blocks;
+            }
+        }).join();
+        return counts;
+    }
+
+private:
+    LoadedInstance instance_;
+    ClapOutputEvents out_;
+    double rate_ = 48000.0;
+    double beats_ = 0.0;
+};
+
+// A saved state whose settings open every unit, playing the busy patterns
+// with step lanes on every channel.
+std::string every_unit_state() {
+    Player source;
+    source.open_every_unit();
+    PatternSet set = busy_pattern_set();
+    for (Pattern& pattern : set.patterns)
+        for (ChannelPattern& channel : pattern.channels)
+            for (const LaneParam lane : {LaneParam::Filter, LaneParam::DelaySend, LaneParam::Morph}) {
+                channel.param_lanes[lane].assign(CHANNEL_PATTERN_STEPS, 0.5f);
+                channel.param_lanes_rnd[lane].assign(CHANNEL_PATTERN_STEPS, false);
+            }
+    return state_with_patterns(source.instance().save_state(), set);
+}
+
+// What the audio thread meets in the second after each event, with every
+// unit that holds a line sounding: no allocation, no wait, no page fault.
+TEST(ClapRealtime, TheAudioThreadTakesNoPageFaultAfterAnyEvent) {
+    ClapInputEvents hits, opening;
+    for (const HostParamSetting& setting : every_unit_open())
+        opening.param_value(0, host_param_id(setting.identifier), setting.value);
+    for (std::int16_t key = 36; key <= 43; ++key) {
+        hits.note_on(0, key, 1.0);
+        opening.note_on(0, key, 1.0);
+    }
+    const std::string loaded_state = every_unit_state();
+    const auto a_second_at = [&hits](double rate) {
+        return [&hits, rate](Player& player) {
+            player.start(rate);
+            player.play(1.0, &hits);
+        };
+    };
+    const auto reactivated_at = [a_second_at](double rate) {
+        return [a_second_at, rate](Player& player) {
+            player.open_every_unit();
+            a_second_at(48000.0)(player);
+            player.start(rate);
+        };
+    };
+
+    struct Event {
+        const char* name;
+        std::function<void(Player&)> before;  // what comes before the second measured
+        const ClapInputEvents* first_block;
+    };
+    const Event events[] = {
+        {"the first second of a fresh instance",
+         [](Player& player) {
+             player.open_every_unit();
+             player.start(48000.0);
+         },
+         &hits},
+        {"automation opens every unit", a_second_at(48000.0), &opening},
+        {"re-activation at 44.1 kHz", reactivated_at(44100.0), &hits},
+        {"re-activation at 96 kHz", reactivated_at(96000.0), &hits},
+        {"re-activation at 192 kHz", reactivated_at(192000.0), &hits},
+        {"re-activation at the same rate", reactivated_at(48000.0), &hits},
+        {"a state load that opens every unit",
+         [&](Player& player) {
+             a_second_at(48000.0)(player);
+             EXPECT_TRUE(player.instance().load_state(loaded_state));
+         },
+         &hits},
+    };
+    for (const Event& event : events) {
+        SCOPED_TRACE(event.name);
+        Player player;
+        event.before(player);
+        const AudioThreadCounts counts = player.play(1.0, event.first_block);
+        EXPECT_EQ(counts.allocations, 0u);
+        EXPECT_EQ(counts.waits, 0u);
+        if (PAGE_FAULTS_COUNTED) {
+            EXPECT_EQ(counts.page_faults, 0u)
+                << "worst block " << counts.worst_block_faults << " of " << counts.blocks;
         }
     }
 }

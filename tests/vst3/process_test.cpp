@@ -294,9 +294,11 @@ TEST(Vst3Process, NoAllocationOrBlockingLockOnceRunning) {
     Vst3HostParamChanges changes;
     changes.add(host_param_id("morph"), 64, 0.5);
     changes.add(0x7FFFF7E0 + 7, 100, 0.5);  // controller 7 on channel 1
+    // The host's list, written once: its pages are the host's to back.
     Vst3HostEvents out;
-    out.events.reserve(100000);
-    std::size_t allocations = 0, waits = 0;
+    out.events.resize(100000);
+    out.events.clear();
+    std::size_t allocations = 0, waits = 0, page_faults = 0;
     for (int b = 0; b < 400; ++b) {
         auto context = timeline.next(512);
         const CountedCalls counted = count_calls([&] {
@@ -304,9 +306,13 @@ TEST(Vst3Process, NoAllocationOrBlockingLockOnceRunning) {
         });
         allocations += counted.allocations;
         waits += counted.waits;
+        page_faults += counted.page_faults;
     }
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(waits, 0u);
+    if (PAGE_FAULTS_COUNTED) {
+        EXPECT_EQ(page_faults, 0u);
+    }
     EXPECT_FALSE(out.events.empty());
 
     // The counters do see into the library: a state save allocates and
