@@ -163,6 +163,29 @@ void BM_ClapResidentPerInstance(benchmark::State& state) {
 }
 BENCHMARK(BM_ClapResidentPerInstance)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// A host activating an instance (at 48 kHz for 512-frame blocks) after
+// creating it: what the activation costs its thread, the voices' lines
+// backed included. Creation and destruction are untimed.
+void BM_ClapActivate(benchmark::State& state) {
+    const auto* factory = library().factory;
+    if (factory == nullptr) {
+        state.SkipWithError("the plug-in library did not load");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const clap_plugin_t* plugin = factory->create_plugin(factory, &BENCH_HOST, "com.varek.mirelo");
+        plugin->init(plugin);
+        state.ResumeTiming();
+        plugin->activate(plugin, 48000.0, 1, 512);
+        state.PauseTiming();
+        plugin->deactivate(plugin);
+        plugin->destroy(plugin);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ClapActivate)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
 // A host's scan of a library it has not loaded yet: each round loads a fresh
 // copy of the file.
 void BM_ClapScan(benchmark::State& state) {

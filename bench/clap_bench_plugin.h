@@ -207,8 +207,27 @@ public:
     bool loaded() const { return plugin_ != nullptr; }
     const clap_plugin_t* plugin() const { return plugin_; }
 
-    // One block at 120 BPM, the transport playing (and moving on) or stopped.
-    void run(bool playing) {
+    // Between blocks, as a host's main thread: `events` through the
+    // parameter extension's flush.
+    void flush(const clap_input_events_t* events) {
+        const auto* params =
+            static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+        params->flush(plugin_, events, &none_.out);
+    }
+
+    // The host's rate changes: processing stops, the instance is
+    // deactivated and activated again at `rate`, and processing starts.
+    void reactivate(double rate) {
+        plugin_->stop_processing(plugin_);
+        plugin_->deactivate(plugin_);
+        rate_ = rate;
+        plugin_->activate(plugin_, rate, 1, frames_);
+        plugin_->start_processing(plugin_);
+    }
+
+    // One block at 120 BPM, the transport playing (and moving on) or
+    // stopped; `events`, when given, are the block's input events.
+    void run(bool playing, const clap_input_events_t* events = nullptr) {
         clap_event_transport_t transport{};
         transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
         transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE;
@@ -223,7 +242,7 @@ public:
         process.audio_inputs_count = 1;
         process.audio_outputs = outputs_.data();
         process.audio_outputs_count = 9;
-        process.in_events = &none_.in;
+        process.in_events = events != nullptr ? events : &none_.in;
         process.out_events = &none_.out;
         benchmark::DoNotOptimize(plugin_->process(plugin_, &process));
         benchmark::ClobberMemory();
