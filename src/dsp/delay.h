@@ -4,7 +4,8 @@
 // damped at 4.5 kHz, DC-blocked and softly saturated. Mono; one per side.
 //
 // The line is allocated only when asked for (allocate_line) and costs
-// resident memory only where it has been written (line_buffer.h). Without
+// resident memory where it has been written or once backed (back_line,
+// line_buffer.h). Without
 // its line the delay passes its input through and keeps only its time and
 // write position, which move on as with a line that hears only silence.
 

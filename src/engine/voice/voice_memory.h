@@ -3,7 +3,7 @@
 // sound can reach them: a second of delay line per side, the two reverbs'
 // tanks, the comb lines of the filters' comb model, the chorus and widener
 // lines and the noise layers' metallic combs, strings and snare wires.
-// Together they are nearly all of a voice's memory (about 1.4 MB at
+// Together they are nearly all of a voice's memory (about 1.5 MB at
 // 48 kHz), and most channels use a few of them or none.
 //
 // A unit without its memory stays silent and unchanged; before a voice can
@@ -12,8 +12,10 @@
 // voice_memory_needed says a record can run, counting what modulation,
 // step lanes and song automation may move, so that the voice sounds as if
 // it had held everything from the start. A live instance's voices, which a
-// host's automation may take anywhere, hold everything: a line costs
-// resident memory only where it has been written (dsp/line_buffer.h).
+// host's automation may take anywhere, hold everything, backed with memory
+// at activation so that the audio thread never meets a page the kernel has
+// not backed (Voice::back_memory, dsp/line_buffer.h): every line costs
+// resident memory, written or not.
 
 #include <bitset>
 #include <cstdint>
