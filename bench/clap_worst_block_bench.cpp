@@ -10,8 +10,9 @@
 //   BM_ClapWorstBlock/N/2  re-activation at 44.1 kHz (3: 96 kHz, 4:
 //                          192 kHz, 5: at the 48 kHz the instances had),
 //                          every unit open and played a second before
-//   BM_ClapWorstBlock/N/6  the first second of fresh instances with every
-//                          unit open, as when a project starts
+//   BM_ClapWorstBlock/N/6  the first second of fresh instances playing the
+//                          kit as drawn, as when a project starts (7: with
+//                          every unit open)
 //
 // N instances play the seeded kit on every 16th at 48 kHz in 256-frame
 // blocks (5.33 ms of budget a cycle) on the bench's thread, one block of
@@ -54,21 +55,28 @@ using clap_bench::Patterns;
 constexpr double RATE = 48000.0;
 constexpr std::uint32_t FRAMES = 256;
 
+enum class Opening {
+    ByAutomation,  // the first block measured opens the units
+    FromTheStart,  // open before the instances are activated
+    Never,         // the kit as drawn
+};
+
 struct Event {
-    bool automation;   // the first block measured opens the units; else they are open from the start
+    Opening opening;
     bool sends_only;   // the delay, the reverb, the chorus and the widener only
     double played_at;  // the rate of a second played before (0: none)
     double rate;       // the rate measured (re-activated when it was played before)
 };
 
-constexpr std::array<Event, 7> EVENTS = {{
-    {true, true, RATE, RATE},
-    {true, false, RATE, RATE},
-    {false, false, RATE, 44100.0},
-    {false, false, RATE, 96000.0},
-    {false, false, RATE, 192000.0},
-    {false, false, RATE, RATE},
-    {false, false, 0.0, RATE},
+constexpr std::array<Event, 8> EVENTS = {{
+    {Opening::ByAutomation, true, RATE, RATE},
+    {Opening::ByAutomation, false, RATE, RATE},
+    {Opening::FromTheStart, false, RATE, 44100.0},
+    {Opening::FromTheStart, false, RATE, 96000.0},
+    {Opening::FromTheStart, false, RATE, 192000.0},
+    {Opening::FromTheStart, false, RATE, RATE},
+    {Opening::Never, false, 0.0, RATE},
+    {Opening::FromTheStart, false, 0.0, RATE},
 }};
 
 bool sends_or_stereo(std::string_view identifier) {
@@ -107,7 +115,7 @@ void BM_ClapWorstBlock(benchmark::State& state) {
                 state.SkipWithError("the plug-in library or the kit did not load");
                 return;
             }
-            if (!event.automation) instances.back()->flush(opening.list());
+            if (event.opening == Opening::FromTheStart) instances.back()->flush(opening.list());
         }
         const auto play = [&](double rate, bool measure, const clap_input_events_t* first) {
             const auto blocks = std::size_t(std::ceil(rate / FRAMES));
@@ -120,11 +128,11 @@ void BM_ClapWorstBlock(benchmark::State& state) {
         };
         if (event.played_at > 0.0) {
             play(event.played_at, false, nullptr);
-            if (!event.automation)
+            if (event.opening != Opening::ByAutomation)
                 for (auto& instance : instances) instance->reactivate(event.rate);
         }
         state.ResumeTiming();
-        play(event.rate, true, event.automation ? opening.list() : nullptr);
+        play(event.rate, true, event.opening == Opening::ByAutomation ? opening.list() : nullptr);
         state.PauseTiming();
         instances.clear();
         state.ResumeTiming();
@@ -155,7 +163,7 @@ void BM_ClapWorstBlock(benchmark::State& state) {
     state.counters["cycles"] = double(cycles.size());
 }
 BENCHMARK(BM_ClapWorstBlock)
-    ->ArgsProduct({{1, 16}, {0, 1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{1, 16}, {0, 1, 2, 3, 4, 5, 6, 7}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
