@@ -62,7 +62,8 @@ struct PortLevels {
 };
 
 // Room for 100,000 notes in the host's list, written once: the host backs
-// its own memory, so that a page fault counted in a block is the plug-in's.
+// its own memory (the list, its stack: back_host_stack), so that a page
+// fault counted in a block is the plug-in's.
 void write_host_notes(ClapOutputEvents& out) {
     out.notes.resize(100000);
     out.notes.clear();
@@ -227,6 +228,7 @@ TEST(ClapProcess, NoAllocationOrBlockingLockOnceRunning) {
     in.note_off(300, 50);
     ClapOutputEvents out;
     write_host_notes(out);
+    back_host_stack();
     std::size_t allocations = 0, waits = 0, page_faults = 0;
     for (int b = 0; b < 400; ++b) {
         const auto transport = timeline.next(512);
@@ -281,6 +283,7 @@ TEST(ClapProcess, AStateLoadWithStepLanesAllocatesNothingOnTheAudioThread) {
     // The host's list takes the notes the patterns play without growing.
     ClapOutputEvents out;
     write_host_notes(out);
+    back_host_stack();
 
     for (int load = 0; load < 3; ++load) {
         SCOPED_TRACE("load " + std::to_string(load));
@@ -332,6 +335,7 @@ TEST(ClapProcess, ResetSilencesEveryOutputAtOnce) {
     ringing.add(instance.audio(), 512);
     ASSERT_GT(ringing.rms(0), 1e-4);
 
+    back_host_stack();
     const CountedCalls counted = count_calls([&] {
         instance.plugin()->reset(instance.plugin());
         instance.run(512, &stopped);

@@ -57,6 +57,7 @@ TEST(ClapRealtime, NoEventKindAllocatesWaitsOrFaultsAPageOnTheAudioThread) {
     };
     // The first blocks hand the pattern set over, which may allocate.
     for (int b = 0; b < 4; ++b) block(nullptr);
+    back_host_stack();
 
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     const std::vector<EventKind> kinds = {
@@ -149,17 +150,6 @@ struct AudioThreadCounts {
     std::size_t blocks = 0;
 };
 
-// The stack a host's audio thread has used already before it calls the
-// plug-in (its own calls, other plug-ins'): backed before the first block,
-// so what the counts see beyond it is the plug-in's own reach.
-constexpr std::size_t HOST_STACK_IN_USE = 32 * 1024;
-
-[[gnu::noinline]] void touch_host_stack() {
-    char in_use[HOST_STACK_IN_USE];
-    volatile char* const cells = in_use;
-    for (std::size_t i = 0; i < HOST_STACK_IN_USE; i += 512) cells[i] = 0;
-}
-
 // One instance playing the busy patterns in 256-frame blocks, each run of
 // blocks on an audio thread of the host's own; the host's buffers are
 // written before the first block (a host's memory is its own to back).
@@ -194,7 +184,7 @@ public:
     AudioThreadCounts play(double seconds, const ClapInputEvents* first) {
         AudioThreadCounts counts;
         std::thread([&] {
-            touch_host_stack();
+            back_host_stack();
             const auto blocks = std::size_t(std::ceil(seconds * rate_ / BLOCK));
             for (std::size_t b = 0; b < blocks; ++b) {
                 const auto transport = clap_transport(true, 120.0, beats_);

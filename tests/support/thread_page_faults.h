@@ -17,6 +17,20 @@ inline constexpr bool PAGE_FAULTS_COUNTED = false;
 inline constexpr bool PAGE_FAULTS_COUNTED = true;
 #endif
 
+// The stack a host's audio thread has used already before it calls the
+// plug-in (its own calls, other plug-ins'). A test host backs that much
+// below its own frame before it counts, so that the faults counted are the
+// plug-in's: a thread's stack is backed page by page as it first reaches
+// deeper, and the host's stack is the host's to back.
+inline constexpr std::size_t HOST_STACK_IN_USE = 32 * 1024;
+
+// The calling thread: its stack backed HOST_STACK_IN_USE below the caller.
+[[gnu::noinline]] inline void back_host_stack() {
+    char in_use[HOST_STACK_IN_USE];
+    volatile char* const cells = in_use;
+    for (std::size_t i = 0; i < HOST_STACK_IN_USE; i += 512) cells[i] = 0;
+}
+
 // Any thread: the page faults it has taken so far.
 inline std::size_t thread_page_faults() {
     rusage usage{};

@@ -298,6 +298,7 @@ TEST(Vst3Process, NoAllocationOrBlockingLockOnceRunning) {
     Vst3HostEvents out;
     out.events.resize(100000);
     out.events.clear();
+    back_host_stack();
     std::size_t allocations = 0, waits = 0, page_faults = 0;
     for (int b = 0; b < 400; ++b) {
         auto context = timeline.next(512);
