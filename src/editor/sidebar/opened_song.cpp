@@ -47,6 +47,8 @@ void apply_opened_project(EditorState& state, ParamSetter& setter, const VarekSa
         if (!patterns.abandoned()) publish_patterns(state.pattern_input, *patterns);
     }
     state.song_dirty->store(true, std::memory_order_release);
+    // The automation window showed a block of the song before.
+    state.automation_open = false;
     // A host state's copy not handed over yet would bring its patterns back.
     params.pattern_copies->withdraw();
     params.patterns_dirty->store(true, std::memory_order_release);

@@ -34,7 +34,8 @@ Result<OpenedSongKind> apply_opened_song(EditorState& state, ParamSetter& setter
 // when the file has slice markers, the store takes its first 16 lists and,
 // when any list holds a marker, every channel's slices in all 13 patterns
 // are rebuilt from the markers of its first sample slot; the patterns
-// published; `song_dirty` and `patterns_dirty` raised; then the named
+// published; `song_dirty` and `patterns_dirty` raised; the automation
+// window closed; then the named
 // samples handed to the sample loader, which delivers each as its decode
 // lands (a file that does not decode leaves its slot's audio as it was, and
 // is named in the loader's notice).

@@ -54,6 +54,7 @@ TEST(OpenedSong, AProjectFileAppliesSlicesFlagsAndSamplesOfEverySlot) {
     EditorState& s = h.state();
     s.song_dirty->store(false);
     s.params->patterns_dirty->store(false);
+    s.automation_open = true;  // on a block of the song before
     AudioCommand stale;
     while (s.command_tx->try_dequeue(stale)) {
     }
@@ -61,6 +62,7 @@ TEST(OpenedSong, AProjectFileAppliesSlicesFlagsAndSamplesOfEverySlot) {
     Result<OpenedSongKind> opened = apply_opened_song(s, h.setter(), text, fake_decoder());
     ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ(*opened, OpenedSongKind::Project);
+    EXPECT_FALSE(s.automation_open);
     // The samples decode on the instance's loader thread.
     ASSERT_TRUE(test::wait_until([&] { return s.sample_loader->idle(); }));
 
