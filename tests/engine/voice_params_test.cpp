@@ -336,6 +336,16 @@ TEST(VoiceRestoreParam, PutsBackTheRecordsOwnValue) {
     EXPECT_EQ(v->params.filter.cutoff, 1234.f);
     EXPECT_EQ(v->params.fx.distort, 80.f);
 
+    // A hit brings its own morph: a later restore goes back to it.
+    v->set_param(id(LaneParam::Morph), 0.9f);
+    v->morph_base = 0.4f;
+    v->morph = 0.4f;
+    v->trigger(1.f, 0.f, std::nullopt);
+    v->set_param(id(LaneParam::Morph), 1.f);
+    v->restore_param(id(LaneParam::Morph));
+    EXPECT_EQ(v->morph_base, 0.4f);
+    EXPECT_EQ(v->morph, 0.4f);
+
     // A new record is the new own value.
     record.filter.cutoff = 4321.f;
     v->apply_params(record);

@@ -44,6 +44,10 @@ float pitch_mod_draw(float velocity, float frequency) {
 
 void Voice::trigger(float note_velocity, float mutation_amount, std::optional<float> gate) {
     settings_current_ = false;
+    // The hit's morph is the voice's own from here: a step whose Morph lane
+    // locks nothing goes back to it, not to the morph of an earlier hit.
+    own_values_.morph_base = morph_base;
+    own_values_.morph = morph;
     // A hit during a choke's fall starts from silence, not from the full
     // level the filter and the effects still hold.
     if (choke_fall_.frames > 0.f) end_choke();
