@@ -9,6 +9,7 @@
 #include <string>
 
 #include "loaded_plugin.h"
+#include "models/plock.h"
 #include "support/busy_patterns.h"
 
 namespace varek::test::lane_render_test {
@@ -90,8 +91,9 @@ TEST(ClapLanes, APanLaneHoldsItsPlaceForTheWholeHitAtEveryBlockSize) {
         kit = reference.save_state();
     }
     for (std::uint32_t block : {64u, 4096u}) {
-        // The lane's middle: the centre, both sides as the hit plays them.
-        const SideLevels centre = play_one_hit(kit, LaneParam::Pan, 0.5f + 2e-5f, block);
+        // A lock at the lane's middle: the centre, both sides as the hit
+        // plays them.
+        const SideLevels centre = play_one_hit(kit, LaneParam::Pan, PLOCK_MIDDLE, block);
         const SideLevels half_right = play_one_hit(kit, LaneParam::Pan, 0.75f, block);
         ASSERT_GT(centre.left, 1e-3);
         EXPECT_NEAR(half_right.right / centre.right, 1.0, 1e-3) << block;

@@ -6,6 +6,7 @@
 
 #include "dsp/lfo_wave_value.h"
 #include "editor/channel/lfo_shape.h"
+#include "models/plock.h"
 
 namespace varek {
 
@@ -79,14 +80,14 @@ ModRing lfo_ring(const LfoParams& lfo, float amount, float phase, Rgba color) {
 ModRing lane_ring(const std::vector<float>& values, const ModRingContext& context) {
     const std::uint64_t length = std::max<std::uint64_t>(context.lane_length, 1);
     const std::uint64_t i = context.position / std::max<std::uint64_t>(context.step_ticks, 1) % length;
-    const float current = i < values.size() ? values[i] : 0.5f;
+    const float current = i < values.size() ? lock_position(values[i]) : 0.5f;
     const std::size_t m = std::size_t(std::min<std::uint64_t>(values.size(), length));
     float lowest = std::numeric_limits<float>::infinity();
     float highest = -std::numeric_limits<float>::infinity();
     for (std::size_t k = 0; k < m; ++k) {
         if (std::isnan(values[k])) continue;
-        lowest = std::min(lowest, values[k]);
-        highest = std::max(highest, values[k]);
+        lowest = std::min(lowest, lock_position(values[k]));
+        highest = std::max(highest, lock_position(values[k]));
     }
     // A NaN current value shows at the bottom rather than poisoning the arc.
     const auto unit = [](float x) { return std::isnan(x) ? 0.f : std::clamp(x, 0.f, 1.f); };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/sequencer/trig_condition_label.h"
+#include "models/plock.h"
 #include "util/bounded.h"
 
 namespace varek {
@@ -142,7 +143,7 @@ void draw_lane(const ValueArea& area, const StepCellLayout& cell, const Step& st
             }
             break;
         case LaneMode::Custom:
-            if (look.custom_value) area.bar(*look.custom_value, Rgba{180, 80, 255});
+            if (look.custom_value) area.bar(lock_position(*look.custom_value), Rgba{180, 80, 255});
             break;
         case LaneMode::Slice:
             draw_slice_rows(area, cell.min.x + 1.f, cell.max.x - 1.f, step, look.slice_markers);

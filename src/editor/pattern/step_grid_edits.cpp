@@ -60,7 +60,7 @@ void apply_cell_edits(ChannelPattern& pattern, std::uint8_t custom_lane, const S
     if (selected && !edits.custom_values.empty()) {
         auto [it, added] = pattern.param_lanes.try_emplace(*selected, CHANNEL_PATTERN_STEPS, 0.5f);
         for (const auto& [step, value] : edits.custom_values) {
-            if (step < it->second.size()) it->second[step] = value;
+            if (step < it->second.size()) it->second[step] = stored_lock(value);
         }
     }
     if (selected && !edits.custom_rnd.empty()) {

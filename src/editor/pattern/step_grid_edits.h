@@ -63,7 +63,8 @@ struct StepCellEdits {
 //   - custom values and flags go to the lane `custom_lane` (a LaneParam id;
 //     dropped when it is 109, none), made as 64 values of 0.5 or 64 false
 //     flags when missing (a shorter flag list is first extended to 64);
-//     edits past a lane's end are skipped;
+//     a painted value is a lock, the middle too (stored_lock); edits past a
+//     lane's end are skipped;
 //   - each p-lock is written into its lane (made as max(steps, 64) values
 //     of 0.5 when missing), a value within PLOCK_NEUTRAL_TOLERANCE of 0.5 as
 //     exactly 0.5; a lane left with no lock is removed (its flags and

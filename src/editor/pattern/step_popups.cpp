@@ -8,6 +8,7 @@
 #include "editor/look/pattern_style.h"
 #include "editor/pattern/lane_param_names.h"
 #include "engine/sequencer/lane_param_range.h"
+#include "models/plock.h"
 #include "widgets/widget_registry.h"
 #include "widgets/widgets.h"
 
@@ -99,20 +100,22 @@ void plock_popup(std::size_t channel, std::size_t step, const LaneCopies& copies
             ImGui::TableNextColumn();
             styled_label(row.name, Rgba{255, 255, 255}, 10.f);
             ImGui::TableNextColumn();
-            float v = row.value;
+            float v = lock_position(row.value);
             ImGui::SetNextItemWidth(100.f);
             char slider[48];
             std::snprintf(slider, sizeof(slider), "##lock_%s", std::string(row.name).c_str());
             const bool moved = widget::slider_float(slider, v, 0.f, 1.f);
+            // The slider sets a lock wherever it is put, the middle too; only
+            // the cross clears one.
+            const float lock = stored_lock(v);
             if (ImGui::IsItemActive()) {
                 hold = PlockHold{true, channel, step, row.lane};
-                if (moved) edits.push_back({step, row.lane, v, true});
+                if (moved) edits.push_back({step, row.lane, lock, true});
             } else if (ImGui::IsItemDeactivated()) {
-                // Let go: now a value at the middle is no lock.
                 hold = PlockHold{};
-                edits.push_back({step, row.lane, v});
+                edits.push_back({step, row.lane, lock});
             } else if (moved) {
-                edits.push_back({step, row.lane, v});
+                edits.push_back({step, row.lane, lock});
             }
             ImGui::TableNextColumn();
             ImGui::PushStyleColor(ImGuiCol_Text, im_colour(Rgba{200, 80, 80}));

@@ -40,7 +40,7 @@ struct PlockRow {
 };
 
 // The lock whose slider the pointer holds, from frame to frame. Its row
-// stays listed while held, also at the middle, where it is no lock.
+// stays listed while held, whatever the lane holds there.
 struct PlockHold {
     bool active = false;
     std::size_t channel = 0;
@@ -60,8 +60,8 @@ void plock_rows(const LaneCopies& copies, std::size_t step, std::vector<PlockRow
 
 // The popups' bodies. True when the chooser picked a row (the popup closes).
 // A lock's slider queues its edits as held while the pointer holds it, and
-// one edit that is not held when it lets go: left at the middle, that one
-// clears the lock.
+// one edit that is not held when it lets go; each sets a lock wherever the
+// slider is, the middle too (stored_lock). Only a lock's cross clears it.
 bool trig_condition_popup(TrigCondition& condition);
 void plock_popup(std::size_t channel, std::size_t step, const LaneCopies& copies, PlockHold& hold,
                  std::vector<PlockEdit>& edits);

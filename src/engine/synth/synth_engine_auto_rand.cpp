@@ -11,6 +11,7 @@
 #include "engine/sequencer/auto_rand_generator.h"
 #include "engine/sequencer/mutate_lanes.h"
 #include "engine/synth/synth_engine.h"
+#include "models/plock.h"
 #include "util/bounded.h"
 #include "util/saturating.h"
 
@@ -46,7 +47,8 @@ void randomize_lane(std::vector<float>& values, std::uint64_t loop, const AutoRa
     const std::uint64_t end = std::min<std::uint64_t>(values.size(), loop);
     for (std::uint64_t i = 0; i < end; i += range.stride) {
         const float v = range.lo + range.span * rng.next();
-        values[i] = bounded(v, 0.f, 1.f);
+        // A draw is a lock, also one that lands on the middle.
+        values[i] = stored_lock(bounded(v, 0.f, 1.f));
     }
 }
 

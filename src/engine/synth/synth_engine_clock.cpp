@@ -237,7 +237,7 @@ void SynthEngine::apply_lanes(std::uint64_t channel, const ChannelPattern& patte
             voices[channel].restore_param(id);
             continue;
         }
-        v = bounded(v, 0.f, 1.f);  // not-a-number counts as 0
+        v = bounded(lock_position(v), 0.f, 1.f);  // not-a-number counts as 0
         voices[channel].set_param(id, lane_param_range(id).value_at(v));
     }
 }

@@ -16,6 +16,7 @@
 #include "dsp/sync_division.h"
 #include "editor/channel/channel_frame_values.h"
 #include "editor/channel/channel_knob.h"
+#include "models/plock.h"
 #include "support/allocation_count.h"
 #include "support/editor/headless_gui.h"
 #include "support/editor/headless_shell.h"
@@ -227,6 +228,8 @@ TEST(ModRing, LaneRingShowsTheStepWhereTheSequencerStandsAndTheLanesSpan) {
         // Values outside 0..1 are held in; NaN values are left out.
         {{-0.5f, nan, 1.5f}, 2, 1, 3, {MOD_RING_LANE, 1.f, 0.f, 1.f, ModRingKind::Absolute}},
         {{nan, 0.25f}, 0, 1, 2, {MOD_RING_LANE, 0.f, 0.25f, 0.25f, ModRingKind::Absolute}},
+        // A lock at the middle shows at the middle.
+        {{PLOCK_MIDDLE, 0.25f}, 0, 1, 2, {MOD_RING_LANE, 0.5f, 0.25f, 0.5f, ModRingKind::Absolute}},
     };
     for (const Case& c : cases) {
         RingFixture f;

@@ -408,7 +408,8 @@ TEST(PatternPanel, AShiftPressOpensTheLockPopupBelowTheCellAndEscapeClosesIt) {
 
 // Each row of the popup shows the value its lock sets, in the parameter's
 // unit: the knob's value at the lock's travel (Level and Pan linear, Pitch
-// skewed like its knob), the filter's linear lane as it always was.
+// skewed like its knob), the filter's linear lane as it always was, and a
+// lock at the middle the middle's value.
 TEST(PatternPanel, TheLockPopupShowsTheValueEachLockSets) {
     PatternPanel p;
     p.edit([](ChannelPattern& cp) {
@@ -417,6 +418,7 @@ TEST(PatternPanel, TheLockPopupShowsTheValueEachLockSets) {
             {LaneParam::Pan, 0.25f},
             {LaneParam::Pitch, 0.75f},
             {LaneParam::Filter, 0.75f},
+            {LaneParam::Osc2Pitch, PLOCK_MIDDLE},
         };
         for (const auto& [target, value] : locks) {
             std::vector<float> lane(64, 0.5f);
@@ -425,7 +427,7 @@ TEST(PatternPanel, TheLockPopupShowsTheValueEachLockSets) {
         }
     });
     p.open_lock_popup(3);
-    for (const char* shown : {"-60.00", "-0.50", "4752.93", "15005.00"})
+    for (const char* shown : {"-60.00", "-0.50", "4752.93", "15005.00", "946.88"})
         EXPECT_NE(p.h.gui().widgets().find(shown), nullptr) << shown;
 }
 
@@ -463,9 +465,10 @@ TEST(PatternPanel, TheTrigConditionChooserStaysInsideTheWindowAndEveryRowCanBePi
 }
 
 // A lock's slider dragged slowly through the middle: the row stays under
-// the pointer and the drag goes on past it; let go at the middle, the lock
-// is gone.
-TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndOnlyALetGoThereClearsTheLock) {
+// the pointer and the drag goes on past it; let go at the middle, or with
+// the popup closed there by Escape, the step keeps a lock at the middle
+// (stored beside the 0.5 that locks nothing). Only the cross clears a lock.
+TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndALetGoThereKeepsALockAtTheMiddle) {
     PatternPanel p;
     p.lock_pitch_of_step_3(0.8f);
     p.open_lock_popup(3);
@@ -481,7 +484,7 @@ TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndOnlyALetGoThereClearsTheL
     };
 
     // Press at 0.8's place, then move left a little at a time: through the
-    // middle, where the lane holds exactly 0.5, and on to a quarter.
+    // middle and on to a quarter.
     HeadlessGui& gui = p.h.gui();
     const float width = start.max.x - start.min.x;
     gui.move_mouse(ImVec2(middle + 0.3f * width, y));
@@ -496,7 +499,7 @@ TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndOnlyALetGoThereClearsTheL
     gui.move_mouse(ImVec2(middle, y));
     gui.frame(p.body);
     gui.frame(p.body);
-    EXPECT_EQ(pitch_at_step_3(), 0.5f) << "held at the middle, the lane stays";
+    EXPECT_EQ(pitch_at_step_3(), PLOCK_MIDDLE) << "held at the middle, the lock stays";
     ASSERT_NE(gui.widgets().find(slider), nullptr);
     gui.move_mouse(ImVec2(middle - 0.25f * width, y));
     gui.frame(p.body);
@@ -507,7 +510,7 @@ TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndOnlyALetGoThereClearsTheL
     EXPECT_LT(*pitch_at_step_3(), 0.4f);
     EXPECT_NE(gui.widgets().find(slider), nullptr);
 
-    // Dragged back to the middle and let go there: no lock is left.
+    // Dragged back to the middle and let go there: a lock at the middle.
     gui.press();
     gui.frame(p.body);
     gui.move_mouse(ImVec2(middle, y));
@@ -516,12 +519,12 @@ TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndOnlyALetGoThereClearsTheL
     gui.release();
     gui.frame(p.body);
     gui.frame(p.body);
-    EXPECT_EQ(pitch_at_step_3(), std::nullopt);
-    EXPECT_EQ(gui.widgets().find(slider), nullptr);
-    EXPECT_NE(gui.widgets().find(NO_LOCKS_TEXT), nullptr);
+    EXPECT_EQ(pitch_at_step_3(), PLOCK_MIDDLE);
+    EXPECT_NE(gui.widgets().find(slider), nullptr);
+    EXPECT_EQ(gui.widgets().find(NO_LOCKS_TEXT), nullptr);
 
     // Escape closes the popup in the middle of a drag at the middle: the
-    // lock is let go there too, and no lane of 0.5s is left behind.
+    // lock stays where the slider left it.
     p.lock_pitch_of_step_3(0.8f);
     gui.frame(p.body);
     gui.move_mouse(ImVec2(middle + 0.3f * width, y));
@@ -537,7 +540,7 @@ TEST(PatternPanel, ALockSliderPassesThroughTheMiddleAndOnlyALetGoThereClearsTheL
     gui.release();
     gui.frame(p.body);
     EXPECT_EQ(gui.widgets().find(slider), nullptr) << "the popup closed";
-    EXPECT_EQ(pitch_at_step_3(), std::nullopt);
+    EXPECT_EQ(pitch_at_step_3(), PLOCK_MIDDLE);
 }
 
 // Shift+right-click on a slot opens its copy popup under the resting

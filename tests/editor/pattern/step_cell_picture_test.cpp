@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/pattern/step_cell_layout.h"
+#include "models/plock.h"
 #include "support/editor/recording_painter.h"
 
 namespace varek {
@@ -47,6 +48,17 @@ TEST(StepCellPicture, PanBarsRunFromTheMiddleOfTheValueArea) {
     const float middle = VALUE_TOP + VALUE_H / 2.f;
     EXPECT_FLOAT_EQ(bar->points[0].y, middle);
     EXPECT_FLOAT_EQ(bar->points[1].y, middle + VALUE_H / 4.f);
+}
+
+// A custom lane's bar shows the position its value stands for: a lock at
+// the middle reaches exactly half way up.
+TEST(StepCellPicture, ACustomLaneLockedAtTheMiddleShowsHalfWayUp) {
+    StepCellLook look = look_of(LaneMode::Custom);
+    look.custom_value = PLOCK_MIDDLE;
+    const RecordingPainter p = draw(Step{}, look);
+    const PaintedShape* bar = last_fill(p, Rgba{180, 80, 255});
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->points[0].y, 100.f - 0.5f * VALUE_H);
 }
 
 TEST(StepCellPicture, VolumePitchAndUnsetGateShowTheirValue) {

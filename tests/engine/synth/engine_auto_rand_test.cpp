@@ -7,6 +7,7 @@
 
 #include "engine/sequencer/auto_rand_generator.h"
 #include "engine/sequencer/mutate_lanes.h"
+#include "models/plock.h"
 #include "support/engine_harness.h"
 
 namespace varek::test::engine_auto_rand_test {
@@ -84,6 +85,25 @@ TEST(EngineAutoRand, ParameterLanesKeepTheirRangeAndStride) {
     EXPECT_FLOAT_EQ(lane[0], 0.2f + 0.6f * rng.next());
     EXPECT_EQ(own.param_lanes.at(LaneParam::Decay), std::vector<float>(64, 0.5f));
     EXPECT_EQ(p.h.shared_patterns->lock()->patterns[0].channels[3].param_lanes.at(LaneParam::Filter), lane);
+}
+
+// A draw is a lock: one at the middle of the range is stored as the
+// middle's lock, not as the 0.5 that locks nothing, and plays the centre
+// while the Pan knob is hard right.
+TEST(EngineAutoRand, ALaneDrawnAtTheMiddleStaysALock) {
+    TickPlayer p;
+    PatternSet set = every_sixteenth(0, 2);
+    ChannelPattern& channel = set.patterns[0].channels[2];
+    channel.param_lanes[LaneParam::Pan] = std::vector<float>(64, 0.5f);
+    channel.param_lane_auto_rand[LaneParam::Pan] = {true, 1, 0.5f, 0.5f, 1};
+    p.h.params[2].pan = 1.f;
+    p.h.publish(set);
+    for (int t = 0; t < 18; ++t) p.tick();
+
+    const std::vector<float>& lane = p.h.engine().patterns[0].channels[2].param_lanes.at(LaneParam::Pan);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(lane[i], PLOCK_MIDDLE) << i;
+    EXPECT_EQ(p.h.shared_patterns->lock()->patterns[0].channels[2].param_lanes.at(LaneParam::Pan), lane);
+    EXPECT_EQ(p.h.engine().voices[2].params.pan, 0.f);
 }
 
 TEST(EngineAutoRand, SlicesStayWithinTheBoundaryList) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sequencer/lane_param_range.h"
+#include "models/plock.h"
 #include "params/channel_params.h"
 #include "support/engine_harness.h"
 
@@ -50,6 +51,37 @@ TEST(EngineLanes, EachTickSetsTheVoiceToWhatTheKnobSetsAtTheLanesTravel) {
                 << lane_param_name(c.target) << " at " << v;
         }
     }
+}
+
+// A lock at the very middle is stored just beside 0.5 (0.5 itself locks
+// nothing) and plays exactly the middle of its range, whatever the knob.
+TEST(EngineLanes, ALockStoredAtTheMiddlePlaysTheMiddleOfItsRange) {
+    struct Case {
+        LaneParam target;
+        float (*field)(const VoiceParams&);
+        void (*set_knob)(VoiceParams&);
+    };
+    const Case cases[] = {
+        {LaneParam::Pan, [](const VoiceParams& p) { return p.pan; }, [](VoiceParams& p) { p.pan = 1.f; }},
+        {LaneParam::Level, [](const VoiceParams& p) { return p.level; },
+         [](VoiceParams& p) { p.level = 6.f; }},
+        {LaneParam::Pitch, [](const VoiceParams& p) { return p.osc.freq; },
+         [](VoiceParams& p) { p.osc.freq = 60.f; }},
+    };
+    EngineHarness h;
+    PatternSet set;
+    for (const Case& c : cases) {
+        set.patterns[0].channels[2].param_lanes[c.target] = std::vector<float>(16, PLOCK_MIDDLE);
+        c.set_knob(h.params[2]);
+    }
+    h.publish(set);
+    h.play(SIXTEENTH);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.field(h.engine().voices[2].params),
+                  lane_param_range(lane_param_id(c.target)).value_at(0.5f))
+            << lane_param_name(c.target);
+    }
+    EXPECT_EQ(h.engine().voices[2].params.pan, 0.f);
 }
 
 // A p-lock on one step: the steps the lane does not lock (0.5) play the

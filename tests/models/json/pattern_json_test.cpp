@@ -7,6 +7,7 @@
 
 #include "models/json/auto_rand_config_json.h"
 #include "models/json/channel_pattern_json.h"
+#include "models/plock.h"
 
 namespace varek {
 namespace {
@@ -64,7 +65,7 @@ ChannelPattern rich_channel() {
     p.steps[2].trig_condition = TrigCondition::ratio(1, 4);
     p.length = 200;  // beyond the held steps, kept as it stands
     p.step_rate = StepRate::s32;
-    p.param_lanes[LaneParam::Morph] = {0.25f, 0.5f};
+    p.param_lanes[LaneParam::Morph] = {0.25f, 0.5f, PLOCK_MIDDLE};  // no lock, a lock at the middle
     p.param_lanes[LaneParam::None] = {};
     p.param_lanes_rnd[LaneParam::Pan] = {true, false, true};
     p.auto_rand_lanes[3] = {true, 0, 0.75f, 0.25f, 0};
@@ -94,7 +95,7 @@ TEST(PatternJson, BothStylesRoundTrip) {
 TEST(PatternJson, PrettyChannelPatternWritesEveryMemberInOrder) {
     ChannelPattern p;
     p.steps.clear();
-    p.param_lanes[LaneParam::Pan] = {0.5f};
+    p.param_lanes[LaneParam::Pan] = {0.5f, PLOCK_MIDDLE};
     p.param_lanes[LaneParam::Level] = {std::numeric_limits<float>::quiet_NaN()};  // written as unlocked
     p.slice_boundaries = {{0.f, 100.f}};
     std::string expected = R"({
@@ -106,7 +107,8 @@ TEST(PatternJson, PrettyChannelPatternWritesEveryMemberInOrder) {
       0.5
     ],
     "Pan": [
-      0.5
+      0.5,
+      0.50002
     ]
   },
   "param_lanes_rnd": {},
