@@ -28,7 +28,6 @@ struct GridScratch {
     std::vector<float> custom_values;
     std::vector<float> markers;
     StepCellEdits edits;
-    PlockHold plock_hold;
 };
 
 const GuiId GRID_SCRATCH = gui_id("pattern_grid_scratch");
@@ -63,20 +62,6 @@ bool clicked_on(int button, ImVec2 min, ImVec2 max) {
 
 GuiId plock_popup_id(std::size_t step, std::size_t channel) {
     return gui_id(gui_id("plock_popup", step), channel);
-}
-
-// A lock still held after its popup closed under the pointer (Escape in the
-// middle of a drag) is let go as its slider would have been.
-void release_stale_hold(const GuiMemory& memory, std::size_t channel, GridScratch& scratch) {
-    PlockHold& hold = scratch.plock_hold;
-    if (!hold.active || popup_is_open(memory, plock_popup_id(hold.step, hold.channel))) return;
-    if (hold.channel == channel) {
-        const auto lane = lane_param_from_id(hold.lane);
-        const std::vector<float>* values = lane ? scratch.copies.find_values(*lane) : nullptr;
-        if (values != nullptr && hold.step < values->size())
-            scratch.edits.plocks.push_back({hold.step, hold.lane, (*values)[hold.step]});
-    }
-    hold = PlockHold{};
 }
 
 }  // namespace
@@ -183,12 +168,11 @@ void step_grid(PatternFrame& frame, const StepGridGeometry& geometry) {
             end_popup_below();
         }
         if (begin_popup_below(memory, locks_popup, min, max, 220.f)) {
-            plock_popup(frame.channel, i, scratch.copies, scratch.plock_hold, scratch.edits.plocks);
+            plock_popup(i, scratch.copies, scratch.edits.plocks);
             end_popup_below();
         }
     }
     ImGui::PopStyleVar();
-    release_stale_hold(memory, frame.channel, scratch);
     apply_cell_edits(cp, custom_lane, scratch.edits);
     styled_label("Space: Play/Stop | LMB-Drag: Activate | RMB-Drag: Erase", HINT_TEXT, 10.f);
 }

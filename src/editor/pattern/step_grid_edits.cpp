@@ -77,7 +77,7 @@ void apply_cell_edits(ChannelPattern& pattern, std::uint8_t custom_lane, const S
         auto [it, added] = pattern.param_lanes.try_emplace(*lane, size, 0.5f);
         std::vector<float>& values = it->second;
         if (edit.step < values.size()) values[edit.step] = is_plock(edit.value) ? edit.value : 0.5f;
-        if (!edit.held && std::none_of(values.begin(), values.end(), is_plock)) pattern.param_lanes.erase(it);
+        if (std::none_of(values.begin(), values.end(), is_plock)) pattern.param_lanes.erase(it);
     }
 }
 

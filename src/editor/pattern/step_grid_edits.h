@@ -41,9 +41,6 @@ struct PlockEdit {
     std::size_t step = 0;
     std::uint8_t lane = 0;  // LaneParam id
     float value = 0.5f;
-    // Made while the lock's slider is still held: a drag passes through the
-    // middle without the lane going away under the pointer.
-    bool held = false;
 };
 
 // The edits one frame of cells and popups queue.
@@ -68,7 +65,7 @@ struct StepCellEdits {
 //   - each p-lock is written into its lane (made as max(steps, 64) values
 //     of 0.5 when missing), a value within PLOCK_NEUTRAL_TOLERANCE of 0.5 as
 //     exactly 0.5; a lane left with no lock is removed (its flags and
-//     auto-randomize settings stay), unless the edit was `held`.
+//     auto-randomize settings stay).
 void apply_cell_edits(ChannelPattern& pattern, std::uint8_t custom_lane, const StepCellEdits& edits);
 
 }  // namespace varek

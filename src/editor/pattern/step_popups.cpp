@@ -49,13 +49,13 @@ bool same_trig_condition(const TrigCondition& a, const TrigCondition& b) {
     return !ratio || (a.a == b.a && a.b == b.b);
 }
 
-void plock_rows(const LaneCopies& copies, std::size_t step, std::vector<PlockRow>& rows, std::uint8_t held) {
+void plock_rows(const LaneCopies& copies, std::size_t step, std::vector<PlockRow>& rows) {
     rows.clear();
     for (std::size_t i = 0; i < copies.values_count; ++i) {
         const auto& [lane, values] = copies.values[i];
         if (step >= values.size()) continue;
         const float v = values[step];
-        if (!is_plock(v) && lane_param_id(lane) != held) continue;
+        if (!is_plock(v)) continue;
         const std::string_view name = lane_param_display_name(lane_param_id(lane));
         if (name.empty()) continue;
         rows.push_back({lane_param_id(lane), v, name});
@@ -79,15 +79,14 @@ bool trig_condition_popup(TrigCondition& condition) {
     return false;
 }
 
-void plock_popup(std::size_t channel, std::size_t step, const LaneCopies& copies, PlockHold& hold,
-                 std::vector<PlockEdit>& edits) {
+void plock_popup(std::size_t step, const LaneCopies& copies, std::vector<PlockEdit>& edits) {
     ImGui::Dummy(ImVec2(220.f, 0.f));
     char title[48];
     std::snprintf(title, sizeof(title), "P-Locks \xE2\x80\x94 Step %zu", step + 1);
     styled_label(title, Rgba{255, 255, 255}, 11.f, true);
     ImGui::Separator();
     static thread_local std::vector<PlockRow> rows;
-    plock_rows(copies, step, rows, hold.holds(channel, step) ? hold.lane : LANE_PARAM_NONE_ID);
+    plock_rows(copies, step, rows);
     if (rows.empty()) {
         styled_label(NO_LOCKS_TEXT, DIM_TEXT, 10.f);
         return;
@@ -104,19 +103,9 @@ void plock_popup(std::size_t channel, std::size_t step, const LaneCopies& copies
             ImGui::SetNextItemWidth(100.f);
             char slider[48];
             std::snprintf(slider, sizeof(slider), "##lock_%s", std::string(row.name).c_str());
-            const bool moved = widget::slider_float(slider, v, 0.f, 1.f);
             // The slider sets a lock wherever it is put, the middle too; only
             // the cross clears one.
-            const float lock = stored_lock(v);
-            if (ImGui::IsItemActive()) {
-                hold = PlockHold{true, channel, step, row.lane};
-                if (moved) edits.push_back({step, row.lane, lock, true});
-            } else if (ImGui::IsItemDeactivated()) {
-                hold = PlockHold{};
-                edits.push_back({step, row.lane, lock});
-            } else if (moved) {
-                edits.push_back({step, row.lane, lock});
-            }
+            if (widget::slider_float(slider, v, 0.f, 1.f)) edits.push_back({step, row.lane, stored_lock(v)});
             ImGui::TableNextColumn();
             ImGui::PushStyleColor(ImGuiCol_Text, im_colour(Rgba{200, 80, 80}));
             char clear[48];

@@ -39,31 +39,15 @@ struct PlockRow {
     std::string_view name;
 };
 
-// The lock whose slider the pointer holds, from frame to frame. Its row
-// stays listed while held, whatever the lane holds there.
-struct PlockHold {
-    bool active = false;
-    std::size_t channel = 0;
-    std::size_t step = 0;
-    std::uint8_t lane = 0;
-
-    bool holds(std::size_t at_channel, std::size_t at_step) const {
-        return active && channel == at_channel && step == at_step;
-    }
-};
-
 // The step's locks in ascending lane order: lanes that reach the step, hold a
-// value there not within the neutral tolerance of 0.5, and have a name; and
-// the lane `held` (a LaneParam id; none: 109) whatever its value there.
-void plock_rows(const LaneCopies& copies, std::size_t step, std::vector<PlockRow>& rows,
-                std::uint8_t held = LANE_PARAM_NONE_ID);
+// value there not within the neutral tolerance of 0.5, and have a name.
+void plock_rows(const LaneCopies& copies, std::size_t step, std::vector<PlockRow>& rows);
 
 // The popups' bodies. True when the chooser picked a row (the popup closes).
-// A lock's slider queues its edits as held while the pointer holds it, and
-// one edit that is not held when it lets go; each sets a lock wherever the
-// slider is, the middle too (stored_lock). Only a lock's cross clears it.
+// A lock's slider sets a lock wherever it is put, the middle too
+// (stored_lock), so its row stays while it passes through the middle; only a
+// lock's cross clears it.
 bool trig_condition_popup(TrigCondition& condition);
-void plock_popup(std::size_t channel, std::size_t step, const LaneCopies& copies, PlockHold& hold,
-                 std::vector<PlockEdit>& edits);
+void plock_popup(std::size_t step, const LaneCopies& copies, std::vector<PlockEdit>& edits);
 
 }  // namespace varek

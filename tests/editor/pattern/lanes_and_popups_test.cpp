@@ -140,22 +140,7 @@ TEST(ParameterLocks, EditsSnapToTheMiddleAndTheLastClearedLockTakesTheLane) {
     EXPECT_EQ(cp.param_lanes[LaneParam::Level][5], 0.8f);
     EXPECT_EQ(cp.param_lanes[LaneParam::Level][6], 0.5f);
 
-    // A held slider at the middle keeps the lane (and its row); letting go
-    // there clears the last lock and takes the lane.
-    edits.clear();
-    edits.plocks.push_back({5, lane_param_id(LaneParam::Level), 0.5f, true});
-    apply_cell_edits(cp, LANE_PARAM_NONE_ID, edits);
-    ASSERT_EQ(cp.param_lanes.count(LaneParam::Level), 1u);
-    EXPECT_EQ(cp.param_lanes[LaneParam::Level][5], 0.5f);
-    LaneCopies held_copies;
-    copy_lanes(cp, held_copies);
-    std::vector<PlockRow> held_rows;
-    plock_rows(held_copies, 5, held_rows);
-    EXPECT_TRUE(held_rows.empty());
-    plock_rows(held_copies, 5, held_rows, lane_param_id(LaneParam::Level));
-    ASSERT_EQ(held_rows.size(), 1u);
-    EXPECT_EQ(held_rows[0].value, 0.5f);
-
+    // Clearing the last lock takes the lane.
     edits.clear();
     edits.plocks.push_back({5, lane_param_id(LaneParam::Level), 0.5f});
     apply_cell_edits(cp, LANE_PARAM_NONE_ID, edits);
