@@ -45,6 +45,7 @@ SynthEngine::SynthEngine(float rate, SynthEngineHandles handles, VoiceMemorySet 
       random(TickRandom::from_system()) {
     channel_enabled.fill(true);
     audible.fill(true);
+    mix_gain.fill(1.f);
     patterns.fill(default_pattern());
 }
 
@@ -70,6 +71,8 @@ void SynthEngine::clear_sound() {
     limiter.reset();
     sidechain_levels.fill(0.f);
     for (auto& frame : channel_out) frame = {0.f, 0.f};
+    // Nothing sounds that could fade.
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) mix_gain[c] = audible[c] ? 1.f : 0.f;
 }
 
 double SynthEngine::tail_seconds() const {

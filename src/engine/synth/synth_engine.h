@@ -225,6 +225,10 @@ public:
     std::array<bool, ENGINE_CHANNELS> arm_flags{};      // MIDI arm, for MIDI gate mode
     std::array<std::array<float, 2>, ENGINE_CHANNELS> channel_out{};  // this sample's left, right
     std::array<float, ENGINE_CHANNELS> sidechain_levels{};            // side-chain key followers
+    // How much of each channel the master mix takes: 1 while audible, 0
+    // while not, and a straight fade between the two after a change that
+    // came while the channel sounded.
+    std::array<float, ENGINE_CHANNELS> mix_gain;
 
     // ---- shared handles ----
     PatternBufferOutput pattern_input;
@@ -336,6 +340,9 @@ private:
     // The block's tempo, mute and solo and the master dynamics settings,
     // taken once; shared by the real-time and the export block.
     void take_block_settings();
+    // audible from the shared mute and solo flags. A channel whose last
+    // frame was silence takes its new gain at once; one that sounds fades.
+    void resolve_audible();
 
     // Per sample: clock, chain advance, lanes, enables, queueing.
     std::optional<std::uint64_t> new_tick_at(double beats) const;

@@ -173,13 +173,17 @@ void SynthEngine::apply_song_automation(const Song& song) {
     const auto found = song.automation.find(song_tick);
     if (found == song.automation.end()) return;
     const AutomationBlock& block = found->second;
+    bool switched = false;
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
         if (!block.channels[c]) continue;
         const ChannelAutomation& automation = *block.channels[c];
         if (automation.mute) (*mute)[c].store(*automation.mute, RELAXED);
         if (automation.solo) (*solo)[c].store(*automation.solo, RELAXED);
+        switched = switched || automation.mute || automation.solo;
         for (const auto& [param, value] : automation.params) voices[c].set_param(lane_param_id(param), value);
     }
+    // A recorded mute or solo acts from its own tick, at every block size.
+    if (switched) resolve_audible();
     if (!block.global) return;
     // Holds until the caller writes the global inputs at the next block.
     if (block.global->swing) swing = *block.global->swing;

@@ -21,6 +21,11 @@ namespace {
 // A side-chain key falls by this factor per sample (to half in 2310 samples).
 constexpr float SIDECHAIN_FALL = 0.9997f;
 
+// A mute or solo that takes a sounding channel out of the mix, or brings it
+// back, fades it in a straight line over 5 ms, as a choked sound falls: cut
+// from one sample to the next, a ringing sound would click.
+constexpr float MIX_FADE_SECONDS = 0.005f;
+
 // Samples [from, from + n) of a channel into `bus` (within its length): a
 // pair of channels or more takes left and right, a mono bus their mean. A
 // `silent` channel's samples are +0, and so is their mean: the bus is
@@ -146,7 +151,23 @@ void SynthEngine::render_segment(std::size_t from, std::size_t n, const AudioBus
         std::fill_n(mix_r.begin(), n, 0.f);
         mix_zero_frames = n;
     }
+    const float fade_step = 1.f / std::max(MIX_FADE_SECONDS * sample_rate, 1.f);
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        float& gain = mix_gain[c];
+        if (gain != (audible[c] ? 1.f : 0.f)) {
+            // The fade moves on sample by sample, sounding or not, so it
+            // comes out the same however the block is cut.
+            const float* left = segment_l[c].data();
+            const float* right = segment_r[c].data();
+            for (std::size_t j = 0; j < n; ++j) {
+                gain = audible[c] ? std::min(gain + fade_step, 1.f) : std::max(gain - fade_step, 0.f);
+                if (silent[c]) continue;
+                mix_l[j] += left[j] * gain;
+                mix_r[j] += right[j] * gain;
+            }
+            if (!silent[c]) mix_zero_frames = 0;
+            continue;
+        }
         if (!audible[c] || silent[c]) continue;
         for (std::size_t j = 0; j < n; ++j) mix_l[j] += segment_l[c][j];
         for (std::size_t j = 0; j < n; ++j) mix_r[j] += segment_r[c][j];

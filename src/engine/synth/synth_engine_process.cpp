@@ -200,14 +200,22 @@ void SynthEngine::take_block_settings() {
 }
 
 void SynthEngine::resolve_mute_solo() {
-    std::array<bool, ENGINE_CHANNELS> soloed{};
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        channel_enabled[c] = (*enable)[c].load(std::memory_order_relaxed);
-        soloed[c] = (*solo)[c].load(std::memory_order_relaxed);
-    }
-    const bool any_solo = std::find(soloed.begin(), soloed.end(), true) != soloed.end();
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
-        audible[c] = any_solo ? soloed[c] : !(*mute)[c].load(std::memory_order_relaxed);
+        channel_enabled[c] = (*enable)[c].load(std::memory_order_relaxed);
+    resolve_audible();
+}
+
+void SynthEngine::resolve_audible() {
+    std::array<bool, ENGINE_CHANNELS> soloed{};
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) soloed[c] = (*solo)[c].load(std::memory_order_relaxed);
+    const bool any_solo = std::find(soloed.begin(), soloed.end(), true) != soloed.end();
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        const bool now = any_solo ? soloed[c] : !(*mute)[c].load(std::memory_order_relaxed);
+        if (now == audible[c]) continue;
+        audible[c] = now;
+        // Silence has nothing to fade: the next sound starts at its own level.
+        if (channel_out[c][0] == 0.f && channel_out[c][1] == 0.f) mix_gain[c] = now ? 1.f : 0.f;
+    }
 }
 
 }  // namespace varek

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "support/dsp_probe.h"
@@ -53,11 +54,13 @@ TEST(EngineMix, ChannelOutputsCarryTheirVoicesBeforeMuteSoloAndMaster) {
         ASSERT_EQ(played.right[i], 0.5f * played.channel_r[1][i]) << i;
     }
 
-    // Nothing audible: a silent master while the buses carry on.
+    // Nothing audible: a silent master, once the sounding channel has
+    // faded out over 5 ms (240 samples at 48 kHz), while the buses carry on.
     (*h.solo)[5].store(true);
     h.engine().trigger_channel(1, ChannelHit{});
     const Played soloed = h.play(512, false);
-    EXPECT_EQ(peak(soloed.left), 0.f);
+    EXPECT_GT(peak(std::span(soloed.left).first(240)), 0.f);
+    EXPECT_EQ(peak(std::span(soloed.left).subspan(240)), 0.f);
     EXPECT_GT(peak(soloed.channel_l[1]), 0.1f);
 }
 
