@@ -1,7 +1,8 @@
 // Mutes and solos heard through the CLAP entry, in process, with the
 // instrument's flags, song and export in view: a switch fades a ringing
-// sound instead of cutting it, and a song's recorded switches sound the same
-// at every host block size and in its export.
+// sound instead of cutting it, a song's recorded switches sound the same at
+// every host block size and in its export, and what REC records in any pass
+// plays back where it was recorded, on every pass and after every stop.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "plugin/varek_definition.h"
 #include "randomizer/patch_rng.h"
 #include "support/clap_test_host.h"
+#include "support/wait_until.h"
 
 namespace varek::mute_solo_render_test {
 namespace {
@@ -48,7 +50,8 @@ public:
     ClapDrum() : audio_(1, 9, MAX_BLOCK) {
         const auto* factory =
             static_cast<const clap_plugin_factory_t*>(library().get_factory(CLAP_PLUGIN_FACTORY_ID));
-        plugin_ = factory->create_plugin(factory, host_.host(), factory->get_plugin_descriptor(factory, 0)->id);
+        plugin_ =
+            factory->create_plugin(factory, host_.host(), factory->get_plugin_descriptor(factory, 0)->id);
         EXPECT_TRUE(plugin_->init(plugin_));
         PatchRng rng(KIT_SEED);
         build_initial_kit(*drum().params, rng);
@@ -82,7 +85,8 @@ public:
     // `frames` in blocks of `block`, the host's transport playing (from
     // where the last played block ended) or stopped. `in`: events of the
     // first block.
-    void run(std::size_t frames, std::uint32_t block, bool playing, const test::ClapInputEvents* in = nullptr) {
+    void run(std::size_t frames, std::uint32_t block, bool playing,
+             const test::ClapInputEvents* in = nullptr) {
         for (std::size_t done = 0; done < frames;) {
             const auto n = std::uint32_t(std::min<std::size_t>(block, frames - done));
             const auto transport = test::clap_transport(playing, TEMPO, playing ? beats_ : 0.0);
@@ -120,6 +124,20 @@ float largest_level(std::span<const float> x) {
     float level = 0.f;
     for (const float v : x) level = std::max(level, std::fabs(v));
     return level;
+}
+
+// What the editor's M and S buttons do: flip the channel's flag and, while
+// REC is armed, tell the engine, which records the switch into the song.
+void press(ClapDrum& drum, ChannelSwitch which, std::size_t channel) {
+    SynthEngine& e = drum.engine();
+    auto& flags = which == ChannelSwitch::Mute ? *e.mute : *e.solo;
+    const bool on = !flags[channel].load();
+    flags[channel].store(on);
+    AudioCommand command;
+    command.channel = channel;
+    command.switched = which;
+    command.switched_on = on;
+    drum.drum().command_sender->enqueue(std::move(command));
 }
 
 // A kit's kick (channel 1) hit once by MIDI note 36 rings for half a
@@ -240,6 +258,95 @@ TEST(ClapMuteSolo, ASongsSwitchesSoundTheSameAtEveryBlockSizeAndInItsExport) {
         }
         EXPECT_TRUE(drum.left == left && drum.right == right);
     }
+}
+
+double rms(std::span<const float> x) {
+    double sum = 0.0;
+    for (const float v : x) sum += double(v) * v;
+    return std::sqrt(sum / double(std::max<std::size_t>(x.size(), 1)));
+}
+
+// REC in song mode: a mute of channel 2 switched while the song plays is
+// recorded; the song stopped there keeps channel 2 muted; played from the
+// top it starts as the song does, channel 2 unmuted, as the export plays it,
+// and mutes it again where it was recorded. (Voices that have played before
+// differ from an export's fresh ones in their noise and phases, not in level.)
+TEST(ClapMuteSolo, AfterAStopTheSongPlaysFromItsTopAsItsExportDoes) {
+    constexpr std::uint32_t BLOCK = 512;
+    PatternSet set;
+    set.patterns[0].channels[1].steps[0].trigger = true;
+    set.patterns[0].channels[1].steps[8].trigger = true;
+    ClapDrum drum;
+    drum.use(set, song_of_pattern_a());
+    drum.run(BLOCK, BLOCK, false);  // the instrument runs before anyone arms REC
+    drum.engine().record_switch->store(true);
+    drum.run(9 * TICK_FRAMES, BLOCK, true);
+    press(drum, ChannelSwitch::Mute, 1);
+    drum.run(3 * TICK_FRAMES, BLOCK, true);
+    ASSERT_TRUE(test::wait_until([&] { return drum.drum().song_store->lock()->automation.size() == 1; }));
+    const std::uint64_t key = drum.drum().song_store->lock()->automation.begin()->first;
+    EXPECT_EQ(key, 9u);
+
+    drum.engine().record_switch->store(false);
+    drum.run(2 * std::size_t(RATE), MAX_BLOCK, false);  // the tails die away
+    EXPECT_TRUE((*drum.engine().mute)[1].load());
+
+    const std::size_t stopped = drum.left.size();
+    drum.run(BLOCK, BLOCK, true);
+    const auto [export_l, export_r] = export_start(drum, BLOCK);
+    ASSERT_GT(rms(export_l), 1e-3);
+    EXPECT_NEAR(20.0 * std::log10(rms(std::span(drum.left).subspan(stopped)) / rms(export_l)), 0.0, 0.5);
+    EXPECT_NEAR(20.0 * std::log10(rms(std::span(drum.right).subspan(stopped)) / rms(export_r)), 0.0, 0.5);
+    EXPECT_FALSE((*drum.engine().mute)[1].load());
+
+    drum.run((key + 1) * TICK_FRAMES - BLOCK, BLOCK, true);
+    EXPECT_TRUE((*drum.engine().mute)[1].load()) << "muted again where it was recorded";
+}
+
+// A solo switched on in the first pass and off in the second: both land in
+// the song where they were switched, and every later pass plays them there.
+TEST(ClapMuteSolo, SwitchesRecordedInAnyPassPlayWhereTheyWereRecorded) {
+    constexpr std::uint32_t BLOCK = TICK_FRAMES / 4;
+    ClapDrum drum;
+    drum.use(beat_patterns(), song_of_pattern_a());
+    drum.run(BLOCK, BLOCK, false);  // the instrument runs before anyone arms REC
+    drum.engine().record_switch->store(true);
+    drum.run(4 * TICK_FRAMES, BLOCK, true);
+    press(drum, ChannelSwitch::Solo, 2);  // heard from the fifth sixteenth
+    drum.run(16 * TICK_FRAMES + 6 * TICK_FRAMES, BLOCK, true);
+    press(drum, ChannelSwitch::Solo, 2);  // off from the eleventh, in the second pass
+    drum.run(6 * TICK_FRAMES, BLOCK, true);
+    drum.engine().record_switch->store(false);
+
+    ASSERT_TRUE(test::wait_until([&] { return drum.drum().song_store->lock()->automation.size() == 2; }));
+    {
+        const auto song = drum.drum().song_store->lock();
+        const auto on = song->automation.find(4);
+        const auto off = song->automation.find(10);
+        ASSERT_NE(on, song->automation.end());
+        ASSERT_NE(off, song->automation.end());
+        EXPECT_EQ(on->second.channels[2]->solo, true);
+        EXPECT_EQ(off->second.channels[2]->solo, false);
+    }
+
+    // Three more passes, then a stop and one more from the top: the solo is
+    // on exactly from the fifth sixteenth to the tenth.
+    std::vector<std::uint64_t> soloed, wrong;
+    const auto listen = [&](std::size_t ticks) {
+        for (std::size_t k = 0; k < 4 * ticks; ++k) {
+            drum.run(BLOCK, BLOCK, true);
+            const std::uint64_t position = (drum.engine().song_tick + 15) % 16;
+            const bool on = (*drum.engine().solo)[2].load();
+            if (on) soloed.push_back(position);
+            if (on != (position >= 4 && position < 10)) wrong.push_back(position);
+        }
+    };
+    drum.run(4 * TICK_FRAMES, BLOCK, true);  // the rest of the second pass
+    listen(3 * 16);
+    drum.run(std::size_t(RATE), MAX_BLOCK, false);
+    listen(16);
+    EXPECT_EQ(soloed.size(), 4u * 4u * 6u);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " quarter sixteenths, the first at " << wrong.front();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct AudioCommand {
     bool empty_slot = false;
     // The user switched the channel's mute or solo to `switched_on` (no
     // audition then; `sample` is unused): while a song plays with the record
-    // switch on, the engine records it into the song at its record position,
+    // switch on, the engine records it into the song at the song position,
     // as it records a moved parameter.
     ChannelSwitch switched = ChannelSwitch::None;
     bool switched_on = false;

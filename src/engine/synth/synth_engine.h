@@ -277,8 +277,12 @@ public:
     bool relocated_to_loop_start = false;
     std::uint64_t step_counter = 0;  // tick index in pattern mode
     std::uint64_t entry_tick = 0;    // tick index in song mode
-    std::uint64_t record_tick = 0;   // position key of recorded automation
-    std::uint64_t song_tick = 0;     // position key of automation playback
+    // Ticks since playback started: where automation recorded outside song
+    // mode goes.
+    std::uint64_t record_tick = 0;
+    // The song position: where automation plays back and, in song mode, is
+    // recorded; back to 0 when the song chain wraps.
+    std::uint64_t song_tick = 0;
     std::uint64_t chain_position = 0;
     std::array<std::uint64_t, PATTERN_COUNT> loop_counts{};
     bool force_playing = false;  // the offline renderer plays regardless
@@ -343,6 +347,15 @@ private:
     // audible from the shared mute and solo flags. A channel whose last
     // frame was silence takes its new gain at once; one that sounds fades.
     void resolve_audible();
+
+    // Song positions: the ticks one pass through `song` lasts, and the
+    // position of the stretch since the last tick (the key its recorded
+    // automation is stored and played under), which wraps with the song.
+    std::uint64_t song_ticks(const Song& song) const;
+    std::uint64_t song_key(const Song& song) const;
+    // The mute and solo flags of the channels the song switches, set to
+    // the song's states just before `position` (song_switches.h).
+    void restore_song_switches(const Song& song, std::uint64_t position);
 
     // Per sample: clock, chain advance, lanes, enables, queueing.
     std::optional<std::uint64_t> new_tick_at(double beats) const;

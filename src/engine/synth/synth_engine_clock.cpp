@@ -14,6 +14,7 @@
 #include "engine/sequencer/step_rate_ticks.h"
 #include "engine/synth/host_position.h"
 #include "engine/synth/relaxed_order.h"
+#include "engine/synth/song_switches.h"
 #include "engine/synth/synth_engine.h"
 #include "models/plock.h"
 #include "util/bounded.h"
@@ -166,7 +167,29 @@ void SynthEngine::advance_song_chain(const Song& song) {
         song_index->store(entry, RELAXED);
         current_pattern->store(chain[entry], RELAXED);
     }
+    // Every pass starts from the song's own mutes and solos, whatever the
+    // last one or a stop left, as an export of the song does.
+    if (song_tick == 0) restore_song_switches(song, 0);
     apply_song_automation(song);
+}
+
+std::uint64_t SynthEngine::song_ticks(const Song& song) const {
+    return song_slot_start(patterns, song.patterns, song.patterns.size());
+}
+
+std::uint64_t SynthEngine::song_key(const Song& song) const {
+    // Past the last tick of a pass the next tick is the song's first.
+    const std::uint64_t length = song_ticks(song);
+    return length > 0 ? song_tick % length : song_tick;
+}
+
+void SynthEngine::restore_song_switches(const Song& song, std::uint64_t position) {
+    const SongSwitches switches = song_switches_before(song, song_ticks(song), position);
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        if (switches.mute[c]) (*mute)[c].store(*switches.mute[c], RELAXED);
+        if (switches.solo[c]) (*solo)[c].store(*switches.solo[c], RELAXED);
+    }
+    resolve_audible();
 }
 
 void SynthEngine::apply_song_automation(const Song& song) {

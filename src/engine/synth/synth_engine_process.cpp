@@ -84,8 +84,11 @@ void SynthEngine::run_frames(std::size_t frames, const AudioBus& main, std::span
 
 void SynthEngine::forward_recorded_changes(std::span<const ParamChange> changes) {
     if (changes.empty() || !record_switch->load(std::memory_order_relaxed)) return;
+    // In song mode a change lands where the song plays it back, in any pass.
+    const std::uint64_t position =
+        song_mode->load(std::memory_order_relaxed) ? song_key(song_input.read().song) : record_tick;
     for (const ParamChange& change : changes)
-        song_edit_tx.try_send(SongEdit::SetParam{record_tick, change.channel, change.value, change.param});
+        song_edit_tx.try_send(SongEdit::SetParam{position, change.channel, change.value, change.param});
 }
 
 void SynthEngine::take_commands() {
@@ -142,10 +145,11 @@ void SynthEngine::record_channel_switch(const AudioCommand& command) {
     if (!playing || command.channel >= ENGINE_CHANNELS || !song_mode->load(std::memory_order_relaxed) ||
         !record_switch->load(std::memory_order_relaxed))
         return;
+    const std::uint64_t position = song_key(song_input.read().song);
     if (command.switched == ChannelSwitch::Mute) {
-        song_edit_tx.try_send(SongEdit::SetMute{record_tick, command.channel, command.switched_on});
+        song_edit_tx.try_send(SongEdit::SetMute{position, command.channel, command.switched_on});
     } else {
-        song_edit_tx.try_send(SongEdit::SetSolo{record_tick, command.channel, command.switched_on});
+        song_edit_tx.try_send(SongEdit::SetSolo{position, command.channel, command.switched_on});
     }
 }
 
@@ -154,7 +158,7 @@ void SynthEngine::reapply_at_block_start() {
     const bool song = song_mode->load(std::memory_order_relaxed);
     if (playing && song) {
         // Recorded automation of the stretch since the last tick.
-        const auto block = snapshot.song.automation.find(song_tick);
+        const auto block = snapshot.song.automation.find(song_key(snapshot.song));
         if (block == snapshot.song.automation.end()) return;
         for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
             const auto& entry = block->second.channels[c];

@@ -64,6 +64,8 @@ void SynthEngine::relocate_clock(bool loop_pass) {
             entry_tick = place.offset;
             song_tick = place.chain_tick;
             pattern_tick = place.offset;
+            // The mutes and solos the song has reached there.
+            restore_song_switches(snapshot.song, song_tick);
         }
     } else if (!snapshot.pattern_chain.empty()) {
         const PatternChain& chain = snapshot.pattern_chain;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 
 #include "support/dsp_probe.h"
 #include "support/engine_harness.h"
@@ -182,6 +183,29 @@ TEST(EngineBlock, ParameterChangesBecomeAutomationOnlyWhileRecording) {
     h.block(64, TransportInput{.playing = true, .tempo = 120.f}, std::span(&recorded, 1));
     EXPECT_EQ(recorded_filter(h, 6, 2), 567.f);
     EXPECT_FALSE(h.song->lock()->automation.at(6).channels[4]);
+}
+
+// In song mode a change lands at the song position where playback meets
+// it, in the second pass as in the first: past the last sixteenth of a pass
+// that is the song's first one.
+TEST(EngineBlock, InSongModeAChangeIsRecordedWhereTheSongPlaysIt) {
+    EngineHarness h;
+    h.publish(every_sixteenth());
+    Song song;
+    song.patterns = {0};
+    h.publish_song(song);
+    h.song_mode->store(true);
+    h.record_switch->store(true);
+    const TransportInput playing{.playing = true, .tempo = 120.f};
+    h.play(16 * 6000);  // one pass of 16 sixteenths
+    const ParamChange at_the_end{2, lane_param_id(LaneParam::Filter), 300.f};
+    h.block(64, playing, std::span(&at_the_end, 1));
+    h.play(5 * 6000 + 10 - 64);  // six sixteenths into the second pass
+    const ParamChange in_pass_2{3, lane_param_id(LaneParam::Filter), 600.f};
+    h.block(64, playing, std::span(&in_pass_2, 1));
+    EXPECT_EQ(recorded_filter(h, 0, 2), 300.f);
+    EXPECT_EQ(recorded_filter(h, 6, 3), 600.f);
+    EXPECT_EQ(h.song->lock()->automation.size(), 2u);
 }
 
 // While the transport plays, channels whose steps the engine randomizes at

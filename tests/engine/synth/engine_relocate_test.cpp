@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "support/dsp_probe.h"
 #include "support/engine_harness.h"
 
 namespace varek::test::engine_relocate_test {
@@ -73,6 +74,41 @@ TEST(EngineRelocate, AStartTakesTheChainEntryStepAndLoopCountsFromTheHostsPositi
         EXPECT_EQ(c.song ? e.song_index->load() : e.chain_position, c.entry);
         EXPECT_EQ(e.loop_counts[0], c.loops[0]);
         EXPECT_EQ(e.loop_counts[1], c.loops[1]);
+    }
+}
+
+// A start in the middle of a song takes the mutes and solos the song has
+// reached there; a channel the song never switches keeps the user's.
+TEST(EngineRelocate, AStartInTheSongTakesTheMutesAndSolosTheSongHasReached) {
+    struct Case {
+        double start_beats;
+        bool channel_1_muted, channel_3_soloed;
+    };
+    const Case cases[] = {{0.0, false, false}, {0.75, false, true}, {2.0, true, true}, {3.5, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start_beats);
+        EngineHarness h;
+        h.publish(every_sixteenth(0, 0));
+        Song song;
+        song.patterns = {0};
+        song.set_channel_automation(2, 2, std::nullopt, true, LANE_PARAM_NONE_ID, 0.f);
+        song.set_channel_automation(4, 0, true, std::nullopt, LANE_PARAM_NONE_ID, 0.f);
+        song.set_channel_automation(12, 0, false, std::nullopt, LANE_PARAM_NONE_ID, 0.f);
+        h.publish_song(song);
+        h.song_mode->store(true);
+        (*h.mute)[0].store(!c.channel_1_muted);
+        (*h.solo)[2].store(!c.channel_3_soloed);
+        (*h.mute)[5].store(true);
+        h.play(256, false);
+
+        const Played played = h.block(256, at(c.start_beats));
+        EXPECT_EQ((*h.mute)[0].load(), c.channel_1_muted);
+        EXPECT_EQ((*h.solo)[2].load(), c.channel_3_soloed);
+        EXPECT_TRUE((*h.mute)[5].load());
+        // Channel 1 plays its step at once; the master has it only when
+        // neither its mute nor channel 3's solo holds.
+        ASSERT_GT(peak(played.channel_l[0]), 0.1f);
+        EXPECT_EQ(peak(played.left) > 0.f, !c.channel_1_muted && !c.channel_3_soloed);
     }
 }
 
