@@ -158,7 +158,12 @@ struct EditorState {
     Guarded<MidiPortNames> midi_port_names;
     Guarded<UndoHistory> undo_history;
     // The project text taken at the last pointer press, until the release.
-    Guarded<std::optional<ProjectSnapshot>> pending_snapshot;
+    Guarded<std::optional<UndoSnapshot>> pending_snapshot;
+    // The recorded take that is not an undo step yet.
+    Guarded<TakeStep> take;
+    // The draw routing as the undo steps last kept it, shared by every
+    // step taken while it stays the same.
+    std::shared_ptr<const DrawConfig> undo_draw_config;
     // The live project's text in parts, brought up to date for each undo
     // step and song save (project/project_text_cache.h).
     Guarded<ProjectTextCache> project_text;

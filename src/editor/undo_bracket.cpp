@@ -25,6 +25,9 @@ bool any_button_released() {
 }  // namespace
 
 void undo_bracket_open(EditorContext& ui, EditorState& state, const ShortcutOutcome& shortcuts) {
+    // A take the host's transport ended between frames ends before this
+    // frame's press, which is then no part of it.
+    follow_take(state);
     // A press in the frame of an undo or redo starts no gesture: the step it
     // would record at its release would be the undo itself. A field typed
     // into goes on from the project the undo put back.
@@ -43,6 +46,9 @@ void undo_bracket_close(EditorContext& ui, EditorState& state) {
     if (typed != 0 && typed != field) end_typing_step(ui.memory, state);
     if (field != 0 && typed != field) begin_typing_step(ui.memory, state, field);
     if (any_button_released()) end_gesture(state);
+    // REC or the sequencer switched in this frame: a take starts before the
+    // engine records anything of it.
+    follow_take(state);
 }
 
 }  // namespace varek

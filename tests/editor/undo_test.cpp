@@ -1,5 +1,7 @@
 // Undo and redo of the whole project: what a gesture records, the limit,
-// the round trip, and what a restore brings back beside the parameters.
+// the round trip, what a restore brings back beside the parameters, and
+// that Ctrl+Z lands on the last thing done: a recorded take is a step of
+// its own, and the Draw Routing panel's edits are steps like any other.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,9 @@
 #include "io/wav_writer.h"
 #include "project/project.h"
 #include "support/editor/editor_harness.h"
+#include "support/editor/play_notes.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace varek::undo_test {
 namespace {
@@ -66,9 +70,9 @@ ProjectSnapshot step(const std::string& text) {
     return ProjectSnapshot::whole_text(text);
 }
 
-std::vector<std::string> texts(const std::vector<ProjectSnapshot>& list) {
+std::vector<std::string> texts(const std::vector<UndoSnapshot>& list) {
     std::vector<std::string> out;
-    for (const ProjectSnapshot& snapshot : list) out.push_back(snapshot.text());
+    for (const UndoSnapshot& snapshot : list) out.push_back(snapshot.text());
     return out;
 }
 
@@ -369,6 +373,183 @@ TEST(UndoBracket, AStepSwitchedOnInThePatternEditorIsUndone) {
     h.frame(3);
     ASSERT_TRUE(undo(h));
     EXPECT_FALSE(h.state().patterns->lock()->patterns[0].channels[0].steps[2].trigger);
+}
+
+// A take runs while REC is armed and the sequencer runs. What changes in it,
+// the engine's recording and the user's gestures alike, is one step, taken
+// when the user next acts after it ended (so what the engine hands in late
+// is in it); an undo in the middle takes back the take so far, and the
+// recording goes on from the project put back.
+TEST(UndoTake, EverythingWhileRecordingIsOneStepAndAnUndoInsideTakesBackTheTakeSoFar) {
+    EditorHarness h;
+    EditorState& s = h.state();
+    edit(h, "before");
+    const std::string before_take = project_text(h);
+    const auto run = [&](bool on) {
+        s.params->seq_run.set_plain_value(on ? 1.f : 0.f);
+        follow_take(s);
+    };
+    s.recording->store(true);
+    run(true);
+    edit(h, "in the take");
+    s.song->lock()->append_chain_entry(3);  // as the song worker writes
+    run(false);
+    s.song->lock()->append_chain_entry(4);  // handed in after the stop
+    EXPECT_EQ(history(h).undo.size(), 1u) << "no step before the user acts again";
+    const std::string after_take = project_text(h);
+
+    begin_gesture(s);
+    ASSERT_EQ(history(h).undo.size(), 2u);
+    EXPECT_TRUE(history(h).undo.back().text() == before_take);
+    end_gesture(s);
+    ASSERT_TRUE(undo(h));
+    EXPECT_TRUE(project_text(h) == before_take) << first_difference(project_text(h), before_take);
+    ASSERT_TRUE(redo(h));
+    EXPECT_TRUE(project_text(h) == after_take);
+
+    run(true);
+    edit(h, "first half");
+    ASSERT_TRUE(undo(h));
+    EXPECT_TRUE(project_text(h) == after_take) << "the take so far went back";
+    edit(h, "second half");
+    run(false);
+    s.recording->store(false);
+    ASSERT_TRUE(undo(h));
+    EXPECT_TRUE(project_text(h) == after_take);
+    EXPECT_EQ(h.state().channel_names->lock()->names[0], "in the take");
+}
+
+// A gesture still held when a take starts is cut there: what it changed
+// before is a step of its own.
+TEST(UndoTake, AGestureHeldWhenATakeStartsIsCutThere) {
+    EditorHarness h;
+    EditorState& s = h.state();
+    const std::string start = project_text(h);
+    begin_gesture(s);
+    rename_channel(h, 0, "held");
+    const std::string at_take = project_text(h);
+    s.recording->store(true);
+    s.params->seq_run.set_plain_value(1.f);
+    follow_take(s);
+    rename_channel(h, 0, "in the take");
+    end_gesture(s);
+    s.params->seq_run.set_plain_value(0.f);
+    follow_take(s);
+    ASSERT_TRUE(undo(h));
+    EXPECT_TRUE(project_text(h) == at_take);
+    ASSERT_TRUE(undo(h));
+    EXPECT_TRUE(project_text(h) == start);
+}
+
+// Ctrl+Z undoes the last thing the user did, through the editor's input path.
+
+void ctrl_key(EditorHarness& h, char key) {
+    h.key_press(key, {.ctrl = true});
+    h.frame();
+}
+
+// A number typed into a drag field: Ctrl+click, the digits, Enter.
+void type_into(EditorHarness& h, std::string_view field, std::string_view text) {
+    h.ctrl_click(field);
+    h.type_keys(text);
+    h.key_press(test::key_code(ImGuiKey_Enter));
+    h.frame(2);
+}
+
+std::size_t hits(EditorHarness& h, std::size_t channel) {
+    auto set = h.state().patterns->lock();
+    std::size_t on = 0;
+    for (const Step& step : set->patterns[0].channels[channel].steps) on += step.trigger ? 1 : 0;
+    return on;
+}
+
+// Groove 25 % typed, then a pass recorded: a mute switched in song mode and
+// a hit on channel 5 played from the keyboard. The first Ctrl+Z takes back
+// the whole take and only it, the second the groove; redo brings both back.
+TEST(UndoThroughTheEditor, ARecordedTakeIsOneStepAfterTheGrooveTypedBeforeIt) {
+    EditorHarness h;
+    EditorState& s = h.state();
+    *s.patterns->lock() = PatternSet{};
+    test::play_rolling(h.plugin());
+    h.frame();
+    h.click("SONG##song_mode");
+    h.frame();
+    h.click("A##song_add");
+    h.click("A##song_add");
+    const float groove = s.params->groove_amount.value();
+    type_into(h, "##groove_amount", "25");
+    ASSERT_FLOAT_EQ(s.params->groove_amount.value(), 25.f);
+    const std::string before_take = project_text(h);
+
+    h.click("REC##record");
+    h.click("\xE2\x96\xB6##play_stop");  // ▶
+    test::play_rolling(h.plugin(), 3);
+    h.click("M##ch1");
+    test::play_rolling(h.plugin(), 3);
+    h.key_press('G');  // channel 5's audition key
+    h.frame();
+    test::play_rolling(h.plugin(), 3);
+    ASSERT_TRUE(test::wait_until([&] { return !s.song->lock()->automation.empty(); }));
+    ASSERT_EQ(hits(h, 4), 1u);
+    h.click("\xE2\x96\xA0##play_stop");  // ■
+    h.click("REC##record");
+    const std::string after_take = project_text(h);
+    ASSERT_NE(after_take, before_take);
+
+    ctrl_key(h, 'Z');
+    EXPECT_TRUE(s.song->lock()->automation.empty());
+    EXPECT_EQ(hits(h, 4), 0u);
+    EXPECT_FLOAT_EQ(s.params->groove_amount.value(), 25.f) << "the groove is an older step";
+    EXPECT_TRUE(project_text(h) == before_take);
+
+    ctrl_key(h, 'Z');
+    EXPECT_FLOAT_EQ(s.params->groove_amount.value(), groove);
+    EXPECT_EQ(s.song->lock()->patterns.size(), 2u) << "the song's blocks are older still";
+
+    ctrl_key(h, 'Y');
+    EXPECT_FLOAT_EQ(s.params->groove_amount.value(), 25.f);
+    EXPECT_TRUE(s.song->lock()->automation.empty());
+    ctrl_key(h, 'Y');
+    EXPECT_TRUE(project_text(h) == after_take);
+}
+
+// A hit clicked on step 15 of channel 5, then two edits in the Draw Routing
+// panel: a check box clicked and X typed. Each Ctrl+Z takes back one of
+// them, newest first, and the hit goes only with the third.
+TEST(UndoThroughTheEditor, DrawRoutingEditsAreStepsAndUndoLeavesTheOlderHit) {
+    EditorHarness h;
+    EditorState& s = h.state();
+    *s.patterns->lock() = PatternSet{};
+    h.frame();
+    h.key_press('5');
+    h.frame(2);
+    const WidgetRecord cell = h.widget("step 15");
+    h.click_at(ImVec2(cell.min.x + (cell.max.x - cell.min.x) * 0.25f, cell.min.y + 12.f));
+    ASSERT_EQ(hits(h, 4), 1u);
+
+    s.kalidraw->send(bridge_request::ShowPanel{4});
+    ASSERT_TRUE(test::wait_until([&] { return s.kalidraw->latest_status().visible; }));
+    h.frame(2);
+    h.click("##enabled_4");
+    type_into(h, "##zone_x_4", "0.75");
+    const auto routing = [&] { return s.draw_config.lock()->channels[4]; };
+    ASSERT_TRUE(routing().enabled);
+    ASSERT_FLOAT_EQ(routing().zone_x, 0.75f);
+
+    ctrl_key(h, 'Z');
+    EXPECT_FLOAT_EQ(routing().zone_x, 0.5f);
+    EXPECT_TRUE(routing().enabled);
+    EXPECT_EQ(hits(h, 4), 1u);
+    ctrl_key(h, 'Z');
+    EXPECT_FALSE(routing().enabled);
+    EXPECT_EQ(hits(h, 4), 1u);
+    ctrl_key(h, 'Z');
+    EXPECT_EQ(hits(h, 4), 0u);
+
+    for (int i = 0; i < 3; ++i) ctrl_key(h, 'Y');
+    EXPECT_EQ(hits(h, 4), 1u);
+    EXPECT_TRUE(routing().enabled);
+    EXPECT_FLOAT_EQ(routing().zone_x, 0.75f);
 }
 
 }  // namespace

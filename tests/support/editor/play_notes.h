@@ -19,4 +19,8 @@ namespace varek::test {
 std::vector<float> play_block(DrumPlugin& plugin, std::span<const NoteEvent> notes,
                               std::uint32_t frames = 2048);
 
+// `blocks` blocks of `frames` without notes and with the host's transport
+// rolling, as a host plays the instrument while its sequencer runs.
+void play_rolling(DrumPlugin& plugin, int blocks = 1, std::uint32_t frames = 2048);
+
 }  // namespace varek::test
