@@ -127,6 +127,22 @@ std::optional<float> line_value_at(std::size_t index, const LinePoint& start, co
     return start.value + float(t) * (end.value - start.value);
 }
 
+std::optional<float> dragged_value(const StepCellLayout& cell, ImVec2 from, ImVec2 to) {
+    // ImGui's "no position" and anything past it (a pointer outside every
+    // window with no button held) is no way at all.
+    constexpr float NO_POSITION = -1e30f;
+    if (!(to.x > NO_POSITION && to.y > NO_POSITION) || !(from.x > NO_POSITION && from.y > NO_POSITION))
+        return std::nullopt;
+    if (to.x >= cell.min.x && to.x <= cell.max.x)
+        return value_area_fraction(to.y, cell.value_top, cell.max.y);
+    // `to` lies beside the column: the way leaves it through the edge facing `to`.
+    const bool left = to.x < cell.min.x;
+    const float edge = left ? cell.min.x : cell.max.x;
+    if (left ? from.x < edge : from.x > edge) return std::nullopt;
+    const float t = (edge - from.x) / (to.x - from.x);
+    return value_area_fraction(from.y + t * (to.y - from.y), cell.value_top, cell.max.y);
+}
+
 CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLayout& cell,
                                 const CellPointer& pointer, const CellInputContext& context,
                                 CellPaintState& paint) {
@@ -177,24 +193,32 @@ CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLay
             step.trigger = false;
         }
     } else if (region == CellRegion::Value) {
-        if (pointer.pressed[0] && inside_region(pointer.press_position[0], cell, CellRegion::Value))
+        if (pointer.pressed[0] && inside_region(pointer.press_position[0], cell, CellRegion::Value)) {
             paint.param = true;
-        const float n = value_area_fraction(pointer.position.y, cell.value_top, cell.max.y);
-        const bool painting = paint.param.value_or(false);
-        if (context.draw_mode == LaneDrawMode::Free) {
-            if (painting && pointer.down[0]) {
-                if (mode == LaneMode::Custom) {
-                    result.custom_value = n;
-                } else {
-                    write_free_value(step, mode, n, context.slice_markers);
-                }
+            if (context.draw_mode == LaneDrawMode::Line) {
+                const float n = value_area_fraction(pointer.position.y, cell.value_top, cell.max.y);
+                paint.line_start = LinePoint{index, line_start_value(step, mode, n)};
             }
-            if (pointer.clicked[0]) click_value(step, mode);
-        } else if (painting) {
-            if (pointer.pressed[0]) paint.line_start = LinePoint{index, line_start_value(step, mode, n)};
-            if (pointer.down[0]) paint.line_end = LinePoint{index, n};
         }
+        if (context.draw_mode == LaneDrawMode::Free && pointer.clicked[0]) click_value(step, mode);
         if (pointer.clicked[1]) reset_value(step, mode);
+    }
+
+    // The value drag follows the pointer out of the value area too.
+    if (paint.param.value_or(false) && pointer.down[0]) {
+        const bool free = context.draw_mode == LaneDrawMode::Free;
+        // A line ends at the cell under the pointer; free painting writes
+        // every cell the pointer's way left this frame, and the one it is over.
+        const ImVec2 from = free ? pointer.previous.value_or(pointer.position) : pointer.position;
+        if (const auto n = dragged_value(cell, from, pointer.position)) {
+            if (!free) {
+                paint.line_end = LinePoint{index, *n};
+            } else if (mode == LaneMode::Custom) {
+                result.custom_value = *n;
+            } else {
+                write_free_value(step, mode, *n, context.slice_markers);
+            }
+        }
     }
 
     if (context.draw_mode == LaneDrawMode::Line && paint.param.value_or(false) && paint.line_start &&

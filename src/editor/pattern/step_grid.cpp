@@ -117,6 +117,7 @@ void step_grid(PatternFrame& frame, const StepGridGeometry& geometry) {
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     const bool dragging = paint.trig || paint.param || paint.rnd;
     CellPointer pointer = frame_pointer(hovered, dragging);
+    pointer.previous = paint.drag_pointer;
     DrawListPainter painter(*ImGui::GetWindowDrawList());
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(geometry.gap, ImGui::GetStyle().ItemSpacing.y));
@@ -173,6 +174,9 @@ void step_grid(PatternFrame& frame, const StepGridGeometry& geometry) {
         }
     }
     ImGui::PopStyleVar();
+    // The next frame's value drag starts its way where this one's ended.
+    if (paint.param.value_or(false) && io.MouseDown[0] && ImGui::IsMousePosValid(&io.MousePos))
+        paint.drag_pointer = io.MousePos;
     apply_cell_edits(cp, custom_lane, scratch.edits);
     styled_label("Space: Play/Stop | LMB-Drag: Activate | RMB-Drag: Erase", HINT_TEXT, 10.f);
 }

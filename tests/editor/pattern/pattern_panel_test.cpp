@@ -12,6 +12,7 @@
 #include "editor/pattern/pattern_editor_panel.h"
 #include "editor/pattern/pattern_memory.h"
 #include "editor/pattern/step_popups.h"
+#include "engine/sequencer/lane_param_range.h"
 #include "support/editor/editor_harness.h"
 #include "support/engine_harness.h"
 #include "widgets/widgets.h"
@@ -350,6 +351,94 @@ TEST(PatternPanel, ARightDragErasesEveryStepItCrossesAndOnlyARightClickOpensTheC
     p.h.gui().frame(p.body);
     EXPECT_TRUE(p.edited().steps[4].trigger);
     EXPECT_NE(p.h.gui().widgets().find(first_choice), nullptr);
+}
+
+// The lane the grid shows, and a custom lane's parameter.
+void show_lane(PatternPanel& p, LaneMode mode, std::uint8_t custom = LANE_PARAM_NONE_ID) {
+    p.h.memory().set(pattern_ids::lane_mode, std::uint32_t(mode));
+    if (custom != LANE_PARAM_NONE_ID) p.h.memory().set(pattern_ids::custom_lane, custom);
+    p.h.gui().frame(p.body);
+}
+
+std::string cell_label(std::size_t n) {
+    return "step " + std::to_string(n);
+}
+
+// The pointer moved to `at` for one frame.
+void frame_at(PatternPanel& p, ImVec2 at) {
+    p.h.gui().move_mouse(at);
+    p.h.gui().frame(p.body);
+}
+
+// A drag pressed in the middle of step 3's value area whose next frame finds
+// the pointer far above or below step 6: the pointer's way left steps 3, 4
+// and 5 through their top or bottom and ended beyond step 6's, so all four
+// hold that end exactly; the steps beside them keep their values.
+TEST(PatternPanel, AFastDragPastACellsEdgeHoldsTheEndItLeftThrough) {
+    struct Case {
+        LaneMode mode;
+        bool up;
+        float expected;
+    };
+    for (const Case c : {Case{LaneMode::Custom, false, 0.f}, Case{LaneMode::Custom, true, 1.f},
+                         Case{LaneMode::Vol, false, 0.f}, Case{LaneMode::Vol, true, 1.f}}) {
+        const std::string name =
+            std::string(c.mode == LaneMode::Custom ? "Level" : "Vol") + (c.up ? " up" : " down");
+        PatternPanel p;
+        {
+            auto set = p.h.state().patterns->lock();
+            ChannelPattern& cp = set->patterns[0].channels[0];
+            cp.param_lanes[LaneParam::Level] = std::vector<float>(64, 0.5f);
+            for (Step& step : cp.steps) step.volume = 0.5f;
+        }
+        show_lane(p, c.mode,
+                  c.mode == LaneMode::Custom ? lane_param_id(LaneParam::Level) : LANE_PARAM_NONE_ID);
+        const WidgetRecord from = p.widget(cell_label(3));
+        const WidgetRecord to = p.widget(cell_label(6));
+        const float height = from.max.y - from.min.y;
+        frame_at(p, ImVec2((from.min.x + from.max.x) / 2.f, from.max.y - 0.5f * (height - 26.f)));
+        p.h.gui().press();
+        p.h.gui().frame(p.body);
+        frame_at(
+            p, ImVec2((to.min.x + to.max.x) / 2.f, c.up ? to.min.y - 4.f * height : to.max.y + 4.f * height));
+        p.h.gui().release();
+        p.h.gui().frame(p.body);
+
+        const ChannelPattern cp = p.edited();
+        for (std::size_t i = 0; i < 8; ++i) {
+            const float value =
+                c.mode == LaneMode::Custom ? cp.param_lanes.at(LaneParam::Level)[i] : cp.steps[i].volume;
+            EXPECT_EQ(value, i >= 2 && i <= 5 ? c.expected : 0.5f) << name << ", step " << i + 1;
+        }
+    }
+    // Level's range: the bottom of its lane is -60 dB.
+    EXPECT_EQ(lane_param_range(lane_param_id(LaneParam::Level)).min, -60.f);
+}
+
+// A line ends at the cell the pointer is over, however far below it: from
+// step 2 (volume 0.5) to past the bottom of step 6 it falls to 0 there.
+TEST(PatternPanel, ALineDraggedPastTheBottomEndsAtTheMinimum) {
+    PatternPanel p;
+    {
+        auto set = p.h.state().patterns->lock();
+        for (Step& step : set->patterns[0].channels[0].steps) step.volume = 0.5f;
+    }
+    p.h.memory().set(pattern_ids::draw_mode, std::uint32_t(LaneDrawMode::Line));
+    show_lane(p, LaneMode::Vol);
+    const WidgetRecord from = p.widget(cell_label(2));
+    const WidgetRecord to = p.widget(cell_label(6));
+    frame_at(p, ImVec2((from.min.x + from.max.x) / 2.f, from.max.y - 10.f));
+    p.h.gui().press();
+    p.h.gui().frame(p.body);
+    // Two frames there: the cells left of the end take it in the frame after.
+    frame_at(p, ImVec2((to.min.x + to.max.x) / 2.f, to.max.y + 300.f));
+    p.h.gui().frame(p.body);
+    p.h.gui().release();
+    p.h.gui().frame(p.body);
+
+    const ChannelPattern cp = p.edited();
+    const float expected[] = {0.5f, 0.5f, 0.375f, 0.25f, 0.125f, 0.f, 0.5f};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(cp.steps[i].volume, expected[i]) << "step " << i + 1;
 }
 
 // At the window's opening size the Rate box shows its longest rate whole

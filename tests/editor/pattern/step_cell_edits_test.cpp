@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace varek {
@@ -219,6 +222,36 @@ TEST(StepCells, LineModeDrawsAStraightLineFromThePressedStep) {
     click.clicked[0] = true;
     acc.frame(click);
     EXPECT_FALSE(acc.steps[0].accent);
+}
+
+// The height a value drag gives a cell from the pointer's way in one frame:
+// where the way leaves the cell's column, or where it ends inside it, held
+// to the value area (cell 1 spans x 42..82, its value area y 26..100).
+TEST(StepCells, ADragHoldsTheHeightWhereItsWayLeavesTheColumnWithinTheValueArea) {
+    struct Case {
+        const char* name;
+        ImVec2 from, to;
+        std::optional<float> n;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"ends inside", {60, 90}, {62, 63}, 0.5f},
+        {"ends far below", {62, 63}, {62, 900}, 0.f},
+        {"ends far above", {62, 63}, {62, -900}, 1.f},
+        {"leaves through the right side a quarter up", {62, 63}, {102, 100}, 0.25f},
+        {"leaves sideways far below", {62, 63}, {200, 1000}, 0.f},
+        {"crosses the whole column", {0, 63}, {124, 63}, 0.5f},
+        {"passes left of it", {0, 63}, {40, 100}, std::nullopt},
+        {"no position", {62, 63}, {-FLT_MAX, -FLT_MAX}, std::nullopt},
+        {"not a number is no position either", {62, 63}, {62, nan}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<float> n = dragged_value(cell(1), c.from, c.to);
+        ASSERT_EQ(n.has_value(), c.n.has_value()) << c.name;
+        if (n) {
+            EXPECT_NEAR(*n, *c.n, 1e-6f) << c.name;
+        }
+    }
 }
 
 TEST(StepCells, ValueClicksToggleCycleAndReset) {
