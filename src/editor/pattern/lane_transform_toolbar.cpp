@@ -50,7 +50,12 @@ void draw_mode_buttons(PatternFrame& frame) {
     ImGui::SameLine();
     ButtonLook insert;
     if (styled_button("\xF0\x9F\x93\xA5 Insert", insert)) ImGui::OpenPopup("lane_insert_menu");  // 📥
-    if (ImGui::BeginPopup("lane_insert_menu")) {
+    // A lane with no shapes gets only a hint, which takes no focus: the next
+    // click acts where it lands (and closes the hint) instead of being spent
+    // on closing it.
+    const ImGuiWindowFlags flags =
+        lane_transform_target(frame.lane_mode) ? ImGuiWindowFlags_None : ImGuiWindowFlags_NoFocusOnAppearing;
+    if (ImGui::BeginPopup("lane_insert_menu", flags)) {
         shape_palette(frame);
         ImGui::EndPopup();
     }

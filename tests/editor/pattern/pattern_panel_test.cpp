@@ -441,6 +441,25 @@ TEST(PatternPanel, ALineDraggedPastTheBottomEndsAtTheMinimum) {
     for (std::size_t i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(cp.steps[i].volume, expected[i]) << "step " << i + 1;
 }
 
+// In the trigger lane Insert has no shapes and shows only its hint; the
+// next click, on VOL, selects that lane (and closes the hint).
+TEST(PatternPanel, TheHintOfALaneWithoutShapesLetsTheNextClickThrough) {
+    PatternPanel p;
+    const char* hint = "Select a parameter mode (Vol, Pan, etc.) to insert shapes.";
+    p.h.gui().click("\xF0\x9F\x93\xA5 Insert", p.body);  // 📥
+    p.h.gui().frame(p.body);
+    ASSERT_NE(p.h.gui().widgets().find(hint), nullptr);
+    p.h.gui().click("VOL", p.body);
+    EXPECT_EQ(p.h.memory().get(pattern_ids::lane_mode, std::uint32_t(99)), std::uint32_t(LaneMode::Vol));
+    p.h.gui().frame(p.body);
+    EXPECT_EQ(p.h.gui().widgets().find(hint), nullptr);
+
+    // Where there are shapes the menu offers them.
+    p.h.gui().click("\xF0\x9F\x93\xA5 Insert", p.body);
+    p.h.gui().frame(p.body);
+    EXPECT_NE(p.h.gui().widgets().find("Standard"), nullptr);
+}
+
 // At the window's opening size the Rate box shows its longest rate whole
 // beside its arrow.
 TEST(PatternPanel, TheRateBoxShowsEveryRateWholeAtTheOpeningSize) {
