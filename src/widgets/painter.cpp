@@ -62,12 +62,26 @@ void DrawListPainter::image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 
 }
 
 void DrawListPainter::text(ImVec2 top_left, std::string_view text, Rgba colour, float size) {
-    list_.AddText(ImGui::GetFont(), size, top_left, paint_colour(colour), text.data(),
+    const FontChoice font = font_for(size);
+    list_.AddText(font.font, font.size, top_left, paint_colour(colour), text.data(),
                   text.data() + text.size());
 }
 
 ImVec2 DrawListPainter::text_size(std::string_view text, float size) const {
-    return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.f, text.data(), text.data() + text.size());
+    const FontChoice font = font_for(size);
+    return font.font->CalcTextSizeA(font.size, FLT_MAX, 0.f, text.data(), text.data() + text.size());
+}
+
+FontChoice DrawListPainter::font_for(float size) {
+    // The current font's face at its own bake of `size`: a larger bake
+    // scaled down would lose the one-pixel strokes of small text.
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    FontChoice font = editor_font(atlas, editor_font_face(atlas, ImGui::GetFont()), size);
+    if (font.font == nullptr) {
+        font.font = ImGui::GetFont();
+        font.size = size;
+    }
+    return font;
 }
 
 void Painter::text_centred(ImVec2 centre, std::string_view text, Rgba colour, float size) {

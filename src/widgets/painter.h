@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "framework/gui/editor_fonts.h"
 #include "widgets/rgba.h"
 
 namespace varek {
@@ -37,7 +38,8 @@ public:
     // A texture over [min, max] with texture coordinates uv_min..uv_max, tinted.
     virtual void image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max,
                        Rgba tint) = 0;
-    // `text` at `size` points in the current font, its top-left corner at `top_left`.
+    // `text` at `size` points in the current font's face, its top-left
+    // corner at `top_left`.
     virtual void text(ImVec2 top_left, std::string_view text, Rgba colour, float size) = 0;
     // The size `text` takes at `size` points.
     virtual ImVec2 text_size(std::string_view text, float size) const = 0;
@@ -68,6 +70,8 @@ public:
 
 private:
     ImU32 paint_colour(Rgba rgba) const;
+    // The baked font that draws `size` points in the current font's face.
+    static FontChoice font_for(float size);
 
     ImDrawList& list_;
     float alpha_ = 1.f;

@@ -42,21 +42,19 @@ void push_text_style(float size, bool bold) {
     const float scale = window->FontWindowScale;
     if (saved_count < int(saved_scales.size())) saved_scales[std::size_t(saved_count)] = scale;
     ++saved_count;
-    if (bold) {
-        const FontChoice choice =
-            editor_font(*ImGui::GetIO().Fonts, FontFace::Bold, size > 0.f ? size : ImGui::GetFontSize());
-        if (choice.font != nullptr) {
-            ImGui::PushFont(choice.font);
-            ImGui::SetWindowFontScale(choice.scale);
-            return;
-        }
+    ImFont* current = ImGui::GetFont();
+    if (!bold && !(size > 0.f)) {
+        // The frame's text as it is.
+        ImGui::PushFont(current);
+        return;
     }
-    ImFont* font = ImGui::GetFont();
-    ImGui::PushFont(font);
-    if (size > 0.f) {
-        const float base = font->FontSize * ImGui::GetIO().FontGlobalScale;
-        ImGui::SetWindowFontScale(base > 0.f ? size / base : 1.f);
-    }
+    // The face's own bake of the size, never the current font scaled: small
+    // text scaled down from a larger bake loses its minus signs.
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    const FontFace face = bold ? FontFace::Bold : editor_font_face(atlas, current);
+    const FontChoice choice = editor_font(atlas, face, size > 0.f ? size : ImGui::GetFontSize());
+    ImGui::PushFont(choice.font != nullptr ? choice.font : current);
+    ImGui::SetWindowFontScale(choice.font != nullptr ? choice.scale : scale);
 }
 
 void pop_text_style() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -82,31 +83,45 @@ constexpr EmbeddedFont face_file(FontFace face) {
     return EmbeddedFont::Sans;
 }
 
-// What the atlas bakes, in order; the first is ImGui's default font. The
-// styles beyond regular and bold are for a few labels only.
+// What the atlas bakes, in order; the first is ImGui's default font. Each
+// face at the sizes the editor draws it at: small text is never drawn from
+// a larger bake scaled down (its one-pixel strokes would go), so a size the
+// editor starts to use gets its line here. The styles beyond regular and
+// bold are for a few labels only.
 constexpr BakedFont BAKED_FONTS[] = {
     {FontFace::Regular, DEFAULT_TEXT_SIZE},
+    {FontFace::Regular, 6.f},
+    {FontFace::Regular, 6.5f},
     {FontFace::Regular, 7.f},
+    {FontFace::Regular, 7.5f},
+    {FontFace::Regular, 8.f},
+    {FontFace::Regular, 8.5f},
     {FontFace::Regular, 9.f},
+    {FontFace::Regular, 9.5f},
+    {FontFace::Regular, 10.f},
     {FontFace::Regular, 11.f},
+    {FontFace::Regular, 12.f},
     {FontFace::Regular, 16.f},
-    {FontFace::Regular, 22.f},
     {FontFace::Regular, 34.f},
-    {FontFace::Bold, 7.f},
     {FontFace::Bold, 9.f},
+    {FontFace::Bold, 10.f},
     {FontFace::Bold, 11.f},
+    {FontFace::Bold, 12.f},
     {FontFace::Bold, 13.f},
+    {FontFace::Bold, 14.f},
+    {FontFace::Bold, 15.f},
     {FontFace::Bold, 16.f},
     {FontFace::Bold, 22.f},
-    {FontFace::Bold, 34.f},
-    {FontFace::Oblique, 9.f},
-    {FontFace::Oblique, 11.f},
+    {FontFace::Oblique, 11.5f},
     {FontFace::Oblique, 13.f},
-    {FontFace::Oblique, 16.f},
-    {FontFace::Oblique, 34.f},
     {FontFace::BoldOblique, 13.f},
+    {FontFace::BoldOblique, 14.f},
     {FontFace::BoldOblique, 34.f},
+    {FontFace::Mono, 6.f},
+    {FontFace::Mono, 6.5f},
     {FontFace::Mono, 7.f},
+    {FontFace::Mono, 7.5f},
+    {FontFace::Mono, 8.f},
     {FontFace::Mono, 9.f},
     {FontFace::Mono, 11.f},
     {FontFace::Mono, 13.f},
@@ -191,6 +206,21 @@ ImFont* add_source(ImFontAtlas& atlas, EmbeddedFont file, const ImFontConfig& co
     return font;
 }
 
+// Light hinting puts horizontal strokes on whole pixel rows but leaves their
+// weight as drawn: below about 11 pixels a stroke of DejaVu is thinner than a
+// pixel, and a minus sign or the stem of a "|" lands as one or two faint
+// rows or columns. Their coverage is raised there, fully at 8 pixels and
+// below, not at all from 11 on (ImGui's multiply, clipped at full).
+constexpr float THIN_STROKE_PIXELS = 11.f;
+constexpr float THIN_STROKE_FULL_PIXELS = 8.f;
+constexpr float THIN_STROKE_GAIN = 1.5f;
+
+float thin_stroke_gain(float pixel_size) {
+    const float t = std::clamp(
+        (THIN_STROKE_PIXELS - pixel_size) / (THIN_STROKE_PIXELS - THIN_STROKE_FULL_PIXELS), 0.f, 1.f);
+    return 1.f + (THIN_STROKE_GAIN - 1.f) * t;
+}
+
 ImFont* add_font(ImFontAtlas& atlas, FontFace face, float step, float pixel_size) {
     ImFontConfig config;
     config.SizePixels = pixel_size;
@@ -198,6 +228,7 @@ ImFont* add_font(ImFontAtlas& atlas, FontFace face, float step, float pixel_size
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    config.RasterizerMultiply = thin_stroke_gain(pixel_size);
     ImFont* font = add_source(atlas, face_file(face), config);
     if (font == nullptr) return nullptr;
     // Symbola fills only the code points the face lacks. Its glyphs take the
@@ -273,6 +304,15 @@ bool build_editor_font_atlas(ImFontAtlas& atlas, float pixels_per_point) {
     return true;
 }
 
+std::string editor_font_name(int index) {
+    if (index < 0 || index >= int(std::size(BAKED_FONTS))) return "font " + std::to_string(index);
+    constexpr const char* FACE_NAMES[] = {"Regular", "Bold", "Oblique", "Bold Oblique", "Mono"};
+    const BakedFont baked = BAKED_FONTS[index];
+    char size[16];
+    std::snprintf(size, sizeof size, "%g", double(baked.step));
+    return std::string(FACE_NAMES[int(baked.face)]) + " " + size + " pt";
+}
+
 FontChoice editor_font(const ImFontAtlas& atlas, FontFace face, float size) {
     if (!(size > 0.f) || !std::isfinite(size)) size = DEFAULT_TEXT_SIZE;
     FontChoice choice;
@@ -283,19 +323,38 @@ FontChoice editor_font(const ImFontAtlas& atlas, FontFace face, float size) {
         choice.scale = size / DEFAULT_TEXT_SIZE;
         return choice;
     }
-    // The smallest step of the face at least as large as `size`, else its largest.
-    int best = -1;
+    // The largest step of the face not above `size`, drawn as baked: a bake
+    // scaled down loses its one-pixel strokes. Below the smallest step, the
+    // smallest; above the largest, the largest scaled up (titles).
+    int below = -1;
+    int above = -1;
     for (int i = 0; i < int(std::size(BAKED_FONTS)); ++i) {
         if (BAKED_FONTS[i].face != face) continue;
         const float step = BAKED_FONTS[i].step;
-        const bool best_fits = best >= 0 && BAKED_FONTS[best].step >= size;
-        const bool better = step >= size ? !best_fits || step < BAKED_FONTS[best].step
-                                         : !best_fits && (best < 0 || step > BAKED_FONTS[best].step);
-        if (better) best = i;
+        if (step <= size) {
+            if (below < 0 || step > BAKED_FONTS[below].step) below = i;
+        } else if (above < 0 || step < BAKED_FONTS[above].step) {
+            above = i;
+        }
     }
-    choice.font = atlas.Fonts[best];
-    choice.scale = size / BAKED_FONTS[best].step;
+    const int chosen = below >= 0 ? below : above;
+    const float step = BAKED_FONTS[chosen].step;
+    choice.font = atlas.Fonts[chosen];
+    choice.size = step;
+    choice.scale = 1.f;
+    if (above < 0 && size > step) {
+        choice.size = size;
+        choice.scale = size / step;
+    }
     return choice;
+}
+
+FontFace editor_font_face(const ImFontAtlas& atlas, const ImFont* font) {
+    if (atlas.Fonts.Size != int(std::size(BAKED_FONTS))) return FontFace::Regular;
+    for (int i = 0; i < atlas.Fonts.Size; ++i) {
+        if (atlas.Fonts[i] == font) return BAKED_FONTS[i].face;
+    }
+    return FontFace::Regular;
 }
 
 }  // namespace varek

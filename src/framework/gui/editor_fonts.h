@@ -8,10 +8,13 @@
 //
 // Sizes are points. Each font is baked at size × pixels per point (the zoom
 // times the host's scale) and the shell sets io.FontGlobalScale to the
-// inverse, so text measures the same at every zoom and stays sharp.
+// inverse, so text measures the same at every zoom and stays sharp: each
+// glyph is drawn texel for pixel, and the shell puts it on whole pixels
+// (glyph_grid.h).
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct ImFont;
 struct ImFontAtlas;
@@ -20,10 +23,12 @@ namespace varek {
 
 enum class FontFace : std::uint8_t { Regular, Bold, Oblique, BoldOblique, Mono };
 
-// Regular and bold are baked at 7, 9, 11, 13, 16, 22 and 34 points,
-// oblique at 9, 11, 13, 16 and 34, bold oblique at 13 and 34, mono at 7, 9,
-// 11 and 13. A text of another size is drawn from the face's smallest baked
-// size at least as large, scaled down (or its largest, scaled up).
+// Each face is baked at the sizes the editor draws it at (editor_fonts.cpp
+// lists them), from 6 to 34 points. A text of another size is drawn at the
+// face's largest baked size below it, as baked: small text scaled down from a
+// larger bake would lose its one-pixel strokes (a minus sign, the stem of a
+// "|"). Past the largest size a title is scaled up.
+
 // The size of ImGui's default font (Regular): what a label without a size
 // of its own is drawn at.
 inline constexpr float DEFAULT_TEXT_SIZE = 13.f;
@@ -33,7 +38,7 @@ inline constexpr float DEFAULT_TEXT_SIZE = 13.f;
 // scale to `scale` for widgets.
 struct FontChoice {
     ImFont* font = nullptr;
-    float size = DEFAULT_TEXT_SIZE;  // points
+    float size = DEFAULT_TEXT_SIZE;  // points: the size drawn (the baked step, mostly)
     float scale = 1.f;               // size / the baked step (SetWindowFontScale)
 };
 
@@ -44,8 +49,17 @@ struct FontChoice {
 // holds ImGui's own font only).
 bool build_editor_font_atlas(ImFontAtlas& atlas, float pixels_per_point);
 
-// Any thread, for an atlas made by build_editor_font_atlas.
+// Any thread, for an atlas made by build_editor_font_atlas. In any other
+// atlas (the headless tests' ImGui font) its first font, scaled to `size`.
 FontChoice editor_font(const ImFontAtlas& atlas, FontFace face, float size);
+
+// Any thread. The face of `font`, one of the atlas's fonts; Regular for
+// anything else. Text that keeps the current face at another size takes it.
+FontFace editor_font_face(const ImFontAtlas& atlas, const ImFont* font);
+
+// Any thread. The font at `index` of an atlas made by build_editor_font_atlas,
+// for messages: its face and size ("Regular 13 pt").
+std::string editor_font_name(int index);
 
 // The characters of the basic plane every font holds (besides the wide
 // glyphs): pairs of inclusive ranges, ending with 0, as ImGui takes them.

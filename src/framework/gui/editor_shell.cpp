@@ -15,6 +15,7 @@
 #include "framework/gui/editor_keys.h"
 #include "framework/gui/glx_window.h"
 #include "framework/gui/glyph_coverage.h"
+#include "framework/gui/glyph_grid.h"
 #include "framework/gui/imgui_input.h"
 #include "framework/gui/x11_clipboard.h"
 #include "framework/gui/x11_input.h"
@@ -503,9 +504,11 @@ void EditorShell::run_frame(bool render, RgbaImage* capture) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImDrawData* draw_data = ImGui::GetDrawData();
+    snap_glyphs_to_pixels(*draw_data, *fonts_, pixels_per_point);
     ImGui_ImplOpenGL3_RenderDrawData(rebaser_ != nullptr ? &rebaser_->rebase(*draw_data) : draw_data);
     if (capture != nullptr) {
         captured_fallback_glyphs_ = fallback_glyphs_drawn(*ImGui::GetDrawData(), *fonts_);
+        captured_off_grid_glyphs_ = glyphs_off_grid(*ImGui::GetDrawData(), *fonts_, pixels_per_point);
         const int width = int(window_->width());
         const int height = int(window_->height());
         capture->width = width;

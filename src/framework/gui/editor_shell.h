@@ -43,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/gui/glyph_grid.h"
 #include "framework/gui/plugin_editor.h"
 #include "framework/gui/rgba_image.h"
 #include "framework/gui/shell_input.h"
@@ -144,6 +145,9 @@ public:
     // Glyphs of the last captured frame that drew a font's fallback glyph
     // (text with a character the atlas lacks).
     std::size_t captured_fallback_glyphs() const { return captured_fallback_glyphs_; }
+    // Glyphs of the last captured frame drawn scaled or off the pixel grid:
+    // text of a size the atlas has no bake of.
+    const std::vector<OffGridGlyph>& captured_off_grid_glyphs() const { return captured_off_grid_glyphs_; }
     // Frames run through the editor (drawn or not) since the shell was made.
     std::uint64_t frames() const { return frames_; }
     // Before this time a repaint or an animation draws no frame.
@@ -230,6 +234,7 @@ private:
     std::uint64_t host_sizes_ = 0;
     std::uint64_t frames_ = 0;
     std::size_t captured_fallback_glyphs_ = 0;
+    std::vector<OffGridGlyph> captured_off_grid_glyphs_;
     // The last answer of room_for_window, when and whether it still holds.
     std::optional<WindowRoom> room_;
     std::chrono::steady_clock::time_point room_asked_{};

@@ -128,24 +128,32 @@ TEST(EditorFonts, AFrameThatDrawsACharacterWithoutAGlyphIsCaught) {
     EXPECT_EQ(frame("🦄 and 🦄"), 2u);
 }
 
-TEST(EditorFonts, ASizeIsDrawnFromTheFacesSmallestStepAtLeastAsLarge) {
+// Small text is never a larger bake scaled down (its one-pixel strokes would
+// vanish): a size is drawn at the face's largest baked size not above it, as
+// baked, or at the smallest below them all; only titles past the largest size
+// are scaled, up.
+TEST(EditorFonts, ASizeIsDrawnFromTheFacesLargestStepNotAboveItAndNeverScaledDown) {
     HeadlessAtlas headless(1.f);
     const struct {
         FontFace face;
         float size;
         float step;
+        float drawn;
     } cases[] = {
-        {FontFace::Regular, 13.f, 13.f}, {FontFace::Regular, 10.f, 11.f}, {FontFace::Regular, 6.f, 7.f},
-        {FontFace::Regular, 14.f, 16.f}, {FontFace::Regular, 40.f, 34.f}, {FontFace::Bold, 11.f, 11.f},
-        {FontFace::Oblique, 15.f, 16.f}, {FontFace::Oblique, 7.f, 9.f},   {FontFace::BoldOblique, 34.f, 34.f},
-        {FontFace::Mono, 7.f, 7.f},      {FontFace::Mono, 20.f, 13.f},
+        {FontFace::Regular, 13.f, 13.f, 13.f},   {FontFace::Regular, 10.f, 10.f, 10.f},
+        {FontFace::Regular, 7.5f, 7.5f, 7.5f},   {FontFace::Regular, 6.f, 6.f, 6.f},
+        {FontFace::Regular, 5.f, 6.f, 6.f},      {FontFace::Regular, 14.f, 13.f, 13.f},
+        {FontFace::Regular, 40.f, 34.f, 40.f},   {FontFace::Bold, 11.69f, 11.f, 11.f},
+        {FontFace::Oblique, 12.f, 11.5f, 11.5f}, {FontFace::BoldOblique, 34.f, 34.f, 34.f},
+        {FontFace::Mono, 6.5f, 6.5f, 6.5f},      {FontFace::Mono, 20.f, 13.f, 20.f},
     };
     for (const auto& c : cases) {
         const FontChoice choice = editor_font(headless.atlas(), c.face, c.size);
         ASSERT_NE(choice.font, nullptr);
         EXPECT_FLOAT_EQ(choice.font->FontSize, c.step) << int(c.face) << " " << c.size;
-        EXPECT_FLOAT_EQ(choice.scale, c.size / c.step);
-        EXPECT_FLOAT_EQ(choice.size, c.size);
+        EXPECT_FLOAT_EQ(choice.size, c.drawn) << int(c.face) << " " << c.size;
+        EXPECT_FLOAT_EQ(choice.scale, c.drawn / c.step) << int(c.face) << " " << c.size;
+        EXPECT_EQ(editor_font_face(headless.atlas(), choice.font), c.face);
     }
     // The default font is regular at the default size; nonsense sizes get it too.
     EXPECT_EQ(headless.atlas().Fonts[0],
