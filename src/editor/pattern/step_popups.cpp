@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "editor/look/pattern_style.h"
 #include "editor/pattern/lane_param_names.h"
+#include "editor/pattern/lane_value_text.h"
 #include "engine/sequencer/lane_param_range.h"
 #include "models/plock.h"
 #include "widgets/widget_registry.h"
@@ -116,8 +118,8 @@ void plock_popup(std::size_t step, const LaneCopies& copies, std::vector<PlockEd
             hover_text("Clear P-Lock");
             if (cleared) edits.push_back({step, row.lane, 0.5f});
             ImGui::TableNextColumn();
-            char mapped[32];
-            std::snprintf(mapped, sizeof(mapped), "%.2f", double(lane_param_range(row.lane).value_at(v)));
+            // The parameter's value with its unit, as its knob reads.
+            const std::string mapped = lane_value_text(row.lane, lane_param_range(row.lane).value_at(v));
             styled_label(mapped, Rgba{120, 120, 120}, 9.f);
             ImGui::PopID();
         }

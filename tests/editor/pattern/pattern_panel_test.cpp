@@ -517,12 +517,14 @@ TEST(PatternPanel, AShiftPressOpensTheLockPopupBelowTheCellAndEscapeClosesIt) {
 // Each row of the popup shows the value its lock sets, in the parameter's
 // unit: the knob's value at the lock's travel (Level and Pan linear, Pitch
 // skewed like its knob), the filter's linear lane as it always was, and a
-// lock at the middle the middle's value.
+// lock at the middle the middle's value; with its sign, and its unit where it
+// has one.
 TEST(PatternPanel, TheLockPopupShowsTheValueEachLockSets) {
     PatternPanel p;
     p.edit([](ChannelPattern& cp) {
+        // Level -54.65 dB, Pan -0.50.
         const std::pair<LaneParam, float> locks[] = {
-            {LaneParam::Level, 0.f},
+            {LaneParam::Level, 5.35f / 66.f},
             {LaneParam::Pan, 0.25f},
             {LaneParam::Pitch, 0.75f},
             {LaneParam::Filter, 0.75f},
@@ -535,7 +537,7 @@ TEST(PatternPanel, TheLockPopupShowsTheValueEachLockSets) {
         }
     });
     p.open_lock_popup(3);
-    for (const char* shown : {"-60.00", "-0.50", "4752.93", "15005.00", "946.88"})
+    for (const char* shown : {"-54.65 dB", "-0.50", "4752.93 Hz", "15005.00 Hz", "946.88 Hz"})
         EXPECT_NE(p.h.gui().widgets().find(shown), nullptr) << shown;
 }
 
