@@ -1,6 +1,12 @@
 #include "gallery.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "framework/gui/editor_fonts.h"
 
 namespace varek::gallery {
 
@@ -51,6 +57,37 @@ void Stage::close() {
     shell_->close();
     shell_.reset();
 }
+
+namespace {
+
+// The picture's text not drawn texel for pixel, one line per font and size.
+std::vector<std::string> off_grid_text(const EditorShell& shell) {
+    const float pixels_per_point = shell.pixels_per_point();
+    // Counted by font, size (in hundredths of a point) and kind.
+    struct Seen {
+        std::size_t count = 0;
+        std::string sample;  // the first few characters (ASCII)
+        ImVec2 at;
+    };
+    std::map<std::tuple<int, long, bool>, Seen> seen;
+    for (const OffGridGlyph& glyph : shell.captured_off_grid_glyphs()) {
+        Seen& s = seen[{glyph.font, std::lround(glyph.drawn_size / pixels_per_point * 100.f), glyph.scaled}];
+        if (s.count++ == 0) s.at = glyph.at;
+        if (s.sample.size() < 12) s.sample += glyph.character < 0x80 ? char(glyph.character) : '?';
+    }
+    std::vector<std::string> lines;
+    for (const auto& [key, s] : seen) {
+        const auto& [font, hundredths, scaled] = key;
+        char line[200];
+        std::snprintf(line, sizeof line, "%zu glyphs of %.2f pt text %s the %s bake (\"%s\" at %.0f, %.0f)",
+                      s.count, double(hundredths) / 100.0, scaled ? "scaled from" : "off the pixel grid in",
+                      editor_font_name(font).c_str(), s.sample.c_str(), double(s.at.x), double(s.at.y));
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
 
 void Stage::move(float x, float y) {
     if (shell_ == nullptr) return;
@@ -108,7 +145,7 @@ void Stage::picture(const std::string& name) {
         errors_.push_back(name + ": not written: " + error);
         return;
     }
-    written_.push_back({path, shell_->captured_fallback_glyphs()});
+    written_.push_back({path, shell_->captured_fallback_glyphs(), off_grid_text(*shell_)});
 }
 
 }  // namespace varek::gallery

@@ -12,7 +12,8 @@
 //         stage.picture("toggle-on");
 //     }
 //
-// Every picture is checked for text drawn with a fallback glyph; the
+// Every picture is checked for text drawn with a fallback glyph, and for
+// text not drawn texel for pixel (a size the font atlas has no bake of); the
 // program fails when one has any.
 //
 // Threads: the gallery's main thread plays the host's GUI thread.
@@ -82,6 +83,9 @@ public:
     struct Written {
         std::string path;
         std::size_t fallback_glyphs = 0;
+        // Text drawn scaled from a bake of another size, or off the pixel
+        // grid: one line per size and font.
+        std::vector<std::string> off_grid_text;
     };
     const std::vector<Written>& written() const { return written_; }
     std::vector<std::string>& errors() { return errors_; }

@@ -5,7 +5,8 @@
 // DIRECTORY defaults to ./gallery; --only keeps the scenes whose name holds
 // TEXT. The pictures are drawn on a private X server (Xvfb with Mesa's
 // software OpenGL), never on the desktop. Exits 1 when a scene could not
-// draw or a picture holds a fallback glyph.
+// draw or a picture holds a fallback glyph or text not drawn texel for
+// pixel.
 
 #include <cstdio>
 #include <filesystem>
@@ -52,13 +53,17 @@ int main(int argc, char** argv) {
             ++failures;
         }
         for (const auto& picture : stage.written()) {
-            if (picture.fallback_glyphs == 0) {
+            if (picture.fallback_glyphs == 0 && picture.off_grid_text.empty()) {
                 std::printf("%s\n", picture.path.c_str());
-            } else {
+                continue;
+            }
+            if (picture.fallback_glyphs != 0) {
                 std::fprintf(stderr, "%s: %zu glyphs drawn as the fallback\n", picture.path.c_str(),
                              picture.fallback_glyphs);
-                ++failures;
             }
+            for (const std::string& line : picture.off_grid_text)
+                std::fprintf(stderr, "%s: %s\n", picture.path.c_str(), line.c_str());
+            ++failures;
         }
     }
     return failures == 0 ? 0 : 1;
