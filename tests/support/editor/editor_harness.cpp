@@ -34,7 +34,7 @@ EditorHarness::EditorHarness(Options options) {
     shell_.window_width = options.window_width;
     shell_.window_height = options.window_height;
     gui_ = std::make_unique<HeadlessGui>(
-        HeadlessGui::Options{{shell_.logical_width(), shell_.logical_height()}, nullptr});
+        HeadlessGui::Options{{shell_.logical_width(), shell_.logical_height()}, options.load_fonts});
     // The editor sees the window in points at the shell's zoom, frame by frame.
     gui_->before_frame = [this] {
         ImGui::GetIO().DisplaySize = ImVec2(shell_.logical_width(), shell_.logical_height());

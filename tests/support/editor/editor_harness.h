@@ -59,6 +59,9 @@ public:
         bool open = true;  // open a window at once
         // The kit's random generator seed (the same kit on every run).
         std::uint64_t kit_seed = 1;
+        // Adds the fonts to the atlas before it is built (the window
+        // shell's, to time text as drawn); null: ImGui's default font.
+        std::function<void(ImFontAtlas&)> load_fonts = nullptr;
     };
 
     EditorHarness();
