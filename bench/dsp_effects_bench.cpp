@@ -184,22 +184,26 @@ void BM_Widener(benchmark::State& state) {
 BENCHMARK(BM_Widener);
 
 // The three EQ bands of one side, coefficients refreshed every block as
-// the voice does.
+// the voice does: their gains held at +4 dB (0), or moved every block by a
+// modulation source (1: a sine between -12 and +12 dB, once a second), so
+// that they glide as state-variable filters the whole time.
 void BM_EqThreeBands(benchmark::State& state) {
     std::array<Biquad, 3> bands;
     const std::array<FilterMode, 3> kinds = {FilterMode::LowShelf, FilterMode::Peaking,
                                              FilterMode::HighShelf};
     const std::array<float, 3> freqs = {120.f, 1500.f, 8000.f};
     for (auto& b : bands) b.set_sample_rate(RATE);
+    std::size_t block = 0;
     run_blocks(state, [&](float* s) {
+        const float swept = 12.f * std::sin(6.2831853f * float(block++ * BLOCK) / RATE);
         for (std::size_t k = 0; k < 3; ++k) {
-            bands[k].set(kinds[k], freqs[k], 0.707f, 4.f);
+            bands[k].set(kinds[k], freqs[k], 0.707f, state.range(0) == 0 ? 4.f : swept);
             bands[k].update_coefficients();
             for (std::size_t i = 0; i < BLOCK; ++i) s[i] = bands[k].process(s[i]);
         }
     });
 }
-BENCHMARK(BM_EqThreeBands);
+BENCHMARK(BM_EqThreeBands)->Arg(0)->Arg(1);
 
 // The three bands of both sides as the voice runs them, band after band
 // over the block (0) or as chains in one pass (1).

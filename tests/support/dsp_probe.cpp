@@ -80,6 +80,32 @@ bool is_subnormal(float v) {
     return std::fpclassify(v) == FP_SUBNORMAL;
 }
 
+std::vector<float> high_passed(std::span<const float> x, double cutoff, double sample_rate) {
+    // Four cookbook high-pass sections with the Butterworth Qs of the eighth
+    // order.
+    struct Section {
+        double b0, b1, b2, a1, a2, x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+    std::vector<Section> sections;
+    const double w0 = 2.0 * std::numbers::pi * cutoff / sample_rate;
+    for (const double q : {0.50979558, 0.60134489, 0.89997622, 2.56291545}) {
+        const double c = std::cos(w0), alpha = std::sin(w0) / (2.0 * q), a0 = 1.0 + alpha;
+        sections.push_back(
+            {(1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0});
+    }
+    std::vector<float> out(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        double v = x[i];
+        for (Section& s : sections) {
+            const double y = s.b0 * v + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
+            s.x2 = s.x1, s.x1 = v, s.y2 = s.y1, s.y1 = y;
+            v = y;
+        }
+        out[i] = float(v);
+    }
+    return out;
+}
+
 std::vector<float> sine(double freq, double sample_rate, std::size_t frames, float amp) {
     std::vector<float> out(frames);
     for (std::size_t i = 0; i < frames; ++i) {

@@ -42,6 +42,10 @@ bool all_finite(std::span<const float> x);
 // True when the value is a subnormal float (not zero, below the normal range).
 bool is_subnormal(float v);
 
+// The part of `x` above `cutoff`: an eighth-order Butterworth high-pass (48 dB
+// an octave), run in double precision. What a click leaves above a low tone.
+std::vector<float> high_passed(std::span<const float> x, double cutoff, double sample_rate);
+
 // Frames of a sine at `freq` with amplitude `amp`.
 std::vector<float> sine(double freq, double sample_rate, std::size_t frames, float amp = 1.f);
 
