@@ -17,15 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "channel_state.h"
 #include "dsp/filter_model.h"
 #include "dsp/noise_type.h"
 #include "framework/params/host_param_id.h"
-#include "framework/params/host_param_table.h"
-#include "framework/plugin_state.h"
 #include "loaded_plugin.h"
-#include "plugin/drum_plugin_body.h"
-#include "plugin/initial_kit.h"
-#include "randomizer/patch_rng.h"
 
 namespace varek::test {
 namespace {
@@ -90,21 +86,14 @@ const Unit UNITS[] = {
 // `held` (at morph 0 only layer A sounds, but the instance's settings reach
 // the unit from its activation on), else shuts it too.
 std::string kit_state(const Unit& unit, bool held) {
-    std::shared_ptr<PluginParams> tree = build_params_default();
-    PatchRng rng(KIT_SEED);
-    build_initial_kit(*tree, rng);
-    tree->morph.set_value(0.f);
-    ChannelParams& channel = tree->channels[0];
-    channel.choke_group.set_index(0);
-    channel.sc_source.set_index(0);
-    for (Layer* layer : {&channel.layer_a, &channel.layer_b}) {
-        layer->noise.level.set_value(0.5f);
-        unit.shut(*layer);
-    }
-    if (held) unit.open(channel.layer_b);
-    DrumParamsObject object(tree);
-    const HostParamTable table(object.param_map());
-    return write_plugin_state(capture_plugin_state(table, object));
+    return channel_1_state(KIT_SEED, [&](PluginParams& tree) {
+        ChannelParams& channel = tree.channels[0];
+        for (Layer* layer : {&channel.layer_a, &channel.layer_b}) {
+            layer->noise.level.set_value(0.5f);
+            unit.shut(*layer);
+        }
+        if (held) unit.open(channel.layer_b);
+    });
 }
 
 // Every output port's two sides over LENGTH frames, port after port (port
