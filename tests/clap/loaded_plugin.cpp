@@ -32,6 +32,16 @@ LoadedLibrary& shared_library() {
     return library;
 }
 
+void LoadedInstance::keep_outputs(std::uint32_t start, std::uint32_t frames, std::uint32_t length,
+                                  std::vector<float>& out) const {
+    for (std::uint32_t port = 0; port < audio_->output_ports(); ++port)
+        for (std::uint32_t side = 0; side < 2; ++side) {
+            const float* samples = audio_->output(port, side);
+            std::copy(samples, samples + frames,
+                      out.begin() + std::ptrdiff_t((2 * port + side) * std::size_t(length) + start));
+        }
+}
+
 LoadedInstance::LoadedInstance(LoadedLibrary& library) {
     EXPECT_TRUE(library.ok()) << library.error();
     if (!library.ok()) return;

@@ -68,6 +68,11 @@ public:
     clap_process_status run(std::uint32_t frames, const clap_event_transport_t* transport,
                             const ClapInputEvents* in = nullptr, ClapOutputEvents* out = nullptr);
     const ClapAudio& audio() const { return *audio_; }
+    // The block just run, every output port's two sides, into `out` at
+    // frame `start`: port after port, side after side, `length` frames each
+    // (out holds output ports x 2 x length frames).
+    void keep_outputs(std::uint32_t start, std::uint32_t frames, std::uint32_t length,
+                      std::vector<float>& out) const;
 
     // What a host does to show the editor in its X11 window `parent`:
     // create, scale 1, set_parent, show. The gui extension, or null when

@@ -5,16 +5,11 @@
 // on every run, with another thread busy on the same core.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "channel_state.h"
@@ -22,6 +17,8 @@
 #include "dsp/noise_type.h"
 #include "framework/params/host_param_id.h"
 #include "loaded_plugin.h"
+#include "support/busy_core.h"
+#include "support/same_bits.h"
 
 namespace varek::test {
 namespace {
@@ -119,26 +116,9 @@ std::vector<float> render(const std::string& state, const Unit& unit, std::uint3
         }
         if (inside(LATER_HIT)) events.note_on(LATER_HIT - start, CHANNEL_1_KEY, 0.9);
         instance.run(frames, &stopped, &events);
-        for (std::uint32_t port = 0; port < ports; ++port)
-            for (std::uint32_t side = 0; side < 2; ++side) {
-                const float* samples = instance.audio().output(port, side);
-                std::copy(samples, samples + frames,
-                          out.begin() + std::ptrdiff_t((2 * port + side) * LENGTH + start));
-            }
+        instance.keep_outputs(start, frames, LENGTH, out);
     }
     return out;
-}
-
-bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-// The first sample, in rendering order, where two renders differ; -1 where
-// none does.
-long first_difference(const std::vector<float>& a, const std::vector<float>& b) {
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return long(i);
-    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
 }
 
 TEST(ClapVoiceMemory, AUnitReachedByAutomationSoundsAsOneHeldFromTheStart) {
@@ -178,31 +158,6 @@ TEST(ClapVoiceMemory, KarplusStrongChosenWhileANoteSoundsSilencesOnlyTheUnplucke
     ASSERT_GT(before, 1e-3f);
     EXPECT_GT(channel_1_peak(switched, EVENT_FRAME, EVENT_FRAME + 2400), 0.1f * before);
     EXPECT_GT(channel_1_peak(switched, LATER_HIT, LATER_HIT + 2400), 1e-3f);
-}
-
-// Runs `work` on this thread while another thread spins on the same core.
-template <class Work>
-auto with_the_core_busy(Work work) {
-    cpu_set_t before;
-    pthread_getaffinity_np(pthread_self(), sizeof before, &before);
-    const int cpu = sched_getcpu();
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-    std::atomic<bool> stop{false};
-    std::thread busy([&] {
-        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-        std::uint64_t x = 1;
-        while (!stop.load(std::memory_order_relaxed)) x = x * 6364136223846793005u + 1;
-        volatile std::uint64_t sink = x;
-        (void)sink;
-    });
-    auto result = work();
-    stop.store(true);
-    busy.join();
-    pthread_setaffinity_np(pthread_self(), sizeof before, &before);
-    return result;
 }
 
 TEST(ClapVoiceMemory, AutomatedUnitsRenderTheSameBitsEveryRunWhileTheCoreIsBusy) {

@@ -36,6 +36,7 @@
 #include "engine/sequencer/tick_random.h"
 #include "models/lane_param.h"
 #include "plugin/drum_plugin.h"
+#include "plugin_outputs.h"
 #include "support/call_walk.h"
 #include "support/dsp_probe.h"
 #include "support/model_fixtures.h"
@@ -159,11 +160,7 @@ WalkResult walk(std::uint64_t seed, float rate, long blocks, std::uint64_t draws
     params.host_sync.set_plain_value(1.f);
     const Targets targets(params);
 
-    std::vector<float> storage(18 * MOST_FRAMES);
-    std::array<float*, 18> outputs{};
-    for (std::size_t i = 0; i < outputs.size(); ++i) outputs[i] = storage.data() + i * MOST_FRAMES;
-    std::array<ChannelPointers, 8> aux;
-    for (std::size_t k = 0; k < 8; ++k) aux[k] = ChannelPointers(outputs.data() + 2 + 2 * k, 2);
+    const test::PluginOutputs outputs(MOST_FRAMES);
     std::vector<NoteEvent> notes;
     NoteEventList sent(256);
     const double tempo = 60.0 + rng.uniform(0.f, 300.f);
@@ -178,13 +175,12 @@ WalkResult walk(std::uint64_t seed, float rate, long blocks, std::uint64_t draws
         if (rng.chance(0.01))
             notes.push_back(
                 note_on_event(0, 9, std::uint8_t(36 + rng.uniform_int(0, 7)), rng.uniform(0.1f, 1.f)));
-        ProcessBuffers buffers{frames, {}, ChannelPointers(outputs.data(), 2), aux};
         ProcessContext context{Transport{true, tempo, beats}, notes, &sent};
-        plugin.process(buffers, context);
+        plugin.process(outputs.buffers(frames), context);
         beats += frames / double(rate) * tempo / 60.0;
-        for (std::size_t o = 0; o < outputs.size(); ++o)
+        for (std::size_t o = 0; o < test::PluginOutputs::COUNT; ++o)
             for (std::uint32_t i = 0; i < frames; ++i) {
-                const float x = outputs[o][i];
+                const float x = outputs.output(o)[i];
                 result.peak = std::max(result.peak, std::fabs(x));
                 if (!(std::fabs(x) < BOUND) && result.failure.empty())
                     result.failure = "block " + std::to_string(b) + ", output " + std::to_string(o) +
@@ -241,24 +237,20 @@ OneHit play_one_hit(float rate, std::uint32_t frames, std::size_t channel,
     setup(params.channels[channel], params);
     plugin.initialize(AudioLayout{}, BufferConfig{rate, 1, frames});
     params.host_sync.set_plain_value(1.f);
-    std::vector<float> storage(18 * frames);
-    std::array<float*, 18> outputs{};
-    for (std::size_t i = 0; i < outputs.size(); ++i) outputs[i] = storage.data() + i * frames;
-    std::array<ChannelPointers, 8> aux;
-    for (std::size_t k = 0; k < 8; ++k) aux[k] = ChannelPointers(outputs.data() + 2 + 2 * k, 2);
+    const test::PluginOutputs outputs(frames);
     NoteEventList sent(16);
     OneHit hit;
     for (long done = 0; done < long(seconds * rate); done += frames) {
         std::vector<NoteEvent> notes;
         if (done == 0) notes.push_back(note_on_event(0, 9, std::uint8_t(36 + channel), 1.f));
         sent.clear();
-        ProcessBuffers buffers{frames, {}, ChannelPointers(outputs.data(), 2), aux};
         ProcessContext context{Transport{}, notes, &sent};
-        plugin.process(buffers, context);
-        for (const float* output : outputs)
-            for (std::uint32_t i = 0; i < frames; ++i)
-                hit.loudest =
-                    std::isfinite(output[i]) ? std::max(hit.loudest, std::fabs(output[i])) : INFINITY;
+        plugin.process(outputs.buffers(frames), context);
+        for (std::size_t o = 0; o < test::PluginOutputs::COUNT; ++o)
+            for (std::uint32_t i = 0; i < frames; ++i) {
+                const float x = outputs.output(o)[i];
+                hit.loudest = std::isfinite(x) ? std::max(hit.loudest, std::fabs(x)) : INFINITY;
+            }
     }
     hit.runaways = plugin.engine->voices[channel].runaways();
     return hit;
