@@ -7,8 +7,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/synth/layer_morph.h"
 #include "engine/synth/song_worker.h"
+#include "engine/voice/layer_morph.h"
 #include "engine/voice/voice_tail.h"
 #include "framework/log.h"
 #include "plugin/initial_kit.h"

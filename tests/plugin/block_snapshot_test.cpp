@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/synth/layer_morph.h"
+#include "engine/voice/layer_morph.h"
 #include "models/lane_param.h"
 #include "plugin/voice_bank.h"
 #include "support/allocation_count.h"

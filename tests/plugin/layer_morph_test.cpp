@@ -1,4 +1,4 @@
-#include "engine/synth/layer_morph.h"
+#include "engine/voice/layer_morph.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +76,30 @@ TEST(LayerMorph, EveryLayerParameterReachesTheRecord) {
             EXPECT_NE(morph_channel_params(*channel, morph), before)
                 << (layer_b ? "B " : "A ") << entry.identifier;
         }
+    }
+}
+
+// What a blend read blends again at any morph exactly as reading the
+// parameters would, and keeps doing so after they have moved: a voice whose
+// morph moves within a host block plays what the block's values give.
+TEST(LayerMorph, TheValuesABlendReadBlendAgainAtAnyMorphAsTheParametersWould) {
+    for (const std::uint64_t seed : {3u, 11u, 29u}) {
+        auto channel = two_layer_channel(seed);
+        channel->trans_attack.set_value(0.4f);
+        channel->sc_source.set_index(3);
+        BlendReadings readings;
+        EXPECT_EQ(morph_channel_params(*channel, 0.3f, readings), morph_channel_params(*channel, 0.3f));
+        EXPECT_GT(readings.count, 600u);
+        EXPECT_LT(readings.count, BlendReadings::CAPACITY);
+        for (const float m :
+             {0.f, 0.25f, 0.5f, 0.5001f, 0.77f, 1.f, 1.5f, std::numeric_limits<float>::quiet_NaN()})
+            EXPECT_EQ(blend_readings(*channel, readings, m), morph_channel_params(*channel, m))
+                << "seed " << seed << ", morph " << m;
+        const VoiceParams read = blend_readings(*channel, readings, 1.f);
+        channel->layer_b.filter.cutoff.set_value(channel->layer_b.filter.cutoff.value() * 0.5f);
+        channel->layer_b.osc.synthesis_type.set_index(channel->layer_b.osc.synthesis_type.index() == 0 ? 1
+                                                                                                       : 0);
+        EXPECT_EQ(blend_readings(*channel, readings, 1.f), read) << seed;
     }
 }
 

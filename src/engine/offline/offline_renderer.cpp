@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "engine/synth/engine_globals.h"
-#include "engine/synth/layer_morph.h"
 #include "engine/synth/moved_params.h"
 #include "engine/synth/slot_sample_loading.h"
 #include "engine/synth/song_edit_channel.h"
+#include "engine/voice/layer_morph.h"
 #include "framework/log.h"
 
 namespace varek {

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "engine/synth/layer_morph.h"
+#include "engine/voice/layer_morph.h"
 
 namespace varek {
 
@@ -24,11 +24,15 @@ void snapshot_voice_params(const PluginParams& params, std::array<Voice, ENGINE_
         BlendedRecord& blended = voice.blended;
         const ChannelParams& channel = params.channels[c];
         const auto morph_bits = std::bit_cast<std::uint32_t>(voice.morph);
-        if (blended.channel != &channel || blended.values_written != written ||
-            blended.morph_bits != morph_bits) {
-            blended.record = morph_channel_params(channel, voice.morph);
+        if (blended.channel != &channel || blended.values_written != written) {
+            blended.record = morph_channel_params(channel, voice.morph, blended.values);
             blended.channel = &channel;
             blended.values_written = written;
+            blended.morph_bits = morph_bits;
+        } else if (blended.morph_bits != morph_bits) {
+            // Nothing written since the values were read: the same values at
+            // the voice's new morph.
+            blended.record = blend_readings(channel, blended.values, voice.morph);
             blended.morph_bits = morph_bits;
         }
         const VoiceParams& next = blended.record;

@@ -1,7 +1,7 @@
 #pragma once
 // Once per audio block, before the engine renders: every channel's
 // parameters become the record its voice plays, layers A and B blended by
-// that voice's own morph (see engine/synth/layer_morph.h). While the engine's
+// that voice's own morph (see engine/voice/layer_morph.h). While the engine's
 // record switch is on, the block's changes against each voice's previous
 // record are listed as well, channel 1 first, for the engine to send to the
 // song as automation.

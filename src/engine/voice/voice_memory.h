@@ -66,7 +66,7 @@ using MovedParams = std::bitset<LANE_PARAM_COUNT>;
 VoiceMemorySet voice_memory_needed(const VoiceParams& record, const MovedParams& moved = {});
 
 // Any thread. The memories a voice may run while it plays any blend of
-// `records` (engine/synth/layer_morph.h: continuous values between the
+// `records` (engine/voice/layer_morph.h: continuous values between the
 // records', each choice one record's), as above; a channel's records at
 // morph 0 and 1 cover every morph. None for no record.
 VoiceMemorySet voice_memory_needed(std::span<const VoiceParams> records, const MovedParams& moved = {});

@@ -16,7 +16,16 @@
 // 0..1 (a step's or the song's, from a host state) plays the layer at that
 // end: blended past it, every value of the record would leave its range, by
 // as far as the morph does (an EQ band at hundreds of dB).
+//
+// A voice whose morph moves between two blocks (its modulation, a lane, a
+// step's own morph, the song) blends its record again at the new morph from
+// the values the block snapshot read (BlendReadings), not from the
+// parameters, which the host or the editor may have moved since: what a
+// block plays then depends on where the voice's own blocks fall, never on
+// where the host's blocks do.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "params/channel_params.h"
@@ -24,9 +33,25 @@
 
 namespace varek {
 
+// Every value a channel's blend reads (both layers' and the channel's own),
+// in the order it reads them: enough to blend the same values again at
+// another morph.
+struct BlendReadings {
+    static constexpr std::size_t CAPACITY = 768;  // a blend reads 635
+    std::array<float, CAPACITY> values{};
+    std::size_t count = 0;
+};
+
 // Audio thread (any thread): no lock, no allocation. Reads each parameter's
-// current value once.
+// current value once; the second form also keeps what it read in `readings`.
 VoiceParams morph_channel_params(const ChannelParams& channel, float morph);
+VoiceParams morph_channel_params(const ChannelParams& channel, float morph, BlendReadings& readings);
+
+// Audio thread (any thread). The record morph_channel_params gave for the
+// values in `readings`, blended at `morph` instead: bit for bit what reading
+// those values again would give. `channel` only says what each value is; no
+// parameter is read.
+VoiceParams blend_readings(const ChannelParams& channel, const BlendReadings& readings, float morph);
 
 // Any thread. The choice index a layer contributes: `index` when it lies in
 // 0 .. count - 1, else 0.

@@ -1,5 +1,5 @@
 // Audio thread only: nothing here allocates, locks or waits.
-#include "engine/synth/layer_morph.h"
+#include "engine/voice/layer_morph.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,33 +8,65 @@ namespace varek {
 namespace {
 
 // The two layers' parameters of one member and the morph between them.
+// Every value is read through take(): from its parameter (and then kept in
+// the log, when there is one), or, replaying, from the readings in the order
+// they were kept; the parameters then only say what each value is.
 class Blend {
 public:
-    explicit Blend(float morph)
-        : m_(morph == morph ? std::clamp(morph, 0.f, 1.f) : 0.f), take_b_(m_ > 0.5f) {}
+    Blend(float morph, BlendReadings* log, const BlendReadings* replay)
+        : m_(morph == morph ? std::clamp(morph, 0.f, 1.f) : 0.f),
+          take_b_(m_ > 0.5f),
+          log_(log),
+          replay_(replay) {
+        if (log_ != nullptr) log_->count = 0;
+    }
 
     float number(const FloatParam& a, const FloatParam& b) const {
-        const float av = a.value();
-        return m_ * (b.value() - av) + av;
+        const float av = value(a);
+        return m_ * (value(b) - av) + av;
     }
     float amount(const FloatParam& a, const FloatParam& b) const { return number(a, b) / 100.f; }
+    // Both layers' choices are read, so that a replay can pick either.
     std::uint8_t choice(const EnumParam& a, const EnumParam& b) const {
-        const EnumParam& chosen = take_b_ ? b : a;
-        return valid_choice(chosen.index(), static_cast<int>(chosen.choices().size()));
+        const std::uint8_t av = channel_choice(a);
+        const std::uint8_t bv = channel_choice(b);
+        return take_b_ ? bv : av;
     }
     std::uint8_t integer(const IntParam& a, const IntParam& b) const {
-        return static_cast<std::uint8_t>((take_b_ ? b : a).value());
+        // Kept as floats, which hold every int of a parameter's range exactly.
+        const auto av = static_cast<std::uint8_t>(static_cast<int>(take([&] { return float(a.value()); })));
+        const auto bv = static_cast<std::uint8_t>(static_cast<int>(take([&] { return float(b.value()); })));
+        return take_b_ ? bv : av;
     }
-    bool on(const BoolParam& a, const BoolParam& b) const { return (take_b_ ? b : a).value(); }
+    bool on(const BoolParam& a, const BoolParam& b) const {
+        const bool av = take([&] { return a.value() ? 1.f : 0.f; }) != 0.f;
+        const bool bv = take([&] { return b.value() ? 1.f : 0.f; }) != 0.f;
+        return take_b_ ? bv : av;
+    }
+    // A value of the channel's own, not morphed.
+    float value(const FloatParam& p) const {
+        return take([&] { return p.value(); });
+    }
+    std::uint8_t channel_choice(const EnumParam& p) const {
+        return static_cast<std::uint8_t>(
+            take([&] { return float(valid_choice(p.index(), static_cast<int>(p.choices().size()))); }));
+    }
 
 private:
+    template <class Read>
+    float take(Read read) const {
+        if (replay_ != nullptr) return cursor_ < replay_->count ? replay_->values[cursor_++] : 0.f;
+        const float v = read();
+        if (log_ != nullptr && log_->count < BlendReadings::CAPACITY) log_->values[log_->count++] = v;
+        return v;
+    }
+
     float m_;
     bool take_b_;
+    BlendReadings* log_;
+    const BlendReadings* replay_;
+    mutable std::size_t cursor_ = 0;
 };
-
-std::uint8_t channel_choice(const EnumParam& p) {
-    return valid_choice(p.index(), static_cast<int>(p.choices().size()));
-}
 
 // Everything the two oscillators share; level, switch and sub level differ.
 void blend_oscillator(const Blend& x, const OscillatorParams& a, const OscillatorParams& b,
@@ -171,10 +203,7 @@ void blend_mod_env(const Blend& x, const ModEnvParams& a, const ModEnvParams& b,
     out.retrig = x.on(a.retrig, b.retrig);
 }
 
-}  // namespace
-
-VoiceParams morph_channel_params(const ChannelParams& channel, float morph) {
-    const Blend x(morph);
+VoiceParams blend_channel(const ChannelParams& channel, const Blend& x) {
     const VoiceLayerParams& a = channel.layer_a;
     const VoiceLayerParams& b = channel.layer_b;
     VoiceParams out{};
@@ -187,10 +216,10 @@ VoiceParams morph_channel_params(const ChannelParams& channel, float morph) {
     out.vel_osc = x.number(a.vel_osc, b.vel_osc);
     out.vel_noise = x.number(a.vel_noise, b.vel_noise);
     out.vel_mod = x.number(a.vel_mod, b.vel_mod);
-    out.trans_attack = channel.trans_attack.value();
-    out.trans_sustain = channel.trans_sustain.value();
-    out.comp_thresh = channel.comp_thresh.value();
-    out.comp_ratio = channel.comp_ratio.value();
+    out.trans_attack = x.value(channel.trans_attack);
+    out.trans_sustain = x.value(channel.trans_sustain);
+    out.comp_thresh = x.value(channel.comp_thresh);
+    out.comp_ratio = x.value(channel.comp_ratio);
     out.click_level = x.number(a.fx.click_level, b.fx.click_level);
     out.click_tune = x.number(a.fx.click_tune, b.fx.click_tune);
     out.click_duration = x.number(a.fx.click_duration, b.fx.click_duration);
@@ -201,7 +230,7 @@ VoiceParams morph_channel_params(const ChannelParams& channel, float morph) {
     out.filter.drive = x.number(a.filter.drive, b.filter.drive);
     out.filter.model = x.choice(a.filter.model, b.filter.model);
     out.filter.mode = x.choice(a.filter.mode, b.filter.mode);
-    out.filter.drive_type = channel_choice(channel.filter_drive_type);
+    out.filter.drive_type = x.channel_choice(channel.filter_drive_type);
 
     blend_oscillator(x, a.osc, b.osc, out.osc);
     out.osc.sub_level = x.number(a.osc.sub_level, b.osc.sub_level);
@@ -221,13 +250,27 @@ VoiceParams morph_channel_params(const ChannelParams& channel, float morph) {
     blend_mod_env(x, a.me1, b.me1, out.me1);
     blend_mod_env(x, a.me2, b.me2, out.me2);
 
-    out.sc_source = channel_choice(channel.sc_source);
-    out.choke_group = channel_choice(channel.choke_group);
+    out.sc_source = x.channel_choice(channel.sc_source);
+    out.choke_group = x.channel_choice(channel.choke_group);
     out.click_type = x.choice(a.fx.click_type, b.fx.click_type);
     out.sat_topology = x.choice(a.sat_topology, b.sat_topology);
     out.hat_mode = x.choice(a.hat_mode, b.hat_mode);
     out.osc_ring_mod = x.on(a.osc_ring_mod, b.osc_ring_mod);
     return out;
+}
+
+}  // namespace
+
+VoiceParams morph_channel_params(const ChannelParams& channel, float morph) {
+    return blend_channel(channel, Blend(morph, nullptr, nullptr));
+}
+
+VoiceParams morph_channel_params(const ChannelParams& channel, float morph, BlendReadings& readings) {
+    return blend_channel(channel, Blend(morph, &readings, nullptr));
+}
+
+VoiceParams blend_readings(const ChannelParams& channel, const BlendReadings& readings, float morph) {
+    return blend_channel(channel, Blend(morph, nullptr, &readings));
 }
 
 }  // namespace varek
