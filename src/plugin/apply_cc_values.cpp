@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "models/lane_param.h"
+
 namespace varek {
 
 void apply_cc_values(const MidiCcLearn& learn, SynthEngine& engine) {
@@ -12,6 +14,9 @@ void apply_cc_values(const MidiCcLearn& learn, SynthEngine& engine) {
 
 void apply_cc_values(const MidiCcLearn& learn, float& swing, float& master_gain, float& groove_amount,
                      std::array<Voice, ENGINE_CHANNELS>& voices) {
+    // Each channel's learned values as a whole: a target the editor cleared
+    // falls back to its record with the rest.
+    std::array<LaneValues, ENGINE_CHANNELS> learned;
     for (std::size_t slot = 0; slot < CC_TARGET_COUNT; ++slot) {
         const std::uint32_t bits = (*learn.cc_values)[slot].load(std::memory_order_relaxed);
         if (bits == NO_CC_VALUE) continue;
@@ -29,24 +34,25 @@ void apply_cc_values(const MidiCcLearn& learn, float& swing, float& master_gain,
             default:
                 break;
         }
-        Voice& voice = voices[(slot - 3) / 4];
-        voice.params_written();
-        VoiceParams& params = voice.params;
+        LaneValues& values = learned[(slot - 3) / 4];
         switch ((slot - 3) % 4) {
             case 0:
-                params.level = CC_LEVEL_MIN_DB + (CC_LEVEL_MAX_DB - CC_LEVEL_MIN_DB) * v;
+                values.set(lane_param_id(LaneParam::Level),
+                           CC_LEVEL_MIN_DB + (CC_LEVEL_MAX_DB - CC_LEVEL_MIN_DB) * v);
                 break;
             case 1:
-                params.osc.decay = v * 500.f;
+                values.set(lane_param_id(LaneParam::Decay), v * 500.f);
                 break;
             case 2:
-                params.filter.cutoff = std::clamp(20.f * std::pow(1000.f, v), 20.f, 20000.f);
+                values.set(lane_param_id(LaneParam::Filter),
+                           std::clamp(20.f * std::pow(1000.f, v), 20.f, 20000.f));
                 break;
             default:
-                params.filter.res = v;
+                values.set(lane_param_id(LaneParam::FilterRes), v);
                 break;
         }
     }
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) voices[c].learn(learned[c]);
 }
 
 }  // namespace varek

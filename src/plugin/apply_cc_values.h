@@ -1,8 +1,9 @@
 #pragma once
 // Once per block, after the block's events and before the engine renders:
 // every learned target whose slot holds a value overrides its destination
-// for this block, over what the host parameters and the snapshot wrote. The
-// host parameters themselves stay as they are.
+// for this block, over what the host parameters and the snapshot wrote (a
+// channel's values through Voice::learn: under the song's automation and
+// the lanes' locks). The host parameters themselves stay as they are.
 //
 //   Swing            engine swing, v x 100 (percent)
 //   Master Gain      engine master gain, v

@@ -74,16 +74,16 @@ public:
     DrumPlugin(const DrumPlugin&) = delete;
     DrumPlugin& operator=(const DrumPlugin&) = delete;
 
-    // Audio thread, once per block after the pattern hand-over and before
-    // the global parameters reach the engine: every voice gets its channel's
-    // record at its own morph. Returns the block's recorded changes (empty
+    // Audio thread, once per block after the pattern hand-over and the
+    // global parameters: every voice gets its channel's record at its own
+    // morph. Returns the block's recorded changes (empty
     // while the engine's record switch is off) for the engine's process of
     // the same block. No lock, no allocation.
     const ParamChangeList& snapshot_voice_params();
 
     // Audio thread, under the instance lock, once per block or piece of a
-    // host block: hands a changed pattern set to the engine, takes the block
-    // snapshot, writes the global parameters and the transport, plays the
+    // host block: hands a changed pattern set to the engine, writes the
+    // global parameters, takes the block snapshot, the transport, plays the
     // incoming notes, feeds controllers to MIDI learn, renders and queues
     // the engine's notes for the host on MIDI channel 10. Only the pattern
     // hand-over allocates. (plugin/drum_plugin_process.cpp)

@@ -18,8 +18,10 @@ namespace varek {
 ProcessStatus DrumPlugin::process(const ProcessBuffers& buffers, ProcessContext& context) {
     SynthEngine& e = *engine;
     hand_over_patterns(*params, pattern_input, e.force_full_sync);
-    const ParamChangeList& changes = snapshot_voice_params();
+    // The globals first: the snapshot blends each voice's layers at the
+    // morph this block plays, not at the one the block before left.
     write_engine_globals(*params, e);
+    const ParamChangeList& changes = snapshot_voice_params();
     const TransportInput transport = engine_transport(*params, context.transport);
 
     for (const NoteEvent& event : context.input_events) {

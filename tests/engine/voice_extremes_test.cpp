@@ -50,7 +50,7 @@ void run_random_records(float rate, std::uint64_t seed) {
             v.pan_offset = random.uniform(-1.f, 1.f);
             v.reverse = random.chance(0.2);
             v.trigger_velocity = random.uniform(0.f, 1.f);
-            v.morph_base = v.morph = random.uniform(0.f, 1.f);
+            v.hit_morph = random.uniform(0.f, 1.f);
             if (random.chance(0.3))
                 v.sample_start_override = random.uniform(0.f, 100.f);
             else

@@ -93,7 +93,6 @@ TEST(VoiceSetParam, PanMorphAndSwitches) {
     EXPECT_EQ(v->params.pan, 0.5f);
     EXPECT_EQ(v->pan_offset, -0.25f);
     v->set_param(id(LaneParam::Morph), 1.7f);
-    EXPECT_EQ(v->morph_base, 1.f);
     EXPECT_EQ(v->morph, 1.f);
     v->set_param(id(LaneParam::SubBypass), 0.6f);
     EXPECT_TRUE(v->params.osc.sub_bypass);
@@ -291,10 +290,11 @@ TEST(VoiceApplyParams, PitchEnvelopeAndNoiseFilterSettings) {
     EXPECT_EQ(v->mod_env1.attack, 0.001f);
 }
 
-// restore_param puts back what the record (and anything written straight
-// into it, as MIDI learn does) held before the first set_param since
-// apply_params; the next record starts over.
-TEST(VoiceRestoreParam, PutsBackTheRecordsOwnValue) {
+// A step lane's lock holds over every later record until a hit starts whose
+// step does not lock it. Then the channel's own value comes back (the record,
+// with the learned controllers' and the song's values on top), for the locks
+// that end and no other.
+TEST(VoiceLocks, HoldOverNewRecordsAndEndWithAHitTheirStepDoesNotLock) {
     auto v = make_voice(RATE);
     VoiceParams record = v->params;
     record.filter.cutoff = 1234.f;
@@ -302,11 +302,10 @@ TEST(VoiceRestoreParam, PutsBackTheRecordsOwnValue) {
     record.noise.filter_model = 3;
     record.osc.sub_bypass = true;
     v->apply_params(record);
-    v->params.level = -3.f;  // a learned controller, after the record
-    v->morph = 0.25f;
-    v->morph_base = 0.25f;
-
-    v->restore_param(id(LaneParam::Filter));  // nothing written yet: no change
+    LaneValues learned;
+    learned.set(id(LaneParam::Level), -3.f);
+    v->learn(learned);
+    v->follow_global_morph(0.25f);
     EXPECT_EQ(v->params, [&] {
         VoiceParams expected = record;
         expected.level = -3.f;
@@ -318,40 +317,54 @@ TEST(VoiceRestoreParam, PutsBackTheRecordsOwnValue) {
     v->set_param(id(LaneParam::FilterModel), 7.f);
     v->set_param(id(LaneParam::SubBypass), 0.f);
     v->set_param(id(LaneParam::Morph), 1.f);
-    v->set_param(id(LaneParam::Filter), 700.f);  // a second write keeps the first's own value
-    for (LaneParam p : {LaneParam::Filter, LaneParam::Level, LaneParam::FilterModel, LaneParam::SubBypass,
-                        LaneParam::Morph})
-        v->restore_param(id(p));
-    EXPECT_EQ(v->params.filter.cutoff, 1234.f);
-    EXPECT_EQ(v->params.level, -3.f);
-    EXPECT_EQ(v->params.noise.filter_model, 3);
-    EXPECT_TRUE(v->params.osc.sub_bypass);
-    EXPECT_EQ(v->morph, 0.25f);
-    EXPECT_EQ(v->morph_base, 0.25f);
+    v->set_param(id(LaneParam::Filter), 700.f);  // the later value wins
+    EXPECT_EQ(v->morph, 1.f);
 
-    // Only the restored field goes back.
-    v->set_param(id(LaneParam::Filter), 500.f);
-    v->set_param(id(LaneParam::Distort), 80.f);
-    v->restore_param(id(LaneParam::Filter));
-    EXPECT_EQ(v->params.filter.cutoff, 1234.f);
-    EXPECT_EQ(v->params.fx.distort, 80.f);
-
-    // A hit brings its own morph: a later restore goes back to it.
-    v->set_param(id(LaneParam::Morph), 0.9f);
-    v->morph_base = 0.4f;
-    v->morph = 0.4f;
-    v->trigger(1.f, 0.f, std::nullopt);
-    v->set_param(id(LaneParam::Morph), 1.f);
-    v->restore_param(id(LaneParam::Morph));
-    EXPECT_EQ(v->morph_base, 0.4f);
-    EXPECT_EQ(v->morph, 0.4f);
-
-    // A new record is the new own value.
+    // A new record (and the global morph) move under the locks.
     record.filter.cutoff = 4321.f;
     v->apply_params(record);
-    v->set_param(id(LaneParam::Filter), 500.f);
-    v->restore_param(id(LaneParam::Filter));
+    v->follow_global_morph(0.35f);
+    EXPECT_EQ(v->params.filter.cutoff, 700.f);
+    EXPECT_EQ(v->params.level, -60.f);
+    EXPECT_EQ(v->params.noise.filter_model, 7);
+    EXPECT_FALSE(v->params.osc.sub_bypass);
+    EXPECT_EQ(v->morph, 1.f);
+    EXPECT_EQ(v->own_params().filter.cutoff, 4321.f);
+    EXPECT_EQ(v->own_params().level, -3.f);
+
+    // A hit whose step locks the level keeps that lock; the others end.
+    LaneLocks level;
+    level.set(id(LaneParam::Level));
+    v->end_locks(level);
     EXPECT_EQ(v->params.filter.cutoff, 4321.f);
+    EXPECT_EQ(v->params.level, -60.f);
+    EXPECT_EQ(v->params.noise.filter_model, 3);
+    EXPECT_TRUE(v->params.osc.sub_bypass);
+    EXPECT_EQ(v->morph, 0.35f);
+
+    // The song's automation lies under the locks and is what a lock ends on.
+    LaneValues song;
+    song.set(id(LaneParam::Filter), 900.f);
+    song.set(id(LaneParam::Morph), 0.6f);
+    v->automate(song);
+    EXPECT_EQ(v->params.filter.cutoff, 900.f);
+    EXPECT_EQ(v->morph, 0.6f);
+    v->set_param(id(LaneParam::Filter), 300.f);
+    EXPECT_EQ(v->params.filter.cutoff, 300.f);
+    v->end_locks({});
+    EXPECT_EQ(v->params.filter.cutoff, 900.f);
+    EXPECT_EQ(v->params.level, -3.f);
+    v->automate({});
+    EXPECT_EQ(v->params.filter.cutoff, 4321.f);
+
+    // A hit brings its own morph, which a Morph lock ending goes back to.
+    v->hit_morph = 0.4f;
+    v->trigger(1.f, 0.f, std::nullopt);
+    EXPECT_EQ(v->morph, 0.4f);
+    v->set_param(id(LaneParam::Morph), 0.9f);
+    EXPECT_EQ(v->morph, 0.9f);
+    v->end_locks({});
+    EXPECT_EQ(v->morph, 0.4f);
 }
 
 }  // namespace

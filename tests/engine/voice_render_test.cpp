@@ -451,11 +451,11 @@ TEST(VoiceRender, MorphModulationReachesTheNextBlock) {
     p.me1.sustain = 1.f;
     p.me1.slots[0] = {108, 0.4f};
     auto v = make_voice(RATE, p);
-    v->morph_base = 0.3f;
+    v->follow_global_morph(0.3f);
     hit(*v);
     pull(*v, 128);
     EXPECT_NEAR(v->morph, 0.7f, 1e-3f);
-    v->morph_base = 0.9f;
+    v->follow_global_morph(0.9f);
     pull(*v, 64);
     EXPECT_EQ(v->morph, 1.f);
 }

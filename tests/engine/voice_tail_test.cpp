@@ -83,7 +83,7 @@ TEST(VoiceTail, AFrozenReverbRingsForEverAndModulationCountsAtItsLongest) {
 }
 
 // The voice keeps its tail until its record changes: whatever changes it
-// (a new record, a lane, a direct write announced by the owner, a note in
+// (a new record, a lane's lock and its end, a learned controller, a note in
 // between), its tail is the record's own afterwards.
 TEST(VoiceTail, TheVoicesKeptTailFollowsEveryChangeOfItsRecord) {
     VoiceParams record = test::plain_sine(200.f, 300.f);
@@ -101,17 +101,20 @@ TEST(VoiceTail, TheVoicesKeptTailFollowsEveryChangeOfItsRecord) {
     v->set_param(static_cast<std::uint8_t>(LaneParam::DelayFeedback), 0.8f);
     expect_current("a lane");
     v->apply_params(record);
-    expect_current("the record back over the lane");
+    expect_current("the record under the lane's lock");
+    v->end_locks({});
+    expect_current("the lock ended");
     test::hit(*v);
     test::pull(*v, 640);
     record.osc.decay = 2000.f;
     v->apply_params(record);
     expect_current("a record while sounding");
-    v->params.fx.reverb_send = 0.7f;
-    v->params_written();
-    expect_current("a direct write");
-    v->apply_params(record);
-    expect_current("the record back over the direct write");
+    LaneValues learned;
+    learned.set(static_cast<std::uint8_t>(LaneParam::Decay), 2500.f);
+    v->learn(learned);
+    expect_current("a learned controller");
+    v->learn({});
+    expect_current("the controller cleared");
 }
 
 }  // namespace

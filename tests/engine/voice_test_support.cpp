@@ -15,7 +15,7 @@ void hit(Voice& v, const Hit& h) {
     v.sample_start_override.reset();
     v.sample_end_override.reset();
     v.trigger_velocity = h.velocity;
-    v.has_morph = false;
+    v.hit_morph.reset();
     v.trigger(h.velocity, h.mutation, h.gate);
 }
 

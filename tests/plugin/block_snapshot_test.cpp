@@ -123,8 +123,8 @@ TEST(BlockSnapshot, NeverAllocatesRecordingOrNot) {
 }
 
 // Blocks in which no parameter was written reuse the last blend; a morph of
-// its own, a lane's value on the voice or another parameter tree must still
-// show in the next block's record.
+// its own or another parameter tree must still show in the next block's
+// record, and a lane's lock stays on top of it.
 TEST(BlockSnapshot, ABlockWithoutWritesStillFollowsMorphLanesAndTree) {
     SnapshotFixture f;
     ChannelParams& ch4 = f.params->channels[3];
@@ -141,7 +141,9 @@ TEST(BlockSnapshot, ABlockWithoutWritesStillFollowsMorphLanesAndTree) {
 
     voice.set_param(std::uint8_t(LaneParam::Filter), 500.f);
     f.snapshot(false);
-    EXPECT_EQ(voice.params.filter.cutoff, 2000.f) << "the host's value comes back over the lane's";
+    EXPECT_EQ(voice.params.filter.cutoff, 500.f) << "a lock holds over the next record";
+    voice.end_locks({});
+    EXPECT_EQ(voice.params.filter.cutoff, 2000.f) << "the record comes back when the lock ends";
 
     std::unique_ptr<PluginParams> other = build_params_default();
     other->channels[3].layer_a.filter.cutoff.set_value(700.f);

@@ -102,8 +102,8 @@ TEST(DrumPluginProcess, WritesTheGlobalsAndTheMorphOfVoicesWithoutAStepMorph) {
     p.limit_ceil.set_value(-3.f);
     p.midi_gate_mode.set_plain_value(1.f);
     p.morph.set_value(0.6f);
-    rig.engine().voices[2].has_morph = true;
-    rig.engine().voices[2].morph = 0.1f;
+    // Channel 3's last hit carried a morph of its own.
+    rig.engine().trigger_channel(2, ChannelHit{.morph = 0.1f});
     rig.run(64);
 
     const SynthEngine& e = rig.engine();

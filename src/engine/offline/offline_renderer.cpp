@@ -137,7 +137,7 @@ OfflineRendererSeed take_offline_seed(std::shared_ptr<PluginParams> live_params,
     seed.globals = read_engine_globals(*seed.params);
     seed.globals.midi_gate_mode = false;
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
-        seed.voice_params[c] = morph_channel_params(seed.params->channels[c], seed.globals.voices[c].morph);
+        seed.voice_params[c] = morph_channel_params(seed.params->channels[c], seed.globals.morph);
     return seed;
 }
 

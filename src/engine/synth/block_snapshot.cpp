@@ -37,7 +37,9 @@ void snapshot_voice_params(const PluginParams& params, std::array<Voice, ENGINE_
         }
         const VoiceParams& next = blended.record;
         if (record) {
-            for (const ParamDiffEntry& entry : diff_voice_params(voice.params, next)) {
+            // The channel's own values: what the song and the lanes hold on
+            // top is not the user's change.
+            for (const ParamDiffEntry& entry : diff_voice_params(voice.own_params(), next)) {
                 changes.push_back(ParamChange{c, entry.param, entry.value});
             }
         }

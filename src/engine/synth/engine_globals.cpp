@@ -7,7 +7,7 @@ namespace {
 void put_global_fields(const EngineGlobals& g, SynthEngine& e) {
     e.master_gain = g.master_gain;
     e.swing = g.swing;
-    e.morph = g.morph;
+    e.take_morph_knob(g.morph);
     e.groove_template = g.groove_template;
     e.groove_amount = g.groove_amount;
     e.comp_enabled = g.comp_enabled;
@@ -42,20 +42,14 @@ EngineGlobals read_engine_globals(const PluginParams& params) {
     g.limit_ceiling = params.limit_ceil.value();
     g.limit_release = params.limit_rel.value();
     g.midi_gate_mode = params.midi_gate_mode.value();
-    // Voices without a morph of their own follow the global one.
-    for (EngineGlobals::VoiceMorph& voice : g.voices) voice = {g.morph, g.morph, false};
     return g;
 }
 
 void write_engine_globals(const PluginParams& params, SynthEngine& engine) {
+    // The voices follow the global morph (Voice::follow_global_morph); one
+    // that a step with a morph of its own played keeps that morph until its
+    // next hit.
     put_global_fields(read_engine_globals(params), engine);
-    // A voice that a step with a morph of its own played keeps that morph
-    // until its next hit; the others follow the global morph.
-    for (Voice& voice : engine.voices) {
-        if (voice.has_morph) continue;
-        voice.morph = engine.morph;
-        voice.morph_base = engine.morph;
-    }
 }
 
 EngineGlobals take_engine_globals(const SynthEngine& e) {
@@ -75,18 +69,11 @@ EngineGlobals take_engine_globals(const SynthEngine& e) {
     g.limit_ceiling = e.limit_ceiling;
     g.limit_release = e.limit_release;
     g.midi_gate_mode = e.midi_gate_mode;
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
-        g.voices[c] = {e.voices[c].morph, e.voices[c].morph_base, e.voices[c].has_morph};
     return g;
 }
 
 void put_engine_globals(const EngineGlobals& g, SynthEngine& e) {
     put_global_fields(g, e);
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-        e.voices[c].morph = g.voices[c].morph;
-        e.voices[c].morph_base = g.voices[c].morph_base;
-        e.voices[c].has_morph = g.voices[c].has_morph;
-    }
 }
 
 }  // namespace varek

@@ -7,14 +7,15 @@
 
 namespace varek {
 
-// Audio thread, once per block before the engine runs (and the export
+// Audio thread, once per block before the block snapshot (and the export
 // thread, once, when an offline renderer is set up). Writes the tree's
-// current global values into the engine; every voice without a morph of its
-// own from its last step follows the global morph. No lock, no allocation.
+// current global values into the engine; the Morph knob through
+// SynthEngine::take_morph_knob, so that the voices blend this block's layers
+// at the morph it gives. No lock, no allocation.
 void write_engine_globals(const PluginParams& params, SynthEngine& engine);
 
-// The global values an engine took (write_engine_globals) and its voices'
-// morphs, as a value of their own.
+// The global values an engine took (write_engine_globals), as a value of
+// their own.
 struct EngineGlobals {
     float master_gain{};
     float swing{};
@@ -31,19 +32,13 @@ struct EngineGlobals {
     float limit_ceiling{};
     float limit_release{};
     bool midi_gate_mode{};
-    struct VoiceMorph {
-        float morph{};
-        float morph_base{};
-        bool has_morph{};
-    };
-    std::array<VoiceMorph, ENGINE_CHANNELS> voices{};
 };
 
-// Any thread. The tree's current global values, every voice following the
-// global morph (as in an engine that has played nothing yet).
+// Any thread. The tree's current global values.
 EngineGlobals read_engine_globals(const PluginParams& params);
-// Export thread. What `engine` holds of the above, to hand to another
-// engine of the same export.
+// Export thread. What `engine` holds of the above (the global morph in
+// effect as its Morph knob), to hand to another engine of the same export
+// before either plays.
 EngineGlobals take_engine_globals(const SynthEngine& engine);
 // Export thread. Puts `globals` into `engine`.
 void put_engine_globals(const EngineGlobals& globals, SynthEngine& engine);

@@ -11,13 +11,22 @@
 
 #include "engine/sequencer/sequence_tick.h"
 #include "engine/sequencer/trigger_event.h"
+#include "engine/voice/lane_values.h"
 
 namespace varek {
+
+// An event due in the current sample, with the lane targets its step locks
+// (which its hit keeps).
+struct DueTrigger {
+    TriggerEvent event;
+    LaneLocks locks{};
+};
 
 // An event waiting for its time offset.
 struct DelayedTrigger {
     TriggerEvent event;
     std::uint64_t samples_left = 0;
+    LaneLocks locks{};
 };
 
 // A running gate: when it runs out the channel's voice is released and a

@@ -75,6 +75,9 @@ struct ChannelHit {
     std::optional<float> sample_start{};   // percent of the sample
     std::optional<float> sample_end{};
     std::optional<float> morph{};  // the hit's own A/B morph; absent: the engine's morph
+    // The lane targets the hit's step locks: those locks stay, every other
+    // lock of the channel ends as the hit starts.
+    LaneLocks locks{};
 };
 
 // The most samples the engine renders in one go between events.
@@ -158,6 +161,12 @@ public:
     void process_offline(std::span<float> left, std::span<float> right, float tempo,
                          std::span<const AudioBus> channel_outputs = {});
 
+    // Audio thread, once per block before the block snapshot (and the export
+    // thread, when an offline renderer is set up): the Morph knob's value.
+    // It is the global morph unless the song's automation holds one and the
+    // knob has not moved since.
+    void take_morph_knob(float knob);
+
     // Audio thread, for each MIDI note-on of the block, after the snapshot
     // and before process. Notes 36..43 play channels 1..8 with the sound of
     // the step the sequencer is on (recording the hit as a step while
@@ -213,7 +222,7 @@ public:
     std::shared_ptr<AudioCommandQueue> command_rx;
     FixedCapacityList<DelayedTrigger> delayed{DELAYED_CAPACITY};
     FixedCapacityList<GateTimer> gates{GATE_CAPACITY};
-    FixedCapacityList<TriggerEvent> due{DUE_CAPACITY};
+    FixedCapacityList<DueTrigger> due{DUE_CAPACITY};
     FixedCapacityList<TriggerEvent> tick_events{TICK_EVENTS_CAPACITY};
     FixedCapacityList<MidiNoteOnOut> midi_note_on{MIDI_NOTE_CAPACITY};    // read by the caller after a block
     FixedCapacityList<MidiNoteOffOut> midi_note_off{MIDI_NOTE_CAPACITY};  // read by the caller after a block
@@ -261,8 +270,10 @@ public:
     SliceRandCounters slice_rand_counters{};
     std::uint64_t last_rand_step = std::numeric_limits<std::uint64_t>::max();
     bool pattern_switched = false;  // the chain moved on in this tick
-    bool patterns_synced = false;   // a first full copy was taken
-    bool force_full_sync = false;   // the caller published the saved pattern set
+    // Per channel, the lane targets its step locks at the tick being played.
+    std::array<LaneLocks, ENGINE_CHANNELS> tick_locks{};
+    bool patterns_synced = false;  // a first full copy was taken
+    bool force_full_sync = false;  // the caller published the saved pattern set
 
     // ---- transport ----
     double beat_position = 0.0;  // quarter notes
@@ -283,6 +294,10 @@ public:
     // The song position: where automation plays back and, in song mode, is
     // recorded; back to 0 when the song chain wraps.
     std::uint64_t song_tick = 0;
+    // A tick has moved song_tick on: from the next sample the voices take
+    // the automation of the stretch up to the next tick (song_key).
+    bool stretch_due = false;
+    bool channels_automated = false;  // some voice may hold song automation
     std::uint64_t chain_position = 0;
     std::array<std::uint64_t, PATTERN_COUNT> loop_counts{};
     bool force_playing = false;  // the offline renderer plays regardless
@@ -295,7 +310,12 @@ public:
     float sample_rate;
     float master_gain = 0.8f;  // linear
     float swing = 0.f;         // percent
-    float morph = 0.f;         // 0..1
+    // The global morph 0..1 every voice follows while nothing of its own
+    // sets its morph: the Morph knob, or the song's automation of it, which
+    // holds from the tick that reaches it until the next automated value,
+    // the knob moves, or the song stops. Written through take_morph_knob
+    // and the song.
+    float morph = 0.f;
     GrooveTemplate groove_template = GrooveTemplate::None;
     float groove_amount = 0.f;  // 0..1
     bool comp_enabled = false;
@@ -308,6 +328,10 @@ public:
     float limit_ceiling = -0.1f;  // dB
     float limit_release = 100.f;  // ms
     bool midi_gate_mode = false;
+    // The Morph knob as last taken (not a number before the first), and
+    // whether the song's automation of the global morph holds over it.
+    float morph_knob = std::numeric_limits<float>::quiet_NaN();
+    bool song_morph_held = false;
     MasterCompressor compressor;
     MasterLimiter limiter;
 
@@ -379,8 +403,17 @@ private:
     void advance_song_chain(const Song& song);
     void advance_pattern_chain(const PatternChain& chain);
     void apply_song_automation(const Song& song);
-    void apply_lanes(std::uint64_t channel, const ChannelPattern& pattern, std::uint64_t step,
-                     bool draw_random);
+    // The song's channel automation at position `key` into the voices, as
+    // the values of the stretch that plays now (none where the song holds
+    // none for a channel).
+    void automate_channels(const Song& song, std::uint64_t key);
+    // No channel automated any more (the song stopped, or pattern mode).
+    void end_channel_automation();
+    void set_global_morph(float global_morph);
+    // Locks the values channel `channel`'s lanes hold at `step` in its
+    // voice; returns the targets they lock.
+    LaneLocks apply_lanes(std::uint64_t channel, const ChannelPattern& pattern, std::uint64_t step,
+                          bool draw_random);
     void take_queued_enables();
     void queue_tick_events();
     std::uint64_t loop_ticks(std::uint64_t pattern_index, bool song) const;
@@ -400,7 +433,7 @@ private:
 
     // Per sample: firing.
     void fire_queued(std::uint32_t i);
-    void fire_event(const TriggerEvent& event, std::uint32_t i);
+    void fire_event(const TriggerEvent& event, const LaneLocks& locks, std::uint32_t i);
     void choke_others(std::uint64_t channel);
     void hand_over_sidechain_keys();
 

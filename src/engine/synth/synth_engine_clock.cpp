@@ -4,6 +4,7 @@
 // Audio thread only: nothing here blocks, waits or allocates.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -66,6 +67,8 @@ void SynthEngine::run_clock(std::uint32_t) {
 }
 
 std::size_t SynthEngine::event_free_run(std::size_t available) const {
+    // The next sample takes the stretch's automation.
+    if (stretch_due) return 1;
     std::size_t n = std::min(available, SEGMENT_CAPACITY);
     // An entry counted down to 0 at the end of a sample fires at the next.
     for (const DelayedTrigger& entry : delayed) n = std::min<std::uint64_t>(n, entry.samples_left + 1);
@@ -120,13 +123,14 @@ void SynthEngine::advance_tick() {
     const std::uint64_t current = current_pattern->load(RELAXED);
     const bool fill_on = fill->load(RELAXED);
 
+    tick_locks.fill(LaneLocks{});
     if (!song && current < REGULAR_PATTERN_COUNT) {
         const Pattern& lanes = patterns[fill_on ? FILL_PATTERN_INDEX : current];
         for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
             const ChannelPattern& channel = lanes.channels[c];
             const std::uint64_t step =
                 (tick >> step_rate_shift(channel.step_rate)) % std::max<std::uint64_t>(channel.length, 1);
-            apply_lanes(c, channel, step, true);
+            tick_locks[c] = apply_lanes(c, channel, step, true);
         }
     }
 
@@ -149,6 +153,8 @@ void SynthEngine::advance_tick() {
     ++entry_tick;
     ++record_tick;
     ++song_tick;
+    // The stretch up to the next tick plays the automation recorded for it.
+    stretch_due = song;
 }
 
 void SynthEngine::advance_song_chain(const Song& song) {
@@ -193,6 +199,8 @@ void SynthEngine::restore_song_switches(const Song& song, std::uint64_t position
 }
 
 void SynthEngine::apply_song_automation(const Song& song) {
+    // The tick plays its own position's channel values.
+    automate_channels(song, song_tick);
     const auto found = song.automation.find(song_tick);
     if (found == song.automation.end()) return;
     const AutomationBlock& block = found->second;
@@ -203,17 +211,52 @@ void SynthEngine::apply_song_automation(const Song& song) {
         if (automation.mute) (*mute)[c].store(*automation.mute, RELAXED);
         if (automation.solo) (*solo)[c].store(*automation.solo, RELAXED);
         switched = switched || automation.mute || automation.solo;
-        for (const auto& [param, value] : automation.params) voices[c].set_param(lane_param_id(param), value);
     }
     // A recorded mute or solo acts from its own tick, at every block size.
     if (switched) resolve_audible();
     if (!block.global) return;
-    // Holds until the caller writes the global inputs at the next block.
+    // The swing holds until the caller writes the global inputs at the next
+    // block; the morph until the next automated one, a move of the knob or
+    // the song's stop (take_morph_knob, reapply_at_block_start).
     if (block.global->swing) swing = *block.global->swing;
     if (block.global->morph) {
-        morph = *block.global->morph;
-        for (Voice& voice : voices) voice.morph = morph;
+        song_morph_held = true;
+        set_global_morph(*block.global->morph);
     }
+}
+
+void SynthEngine::automate_channels(const Song& song, std::uint64_t key) {
+    const auto found = song.automation.find(key);
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        LaneValues values;
+        if (found != song.automation.end() && found->second.channels[c])
+            for (const auto& [param, value] : found->second.channels[c]->params)
+                values.set(lane_param_id(param), value);
+        channels_automated = channels_automated || values.held.any();
+        voices[c].automate(values);
+    }
+    stretch_due = false;
+}
+
+void SynthEngine::end_channel_automation() {
+    stretch_due = false;
+    if (!channels_automated) return;
+    for (Voice& voice : voices) voice.automate(LaneValues{});
+    channels_automated = false;
+}
+
+void SynthEngine::take_morph_knob(float knob) {
+    // A move of the knob (the host's automation, the user) wins over the song.
+    if (std::bit_cast<std::uint32_t>(knob) != std::bit_cast<std::uint32_t>(morph_knob)) {
+        morph_knob = knob;
+        song_morph_held = false;
+    }
+    if (!song_morph_held) set_global_morph(morph_knob);
+}
+
+void SynthEngine::set_global_morph(float global_morph) {
+    morph = global_morph;
+    for (Voice& voice : voices) voice.follow_global_morph(global_morph);
 }
 
 void SynthEngine::advance_pattern_chain(const PatternChain& chain) {
@@ -245,8 +288,9 @@ void SynthEngine::advance_pattern_chain(const PatternChain& chain) {
     }
 }
 
-void SynthEngine::apply_lanes(std::uint64_t channel, const ChannelPattern& pattern, std::uint64_t step,
-                              bool draw_random) {
+LaneLocks SynthEngine::apply_lanes(std::uint64_t channel, const ChannelPattern& pattern, std::uint64_t step,
+                                   bool draw_random) {
+    LaneLocks locks;
     for (const auto& [param, values] : pattern.param_lanes) {
         if (step >= values.size()) continue;
         float v = values[step];
@@ -257,16 +301,16 @@ void SynthEngine::apply_lanes(std::uint64_t channel, const ChannelPattern& patte
                 flags != pattern.param_lanes_rnd.end() && step < flags->second.size() && flags->second[step];
             if (drawn) v = random.unit();
         }
+        // A step the lane does not lock changes nothing: a lock holds until
+        // a hit its lane does not lock starts, and the channel's own value
+        // comes back with that hit (Voice::end_locks).
+        if (!drawn && !is_plock(v)) continue;
         const std::uint8_t id = lane_param_id(param);
-        // A step the lane does not lock plays the channel's own value, also
-        // right after a locked step in the same block.
-        if (!drawn && !is_plock(v)) {
-            voices[channel].restore_param(id);
-            continue;
-        }
         v = bounded(lock_position(v), 0.f, 1.f);  // not-a-number counts as 0
         voices[channel].set_param(id, lane_param_range(id).value_at(v));
+        locks.set(id);
     }
+    return locks;
 }
 
 void SynthEngine::take_queued_enables() {
@@ -289,10 +333,11 @@ void SynthEngine::queue_tick_events() {
         if (midi_gate_mode && !arm_flags[event.channel]) continue;
         // Mute and solo act in the mix only: a muted channel still plays.
         const std::uint64_t delay = saturating_u64(double(event.time_offset * sample_rate));
+        const LaneLocks& locks = tick_locks[event.channel];
         if (delay > 0) {
-            delayed.push_back(DelayedTrigger{event, delay});
+            delayed.push_back(DelayedTrigger{event, delay, locks});
         } else {
-            due.push_back(event);
+            due.push_back(DueTrigger{event, locks});
         }
     }
     tick_events.clear();

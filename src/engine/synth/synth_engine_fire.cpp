@@ -42,18 +42,18 @@ void count_down(FixedCapacityList<Entry>& list, Take take) {
 void SynthEngine::fire_queued(std::uint32_t i) {
     // The events of one tick that are due at once fire last in, first out.
     while (!due.empty()) {
-        const TriggerEvent event = due.back();
+        const DueTrigger entry = due.back();
         due.pop_back();
-        fire_event(event, i);
+        fire_event(entry.event, entry.locks, i);
     }
-    count_down(delayed, [&](const DelayedTrigger& entry) { fire_event(entry.event, i); });
+    count_down(delayed, [&](const DelayedTrigger& entry) { fire_event(entry.event, entry.locks, i); });
     count_down(gates, [&](const GateTimer& gate) {
         if (split.rendered[gate.channel]) voices[gate.channel].release();
         midi_note_off.push_back({i, channel_note(gate.channel)});
     });
 }
 
-void SynthEngine::fire_event(const TriggerEvent& event, std::uint32_t i) {
+void SynthEngine::fire_event(const TriggerEvent& event, const LaneLocks& locks, std::uint32_t i) {
     if (event.channel >= ENGINE_CHANNELS) return;
     trigger_channel(event.channel, ChannelHit{.velocity = event.velocity,
                                               .pitch = event.pitch,
@@ -63,7 +63,8 @@ void SynthEngine::fire_event(const TriggerEvent& event, std::uint32_t i) {
                                               .gate_fraction = event.gate_fraction,
                                               .sample_start = event.sample_start,
                                               .sample_end = event.sample_end,
-                                              .morph = event.morph});
+                                              .morph = event.morph,
+                                              .locks = locks});
     midi_note_on.push_back({i, channel_note(event.channel), bounded(event.velocity, 0.f, 1.f)});
     if (event.gate_seconds)
         gates.push_back(GateTimer{saturating_u64(double(*event.gate_seconds * sample_rate)), event.channel});
@@ -84,9 +85,12 @@ void SynthEngine::trigger_channel(std::uint64_t channel, const ChannelHit& hit) 
     voice.sample_end_override = hit.sample_end;
     voice.pan_offset = hit.pan;
     voice.trigger_velocity = hit.velocity;
-    voice.has_morph = hit.morph.has_value();
-    voice.morph_base = hit.morph.value_or(morph);
-    voice.morph = voice.morph_base;
+    // Without a morph of its own the hit plays the global one, which the
+    // voice follows already.
+    voice.hit_morph = hit.morph;
+    // The hit keeps the locks of its own step; the channel's own values
+    // come back for everything else, as the hit starts.
+    voice.end_locks(hit.locks);
     voice.trigger(hit.velocity, hit.mutation, hit.gate_fraction);
 }
 

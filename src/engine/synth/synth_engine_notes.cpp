@@ -55,7 +55,7 @@ void SynthEngine::handle_note_on(std::uint8_t note, float velocity, bool playing
                 hit.sample_end = step.sample_end_override;
                 hit.morph = step.morph;
             }
-            apply_lanes(channel, cp, pos, false);
+            hit.locks = apply_lanes(channel, cp, pos, false);
         }
         trigger_channel(channel, hit);
         if (playing_now && record_switch->load(RELAXED)) record_step(channel);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/sequencer/step_rate_ticks.h"
 #include "engine/synth/host_position.h"
 #include "engine/synth/synth_engine.h"
 
@@ -59,6 +58,10 @@ void SynthEngine::run_frames(std::size_t frames, const AudioBus& main, std::span
         const auto offset = static_cast<std::uint32_t>(std::min<std::size_t>(i, UINT32_MAX));
         due.clear();
         song_input.update();
+        if (stretch_due) {
+            const Song& song = song_input.output_buffer().song;
+            automate_channels(song, song_key(song));
+        }
         if (playing) {
             run_clock(offset);
         } else {
@@ -156,28 +159,22 @@ void SynthEngine::record_channel_switch(const AudioCommand& command) {
 void SynthEngine::reapply_at_block_start() {
     const SongSnapshot& snapshot = song_input.read();
     const bool song = song_mode->load(std::memory_order_relaxed);
+    // The song's automation of the global morph holds while the song plays.
+    if (song_morph_held && !(playing && song)) {
+        song_morph_held = false;
+        set_global_morph(morph_knob);
+    }
+    // The voices keep their lanes' locks and the song's automation across
+    // blocks (the snapshot only renews what lies under them); the stretch
+    // since the last tick plays the automation recorded for it, whichever
+    // block it starts in.
     if (playing && song) {
-        // Recorded automation of the stretch since the last tick.
-        const auto block = snapshot.song.automation.find(song_key(snapshot.song));
-        if (block == snapshot.song.automation.end()) return;
-        for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-            const auto& entry = block->second.channels[c];
-            if (!entry) continue;
-            for (const auto& [param, value] : entry->params) voices[c].set_param(lane_param_id(param), value);
-        }
-    } else if (playing) {
-        // The snapshot put every voice back to its host values; the lanes of
-        // the step last played come back on top.
-        const std::uint64_t pattern = current_pattern->load(std::memory_order_relaxed);
-        if (step_counter == 0 || pattern >= REGULAR_PATTERN_COUNT) return;
-        const std::uint64_t t = step_counter - 1;
-        for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
-            const ChannelPattern& channel = patterns[pattern].channels[c];
-            const std::uint64_t step =
-                (t >> step_rate_shift(channel.step_rate)) % std::max<std::uint64_t>(channel.length, 1);
-            apply_lanes(c, channel, step, true);
-        }
-    } else if (song) {
+        automate_channels(snapshot.song, song_key(snapshot.song));
+        return;
+    }
+    end_channel_automation();
+    if (playing) return;
+    if (song) {
         song_index->store(0, std::memory_order_relaxed);
         entry_tick = 0;
         loop_counts.fill(0);

@@ -1,7 +1,7 @@
 #pragma once
 // Where each lane target lives in a voice's parameter record. One list serves
-// writing a lane value (set_param) and putting the channel's own value back
-// (restore_param), so the two can never disagree on a field.
+// every value held over the record (learned controllers, song automation,
+// step lanes' locks), so they can never disagree on a field.
 
 #include <cstdint>
 

@@ -58,6 +58,7 @@
 #include "engine/voice/blended_record.h"
 #include "engine/voice/channel_compressor.h"
 #include "engine/voice/karplus_string.h"
+#include "engine/voice/lane_values.h"
 #include "engine/voice/mutation.h"
 #include "engine/voice/sample_data.h"
 #include "engine/voice/voice_block_work.h"
@@ -99,10 +100,12 @@ public:
     void back_memory();
 
     // Audio thread. Starts a note. Write pitch_ratio, pan_offset, reverse,
-    // the sample overrides, trigger_velocity, has_morph, morph_base and morph
-    // first. `mutation` is the step's humanise amount (0..1); `gate` the
-    // step's gate as a fraction of the step (absent: no gate, the note rings
-    // out). The next frame read comes from a new block holding the note.
+    // the sample overrides, trigger_velocity and hit_morph first, and end the
+    // locks the hit does not keep (end_locks). `mutation` is the step's
+    // humanise amount (0..1); `gate` the step's gate as a fraction of the
+    // step (absent: no gate, the note rings out). The note starts from the
+    // record blended at its own morph; the next frame read comes from a new
+    // block holding the note.
     void trigger(float velocity, float mutation, std::optional<float> gate);
 
     // Audio thread. Starts over from silence (the host's reset): every
@@ -128,20 +131,41 @@ public:
     void choke(float seconds);
 
     // Audio thread, once per host block before the engine runs: the block's
-    // parameter record. Also sets up the units configured once per block;
-    // the record it already plays, with the units still as it set them,
-    // changes nothing and costs a comparison.
+    // parameter record (the block snapshot's blend at the voice's morph).
+    // What the learned controllers, the song and the step lanes hold stays on
+    // top of it. Also sets up the units configured once per block; the record
+    // it already plays, with the units still as it set them, changes nothing
+    // and costs a comparison.
     void apply_params(const VoiceParams& record);
 
-    // Audio thread. Changes one value of the current record by LaneParam
-    // identifier (step lanes, song automation); lasts until the next
-    // apply_params. Identifiers the voice has no field for change nothing.
-    // A Pan value is the channel's pan: a step's own pan still adds to it.
+    // Audio thread. A step lane locks one value by LaneParam identifier: it
+    // holds over every later record until a hit starts whose step does not
+    // lock it (end_locks). Identifiers the voice has no field for change
+    // nothing. A Pan value is the channel's pan: a step's own pan still adds
+    // to it. A Morph value (held to 0..1) is the voice's morph, in place of
+    // the hit's own, the song's and the global one.
     void set_param(std::uint8_t lane_param, float value);
-    // Audio thread. Puts back the value of one LaneParam that the record
-    // (and MIDI learn) gave, before any set_param since apply_params: a step
-    // whose lane locks nothing plays the channel's own value.
-    void restore_param(std::uint8_t lane_param);
+    // Audio thread, as a hit starts: every lock outside `kept` ends, and its
+    // value is the channel's own again (the record, the learned controllers,
+    // the song's automation).
+    void end_locks(const LaneLocks& kept);
+    // Audio thread. The song's automation of the channel for the stretch
+    // that plays now, replacing the last: over the record and the learned
+    // controllers, under the locks. A Morph value is the voice's morph in
+    // place of the hit's own and the global one.
+    void automate(const LaneValues& values);
+    // Audio thread, once per block after apply_params: the channel's
+    // MIDI-learned values (Level, Decay, Filter, FilterRes), replacing the
+    // last, over the record.
+    void learn(const LaneValues& values);
+    // Audio thread. The global morph (the Morph knob or the song's automation
+    // of it), which the voice follows while neither its hit, a lock nor the
+    // song's automation of the channel gives it a morph of its own. What its
+    // modulation adds stays on top.
+    void follow_global_morph(float global_morph);
+    // Audio thread. The channel's own values: the record with the learned
+    // controllers', without the song's automation and the locks.
+    VoiceParams own_params() const;
 
     // Audio thread. Renders the next 64 frames into out_l and out_r. The
     // owner calls it when read_index reaches 64 and then sets read_index to 0.
@@ -179,13 +203,13 @@ public:
     // after a hit (voice_tail_seconds), worked out again only after the
     // record changed.
     double tail_seconds() const;
-    // Audio thread. Tells the voice that the owner wrote `params` directly
-    // (MIDI learn); apply_params and set_param need no such word.
-    void params_written() { ++params_writes_; }
     float sample_rate() const { return sample_rate_; }
 
+    // The record the voice plays: apply_params's, the learned controllers',
+    // the song's and the locks' values on top. Written by the voice only.
+    VoiceParams params{};
+
     // ---- written by the owner ----
-    VoiceParams params{};         // the current record (apply_params, set_param, MIDI learn)
     float tempo = 120.f;          // beats per minute, for synced LFOs; once per block
     float sidechain_level = 0.f;  // key level of the compressor's side chain; once per sample
     // Someone looks at this channel's spectrum (spectral_l's band levels):
@@ -196,12 +220,13 @@ public:
     // (front_rests_on_silence); false runs each of them as it comes, with
     // the same bits (for comparing the two).
     bool pass_over_resting_units = true;
-    BlendedRecord blended{};  // the block snapshot's own: its last blend for this voice
+    // The block snapshot's last blend for this voice and the values it read.
+    // When the voice's morph has moved by the time a note starts or a block
+    // renders, the voice blends them again at its morph (follow_morph).
+    BlendedRecord blended{};
 
     // Per-trigger inputs, written before trigger().
-    float morph_base = 0.f;
-    float morph = 0.f;  // effective morph 0..1; the next block's snapshot blends layers with it
-    bool has_morph = false;
+    std::optional<float> hit_morph;  // the hit's own A/B morph (a step's); absent: the channel's
     float trigger_velocity = 1.f;
     float pitch_ratio = 1.f;  // 2^(step pitch / 12)
     float pan_offset = 0.f;
@@ -210,6 +235,10 @@ public:
     std::optional<float> sample_end_override;    // percent
 
     // ---- output ----
+    // The morph 0..1 the voice blends its layers with: the hit's own, a
+    // lock's, the song's or the global one, plus what the voice's modulation
+    // added at the end of its last sounding block. Written by the voice only.
+    float morph = 0.f;
     std::array<float, VOICE_BLOCK> out_l{};
     std::array<float, VOICE_BLOCK> out_r{};
     // Both blocks hold +0 throughout (every bit clear), so the owner may pass
@@ -312,7 +341,8 @@ private:
                                   BraidsOscillator& braids);
     void rebuild_granular_source(GranularOscillator& granular, BraidsOscillator& braids,
                                  const OscVoiceParams& osc);
-    void configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right, const NoiseVoiceParams& noise);
+    void configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right, const NoiseVoiceParams& noise,
+                                 std::uint8_t filter_model);
 
     // The modulation stage: sources, matrix, envelope times.
     void run_modulation(ModBuffers& mod, ModSourceBlocks& sources);
@@ -415,15 +445,37 @@ private:
     // Changes of the record (a count that moves whenever it may have
     // changed), and the tail last worked out with the count it was for.
     std::uint64_t params_writes_ = 0;
-    // The values set_param first changed since apply_params, as they were.
-    struct OwnValues {
-        bool kept = false;
-        VoiceParams params{};
-        float morph_base = 0.f;
-        float morph = 0.f;
+    // What params is built from, lowest first: the record apply_params gave
+    // (or the voice blended again at its morph), the learned controllers',
+    // the song's and the step lanes' values.
+    VoiceParams record_{};
+    LaneValues learned_{};
+    LaneValues automated_{};
+    LaneValues locked_{};
+    // params has changed since the units were last set from it.
+    bool params_moved_ = false;
+    // What the voice's morph comes from besides a lock or the song's
+    // automation of it: the global morph, the hit's own, and the offset the
+    // voice's modulation added at the end of its last sounding block (none
+    // before a new note's first block).
+    struct MorphSources {
+        float global = 0.f;
+        std::optional<float> hit;
+        float modulation = 0.f;
     };
-    OwnValues own_values_{};
-    void keep_own_values();
+    MorphSources morph_sources_{};
+    // params from its layers; true when it changed.
+    bool rebuild_params();
+    // A new record under the layers.
+    void take_record(const VoiceParams& record);
+    // The units configured from params once per record (and whenever params
+    // moved before a note or a block).
+    void configure_units();
+    void update_morph();
+    // Before a note starts or a block renders: the record blended again at
+    // the voice's morph where that has moved since the last blend, and the
+    // units set from params where it has moved since they were.
+    void follow_morph();
     std::uint64_t runaways_ = 0;
     mutable std::uint64_t tail_writes_ = std::numeric_limits<std::uint64_t>::max();
     mutable double tail_seconds_ = 0.0;

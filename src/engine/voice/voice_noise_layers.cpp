@@ -166,7 +166,7 @@ void Voice::finish_noise_layers(const ModBuffers& mod, std::span<const float, VO
     s2.sample_start = p.noise2.sample_start;
     s2.rate_factor = pitch_ratio;
     render_noise_source(noise2, karplus2_l, karplus2_r, p.noise2, s2, n2l, n2r);
-    configure_noise_filters(noise2_filter_l, noise2_filter_r, p.noise2);
+    configure_noise_filters(noise2_filter_l, noise2_filter_r, p.noise2, p.noise2.filter_model);
     filter_layer(n2l, n2r, noise2_filter_l, noise2_filter_r, shared_.noise2_filter, mod.noise2_filter,
                  mod.noise2_filter_q, sample_rate_, envelope2, velocity_gain * p.noise2.level);
     add_wire_and_tilt(wire2, p.noise2, noise2_tilt_state, n2l, n2r);

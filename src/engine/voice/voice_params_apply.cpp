@@ -1,12 +1,14 @@
 // The block's parameters reach the voice. Audio thread.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
 #include "engine/voice/filter_follow.h"
 #include "engine/voice/lane_field.h"
+#include "engine/voice/layer_morph.h"
 #include "engine/voice/voice.h"
 #include "engine/voice/voice_choices.h"
 #include "models/lane_param.h"
@@ -61,8 +63,8 @@ std::uint8_t lane_choice(float x, float last) {
 }  // namespace
 
 void Voice::configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right,
-                                    const NoiseVoiceParams& noise) {
-    const auto model = voice::choice<FilterModel>(noise.filter_model, 12);
+                                    const NoiseVoiceParams& noise, std::uint8_t filter_model) {
+    const auto model = voice::choice<FilterModel>(filter_model, 12);
     const auto mode = voice::choice<FilterMode>(noise.filter_mode, 9);
     const auto drive_type = voice::choice<DriveType>(params.filter.drive_type, 3);
     const float resonance = noise_filter_resonance(noise.filter_q);
@@ -71,14 +73,25 @@ void Voice::configure_noise_filters(AdvancedFilter& left, AdvancedFilter& right,
 }
 
 void Voice::apply_params(const VoiceParams& record) {
-    own_values_.kept = false;
-    // Every setting below is a function of the record alone (and of state
-    // only the steps that clear the flag move), so the same record again
-    // would set the same values.
-    const bool same = std::memcmp(&params, &record, sizeof params) == 0;
-    if (same && settings_current_) return;
-    if (!same) ++params_writes_;
-    params = record;
+    // Every layer on top of the record rebuilds params as it changes, so
+    // with the same record params is what it was.
+    if (std::memcmp(&record_, &record, sizeof record_) != 0) take_record(record);
+    if (settings_current_ && !params_moved_) return;
+    configure_units();
+}
+
+void Voice::take_record(const VoiceParams& record) {
+    record_ = record;
+    rebuild_params();
+    // Units take one setting from the record itself, even under a lock.
+    settings_current_ = false;
+    params_moved_ = true;
+}
+
+void Voice::configure_units() {
+    // Every setting below is a function of params alone (and of state only
+    // the steps that clear the flag move), so the same params again would
+    // set the same values.
     const VoiceParams& p = params;
 
     for (Oscillator* o : {&osc1, &osc1_fm}) {
@@ -105,7 +118,9 @@ void Voice::apply_params(const VoiceParams& record) {
     }
     pitch_env.set_times();
 
-    configure_noise_filters(noise1_filter_l, noise1_filter_r, p.noise);
+    // Noise layer 1's filter model is the record's own: the FilterModel lane
+    // target keeps its value in that field but switches no filter.
+    configure_noise_filters(noise1_filter_l, noise1_filter_r, p.noise, record_.noise.filter_model);
 
     const auto drive_type = voice::choice<DriveType>(p.filter.drive_type, 3);
     for (AdvancedFilter* f : {&filter_l, &filter_r})
@@ -146,6 +161,7 @@ void Voice::apply_params(const VoiceParams& record) {
         r->set_params(p.fx.reverb_size, p.fx.reverb_decay, p.fx.reverb_damp, p.fx.reverb_pinch,
                       p.fx.reverb_squeeze, p.fx.reverb_freeze);
     settings_current_ = true;
+    params_moved_ = false;
 }
 
 namespace {
@@ -160,46 +176,91 @@ struct LaneWrite {
     void operator()(bool& field) const { field = x > 0.5f; }
 };
 
+// The values of `layer` written into `p`, in identifier order.
+void write_layer(VoiceParams& p, const LaneValues& layer) {
+    if (layer.held.none()) return;
+    for (std::size_t id = 0; id < LANE_PARAM_COUNT; ++id)
+        if (layer.held.test(id)) visit_lane_field(p, static_cast<LaneParam>(id), LaneWrite{layer.values[id]});
+}
+
+constexpr std::uint8_t MORPH_ID = lane_param_id(LaneParam::Morph);
+
 }  // namespace
 
-void Voice::keep_own_values() {
-    if (own_values_.kept) return;
-    own_values_.kept = true;
-    own_values_.params = params;
-    own_values_.morph_base = morph_base;
-    own_values_.morph = morph;
+bool Voice::rebuild_params() {
+    VoiceParams next = record_;
+    write_layer(next, learned_);
+    write_layer(next, automated_);
+    write_layer(next, locked_);
+    if (std::memcmp(&next, &params, sizeof params) == 0) return false;
+    params = next;
+    ++params_writes_;
+    settings_current_ = false;
+    params_moved_ = true;
+    return true;
+}
+
+VoiceParams Voice::own_params() const {
+    VoiceParams own = record_;
+    write_layer(own, learned_);
+    return own;
 }
 
 void Voice::set_param(std::uint8_t lane_param, float x) {
-    keep_own_values();
-    settings_current_ = false;
-    ++params_writes_;
-    const auto id = static_cast<LaneParam>(lane_param);
-    if (id == LaneParam::Morph) {
-        morph_base = std::clamp(x, 0.f, 1.f);
-        morph = morph_base;
+    if (lane_param >= LANE_PARAM_COUNT) return;
+    if (lane_param == MORPH_ID) {
+        locked_.set(lane_param, std::clamp(x, 0.f, 1.f));
+        update_morph();
         return;
     }
-    visit_lane_field(params, id, LaneWrite{x});
+    // A target the record keeps no field for holds nothing.
+    if (!visit_lane_field(params, static_cast<LaneParam>(lane_param), [](auto&, auto...) {})) return;
+    locked_.set(lane_param, x);
+    rebuild_params();
 }
 
-void Voice::restore_param(std::uint8_t lane_param) {
-    // Nothing written since the record: every field holds its own value.
-    if (!own_values_.kept) return;
-    settings_current_ = false;
-    ++params_writes_;
-    const auto id = static_cast<LaneParam>(lane_param);
-    if (id == LaneParam::Morph) {
-        morph_base = own_values_.morph_base;
-        morph = own_values_.morph;
-        return;
+void Voice::end_locks(const LaneLocks& kept) {
+    const LaneLocks ending = locked_.held & ~kept;
+    if (ending.none()) return;
+    locked_.held &= kept;
+    if (ending.test(MORPH_ID)) update_morph();
+    if ((ending & ~LaneLocks().set(MORPH_ID)).any()) rebuild_params();
+}
+
+void Voice::automate(const LaneValues& values) {
+    if (automated_.same_as(values)) return;
+    const bool morph_moves = automated_.holds(MORPH_ID) || values.holds(MORPH_ID);
+    automated_ = values;
+    if (morph_moves) update_morph();
+    rebuild_params();
+}
+
+void Voice::learn(const LaneValues& values) {
+    if (learned_.same_as(values)) return;
+    learned_ = values;
+    rebuild_params();
+}
+
+void Voice::follow_global_morph(float global_morph) {
+    morph_sources_.global = global_morph;
+    update_morph();
+}
+
+void Voice::update_morph() {
+    float base = morph_sources_.hit.value_or(morph_sources_.global);
+    if (automated_.holds(MORPH_ID)) base = std::clamp(automated_.values[MORPH_ID], 0.f, 1.f);
+    if (locked_.holds(MORPH_ID)) base = locked_.values[MORPH_ID];
+    morph = std::clamp(base + morph_sources_.modulation, 0.f, 1.f);
+}
+
+void Voice::follow_morph() {
+    const auto bits = std::bit_cast<std::uint32_t>(morph);
+    if (blended.channel != nullptr && bits != blended.morph_bits) {
+        blended.record = blend_readings(*blended.channel, blended.values, morph);
+        blended.morph_bits = bits;
+        if (std::memcmp(&record_, &blended.record, sizeof record_) != 0) take_record(blended.record);
     }
-    const auto* own = reinterpret_cast<const unsigned char*>(&own_values_.params);
-    const auto* here = reinterpret_cast<const unsigned char*>(&params);
-    visit_lane_field(params, id, [&](auto& field, auto...) {
-        const auto offset = reinterpret_cast<const unsigned char*>(&field) - here;
-        std::memcpy(&field, own + offset, sizeof field);
-    });
+    if (params_moved_) configure_units();
 }
 
 }  // namespace varek

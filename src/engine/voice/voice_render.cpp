@@ -110,6 +110,8 @@ void Voice::render_block() {
 }
 
 bool Voice::start_block() {
+    // The block plays the record at the voice's morph as it stands now.
+    follow_morph();
     const VoiceParams& p = params;
     work_.pending = {};
     work_.step = 0;
@@ -206,7 +208,10 @@ bool Voice::next_block_step() {
     feedback_tap = feedback_amount > RENDER_OFF
                        ? rational_tanh((out_l[VOICE_BLOCK - 1] + out_r[VOICE_BLOCK - 1]) * 0.5f)
                        : 0.f;
-    morph = std::clamp(morph_base + mod.morph, 0.f, 1.f);
+    // The next block blends its layers at the morph this one's modulation
+    // left.
+    morph_sources_.modulation = mod.morph;
+    update_morph();
     stop_if_run_away();
     return false;
 }

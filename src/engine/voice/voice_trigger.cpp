@@ -43,11 +43,15 @@ float pitch_mod_draw(float velocity, float frequency) {
 }  // namespace
 
 void Voice::trigger(float note_velocity, float mutation_amount, std::optional<float> gate) {
+    // The hit's own morph holds until the next hit; its modulation starts
+    // anew with the note, so its first block plays the morph as given.
+    morph_sources_.hit = hit_morph;
+    morph_sources_.modulation = 0.f;
+    update_morph();
+    // The note starts from the record at its own morph, wherever the host's
+    // block began.
+    follow_morph();
     settings_current_ = false;
-    // The hit's morph is the voice's own from here: a step whose Morph lane
-    // locks nothing goes back to it, not to the morph of an earlier hit.
-    own_values_.morph_base = morph_base;
-    own_values_.morph = morph;
     // A hit during a choke's fall starts from silence, not from the full
     // level the filter and the effects still hold.
     if (choke_fall_.frames > 0.f) end_choke();

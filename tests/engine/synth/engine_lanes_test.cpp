@@ -84,9 +84,9 @@ TEST(EngineLanes, ALockStoredAtTheMiddlePlaysTheMiddleOfItsRange) {
     EXPECT_EQ(h.engine().voices[2].params.pan, 0.f);
 }
 
-// A p-lock on one step: the steps the lane does not lock (0.5) play the
-// channel's own value, also when a locked step came just before them in the
-// same host block, so the sound is the same at every block size.
+// A p-lock on one step: the hits on the steps the lane does not lock (0.5)
+// play the channel's own value, also when a locked step came just before
+// them in the same host block, so the sound is the same at every block size.
 TEST(EngineLanes, StepsALaneDoesNotLockPlayTheChannelsOwnValueAtEveryBlockSize) {
     constexpr float TEMPO = 300.f;
     constexpr std::size_t STEP = 2400;  // samples of a 16th at 300 BPM and 48 kHz
@@ -126,6 +126,50 @@ TEST(EngineLanes, StepsALaneDoesNotLockPlayTheChannelsOwnValueAtEveryBlockSize) 
     for (std::size_t i = (quiet + 1) * STEP; i < plain.size(); ++i) ASSERT_EQ(locked[i], plain[i]) << i;
     for (std::size_t block : {std::size_t(1), std::size_t(64), std::size_t(7000), std::size_t(8192)})
         EXPECT_EQ(render(true, block), locked) << block;
+}
+
+// A lock belongs to its hit: a step's ratchets all keep it, the next step
+// (which locks nothing) leaves it in place, and the channel's own value only
+// comes back as that step's hit starts, half a step late here (its micro
+// offset). From there on the channel plays as with no lane, bit for bit, at
+// every block size.
+TEST(EngineLanes, ALockHoldsUntilTheNextHitItsLaneDoesNotLockStarts) {
+    constexpr std::size_t STEP = 6000;  // samples of a sixteenth at 120 BPM and 48 kHz
+    auto render = [&](bool lane, std::size_t block) {
+        EngineHarness h;
+        for (VoiceParams& p : h.params) p = plain_sine(200.f, 400.f);
+        PatternSet set;
+        ChannelPattern& channel = set.patterns[0].channels[0];
+        channel.steps[0].trigger = true;
+        channel.steps[0].ratchet_count = 3;
+        channel.steps[1].trigger = true;
+        channel.steps[1].micro_offset = 50.f;
+        if (lane) {
+            std::vector<float> levels(16, 0.5f);
+            levels[0] = 0.f;  // -60 dB on the first step's hits only
+            channel.param_lanes[LaneParam::Level] = levels;
+        }
+        h.publish(set);
+        return h.play(3 * STEP, true, 120.f, block);
+    };
+    const Played plain = render(false, 256);
+    const Played locked = render(true, 256);
+    const std::vector<std::uint64_t> hits = plain.starts(FIRST_TRIGGER_NOTE);
+    ASSERT_EQ(hits.size(), 4u);  // three ratchets, then the late hit
+    const std::uint64_t late = hits[3];
+    ASSERT_GT(late, STEP + STEP / 4);
+    const auto energy = [](const std::vector<float>& out, std::size_t from, std::size_t to) {
+        double sum = 0.0;
+        for (std::size_t i = from; i < to; ++i) sum += double(out[i]) * out[i];
+        return sum;
+    };
+    // Every ratchet and the ring across the next step's tick, up to the late
+    // hit: 60 dB down.
+    EXPECT_LT(energy(locked.channel_l[0], 0, late), 1e-5 * energy(plain.channel_l[0], 0, late));
+    for (std::size_t i = late; i < plain.channel_l[0].size(); ++i)
+        ASSERT_EQ(locked.channel_l[0][i], plain.channel_l[0][i]) << i;
+    for (std::size_t block : {std::size_t(1), std::size_t(64), std::size_t(7000)})
+        EXPECT_EQ(render(true, block).channel_l[0], locked.channel_l[0]) << block;
 }
 
 }  // namespace
