@@ -67,6 +67,62 @@ void BM_ClapPlayingOneFrameBlocksAt192k(benchmark::State& state) {
 }
 BENCHMARK(BM_ClapPlayingOneFrameBlocksAt192k)->Unit(benchmark::kNanosecond)->UseRealTime();
 
+// Parameter changes for a host's flush.
+class ParamChanges {
+public:
+    // Channel `channel`'s parameter `name` of layer `layer` ("_" or "b__").
+    void add(const char* layer, const char* name, int channel, double value) {
+        char identifier[64];
+        std::snprintf(identifier, sizeof identifier, "%s%s_%d", layer, name, channel);
+        clap_event_param_value_t event{};
+        event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+        event.param_id = host_param_id(identifier);
+        event.value = value;
+        events_.push_back(event);
+    }
+    const clap_input_events_t* list() const { return &list_; }
+
+private:
+    std::vector<clap_event_param_value_t> events_;
+    clap_input_events_t list_{
+        this,
+        [](const clap_input_events_t* l) {
+            return std::uint32_t(static_cast<const ParamChanges*>(l->ctx)->events_.size());
+        },
+        [](const clap_input_events_t* l, std::uint32_t i) -> const clap_event_header_t* {
+            return &static_cast<const ParamChanges*>(l->ctx)->events_[i].header;
+        }};
+};
+
+// The kit on every 16th with an LFO on every channel's morph (both layers,
+// 100 %, 4 Hz) and every layer B quieter and darker than its layer A: each
+// sounding voice blends its layers again, and sets its units anew, for
+// every 64-frame block it renders. At 48 kHz in blocks of the argument's
+// size.
+void BM_ClapPlayingMorphModulated(benchmark::State& state) {
+    constexpr double RATE = 48000.0;
+    const auto frames = std::uint32_t(state.range(0));
+    BenchInstance instance(RATE, frames, Patterns::EveryChannelEvery16th);
+    if (!instance.loaded()) {
+        state.SkipWithError("the plug-in library or the kit did not load");
+        return;
+    }
+    ParamChanges changes;
+    for (int c = 1; c <= 8; ++c) {
+        for (const char* layer : {"_", "b__"}) {
+            changes.add(layer, "lfo1__m1_dest", c, 108.0);  // Morph
+            changes.add(layer, "lfo1__m1_amt", c, 100.0);
+            changes.add(layer, "lfo1__rate", c, 4.0);
+        }
+        changes.add("b__", "level", c, -24.0);
+        changes.add("b__", "filter__cutoff", c, 500.0);
+    }
+    instance.flush(changes.list());
+    for (auto _ : state) instance.run(true);
+    count_realtime(state, RATE, frames);
+}
+BENCHMARK(BM_ClapPlayingMorphModulated)->Arg(512)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // An instance in a session that is not playing: the kit drawn from the
 // second argument's seed, the transport stopped, no notes, at 48 kHz in
 // blocks of the first argument's size. What every idle track of a project
