@@ -261,7 +261,7 @@ void AdvancedFilter::reset() {
 }
 
 void AdvancedFilter::allocate_comb_line() {
-    if (comb_line_.empty()) comb_line_ = LineBuffer(COMB_LENGTH);
+    if (comb_line_.empty()) comb_line_.assign_silent(COMB_LENGTH);
 }
 
 void AdvancedFilter::set(FilterModel model, FilterMode mode, float cutoff, float resonance, float drive_db,

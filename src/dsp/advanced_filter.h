@@ -62,9 +62,12 @@ public:
     void allocate_comb_line();
     // Any thread that owns the filter. Whether the comb line is there.
     bool has_comb_line() const { return !comb_line_.empty(); }
-    // Activation thread, before an audio thread runs the unit: every page
-    // of the comb line backed (dsp/line_buffer.h); nothing once it is.
-    void back_comb_line() { comb_line_.back_pages(); }
+    // Main thread: `visit(line)` for each of its lines, held or not, so
+    // that a live instance's owner can place them (dsp/line_buffer.h).
+    template <class Visit>
+    void for_each_line(Visit&& visit) {
+        visit(comb_line_);
+    }
 
     // Audio thread, once per block. Clamps and stores everything and
     // recomputes the coefficients. A change to a model of another topology

@@ -42,7 +42,7 @@ void Chorus::set_sample_rate(float rate) {
 
 void Chorus::allocate_line() {
     if (!line_.empty()) return;
-    line_ = LineBuffer(length_);
+    line_.assign_silent(length_);
     quiet_writes_ = length_;
 }
 

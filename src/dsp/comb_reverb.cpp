@@ -54,10 +54,7 @@ void CombReverb::set_sample_rate(float rate) {
         allpass.index = 0;
         allpass.length = active_length((ALLPASS_SAMPLES[k] + spread) * scale, allpass.capacity);
     }
-    if (allocated) {
-        pre_delay_ = LineBuffer();
-        allocate_memory();
-    }
+    if (allocated) size_buffers();
     tail_level_ = 0.f;
     size_ = 50.f;
     decay_ = 50.f;
@@ -65,16 +62,13 @@ void CombReverb::set_sample_rate(float rate) {
 }
 
 void CombReverb::allocate_memory() {
-    if (has_memory()) return;
-    pre_delay_ = LineBuffer(pre_delay_length_);
-    for (Comb& comb : combs_) comb.buffer = LineBuffer(comb.capacity);
-    for (Allpass& allpass : allpasses_) allpass.buffer = LineBuffer(allpass.capacity);
+    if (!has_memory()) size_buffers();
 }
 
-void CombReverb::back_memory() {
-    pre_delay_.back_pages();
-    for (Comb& comb : combs_) comb.buffer.back_pages();
-    for (Allpass& allpass : allpasses_) allpass.buffer.back_pages();
+void CombReverb::size_buffers() {
+    pre_delay_.assign_silent(pre_delay_length_);
+    for (Comb& comb : combs_) comb.buffer.assign_silent(comb.capacity);
+    for (Allpass& allpass : allpasses_) allpass.buffer.assign_silent(allpass.capacity);
 }
 
 double CombReverb::tail_seconds(float size, float decay) {

@@ -32,9 +32,14 @@ public:
     void allocate_memory();
     // Any thread that owns the reverb. Whether the buffers are there.
     bool has_memory() const { return !pre_delay_.empty(); }
-    // Activation thread, before an audio thread runs the unit: every page
-    // of every buffer backed (dsp/line_buffer.h); nothing once it is.
-    void back_memory();
+    // Main thread: `visit(line)` for each of its lines, held or not, so
+    // that a live instance's owner can place them (dsp/line_buffer.h).
+    template <class Visit>
+    void for_each_line(Visit&& visit) {
+        visit(pre_delay_);
+        for (Comb& comb : combs_) visit(comb.buffer);
+        for (Allpass& allpass : allpasses_) visit(allpass.buffer);
+    }
 
     // Audio thread: size, decay and damp in percent (nominally 0..100).
     void set_params(float size, float decay, float damp);
@@ -80,6 +85,8 @@ private:
     std::size_t pre_index_ = 0;
     std::array<Comb, 4> combs_;
     std::array<Allpass, 2> allpasses_;
+    void size_buffers();
+
     float tail_level_ = 0.f;
     float size_ = 50.f, decay_ = 50.f, damp_ = 30.f;
     DcBlocker input_dc_;

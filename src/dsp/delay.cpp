@@ -57,7 +57,7 @@ double Delay::tail_seconds(float time_ms, float feedback) {
 
 void Delay::allocate_line() {
     if (!line_.empty()) return;
-    line_ = LineBuffer(length_);
+    line_.assign_silent(length_);
     // A line that holds only silence is left alone while silence comes in,
     // so its pages stay unbacked until the delay hears something.
     zero_run_ = length_;

@@ -28,9 +28,12 @@ public:
     void allocate_line();
     // Any thread that owns the delay. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
-    // Activation thread, before an audio thread runs the unit: every page
-    // of the line backed (dsp/line_buffer.h); nothing once it is.
-    void back_line() { line_.back_pages(); }
+    // Main thread: `visit(line)` for each of its lines, held or not, so
+    // that a live instance's owner can place them (dsp/line_buffer.h).
+    template <class Visit>
+    void for_each_line(Visit&& visit) {
+        visit(line_);
+    }
 
     // Audio thread, once per block: time in ms, feedback and wet mix.
     void set_params(float time_ms, float feedback, float mix) {

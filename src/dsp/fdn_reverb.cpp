@@ -321,13 +321,8 @@ float FdnReverb::Diffuser::process(float x) {
 
 void FdnReverb::allocate_memory() {
     if (has_memory()) return;
-    for (auto& line : lines_) line.buffer = LineBuffer(line.length);
-    for (auto& diffuser : diffusers_) diffuser.line.buffer = LineBuffer(diffuser.line.length);
-}
-
-void FdnReverb::back_memory() {
-    for (auto& line : lines_) line.buffer.back_pages();
-    for (auto& diffuser : diffusers_) diffuser.line.buffer.back_pages();
+    for (auto& line : lines_) line.buffer.assign_silent(line.length);
+    for (auto& diffuser : diffusers_) diffuser.line.buffer.assign_silent(diffuser.line.length);
 }
 
 void FdnReverb::set_sample_rate(float rate) {

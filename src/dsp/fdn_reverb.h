@@ -37,9 +37,13 @@ public:
     void allocate_memory();
     // Any thread that owns the reverb. Whether the lines are there.
     bool has_memory() const { return !lines_[0].buffer.empty(); }
-    // Activation thread, before an audio thread runs the unit: every page
-    // of every line backed (dsp/line_buffer.h); nothing once it is.
-    void back_memory();
+    // Main thread: `visit(line)` for each of its lines, held or not, so
+    // that a live instance's owner can place them (dsp/line_buffer.h).
+    template <class Visit>
+    void for_each_line(Visit&& visit) {
+        for (auto& line : lines_) visit(line.buffer);
+        for (auto& diffuser : diffusers_) visit(diffuser.line.buffer);
+    }
 
     // Audio thread, once per block. Percent values (nominally 0..100) and
     // the freeze switch. Line lengths are re-derived only when size or

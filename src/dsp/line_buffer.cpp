@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -41,6 +40,14 @@ void copy_written(const float* from, float* to, std::size_t count, bool to_silen
     }
 }
 
+// Writes +0 over the runs of `count` cells that hold anything else.
+void zero_written_runs(float* cells, std::size_t count) {
+    for (std::size_t i = 0; i < count; i += CLEAR_RUN) {
+        const std::size_t run = std::min(CLEAR_RUN, count - i);
+        if (!holds_only_plus_zero(cells + i, run)) std::fill_n(cells + i, run, 0.f);
+    }
+}
+
 }  // namespace
 
 LineBuffer::LineBuffer(std::size_t size) {
@@ -59,7 +66,7 @@ LineBuffer::LineBuffer(std::size_t size) {
         cells_ = static_cast<float*>(address);
         mapped_bytes_ = mapped;
     }
-    size_ = size;
+    size_ = capacity_ = size;
 }
 
 LineBuffer::~LineBuffer() {
@@ -69,9 +76,13 @@ LineBuffer::~LineBuffer() {
 LineBuffer::LineBuffer(LineBuffer&& other) noexcept
     : cells_(std::exchange(other.cells_, nullptr)),
       size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
       mapped_bytes_(std::exchange(other.mapped_bytes_, 0)),
+      kept_(std::exchange(other.kept_, 0)),
       written_(std::exchange(other.written_, false)),
-      backed_(std::exchange(other.backed_, false)) {}
+      backed_(std::exchange(other.backed_, false)),
+      in_arena_(std::exchange(other.in_arena_, false)),
+      waiting_(std::exchange(other.waiting_, false)) {}
 
 LineBuffer::LineBuffer(const LineBuffer& other) : LineBuffer(other.size_) {
     *this = other;
@@ -79,6 +90,15 @@ LineBuffer::LineBuffer(const LineBuffer& other) : LineBuffer(other.size_) {
 
 LineBuffer& LineBuffer::operator=(const LineBuffer& other) {
     if (this == &other) return *this;
+    if (in_arena_ && (waiting_ || other.waiting_ || size_ != other.size_)) {
+        // Only between a failed placement and the next: the pair's sides
+        // wait for their places, and this one starts silent there.
+        size_ = other.size_;
+        waiting_ = true;
+        kept_ = 0;
+        written_ = false;
+        return *this;
+    }
     if (size_ != other.size_) *this = LineBuffer(other.size_);
     if (!other.written_) {
         clear();
@@ -99,64 +119,95 @@ LineBuffer& LineBuffer::operator=(LineBuffer&& other) noexcept {
         release();
         cells_ = std::exchange(other.cells_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
         mapped_bytes_ = std::exchange(other.mapped_bytes_, 0);
+        kept_ = std::exchange(other.kept_, 0);
         written_ = std::exchange(other.written_, false);
         backed_ = std::exchange(other.backed_, false);
+        in_arena_ = std::exchange(other.in_arena_, false);
+        waiting_ = std::exchange(other.waiting_, false);
     }
     return *this;
 }
 
 void LineBuffer::release() {
-    if (cells_ == nullptr) return;
-    if (mapped_bytes_ != 0)
-        munmap(cells_, mapped_bytes_);
-    else
-        delete[] cells_;
+    if (cells_ != nullptr && !in_arena_) {
+        if (mapped_bytes_ != 0)
+            munmap(cells_, mapped_bytes_);
+        else
+            delete[] cells_;
+    }
     cells_ = nullptr;
-    size_ = 0;
-    mapped_bytes_ = 0;
-    written_ = false;
-    backed_ = false;
+    size_ = capacity_ = mapped_bytes_ = kept_ = 0;
+    written_ = backed_ = waiting_ = false;
 }
 
 bool LineBuffer::silent() const {
-    return !written_ || holds_only_plus_zero(cells_, size_);
+    return !written_ || holds_only_plus_zero(cells_, reachable());
 }
 
 void LineBuffer::clear() {
     if (!written_) return;
-    for (std::size_t i = 0; i < size_; i += CLEAR_RUN) {
-        const std::size_t run = std::min(CLEAR_RUN, size_ - i);
-        if (!holds_only_plus_zero(cells_ + i, run)) std::fill_n(cells_ + i, run, 0.f);
-    }
+    if (waiting_)
+        kept_ = 0;  // what waits to be carried over is simply not carried
+    else
+        zero_written_runs(cells_, size_);
     written_ = false;
 }
 
 void LineBuffer::assign_silent(std::size_t size) {
+    if (in_arena_) {
+        if (!waiting_ && size <= capacity_) {
+            clear();
+            size_ = size;
+            return;
+        }
+        size_ = size;
+        waiting_ = true;
+        kept_ = 0;
+        written_ = false;
+        return;
+    }
     if (size == size_)
         clear();
     else
         *this = LineBuffer(size);
 }
 
-void LineBuffer::back_pages() {
-    if (backed_ || cells_ == nullptr) return;
-    // The kernel backs the whole line in one call (where it can: Linux 5.14
-    // on), far cheaper than a fault a page. One cell of each page is then
-    // written back as it is, changing nothing: where the call is missing
-    // that backs the page, and under a hypervisor that keeps page tables of
-    // its own (shadow paging) it fills those too, which the call leaves to
-    // the first write from the process (measured: 27 ms over 16 MB,
-    // otherwise paid by the audio thread's first blocks).
-    if (madvise(cells_, mapped_bytes_, MADV_POPULATE_WRITE) != 0 && errno != EINVAL) return;
-    volatile float* const cells = cells_;
-    for (std::size_t i = 0; i < mapped_bytes_ / sizeof(float); i += page_bytes() / sizeof(float))
-        cells[i] = cells[i];
-    backed_ = true;
+void LineBuffer::place_in_arena() {
+    release();
+    in_arena_ = true;
+}
+
+void LineBuffer::place(float* cells, bool backed) {
+    if (written_) {
+        const std::size_t count = reachable();
+        if (backed)
+            std::memcpy(cells, cells_, count * sizeof(float));
+        else
+            copy_written(cells_, cells, count, true);
+    }
+    cells_ = cells;
+    capacity_ = size_;
+    waiting_ = false;
+    kept_ = 0;
+    backed_ = backed;
 }
 
 void LineBuffer::resize_keeping(std::size_t size) {
     if (size == size_) return;
+    if (in_arena_) {
+        if (!waiting_ && size <= capacity_) {
+            // The cells dropped go back to +0, as past the end they must be.
+            if (size < size_ && written_) zero_written_runs(cells_ + size, size_ - size);
+            size_ = size;
+            return;
+        }
+        kept_ = written_ ? std::min(reachable(), size) : 0;
+        size_ = size;
+        waiting_ = true;
+        return;
+    }
     LineBuffer resized(size);
     if (written_) {
         copy_written(cells_, resized.cells_, std::min(size_, size), true);

@@ -28,8 +28,8 @@ NoiseGenerator::NoiseGenerator(float sample_rate)
 
 void NoiseGenerator::allocate_metal_lines() {
     if (!left_.metal_line.empty()) return;
-    left_.metal_line = LineBuffer(METAL_LINE_LENGTH);
-    right_.metal_line = LineBuffer(METAL_LINE_LENGTH);
+    left_.metal_line.assign_silent(METAL_LINE_LENGTH);
+    right_.metal_line.assign_silent(METAL_LINE_LENGTH);
 }
 
 void NoiseGenerator::reset() {

@@ -44,11 +44,12 @@ public:
     void allocate_metal_lines();
     // Any thread that owns the generator. Whether the comb lines are there.
     bool has_metal_lines() const { return !left_.metal_line.empty(); }
-    // Activation thread, before an audio thread runs the unit: every page
-    // of both comb lines backed (dsp/line_buffer.h); nothing once it is.
-    void back_metal_lines() {
-        left_.metal_line.back_pages();
-        right_.metal_line.back_pages();
+    // Main thread: `visit(line)` for each of its lines, held or not, so
+    // that a live instance's owner can place them (dsp/line_buffer.h).
+    template <class Visit>
+    void for_each_line(Visit&& visit) {
+        visit(left_.metal_line);
+        visit(right_.metal_line);
     }
 
     // Activation thread, between blocks.

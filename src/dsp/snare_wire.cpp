@@ -26,8 +26,8 @@ SnareWire::SnareWire(float sample_rate) : sample_rate_(sample_rate) {}
 
 void SnareWire::allocate_lines() {
     if (!line_l_.empty()) return;
-    line_l_ = LineBuffer(LINE_LENGTH);
-    line_r_ = LineBuffer(LINE_LENGTH);
+    line_l_.assign_silent(LINE_LENGTH);
+    line_r_.assign_silent(LINE_LENGTH);
 }
 
 void SnareWire::reset() {

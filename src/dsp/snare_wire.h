@@ -23,11 +23,12 @@ public:
     void allocate_lines();
     // Any thread that owns the wires. Whether the lines are there.
     bool has_lines() const { return !line_l_.empty(); }
-    // Activation thread, before an audio thread runs the unit: every page
-    // of both lines backed (dsp/line_buffer.h); nothing once it is.
-    void back_lines() {
-        line_l_.back_pages();
-        line_r_.back_pages();
+    // Main thread: `visit(line)` for each of its lines, held or not, so
+    // that a live instance's owner can place them (dsp/line_buffer.h).
+    template <class Visit>
+    void for_each_line(Visit&& visit) {
+        visit(line_l_);
+        visit(line_r_);
     }
 
     // Activation thread, between blocks.

@@ -20,7 +20,7 @@ void Widener::set_sample_rate(float rate) {
 }
 
 void Widener::allocate_line() {
-    if (line_.empty()) line_ = LineBuffer(length_);
+    if (line_.empty()) line_.assign_silent(length_);
 }
 
 void Widener::reset() {

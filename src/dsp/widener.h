@@ -22,9 +22,12 @@ public:
     void allocate_line();
     // Any thread that owns the widener. Whether the line is there.
     bool has_line() const { return !line_.empty(); }
-    // Activation thread, before an audio thread runs the unit: every page
-    // of the line backed (dsp/line_buffer.h); nothing once it is.
-    void back_line() { line_.back_pages(); }
+    // Main thread: `visit(line)` for each of its lines, held or not, so
+    // that a live instance's owner can place them (dsp/line_buffer.h).
+    template <class Visit>
+    void for_each_line(Visit&& visit) {
+        visit(line_);
+    }
 
     // Audio thread: amount in [0, 1].
     void set_amount(float amount) { amount_ = amount; }

@@ -1,6 +1,7 @@
 #pragma once
 // The records of the engine's event and note queues and the queues' fixed
-// sizes. Every queue takes its whole storage when the engine is built and
+// sizes. Every queue takes its whole storage when the engine is built (a
+// live engine's in its arena, backed at activation: engine_arena.h) and
 // never grows on the audio thread: the sizes below are the most the
 // sequencer can produce at a steady tempo, and anything beyond (a host that
 // jumps the tempo while a pattern at the most ratchets is waiting) is dropped

@@ -1,6 +1,7 @@
 #include "engine/synth/synth_engine.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace varek {
@@ -16,9 +17,12 @@ std::array<Voice, ENGINE_CHANNELS> make_voices(float rate, VoiceMemorySet memory
 }  // namespace
 
 SynthEngine::SynthEngine(float rate, SynthEngineHandles handles)
-    : SynthEngine(rate, std::move(handles), ALL_VOICE_MEMORY) {}
+    : SynthEngine(rate, std::move(handles), NO_VOICE_MEMORY, Memory::Arena) {}
 
 SynthEngine::SynthEngine(float rate, SynthEngineHandles handles, VoiceMemorySet voice_memory)
+    : SynthEngine(rate, std::move(handles), voice_memory, Memory::Own) {}
+
+SynthEngine::SynthEngine(float rate, SynthEngineHandles handles, VoiceMemorySet voice_memory, Memory memory)
     : song_edit_tx(std::move(handles.song_edit_tx)),
       command_rx(std::move(handles.command_rx)),
       voices(make_voices(rate, voice_memory, std::make_index_sequence<ENGINE_CHANNELS>{})),
@@ -47,20 +51,27 @@ SynthEngine::SynthEngine(float rate, SynthEngineHandles handles, VoiceMemorySet 
     audible.fill(true);
     mix_gain.fill(1.f);
     patterns.fill(default_pattern());
+    if (memory == Memory::Own) {
+        for_each_queue(
+            [](auto& queue, std::size_t capacity) { queue = std::decay_t<decltype(queue)>(capacity); });
+        return;
+    }
+    for_each_queue([this](auto& queue, std::size_t capacity) { arena.keep_list(queue, capacity); });
+    // The engine's construction starts at 44.1 kHz with every memory held:
+    // placed now, backed by the first activation.
+    arena.adopt(voices, ALL_VOICE_MEMORY);
 }
 
 SynthEngine::~SynthEngine() {
     collect_garbage();
 }
 
-void SynthEngine::set_sample_rate(float rate) {
+bool SynthEngine::set_sample_rate(float rate) {
     sample_rate = rate;
     compressor.set_sample_rate(rate);
     limiter.set_sample_rate(rate);
-    for (Voice& voice : voices) {
-        voice.set_sample_rate(rate);
-        voice.back_memory();
-    }
+    for (Voice& voice : voices) voice.set_sample_rate(rate);
+    return arena.back(voices);
 }
 
 void SynthEngine::clear_sound() {

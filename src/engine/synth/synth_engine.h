@@ -28,6 +28,7 @@
 #include "engine/synth/audio_command.h"
 #include "engine/synth/channel_meters.h"
 #include "engine/synth/channel_split.h"
+#include "engine/synth/engine_arena.h"
 #include "engine/synth/engine_queues.h"
 #include "engine/synth/engine_shared.h"
 #include "engine/synth/metrics.h"
@@ -110,15 +111,18 @@ struct SynthEngineHandles {
 
 class SynthEngine {
 public:
-    // Main thread (plug-in construction, 44100 Hz) or the export thread (the
-    // render rate). Builds the 8 voices at `sample_rate`, reserves every
-    // queue, zeroes the auto-randomization counters, loads 13 default
-    // patterns and takes over the handles. Allocates; never fails but for
-    // memory.
+    // Main thread (plug-in construction, 44100 Hz). Builds the 8 voices at
+    // `sample_rate`, holding every memory; reserves every queue (the queues
+    // and the voices' lines carved from one arena that activation backs:
+    // engine_arena.h), zeroes the auto-randomization counters, loads 13
+    // default patterns and takes over the handles. Allocates; never fails
+    // but for memory.
     SynthEngine(float sample_rate, SynthEngineHandles handles);
     // Export thread. As above, but the voices hold only `voice_memory` of
-    // the memories of voice_memory.h; the owner allocates what their records
-    // need (Voice::allocate_memory) before they render.
+    // the memories of voice_memory.h, each line of its own (backed where it
+    // is written), and the queues take storage of their own, written whole;
+    // the owner allocates what the voices' records need
+    // (Voice::allocate_memory) before they render.
     SynthEngine(float sample_rate, SynthEngineHandles handles, VoiceMemorySet voice_memory);
 
     SynthEngine(const SynthEngine&) = delete;
@@ -129,10 +133,13 @@ public:
 
     // Activation thread, between blocks (never while a block runs): the new
     // rate for the engine, both master detectors and the 8 voices, and every
-    // page of the voices' memories backed (Voice::back_memory), so that no
-    // block after it takes a page fault there. Allocates; at the rate the
-    // engine has, allocates and backs nothing anew.
-    void set_sample_rate(float rate);
+    // page of a live engine's queues and voice lines backed
+    // (EngineArena::back), so that no block after it takes a page fault
+    // there. False when the kernel
+    // had no memory to back them: the engine must not render until a later
+    // call succeeds. Allocates; at a rate whose lines fit where they are, it
+    // allocates and backs nothing anew (and may run on the audio thread).
+    bool set_sample_rate(float rate);
 
     // Audio thread, once per host block, after the caller has applied the
     // block's parameter snapshot to the voices and written the global inputs
@@ -218,14 +225,17 @@ public:
     std::uint64_t dropped_queue_entries() const;
 
     // ---- queues and message ends ----
+    // A live engine's queues and voice lines (an export's hold their own);
+    // declared first, so it goes last.
+    EngineArena arena;
     SongEditSender song_edit_tx;
     std::shared_ptr<AudioCommandQueue> command_rx;
-    FixedCapacityList<DelayedTrigger> delayed{DELAYED_CAPACITY};
-    FixedCapacityList<GateTimer> gates{GATE_CAPACITY};
-    FixedCapacityList<DueTrigger> due{DUE_CAPACITY};
-    FixedCapacityList<TriggerEvent> tick_events{TICK_EVENTS_CAPACITY};
-    FixedCapacityList<MidiNoteOnOut> midi_note_on{MIDI_NOTE_CAPACITY};    // read by the caller after a block
-    FixedCapacityList<MidiNoteOffOut> midi_note_off{MIDI_NOTE_CAPACITY};  // read by the caller after a block
+    FixedCapacityList<DelayedTrigger> delayed;
+    FixedCapacityList<GateTimer> gates;
+    FixedCapacityList<DueTrigger> due;
+    FixedCapacityList<TriggerEvent> tick_events;
+    FixedCapacityList<MidiNoteOnOut> midi_note_on;    // read by the caller after a block
+    FixedCapacityList<MidiNoteOffOut> midi_note_off;  // read by the caller after a block
 
     // ---- per channel (index = channel 0..7) ----
     std::array<Voice, ENGINE_CHANNELS> voices;
@@ -357,6 +367,21 @@ public:
     PendingRecords pending_records;
 
 private:
+    // Where the queues and the voices' lines live: the engine's arena (a
+    // live instance) or memory of their own (an export).
+    enum class Memory : std::uint8_t { Arena, Own };
+    SynthEngine(float sample_rate, SynthEngineHandles handles, VoiceMemorySet voice_memory, Memory memory);
+    // `visit(queue, capacity)` for each queue.
+    template <class Visit>
+    void for_each_queue(Visit&& visit) {
+        visit(delayed, DELAYED_CAPACITY);
+        visit(gates, GATE_CAPACITY);
+        visit(due, DUE_CAPACITY);
+        visit(tick_events, TICK_EVENTS_CAPACITY);
+        visit(midi_note_on, MIDI_NOTE_CAPACITY);
+        visit(midi_note_off, MIDI_NOTE_CAPACITY);
+    }
+
     // Block start.
     void forward_recorded_changes(std::span<const ParamChange> changes);
     void take_commands();

@@ -17,7 +17,7 @@ constexpr float SILENT_STATE = 1e-10f;
 KarplusString::KarplusString(float sample_rate) : sample_rate_(sample_rate) {}
 
 void KarplusString::allocate_line() {
-    if (line_.empty()) line_ = LineBuffer(LINE_LENGTH);
+    if (line_.empty()) line_.assign_silent(LINE_LENGTH);
 }
 
 std::size_t KarplusString::period_cells(float frequency, float sample_rate) {

@@ -103,20 +103,6 @@ void Voice::allocate_memory(VoiceMemorySet memory) {
     if (holds(memory, VoiceMemory::Noise2Wires)) wire2.allocate_lines();
 }
 
-void Voice::back_memory() {
-    for (Delay* d : {&delay_l, &delay_r}) d->back_line();
-    for (FdnReverb* r : {&reverb_l, &reverb_r}) r->back_memory();
-    for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->back_memory();
-    for (AdvancedFilter* f :
-         {&filter_l, &filter_r, &noise1_filter_l, &noise1_filter_r, &noise2_filter_l, &noise2_filter_r})
-        f->back_comb_line();
-    for (Chorus* c : {&chorus_l, &chorus_r}) c->back_line();
-    widener.back_line();
-    for (NoiseGenerator* n : {&noise1, &noise2}) n->back_metal_lines();
-    for (KarplusString* k : {&karplus1_l, &karplus1_r, &karplus2_l, &karplus2_r}) k->back_line();
-    for (SnareWire* w : {&wire1, &wire2}) w->back_lines();
-}
-
 VoiceMemorySet Voice::memory() const {
     VoiceMemorySet held = NO_VOICE_MEMORY;
     if (delay_l.has_line()) held = with(held, VoiceMemory::Delay);

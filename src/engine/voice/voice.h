@@ -13,9 +13,11 @@
 // Memory: the delay lines, reverb tanks and filter comb lines
 // (voice_memory.h) are there only once allocated; a unit without its memory
 // is passed over. An allocated line costs resident memory only where it has
-// been touched until its owner backs it (back_memory): a live instance's
-// voices hold them all, backed at activation so the audio thread never
-// waits for the kernel; an export's are backed where they are written.
+// been touched until its owner backs it: a live instance's voices hold them
+// all, carved from the engine's arena and backed at activation so the audio
+// thread never waits for the kernel (for_each_line, engine/synth/
+// engine_arena.h); an export's are lines of their own, backed where they
+// are written.
 //
 // Sample memory: the two noise layers each hold one sample slot as shared,
 // read-only data. exchange_sample hands the replaced data back to the caller
@@ -94,10 +96,24 @@ public:
     void allocate_memory(VoiceMemorySet memory);
     // The owner's thread. The memories the voice holds.
     VoiceMemorySet memory() const;
-    // Activation thread, never while the voice renders: every page of the
-    // memories it holds backed (dsp/line_buffer.h), so that rendering takes
-    // no page fault. Costs nothing where they are backed already.
-    void back_memory();
+    // Main or activation thread, never while the voice renders:
+    // `visit(line)` for every LineBuffer of its memories, held or not, so
+    // that the owner of a live instance's voices can carve them from one
+    // arena and back it (dsp/line_buffer.h, SynthEngine::set_sample_rate).
+    template <class Visit>
+    void for_each_line(Visit&& visit) {
+        for (Delay* d : {&delay_l, &delay_r}) d->for_each_line(visit);
+        for (FdnReverb* r : {&reverb_l, &reverb_r}) r->for_each_line(visit);
+        for (CombReverb* r : {&reverb_b_l, &reverb_b_r}) r->for_each_line(visit);
+        for (AdvancedFilter* f :
+             {&filter_l, &filter_r, &noise1_filter_l, &noise1_filter_r, &noise2_filter_l, &noise2_filter_r})
+            f->for_each_line(visit);
+        for (Chorus* c : {&chorus_l, &chorus_r}) c->for_each_line(visit);
+        widener.for_each_line(visit);
+        for (NoiseGenerator* n : {&noise1, &noise2}) n->for_each_line(visit);
+        for (KarplusString* k : {&karplus1_l, &karplus1_r, &karplus2_l, &karplus2_r}) k->for_each_line(visit);
+        for (SnareWire* w : {&wire1, &wire2}) w->for_each_line(visit);
+    }
 
     // Audio thread. Starts a note. Write pitch_ratio, pan_offset, reverse,
     // the sample overrides, trigger_velocity and hit_morph first, and end the

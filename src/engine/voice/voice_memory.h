@@ -14,8 +14,8 @@
 // it had held everything from the start. A live instance's voices, which a
 // host's automation may take anywhere, hold everything, backed with memory
 // at activation so that the audio thread never meets a page the kernel has
-// not backed (Voice::back_memory, dsp/line_buffer.h): every line costs
-// resident memory, written or not.
+// not backed (engine/synth/engine_arena.h): every line costs resident
+// memory, written or not.
 
 #include <bitset>
 #include <cstdint>
