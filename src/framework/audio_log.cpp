@@ -16,7 +16,7 @@ bool AudioLog::push(LogLevel level, std::string_view text) {
     return false;
 }
 
-std::size_t AudioLog::drain(Sink sink) {
+std::size_t AudioLog::drain(const Sink& sink) {
     std::size_t written = 0;
     Entry entry;
     while (queue_.try_dequeue(entry)) {

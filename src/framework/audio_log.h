@@ -1,12 +1,14 @@
 #pragma once
 // Log lines from the audio thread. The audio thread only copies a short text
 // into a queue whose storage was taken when the log was built; a main-thread
-// call later writes the waiting lines to the plug-in's log. A full queue
-// drops the line and counts it.
+// call later writes the waiting lines to the instance's log (its LogRoute:
+// the host's log where it offers one). A full queue drops the line and
+// counts it.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include <readerwriterqueue/readerwriterqueue.h>
@@ -30,10 +32,10 @@ public:
     bool push(LogLevel level, std::string_view text);
 
     // Main thread (one reader). Hands every waiting line to `sink` (the
-    // plug-in's log unless a test looks), then a line about lines lost since
-    // the last drain; returns the waiting lines handed on.
-    using Sink = void (*)(LogLevel, std::string_view);
-    std::size_t drain(Sink sink = log_message);
+    // instance's log route unless a test looks), then a line about lines
+    // lost since the last drain; returns the waiting lines handed on.
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+    std::size_t drain(const Sink& sink);
 
     // Any thread. Lines wait for drain().
     bool waiting() const { return queue_.size_approx() > 0 || lost_.load(std::memory_order_relaxed) > 0; }

@@ -12,6 +12,7 @@
 
 #include "framework/audio_layout.h"
 #include "framework/buffer_config.h"
+#include "framework/log_route.h"
 #include "framework/note_event.h"
 #include "framework/params_object.h"
 #include "framework/transport.h"
@@ -81,6 +82,11 @@ public:
     // Any thread (the audio thread after each block), without the instance
     // lock. Something waits for collect_garbage.
     virtual bool has_garbage() const { return false; }
+
+    // Main thread, once, right after construction: the instance's log (the
+    // host's where it offers one), for lines the body writes off the audio
+    // thread.
+    virtual void use_log_route(std::shared_ptr<const LogRoute> route) { (void)route; }
 
     // Any thread, without the instance lock. How long the plug-in can go on
     // sounding after its last note with its current settings, in seconds;

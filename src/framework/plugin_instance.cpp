@@ -38,7 +38,9 @@ PluginInstance::PluginInstance(const PluginDefinition& definition, std::unique_p
       input_events_(definition.input_event_capacity),
       piece_input_(definition.input_event_capacity),
       piece_output_(definition.output_event_capacity),
-      output_events_(definition.output_event_capacity) {}
+      output_events_(definition.output_event_capacity) {
+    plugin_->use_log_route(log_route_);
+}
 
 PluginInstance::~PluginInstance() {
     delete pending_state_.exchange(nullptr);
@@ -272,6 +274,10 @@ bool PluginInstance::collect_restored_states() {
     if (!state_restored_.exchange(false, std::memory_order_relaxed)) return false;
     plugin_->state_restored();
     return true;
+}
+
+void PluginInstance::drain_audio_log() {
+    audio_log_.drain([this](LogLevel level, std::string_view message) { log_route_->write(level, message); });
 }
 
 bool PluginInstance::needs_main_thread() const {

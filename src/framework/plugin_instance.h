@@ -158,6 +158,11 @@ public:
     std::uint32_t tail_samples() const;
 
     AudioLog& audio_log() { return audio_log_; }
+    // Main thread. Writes the audio thread's waiting lines to the instance's
+    // log.
+    void drain_audio_log();
+    // Where the instance's lines go; the wrapper connects the host's log.
+    LogRoute& log_route() { return *log_route_; }
     // Audio thread. Blocks played as silence because the instance lock was busy.
     std::uint64_t skipped_blocks() const { return skipped_blocks_.load(std::memory_order_relaxed); }
 
@@ -177,6 +182,8 @@ private:
     static void silence(const HostAudio& audio);
 
     PluginDefinition definition_;
+    // Before the body, which may hold it (for its worker threads).
+    std::shared_ptr<LogRoute> log_route_ = std::make_shared<LogRoute>();
     std::mutex plugin_mutex_;
     std::unique_ptr<Plugin> plugin_;  // guarded by plugin_mutex_, except its lock-free garbage calls
     std::shared_ptr<ParamsObject> params_;

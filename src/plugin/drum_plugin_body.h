@@ -66,6 +66,9 @@ public:
     bool initialize(const AudioLayout& layout, const BufferConfig& config) override {
         return plugin_->initialize(layout, config);
     }
+    void use_log_route(std::shared_ptr<const LogRoute> route) override {
+        plugin_->sample_loader->use_log_route(std::move(route));
+    }
     void reset() override { plugin_->reset(); }
     void clear_sound() override { plugin_->clear_sound(); }
     double tail_seconds() const override { return plugin_->tail_seconds(); }

@@ -68,7 +68,7 @@ void SampleFileLoader::load(const SlotFileRequest& request, const PlainSampleDec
                 notice_lines_.push_back(std::string("Samples not loaded: no thread to decode them: ") +
                                         e.what());
                 notice_changes_.fetch_add(1, std::memory_order_release);
-                log_message(LogLevel::Warning, notice_lines_.back());
+                log_warning(notice_lines_.back());
                 return;
             }
         }
@@ -200,12 +200,19 @@ void SampleFileLoader::empty_slots(std::bitset<SAMPLE_SLOT_COUNT> slots) {
     }
 }
 
+void SampleFileLoader::log_warning(const std::string& line) const {
+    if (log_route_)
+        log_route_->write(LogLevel::Warning, line);
+    else
+        log_message(LogLevel::Warning, line);
+}
+
 void SampleFileLoader::note_failure(const std::string& path, const std::string& error) {
     std::error_code ec;
     const bool missing = std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found;
     const std::string shown = to_valid_utf8(path);
     std::string line = missing ? "Sample not found: " + shown : "Sample not loaded: " + shown + ": " + error;
-    log_message(LogLevel::Warning, line);
+    log_warning(line);
     std::lock_guard lock(mutex_);
     if (notice_lines_.size() < SAMPLE_NOTICE_LINES) {
         notice_lines_.push_back(std::move(line));

@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/log_route.h"
 #include "io/audio_decoding.h"
 #include "params/sample_paths.h"
 #include "soundgen/slot_sample_delivery.h"
@@ -92,6 +93,11 @@ public:
     // emptied (in turn with the loads, on the loader's thread).
     void load(const SlotFileRequest& request, const PlainSampleDecoder& decode = {});
 
+    // Main thread, before the first request: the instance's log, which
+    // takes the lines about files that did not load (else the plug-in's
+    // own log).
+    void use_log_route(std::shared_ptr<const LogRoute> route) { log_route_ = std::move(route); }
+
     // Any thread. No slot waits for a file and no decode runs.
     bool idle() const;
 
@@ -126,9 +132,11 @@ private:
     void empty_slots(std::bitset<SAMPLE_SLOT_COUNT> slots);
     bool still_wanted(std::size_t slot) const;
     void note_failure(const std::string& path, const std::string& error);
+    void log_warning(const std::string& line) const;
     void clear_notice_locked();
 
     const SlotSampleTargets targets_;
+    std::shared_ptr<const LogRoute> log_route_;  // set before the thread starts
     const LimitedSampleDecoder decode_;
 
     mutable std::mutex mutex_;

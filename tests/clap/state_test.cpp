@@ -191,8 +191,13 @@ TEST(ClapState, RestoredSamplePathsAreLoadedAndPlay) {
     {
         StderrToFile log(dir / "log.txt");
         ASSERT_TRUE(again.load_state(sample_state(slot_0(missing))));
-        EXPECT_TRUE(wait_until([&] { return log.text().find(missing) != std::string::npos; }))
-            << "the missing file is logged by its path";
+        const auto in_host_log = [&] {
+            for (const std::string& line : again.host().log_lines())
+                if (line.find(missing) != std::string::npos) return true;
+            return false;
+        };
+        EXPECT_TRUE(wait_until(in_host_log)) << "the missing file is logged by its path, in the host's log";
+        EXPECT_EQ(log.text().find(missing), std::string::npos) << "and not on standard error";
     }
     EXPECT_TRUE(again.start(48000.0, 480));
     EXPECT_LT(hit_level(again), heard / 10);

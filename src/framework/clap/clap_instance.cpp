@@ -207,12 +207,7 @@ const void* ClapInstance::extension(const char* id) const {
 }
 
 void ClapInstance::log(LogLevel level, std::string_view message) const {
-    if (host_log_ != nullptr && host_log_->log != nullptr) {
-        const std::string text(message);
-        host_log_->log(host_, clap_severity(level), text.c_str());
-        return;
-    }
-    log_message(level, message);
+    instance_->log_route().write(level, message);
 }
 
 bool ClapInstance::init() {
@@ -220,6 +215,14 @@ bool ClapInstance::init() {
         host_log_ = static_cast<const clap_host_log_t*>(host_->get_extension(host_, CLAP_EXT_LOG));
         host_params_ = static_cast<const clap_host_params_t*>(host_->get_extension(host_, CLAP_EXT_PARAMS));
         host_tail_ = static_cast<const clap_host_tail_t*>(host_->get_extension(host_, CLAP_EXT_TAIL));
+    }
+    if (host_log_ != nullptr && host_log_->log != nullptr) {
+        // The host's log takes every line of the instance from here on.
+        instance_->log_route().connect(
+            [host = host_, host_log = host_log_](LogLevel level, std::string_view message) {
+                const std::string text(message);
+                host_log->log(host, clap_severity(level), text.c_str());
+            });
     }
     return true;
 }
@@ -297,7 +300,7 @@ void ClapInstance::on_main_thread() {
         host_params_->rescan(host_, CLAP_PARAM_RESCAN_VALUES);
     }
     instance_->collect_garbage();
-    instance_->audio_log().drain();
+    instance_->drain_audio_log();
 }
 
 std::uint32_t ClapInstance::audio_port_count(bool is_input) const {

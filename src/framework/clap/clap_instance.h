@@ -47,8 +47,8 @@ public:
     // Main thread. The extension record for `id`, or null.
     const void* extension(const char* id) const;
 
-    // Main thread. Logs through the host's log when it offers one, else the
-    // plug-in's own log.
+    // Main thread. Logs through the instance's log route: the host's log
+    // when it offers one (connected at init), else the plug-in's own log.
     void log(LogLevel level, std::string_view message) const;
 
     // ---- host calls (the clap_plugin record's functions) ----

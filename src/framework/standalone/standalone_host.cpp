@@ -61,7 +61,7 @@ void StandaloneHost::tick() {
         backend_->report();
         return;
     }
-    instance_->audio_log().drain();
+    instance_->drain_audio_log();
     instance_->collect_garbage();
     instance_->collect_restored_states();
     backend_->report();

@@ -259,7 +259,7 @@ void Vst3Instance::on_main_thread() {
     if (instance_->collect_restored_states() && handler_ != nullptr) {
         v3_cpp_obj(handler_)->restart_component(handler_, V3_RESTART_PARAM_VALUES_CHANGED);
     }
-    instance_->audio_log().drain();
+    instance_->drain_audio_log();
 }
 
 }  // namespace varek
