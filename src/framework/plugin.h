@@ -16,6 +16,7 @@
 #include "framework/note_event.h"
 #include "framework/params_object.h"
 #include "framework/transport.h"
+#include "util/result.h"
 
 namespace varek {
 
@@ -52,8 +53,9 @@ public:
 
     // Host thread holding the instance lock (activation, or after a state
     // restore on an instance activated before; then possibly the audio
-    // thread). False refuses the activation.
-    virtual bool initialize(const AudioLayout& layout, const BufferConfig& config) = 0;
+    // thread). A failure (with its reason) refuses the activation: the
+    // framework then calls no process until an activation succeeds.
+    virtual Result<void> initialize(const AudioLayout& layout, const BufferConfig& config) = 0;
     // Audio thread holding the instance lock: before the first block after
     // processing starts, on the host's reset, after every re-initialisation.
     virtual void reset() = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "framework/block_pieces.h"
 #include "framework/flush_denormals.h"
@@ -65,8 +66,14 @@ bool PluginInstance::select_layout(std::size_t index) {
 bool PluginInstance::activate(BufferConfig config) {
     collect_garbage();
     config.process_mode = process_mode_.load(std::memory_order_relaxed);
-    std::lock_guard lock(plugin_mutex_);
-    if (!plugin_->initialize(current_layout(), config)) return false;
+    std::unique_lock lock(plugin_mutex_);
+    if (const auto initialized = plugin_->initialize(current_layout(), config); !initialized) {
+        lock.unlock();
+        log_route_->write(LogLevel::Error, "activation at " +
+                                               std::to_string(std::lround(config.sample_rate)) +
+                                               " Hz refused: " + initialized.error());
+        return false;
+    }
     config_ = config;
     sample_rate_.store(config.sample_rate, std::memory_order_relaxed);
     active_.store(true, std::memory_order_relaxed);
@@ -128,19 +135,32 @@ ProcessBuffers PluginInstance::piece_buffers(const HostAudio& audio, std::uint32
     return buffers;
 }
 
+void PluginInstance::pass_block(const HostAudio& audio) {
+    for (const auto& change : param_changes_) apply_param_change(change);
+    silence(audio);
+    param_changes_.clear();
+    input_events_.clear();
+}
+
 ProcessStatus PluginInstance::process(const HostAudio& audio, const Transport& transport) {
     ScopedFlushDenormals flush_denormals;
     std::unique_lock lock(plugin_mutex_, std::try_to_lock);
     if (!lock.owns_lock()) {
         // Activation or a state restore holds the body: the values still
         // change, the block stays silent.
-        for (const auto& change : param_changes_) apply_param_change(change);
-        silence(audio);
+        pass_block(audio);
         if (skipped_blocks_.fetch_add(1, std::memory_order_relaxed) == 0) {
             audio_log_.push(LogLevel::Info, "a block was played as silence: the instance was busy");
         }
-        param_changes_.clear();
-        input_events_.clear();
+        return ProcessStatus::Normal;
+    }
+    if (!active()) {
+        // A host error (no activation, or a refused one): the body's memory
+        // may not be ready for a block, so it gets none.
+        pass_block(audio);
+        if (inactive_blocks_.fetch_add(1, std::memory_order_relaxed) == 0) {
+            audio_log_.push(LogLevel::Warning, "the host processed an instance that is not active: silence");
+        }
         return ProcessStatus::Normal;
     }
 
@@ -194,7 +214,14 @@ ProcessStatus PluginInstance::process(const HostAudio& audio, const Transport& t
 
 void PluginInstance::reinitialize_after_restore() {
     if (!config_) return;
-    plugin_->initialize(current_layout(), *config_);
+    // At the rate the instance has, the body has its memory ready and
+    // cannot refuse; should it, no block may reach it until the host
+    // activates the instance again.
+    if (!plugin_->initialize(current_layout(), *config_)) {
+        active_.store(false, std::memory_order_relaxed);
+        reinitialize_refused_.store(true, std::memory_order_relaxed);
+        return;
+    }
     plugin_->reset();
 }
 
@@ -278,11 +305,15 @@ bool PluginInstance::collect_restored_states() {
 
 void PluginInstance::drain_audio_log() {
     audio_log_.drain([this](LogLevel level, std::string_view message) { log_route_->write(level, message); });
+    if (reinitialize_refused_.exchange(false, std::memory_order_relaxed))
+        log_route_->write(LogLevel::Error,
+                          "the state was restored, but the plug-in refused to run with it at the "
+                          "activated rate: the instance is inactive until the host activates it");
 }
 
 bool PluginInstance::needs_main_thread() const {
     return restored_state_.load(std::memory_order_relaxed) != nullptr || audio_log_.waiting() ||
-           plugin_->has_garbage();
+           reinitialize_refused_.load(std::memory_order_relaxed) || plugin_->has_garbage();
 }
 
 std::uint32_t PluginInstance::tail_samples() const {

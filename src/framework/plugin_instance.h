@@ -10,7 +10,10 @@
 // Threads: construction, layouts, activation and host state calls on the
 // host's main thread; process on the audio thread; the editor's state
 // restore on the GUI thread. The audio thread never waits: it only tries the
-// instance lock and plays silence for a block in which the lock is busy.
+// instance lock and plays silence for a block in which the lock is busy. An
+// instance that is not active (never activated, deactivated, or refused its
+// activation) plays silence too and leaves the body alone: a host that
+// calls process then errs, and the body's memory may not be ready.
 
 #include <atomic>
 #include <cstdint>
@@ -74,7 +77,8 @@ public:
 
     // ---- activation (host's main thread; takes the instance lock) ----
     // Initialises the body with `config` (its processing mode replaced by the
-    // current one) and records the configuration; false when the body refuses.
+    // current one) and records the configuration; false when the body
+    // refuses, which it says in one line of the instance's log.
     bool activate(BufferConfig config);
     void deactivate();
     bool active() const { return active_.load(std::memory_order_relaxed); }
@@ -177,7 +181,9 @@ private:
     };
 
     void reinitialize_after_restore();  // instance lock held
-    void restore_handed_over_state();   // audio or main thread, instance lock held
+    // Audio thread: the block as silence, the parameter changes applied.
+    void pass_block(const HostAudio& audio);
+    void restore_handed_over_state();  // audio or main thread, instance lock held
     ProcessBuffers piece_buffers(const HostAudio& audio, std::uint32_t start, std::uint32_t length);
     static void silence(const HostAudio& audio);
 
@@ -217,6 +223,10 @@ private:
 
     AudioLog audio_log_;
     std::atomic<std::uint64_t> skipped_blocks_{0};
+    std::atomic<std::uint64_t> inactive_blocks_{0};
+    // A re-initialisation after a state restore was refused (said by the
+    // next drain_audio_log).
+    std::atomic<bool> reinitialize_refused_{false};
 };
 
 }  // namespace varek

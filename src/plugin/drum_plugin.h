@@ -89,8 +89,11 @@ public:
     // hand-over allocates. (plugin/drum_plugin_process.cpp)
     ProcessStatus process(const ProcessBuffers& buffers, ProcessContext& context);
     // The activating thread, under the instance lock: the host's sample rate
-    // for the engine, its 8 voices and the master dynamics. Always true.
-    bool initialize(const AudioLayout& layout, const BufferConfig& config);
+    // for the engine, its 8 voices and the master dynamics, the voices'
+    // lines backed with memory (SynthEngine::set_sample_rate). Fails, and
+    // the instance must not play, when the kernel has no memory to back
+    // them.
+    Result<void> initialize(const AudioLayout& layout, const BufferConfig& config);
     // Processing starts, the host resets, the host deactivates: the
     // instrument keeps playing from where it is, so none of these change
     // anything.

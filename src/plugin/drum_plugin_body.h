@@ -63,7 +63,7 @@ public:
     DrumParamsObject& params_object() { return *params_; }
 
     std::shared_ptr<ParamsObject> params() override { return params_; }
-    bool initialize(const AudioLayout& layout, const BufferConfig& config) override {
+    Result<void> initialize(const AudioLayout& layout, const BufferConfig& config) override {
         return plugin_->initialize(layout, config);
     }
     void use_log_route(std::shared_ptr<const LogRoute> route) override {

@@ -359,6 +359,49 @@ TEST(ClapProcess, ResetSilencesEveryOutputAtOnce) {
     EXPECT_GT(again.rms(0), 1e-4);
 }
 
+// A host that processes an instance it has not activated, or has
+// deactivated, errs: the instance answers with silence and leaves its
+// memory alone. Every delay and reverb open and all eight notes struck, no
+// output sample sounds and the blocks take no page fault, allocation or
+// lock wait; activated, the same notes sound.
+TEST(ClapProcess, AnInstanceThatIsNotActivePlaysSilenceAndTouchesNothing) {
+    LoadedInstance instance;
+    open_every_tail(instance);
+    const auto stopped = clap_transport(false, 120.0, 0.0);
+    ClapInputEvents notes;
+    for (std::int16_t note = 36; note <= 43; ++note) notes.note_on(0, note, 1.0);
+    const auto expect_silence = [&](const char* what) {
+        SCOPED_TRACE(what);
+        PortLevels heard;
+        // The path's code runs once first: the first run of a code page is
+        // the host's to pay.
+        instance.run(512, &stopped);
+        back_host_stack();
+        const CountedCalls counted = count_calls([&] {
+            for (int block = 0; block < 8; ++block) {
+                EXPECT_EQ(instance.run(512, &stopped, block == 0 ? &notes : nullptr), CLAP_PROCESS_CONTINUE);
+                heard.add(instance.audio(), 512);
+            }
+        });
+        for (std::uint32_t port = 0; port <= 8; ++port) EXPECT_EQ(heard.energy[port], 0.0) << "port " << port;
+        EXPECT_EQ(heard.non_finite, 0u);
+        EXPECT_EQ(counted.allocations, 0u);
+        EXPECT_EQ(counted.waits, 0u);
+        if (PAGE_FAULTS_COUNTED) {
+            EXPECT_EQ(counted.page_faults, 0u);
+        }
+    };
+    expect_silence("never activated");
+
+    ASSERT_TRUE(instance.start(48000.0, 512));
+    PortLevels played;
+    instance.run(512, &stopped, &notes);
+    played.add(instance.audio(), 512);
+    EXPECT_GT(played.rms(0), 1e-4);
+    instance.stop();
+    expect_silence("deactivated");
+}
+
 // The tail covers what the settings ring: some time for any kit, endless
 // while a reverb is frozen, and the host hears of each change.
 TEST(ClapProcess, TheTailFollowsTheSettingsAndIsEndlessWhileAReverbIsFrozen) {

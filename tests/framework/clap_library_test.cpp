@@ -389,6 +389,30 @@ TEST(ClapInstance, ProcessSplitsAtParameterChangesAndNotesAndSendsNotes) {
     rig.plugin->deactivate(rig.plugin);
 }
 
+// The instance's messages reach the log the host offers: a refused
+// activation says why at once, and what the audio thread noticed (a host
+// that processed the instance without an activation: the block is silence
+// and the body is left alone) follows at the next main-thread callback.
+TEST(ClapInstance, ItsMessagesGoToTheHostsLog) {
+    g_calls->pieces.clear();
+    ClapRig rig;
+    EXPECT_FALSE(rig.plugin->activate(rig.plugin, 0.0, 1, 64));
+    ClapAudio audio(1, 3, 64);
+    ClapOutputEvents out;
+    const auto process = audio.process(64, nullptr, nullptr, out.list());
+    EXPECT_EQ(rig.plugin->process(rig.plugin, &process), CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE(g_calls->pieces.empty());
+    for (std::uint32_t port = 0; port < 3; ++port)
+        for (std::uint32_t channel = 0; channel < 2; ++channel)
+            for (std::uint32_t i = 0; i < 64; ++i) ASSERT_EQ(audio.output(port, channel)[i], 0.f);
+
+    rig.plugin->on_main_thread(rig.plugin);
+    const std::vector<std::string> lines = rig.host.log_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "activation at 0 Hz refused: no rate");
+    EXPECT_EQ(lines[1], "the host processed an instance that is not active: silence");
+}
+
 TEST(ClapInstance, AsksForTheMainThreadWhileTheBodyHasGarbageAndCollectsThere) {
     ClapRig rig;
     ASSERT_TRUE(rig.plugin->activate(rig.plugin, 48000.0, 1, 64));

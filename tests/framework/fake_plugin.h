@@ -91,9 +91,10 @@ public:
     std::shared_ptr<ParamsObject> params() override { return params_; }
     FakeParams& fake_params() { return *params_; }
 
-    bool initialize(const AudioLayout&, const BufferConfig& config) override {
+    Result<void> initialize(const AudioLayout&, const BufferConfig& config) override {
         calls_->initialize.push_back(config);
-        return config.sample_rate > 0.f;
+        if (config.sample_rate > 0.f) return {};
+        return Result<void>::failure("no rate");
     }
     void reset() override { ++calls_->reset; }
     void deactivate() override { ++calls_->deactivate; }

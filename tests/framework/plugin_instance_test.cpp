@@ -104,6 +104,7 @@ TEST(PluginInstance, AParameterChangeOrANoteInsideABlockTakesEffectAtItsSample) 
 #if defined(__x86_64__)
 TEST(PluginInstance, ProcessFlushesDenormalsOnlyWhileTheBodyRuns) {
     Rig rig;
+    ASSERT_TRUE(rig.instance->activate({48000.f, 1, 512, ProcessMode::Realtime}));
     const std::uint32_t before = _mm_getcsr();
     const std::uint32_t callers = before & ~0x8040u;
     _mm_setcsr(callers);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <future>
 #include <thread>
 
+#include "dsp/line_arena.h"
 #include "dsp/noise_type.h"
 #include "framework/plugin_instance.h"
 #include "io/audio_decoding.h"
@@ -18,6 +20,7 @@
 #include "support/allocation_count.h"
 #include "support/float_wav_file.h"
 #include "support/temp_dir.h"
+#include "support/thread_page_faults.h"
 
 namespace varek {
 namespace {
@@ -28,10 +31,15 @@ struct Rig {
     std::array<float*, 18> channels{};
     std::array<ChannelPointers, 8> aux;
 
-    Rig() {
+    // `activated`: as a host does before it processes (at the rate of a new
+    // engine).
+    explicit Rig(bool activated = true) {
         auto made = PluginInstance::create(varek_plugin_definition());
         EXPECT_TRUE(made) << made.error();
         instance = std::move(*made);
+        if (activated) {
+            EXPECT_TRUE(instance->activate({44100.f, 1, 4096, ProcessMode::Realtime}));
+        }
         for (std::size_t i = 0; i < channels.size(); ++i) channels[i] = storage.data() + i * 4096;
         for (std::size_t k = 0; k < 8; ++k) aux[k] = ChannelPointers(channels.data() + 2 + 2 * k, 2);
     }
@@ -362,7 +370,7 @@ TEST(DrumPluginProcess, ALearnedControllerOverridesItsParameter) {
 }
 
 TEST(DrumPluginActivation, TheHostRateReachesTheEngineVoicesAndDynamics) {
-    Rig rig;
+    Rig rig(false);
     const std::string state = rig.instance->save_state();
     ASSERT_TRUE(rig.instance->load_state(state));  // before activation: nothing initialised
     EXPECT_EQ(rig.engine().sample_rate, 44100.f);
@@ -389,6 +397,75 @@ TEST(DrumPluginActivation, TheHostRateReachesTheEngineVoicesAndDynamics) {
     // A restore after activation runs the initialisation again at the recorded rate.
     ASSERT_TRUE(rig.instance->load_state(state));
     check(96000.f);
+}
+
+// The population fails with ENOMEM until the scope ends.
+struct PopulationFails {
+    PopulationFails() { fail_line_population_for_testing(ENOMEM); }
+    ~PopulationFails() { fail_line_population_for_testing(0); }
+};
+
+// Refused at the rate the instance was built for (only the backing is
+// new), at a rate its lines must grow for, and on the way from 48 to
+// 192 kHz (the lines of 48 kHz were backed, those of 192 kHz are not):
+// each time activate() says no, one line says why, and a block the host
+// processes anyway is silence that touches no memory of the lines; the
+// next activation succeeds and the struck channels sound.
+TEST(DrumPluginActivation, AnActivationWhoseMemoryCannotBeBackedIsRefusedAndPlaysNothing) {
+    struct Case {
+        const char* what;
+        std::optional<float> active_before;
+        float rate;
+    };
+    const Case cases[] = {
+        {"first activation at the built rate", std::nullopt, 44100.f},
+        {"first activation at 48 kHz", std::nullopt, 48000.f},
+        {"from 48 to 192 kHz", 48000.f, 192000.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig(false);
+        std::vector<std::string> logged;
+        rig.instance->log_route().connect(
+            [&](LogLevel, std::string_view line) { logged.emplace_back(line); });
+        const auto activate = [&](float rate) {
+            return rig.instance->activate({rate, 1, 512, ProcessMode::Realtime});
+        };
+        // The peak of a block in which channels 1 to 8 are struck, and the
+        // page faults it took.
+        const auto strike = [&] {
+            for (std::uint8_t note = 36; note <= 43; ++note)
+                rig.instance->block_input_events().push_back(note_on_event(0, 0, note, 1.f));
+            for (float* channel : rig.channels) std::fill_n(channel, 512, 1.f);
+            const std::size_t faults = test::thread_page_faults();
+            rig.run(512);
+            const std::size_t taken = test::thread_page_faults() - faults;
+            float peak = 0.f;
+            for (const float* channel : rig.channels)
+                for (std::size_t i = 0; i < 512; ++i) peak = std::max(peak, std::fabs(channel[i]));
+            return std::pair{peak, taken};
+        };
+        if (c.active_before) {
+            ASSERT_TRUE(activate(*c.active_before));
+            rig.instance->deactivate();
+        }
+        {
+            PopulationFails fails;
+            EXPECT_FALSE(activate(c.rate));
+        }
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("refused"), std::string::npos) << logged[0];
+        EXPECT_FALSE(rig.instance->active());
+        strike();  // the silent path's code runs once
+        const auto [peak, faults] = strike();
+        EXPECT_EQ(peak, 0.f);
+        if (test::PAGE_FAULTS_COUNTED) {
+            EXPECT_EQ(faults, 0u);
+        }
+
+        ASSERT_TRUE(activate(c.rate));
+        EXPECT_GT(strike().first, 1e-4f);
+    }
 }
 
 }  // namespace
