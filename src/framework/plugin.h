@@ -37,8 +37,9 @@ struct ProcessContext {
     Transport transport;
     // This call's incoming events, in time order, timed within the call.
     std::span<const NoteEvent> input_events;
-    // Outgoing events, timed within the call; the framework moves them to the
-    // host block's timing and sends them after the call.
+    // Outgoing events: the call appends its own, timed within the call (the
+    // entries before them are earlier pieces'); the framework moves them to
+    // the host block's timing and sends them after the host's block.
     NoteEventList* output_events = nullptr;
 };
 

@@ -38,7 +38,6 @@ PluginInstance::PluginInstance(const PluginDefinition& definition, std::unique_p
       param_changes_(definition.param_change_capacity),
       input_events_(definition.input_event_capacity),
       piece_input_(definition.input_event_capacity),
-      piece_output_(definition.output_event_capacity),
       output_events_(definition.output_event_capacity) {
     plugin_->use_log_route(log_route_);
 }
@@ -191,19 +190,19 @@ ProcessStatus PluginInstance::process(const HostAudio& audio, const Transport& t
             ++next_event;
         }
 
-        piece_output_.clear();
+        // The body appends to the block's list; its events move to the
+        // block's timing afterwards.
+        const std::size_t first_sent = output_events_.size();
         ProcessContext context;
         context.transport = transport.advanced(piece.start, sample_rate);
         context.input_events = std::span<const NoteEvent>(piece_input_.begin(), piece_input_.end());
-        context.output_events = &piece_output_;
+        context.output_events = &output_events_;
         if (plugin_->process(piece_buffers(audio, piece.start, piece.length), context) ==
             ProcessStatus::Error) {
             status = ProcessStatus::Error;
         }
-        for (NoteEvent event : piece_output_) {
-            event.timing += piece.start;
-            output_events_.push_back(event);
-        }
+        for (std::size_t i = first_sent; i < output_events_.size(); ++i)
+            output_events_[i].timing += piece.start;
     }
 
     restore_handed_over_state();

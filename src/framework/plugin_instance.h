@@ -209,7 +209,6 @@ private:
     HostParamChangeList param_changes_;
     NoteEventList input_events_;
     NoteEventList piece_input_;
-    NoteEventList piece_output_;
     NoteEventList output_events_;
     std::array<float*, MAX_CHANNELS_PER_PORT*(MAX_AUX_PORTS + 2)> piece_channels_{};
     std::array<ChannelPointers, MAX_AUX_PORTS> piece_aux_{};
