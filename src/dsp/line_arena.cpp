@@ -49,10 +49,13 @@ std::size_t LineArena::footprint_bytes(std::size_t bytes) {
 
 LineArena::LineArena(std::size_t bytes) {
     if (bytes == 0) return;
-    const std::size_t mapped = round_up(bytes, arena_page_bytes());
+    // Whole huge pages from the first on: a last one backed in small pages
+    // would cost more than all the others (see the header).
+    const bool huge = bytes >= HUGE_PAGE_BYTES;
+    const std::size_t mapped = round_up(bytes, huge ? HUGE_PAGE_BYTES : arena_page_bytes());
     // Room to move the start onto a huge page's boundary; the slack on
     // either side goes back at once.
-    const std::size_t slack = mapped >= HUGE_PAGE_BYTES ? HUGE_PAGE_BYTES : 0;
+    const std::size_t slack = huge ? HUGE_PAGE_BYTES : 0;
     void* address = mmap(nullptr, mapped + slack, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (address == MAP_FAILED) throw std::bad_alloc();

@@ -7,11 +7,14 @@
 // write; one mapping advised for huge pages costs a few calls and a few
 // 2 MiB pages instead, and closing an instance is one unmap.
 //
-// The mapping starts on a 2 MiB boundary so that the kernel can hand it out
-// in huge pages where it offers them (transparent huge pages "always" or
-// "madvise"); elsewhere it falls back to 4 KiB pages and works the same.
-// Resident memory stays what the lines need: the part past the last whole
-// huge page is backed in 4 KiB pages.
+// The mapping starts on a 2 MiB boundary and, from 2 MiB on, is made of
+// whole huge pages, so that the kernel can hand all of it out in huge pages
+// where it offers them (transparent huge pages "always" or "madvise");
+// elsewhere it falls back to 4 KiB pages and works the same. The last huge
+// page, partly unused, costs up to 2 MiB of resident memory: backing that
+// part in 4 KiB pages instead cost the activation more than all the huge
+// pages together (measured: 1.2-1.9 ms for an activation at 48 kHz, 8-14 ms
+// with the last 1 MB in small pages).
 
 #include <cstddef>
 
