@@ -180,9 +180,9 @@ BENCHMARK(BM_ClapStateSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Resident memory each instance adds, in MB: one instance is built first
 // (what every process pays once: the library's tables, the allocator's
 // arenas), then sixteen more, each with the seeded kit on every 16th,
-// activated at 48 kHz and played for two seconds; the counter is the
-// growth of the resident set from one instance to seventeen, divided by
-// sixteen.
+// activated at the argument's rate and played for two seconds; the counter
+// is the growth of the resident set from one instance to seventeen, divided
+// by sixteen.
 std::size_t resident_bytes() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr) return 0;
@@ -193,11 +193,11 @@ std::size_t resident_bytes() {
 }
 
 void BM_ClapResidentPerInstance(benchmark::State& state) {
-    constexpr double RATE = 48000.0;
+    const auto RATE = double(state.range(0));
     constexpr std::uint32_t FRAMES = 512;
     constexpr std::size_t ADDED = 16;
-    const auto play = [](BenchInstance& instance) {
-        for (std::uint32_t done = 0; done < 2 * 48000; done += FRAMES) instance.run(true);
+    const auto play = [&](BenchInstance& instance) {
+        for (std::uint32_t done = 0; done < 2 * RATE; done += FRAMES) instance.run(true);
     };
     double per_instance = 0.0;
     for (auto _ : state) {
@@ -217,30 +217,12 @@ void BM_ClapResidentPerInstance(benchmark::State& state) {
     }
     state.counters["resident_MB"] = per_instance;
 }
-BENCHMARK(BM_ClapResidentPerInstance)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-// A host activating an instance (at 48 kHz for 512-frame blocks) after
-// creating it: what the activation costs its thread, the voices' lines
-// backed included. Creation and destruction are untimed.
-void BM_ClapActivate(benchmark::State& state) {
-    const auto* factory = library().factory;
-    if (factory == nullptr) {
-        state.SkipWithError("the plug-in library did not load");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        const clap_plugin_t* plugin = factory->create_plugin(factory, &BENCH_HOST, "com.varek.mirelo");
-        plugin->init(plugin);
-        state.ResumeTiming();
-        plugin->activate(plugin, 48000.0, 1, 512);
-        state.PauseTiming();
-        plugin->deactivate(plugin);
-        plugin->destroy(plugin);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_ClapActivate)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ClapResidentPerInstance)
+    ->Arg(48000)
+    ->Arg(192000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // A host's scan of a library it has not loaded yet: each round loads a fresh
 // copy of the file.
