@@ -48,6 +48,20 @@ void Biquad::reset() {
     glide_ = Glide{};
 }
 
+void Biquad::glide_in_from_flat() {
+    const BiquadCoefficients flat = biquad_coefficients(kind_, frequency_, q_, 0.0, sample_rate_);
+    x1_ = x2_ = y1_ = y2_ = 0.f;
+    glide_ = Glide{};
+    b0_ = static_cast<float>(flat.b0);
+    b1_ = static_cast<float>(flat.b1);
+    b2_ = static_cast<float>(flat.b2);
+    a1_ = static_cast<float>(flat.a1);
+    a2_ = static_cast<float>(flat.a2);
+    const bool same =
+        next_b0_ == b0_ && next_b1_ == b1_ && next_b2_ == b2_ && next_a1_ == a1_ && next_a2_ == a2_;
+    motion_ = same ? 0 : RETUNED;
+}
+
 namespace {
 
 // A glide ends where its settings lie this close to the ones it heads for

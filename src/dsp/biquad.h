@@ -162,6 +162,17 @@ public:
     // coefficients last asked for.
     void reset();
 
+    // Audio thread, after update_coefficients. Starts the band anew from
+    // its own response at 0 dB (which passes the signal as it comes, and
+    // from silent memory) and glides from there to the response asked for,
+    // as it does between two settings: a band brought in while the sound
+    // plays swells in instead of jumping to its filtered output.
+    void glide_in_from_flat();
+
+    // Audio thread. True while the band heads for settings it has not
+    // reached: a glide, or coefficients that wait for its next run.
+    bool moving() const { return motion_ != 0; }
+
 private:
     float sample_rate_ = 44100.f;
     float frequency_ = 1000.f;
@@ -202,7 +213,6 @@ private:
     static constexpr std::uint8_t GLIDING = 2;
     std::uint8_t motion_ = 0;
 
-    bool moving() const { return motion_ != 0; }
     BiquadCoefficients coefficients() const;
     // Takes up the coefficients asked for: starts or turns a glide, or,
     // where a response has no state-variable form, takes them at once.

@@ -426,6 +426,12 @@ private:
     void unshare_sides();
 
     SharedSides shared_{};
+    // The EQ bands left out at flat while the sound went on (eq_bands.h):
+    // their memory is stale, and one that comes back glides in from flat.
+    struct EqBandsOut {
+        bool low = false, mid = false, high = false;
+    };
+    EqBandsOut eq_out_{};
     // The spectral bank sent something in its last block (true before the
     // first: a new bank starts as it was built); since it last did, a block
     // without a freeze went by (its levels and gains followed the sound,

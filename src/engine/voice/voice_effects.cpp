@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "dsp/silence.h"
+#include "engine/voice/eq_bands.h"
 #include "engine/voice/mod_buffers.h"
 #include "engine/voice/stereo_sides.h"
 #include "engine/voice/voice.h"
@@ -21,8 +22,6 @@ namespace varek {
 namespace {
 
 constexpr float OFF = 0.001f;
-constexpr float EQ_Q = 0.707f;
-constexpr float EQ_BAND_OFF_DB = 0.05f;
 constexpr float REVERB_TAIL_FLOOR = 1e-4f;
 
 float clamp_amount(float v) {
@@ -159,14 +158,16 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
                   [](Wavefolder& w, std::span<float> block) { w.process_block(block.data(), block.size()); });
     }
 
-    // 7. Three-band EQ; a band within 0.05 dB of flat is skipped.
+    // 7. Three-band EQ; a band at flat is left out once it rests there
+    // (eq_bands.h).
     if (configure) {
-        eq_low_l.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, s.eq_low_gain);
-        eq_mid_l.set(FilterMode::Peaking, s.eq_mid_freq, EQ_Q, s.eq_mid_gain);
-        eq_high_l.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, s.eq_high_gain);
-        eq_low_r.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, s.eq_low_gain);
-        eq_mid_r.set(FilterMode::Peaking, s.eq_mid_freq, EQ_Q, s.eq_mid_gain);
-        eq_high_r.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, s.eq_high_gain);
+        using voice::EQ_Q, voice::eq_band_gain;
+        eq_low_l.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, eq_band_gain(s.eq_low_gain));
+        eq_mid_l.set(FilterMode::Peaking, s.eq_mid_freq, EQ_Q, eq_band_gain(s.eq_mid_gain));
+        eq_high_l.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, eq_band_gain(s.eq_high_gain));
+        eq_low_r.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, eq_band_gain(s.eq_low_gain));
+        eq_mid_r.set(FilterMode::Peaking, s.eq_mid_freq, EQ_Q, eq_band_gain(s.eq_mid_gain));
+        eq_high_r.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, eq_band_gain(s.eq_high_gain));
         for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r})
             b->update_coefficients();
     }
@@ -174,16 +175,21 @@ void Voice::run_effect_chain(const ModScalars& s, float extra_drive, bool config
         std::array<Biquad*, 3> left{}, right{};
         std::array<bool*, 3> shared{};
         std::size_t on = 0;
-        const auto add = [&](float gain_db, Biquad& band_l, Biquad& band_r, bool& band_shared) {
-            if (!(std::fabs(gain_db) > EQ_BAND_OFF_DB)) return;
+        const auto add = [&](float gain_db, Biquad& band_l, Biquad& band_r, bool& band_shared, bool& out) {
+            const bool moving = band_l.moving() || (!band_shared && band_r.moving());
+            const bool was_out = out;
+            out = voice::eq_band_out(voice::eq_band_flat(gain_db), was_out, moving);
+            if (out) return;
+            if (was_out)
+                for (Biquad* b : {&band_l, &band_r}) b->glide_in_from_flat();
             left[on] = &band_l;
             right[on] = &band_r;
             shared[on] = &band_shared;
             ++on;
         };
-        add(s.eq_low_gain, eq_low_l, eq_low_r, shared_.eq_low);
-        add(s.eq_mid_gain, eq_mid_l, eq_mid_r, shared_.eq_mid);
-        add(s.eq_high_gain, eq_high_l, eq_high_r, shared_.eq_high);
+        add(s.eq_low_gain, eq_low_l, eq_low_r, shared_.eq_low, eq_out_.low);
+        add(s.eq_mid_gain, eq_mid_l, eq_mid_r, shared_.eq_mid, eq_out_.mid);
+        add(s.eq_high_gain, eq_high_l, eq_high_r, shared_.eq_high, eq_out_.high);
         if (on == 3) run_eq_bands<3>(left, right, shared, mono, l, r);
         if (on == 2)
             run_eq_bands<2>({left[0], left[1]}, {right[0], right[1]}, {shared[0], shared[1]}, mono, l, r);
@@ -309,14 +315,16 @@ bool Voice::front_rests_on_silence(const ModScalars& s) const {
                                         [](const Wavefolder& w) { return w.rests(); }))
         return false;
     // 7
-    const auto band_rests = [&](float gain_db, const Biquad& left, const Biquad& right, bool shared) {
-        return !(std::fabs(gain_db) > EQ_BAND_OFF_DB) || pair_rests(left, right, shared, [](const Biquad& b) {
-            return b.rests_on(ZEROS.data(), VOICE_BLOCK);
-        });
+    const auto band_rests = [&](float gain_db, const Biquad& left, const Biquad& right, bool shared,
+                                bool out) {
+        const bool moving = left.moving() || (!shared && right.moving());
+        return voice::eq_band_out(voice::eq_band_flat(gain_db), out, moving) ||
+               pair_rests(left, right, shared,
+                          [](const Biquad& b) { return b.rests_on(ZEROS.data(), VOICE_BLOCK); });
     };
-    if (!band_rests(s.eq_low_gain, eq_low_l, eq_low_r, shared_.eq_low) ||
-        !band_rests(s.eq_mid_gain, eq_mid_l, eq_mid_r, shared_.eq_mid) ||
-        !band_rests(s.eq_high_gain, eq_high_l, eq_high_r, shared_.eq_high))
+    if (!band_rests(s.eq_low_gain, eq_low_l, eq_low_r, shared_.eq_low, eq_out_.low) ||
+        !band_rests(s.eq_mid_gain, eq_mid_l, eq_mid_r, shared_.eq_mid, eq_out_.mid) ||
+        !band_rests(s.eq_high_gain, eq_high_l, eq_high_r, shared_.eq_high, eq_out_.high))
         return false;
     // 8, 9: the phaser's sides run together.
     if (s.phaser_mix > OFF) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/voice/eq_bands.h"
 #include "engine/voice/filter_follow.h"
 #include "engine/voice/lane_field.h"
 #include "engine/voice/layer_morph.h"
@@ -147,13 +148,13 @@ void Voice::configure_units() {
         c->update_coefficients();
     }
 
-    constexpr float EQ_Q = 0.707f;
-    eq_low_l.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, p.fx.eq_low_gain);
-    eq_mid_l.set(FilterMode::Peaking, p.fx.eq_mid_freq, EQ_Q, p.fx.eq_mid_gain);
-    eq_high_l.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, p.fx.eq_high_gain);
-    eq_low_r.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, p.fx.eq_low_gain);
-    eq_mid_r.set(FilterMode::Peaking, p.fx.eq_mid_freq, EQ_Q, p.fx.eq_mid_gain);
-    eq_high_r.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, p.fx.eq_high_gain);
+    using voice::EQ_Q, voice::eq_band_gain;
+    eq_low_l.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, eq_band_gain(p.fx.eq_low_gain));
+    eq_mid_l.set(FilterMode::Peaking, p.fx.eq_mid_freq, EQ_Q, eq_band_gain(p.fx.eq_mid_gain));
+    eq_high_l.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, eq_band_gain(p.fx.eq_high_gain));
+    eq_low_r.set(FilterMode::LowShelf, p.fx.eq_low_freq, EQ_Q, eq_band_gain(p.fx.eq_low_gain));
+    eq_mid_r.set(FilterMode::Peaking, p.fx.eq_mid_freq, EQ_Q, eq_band_gain(p.fx.eq_mid_gain));
+    eq_high_r.set(FilterMode::HighShelf, p.fx.eq_high_freq, EQ_Q, eq_band_gain(p.fx.eq_high_gain));
     for (Biquad* b : {&eq_low_l, &eq_mid_l, &eq_high_l, &eq_low_r, &eq_mid_r, &eq_high_r})
         b->update_coefficients();
 
