@@ -5,7 +5,9 @@
 // what they were when the bands were plain direct-form filters that kept
 // their memory (c584458). When a band instead carried its memory over to
 // each new setting at once, every step clicked: several times the treble
-// of the sound itself, and a spike above the sound's own peak.
+// of the sound itself, and a spike above the sound's own peak. A band
+// stepped to and from 0 dB, where it is left out, steps no more than the
+// dry sound.
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,52 @@ TEST(ClapEqSteps, ASquareLfoOnALoudResonantLowShelfNeitherSpikesNorClicks) {
         EXPECT_GT(peak(left), 10.f);
         EXPECT_LT(peak(left), 45.4f);
         EXPECT_LT(treble(left, rate).peak, 1.5e-4);
+    }
+}
+
+// The largest step from one sample to the next.
+float largest_step(const std::vector<float>& x) {
+    float step = 0.f;
+    for (std::size_t i = 1; i < x.size(); ++i) step = std::max(step, std::fabs(x[i] - x[i - 1]));
+    return step;
+}
+
+TEST(ClapEqSteps, ASquareLfoThroughFlatSwellsTheBandInAndOutWithoutAClick) {
+    // The sine with a band at 0 dB, which a unipolar square LFO at +50 %
+    // raises to +12 dB and brings back eight times a second: the band
+    // leaves flat and reaches it again mid-note. Its largest step stays
+    // that of the dry sine (the band left at 0 dB), 0.0465 at 44.1 kHz and
+    // 0.0422 at 96 kHz, the jump where the second hit restarts the note.
+    // When the band switched between left out and running at once, it
+    // restarted from the memory it was left with and jumped between the dry
+    // and the filtered sound: the low shelf's steps reached 0.577 and 0.629,
+    // the peaking mid's 0.077.
+    struct Case {
+        const char* band;
+        LaneParam gain;
+        double rate;
+    };
+    const Case cases[] = {
+        {"low shelf", LaneParam::EqLowGain, 44100.0},
+        {"low shelf", LaneParam::EqLowGain, 96000.0},
+        {"peaking mid", LaneParam::EqMidGain, 44100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.band) + " at " + std::to_string(c.rate) + " Hz");
+        const std::string dry = instance_state(Sound::Sine, [](PluginParams&, Layer&) {});
+        const std::string state = instance_state(Sound::Sine, [&](PluginParams&, Layer& layer) {
+            layer.lfo1.wave.set_index(int(LfoWave::Square));
+            layer.lfo1.polarity.set_index(int(LfoPolarity::UniPlus));
+            layer.lfo1.rate.set_plain_value(8.f);
+            layer.lfo1.slots[0].dest.set_plain_value(float(c.gain));
+            layer.lfo1.slots[0].amt.set_plain_value(50.f);
+        });
+        const std::vector<float> left = render(state, c.rate);
+        EXPECT_LE(largest_step(left), largest_step(render(dry, c.rate)));
+        // Whether a band runs is decided per voice block: the host's
+        // block size changes nothing.
+        const std::vector<float> in_sevens = render(state, c.rate, 7);
+        EXPECT_EQ(std::memcmp(in_sevens.data(), left.data(), left.size() * sizeof(float)), 0);
     }
 }
 
