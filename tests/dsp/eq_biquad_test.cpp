@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -161,6 +162,46 @@ TEST(EqBiquad, ChainsGiveTheBitsOfTheBandsInTurn) {
     EXPECT_TRUE(same(expected[0], one_sided));
     EXPECT_TRUE(same(expected[0], two_sided[0]));
     EXPECT_TRUE(same(expected[1], two_sided[1]));
+}
+
+// A band brought back in while the sound plays, after it was left out at
+// flat with the memory of an older setting (-12 dB), starts from 0 dB and
+// swells to +12 dB: its first sample is the input's, it steps no more than
+// the band that ran at +12 dB all along, and 50 ms later it plays as that
+// band. Taken up with the memory it was left with, it would start from the
+// older setting's stale ring instead.
+TEST(EqBiquad, ABandGlidedInFromFlatSwellsFromTheDrySignal) {
+    struct Case {
+        FilterMode kind;
+        float freq;
+        double tone;
+    };
+    const Case cases[] = {{FilterMode::LowShelf, 100.f, 55.0}, {FilterMode::Peaking, 1000.f, 1000.0}};
+    constexpr std::size_t OUT_FROM = 2400, BACK_AT = 4800, SETTLED_AT = BACK_AT + 2400;
+    const auto largest_step = [](const std::vector<float>& y, std::size_t from) {
+        float step = 0.f;
+        for (std::size_t i = from + 1; i < y.size(); ++i) step = std::max(step, std::fabs(y[i] - y[i - 1]));
+        return step;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        const std::vector<float> input = test::sine(c.tone, RATE, 9600);
+        auto held = make_biquad(c.kind, c.freq, 12.f);
+        std::vector<float> all_along(input);
+        held.process_block(all_along.data(), all_along.size());
+
+        auto band = make_biquad(c.kind, c.freq, -12.f);
+        std::vector<float> out(input);
+        band.process_block(out.data(), OUT_FROM);
+        band.set(c.kind, c.freq, 0.707f, 12.f);
+        band.update_coefficients();
+        band.glide_in_from_flat();
+        band.process_block(out.data() + BACK_AT, out.size() - BACK_AT);
+
+        EXPECT_NEAR(out[BACK_AT], input[BACK_AT], 1e-4f);
+        EXPECT_LE(largest_step(out, BACK_AT - 1), largest_step(all_along, BACK_AT));
+        for (std::size_t i = SETTLED_AT; i < out.size(); ++i) ASSERT_NEAR(out[i], all_along[i], 1e-3f) << i;
+    }
 }
 
 }  // namespace
