@@ -175,13 +175,6 @@ TEST(ClapEqSteps, ASquareLfoOnALoudResonantLowShelfNeitherSpikesNorClicks) {
     }
 }
 
-// The largest step from one sample to the next.
-float largest_step(const std::vector<float>& x) {
-    float step = 0.f;
-    for (std::size_t i = 1; i < x.size(); ++i) step = std::max(step, std::fabs(x[i] - x[i - 1]));
-    return step;
-}
-
 TEST(ClapEqSteps, ASquareLfoThroughFlatSwellsTheBandInAndOutWithoutAClick) {
     // The sine with a band at 0 dB, which a unipolar square LFO at +50 %
     // raises to +12 dB and brings back eight times a second: the band

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "dsp/biquad.h"
@@ -178,11 +179,6 @@ TEST(EqBiquad, ABandGlidedInFromFlatSwellsFromTheDrySignal) {
     };
     const Case cases[] = {{FilterMode::LowShelf, 100.f, 55.0}, {FilterMode::Peaking, 1000.f, 1000.0}};
     constexpr std::size_t OUT_FROM = 2400, BACK_AT = 4800, SETTLED_AT = BACK_AT + 2400;
-    const auto largest_step = [](const std::vector<float>& y, std::size_t from) {
-        float step = 0.f;
-        for (std::size_t i = from + 1; i < y.size(); ++i) step = std::max(step, std::fabs(y[i] - y[i - 1]));
-        return step;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
         const std::vector<float> input = test::sine(c.tone, RATE, 9600);
@@ -199,7 +195,8 @@ TEST(EqBiquad, ABandGlidedInFromFlatSwellsFromTheDrySignal) {
         band.process_block(out.data() + BACK_AT, out.size() - BACK_AT);
 
         EXPECT_NEAR(out[BACK_AT], input[BACK_AT], 1e-4f);
-        EXPECT_LE(largest_step(out, BACK_AT - 1), largest_step(all_along, BACK_AT));
+        const auto from = [](const std::vector<float>& y, std::size_t i) { return std::span(y).subspan(i); };
+        EXPECT_LE(test::largest_step(from(out, BACK_AT - 1)), test::largest_step(from(all_along, BACK_AT)));
         for (std::size_t i = SETTLED_AT; i < out.size(); ++i) ASSERT_NEAR(out[i], all_along[i], 1e-3f) << i;
     }
 }

@@ -65,6 +65,12 @@ float peak(std::span<const float> x) {
     return p;
 }
 
+float largest_step(std::span<const float> x) {
+    float step = 0.f;
+    for (std::size_t i = 1; i < x.size(); ++i) step = std::max(step, std::fabs(x[i] - x[i - 1]));
+    return step;
+}
+
 double mean(std::span<const float> x) {
     if (x.empty()) return 0.0;
     double s = 0.0;

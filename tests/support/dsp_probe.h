@@ -34,6 +34,10 @@ double rms(std::span<const float> x);
 // Largest absolute sample.
 float peak(std::span<const float> x);
 
+// Largest absolute difference between neighbouring samples: where a signal
+// jumps (a click) rather than swings.
+float largest_step(std::span<const float> x);
+
 // Mean of the samples (DC level).
 double mean(std::span<const float> x);
 
