@@ -10,6 +10,7 @@ namespace varek {
 // trigger, accent, ratchet_count, pitch_offset, volume, pan, probability,
 // reverse, micro_offset, gate, mutation, morph.
 inline constexpr std::size_t AUTO_RAND_LANE_COUNT = 12;
+inline constexpr std::size_t AUTO_RAND_MORPH_LANE = 11;
 
 struct AutoRandLaneConfig {
     bool enabled = false;

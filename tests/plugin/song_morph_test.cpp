@@ -18,6 +18,7 @@
 #include "plugin/drum_plugin.h"
 #include "plugin_outputs.h"
 #include "randomizer/patch_rng.h"
+#include "song_start.h"
 #include "support/busy_patterns.h"
 #include "support/same_bits.h"
 
@@ -51,15 +52,7 @@ std::vector<float> play(double rate, std::uint32_t block) {
     song.set_channel_automation(3, 1, {}, {}, lane_param_id(LaneParam::Level), -40.f);
     song.set_global_automation(10, {}, {}, 0.85f);
     song.set_global_automation(14, {}, {}, 0.1f);
-    *plugin.song_store->lock() = song;
-    {
-        auto input = plugin.song_input->lock();
-        input->input_buffer() = SongSnapshot{song, {}};
-        input->publish();
-    }
-    plugin.engine->song_mode->store(true);
-    plugin.initialize(AudioLayout{}, BufferConfig{float(rate), 1, MOST_FRAMES});
-    params.host_sync.set_plain_value(1.f);
+    test::start_song(plugin, song, rate, MOST_FRAMES);
 
     const test::PluginOutputs outputs(MOST_FRAMES);
     std::vector<NoteEvent> notes;

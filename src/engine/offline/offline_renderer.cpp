@@ -1,6 +1,8 @@
 #include "engine/offline/offline_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <limits>
 #include <string>
 #include <utility>
@@ -127,17 +129,20 @@ OfflineRendererSeed take_offline_seed(std::shared_ptr<PluginParams> live_params,
                              rate,
                              {},
                              {},
+                             {},
                              std::numeric_limits<std::uint64_t>::max(),
                              TickRandom::from_system()};
     seed.song_copy = copy_song(*seed.song_store);
     seed.sample_loads = load_samples(*seed.params->sample_paths);
     // The globals as the process entry writes them once per block, taken
-    // once; every voice plays its channel's layers blended by the global
-    // morph. No channel waits for a MIDI arm.
+    // once; every voice starts from its channel's layers blended by the
+    // global morph, and keeps what they were blended from for its own
+    // morphs. No channel waits for a MIDI arm.
     seed.globals = read_engine_globals(*seed.params);
     seed.globals.midi_gate_mode = false;
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c)
-        seed.voice_params[c] = morph_channel_params(seed.params->channels[c], seed.globals.morph);
+        seed.voice_params[c] =
+            morph_channel_params(seed.params->channels[c], seed.globals.morph, seed.readings[c]);
     return seed;
 }
 
@@ -159,7 +164,18 @@ OfflineRenderer::OfflineRenderer(const OfflineRendererSeed& seed, const Rendered
     build_engine(rendered);
     engine->split.mixes = mixes;
     put_engine_globals(seed.globals, *engine);
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) engine->voices[c].apply_params(seed.voice_params[c]);
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        Voice& voice = engine->voices[c];
+        // As a live block snapshot leaves it: where the voice's morph moves
+        // away from the global one, the voice blends the same values again
+        // at its own morph, as a live voice does.
+        voice.blended = BlendedRecord{.channel = &params->channels[c],
+                                      .values_written = 0,
+                                      .morph_bits = std::bit_cast<std::uint32_t>(seed.globals.morph),
+                                      .record = seed.voice_params[c],
+                                      .values = seed.readings[c]};
+        voice.apply_params(seed.voice_params[c]);
+    }
     engine->tick_limit = seed.tick_limit;
     engine->random = seed.random;
     allocate_voice_memory();
@@ -175,9 +191,13 @@ OfflineRendererSeed OfflineRenderer::seed() const {
                           sample_rate,
                           take_engine_globals(*engine),
                           {},
+                          {},
                           engine->tick_limit,
                           engine->random};
-    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) s.voice_params[c] = engine->voices[c].params;
+    for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
+        s.voice_params[c] = engine->voices[c].params;
+        s.readings[c] = engine->voices[c].blended.values;
+    }
     return s;
 }
 
@@ -195,7 +215,17 @@ void OfflineRenderer::allocate_voice_memory() {
         song_copy ? *song_copy : NO_SONG);
     for (std::size_t c = 0; c < ENGINE_CHANNELS; ++c) {
         Voice& voice = engine->voices[c];
-        if (engine->split.rendered[c]) voice.allocate_memory(voice_memory_needed(voice.params, moved[c]));
+        if (!engine->split.rendered[c]) continue;
+        // A voice whose morph a step, the song or its modulation moves may
+        // play any blend of its layers: the blends at both ends cover every
+        // one. Any other plays its record's.
+        const BlendedRecord& blended = voice.blended;
+        const std::array<VoiceParams, 2> ends{blend_readings(*blended.channel, blended.values, 0.f),
+                                              blend_readings(*blended.channel, blended.values, 1.f)};
+        const bool morph_moves =
+            moved[c].test(lane_param_id(LaneParam::Morph)) || modulation_reaches(ends, LaneParam::Morph);
+        voice.allocate_memory(morph_moves ? voice_memory_needed(ends, moved[c])
+                                          : voice_memory_needed(voice.params, moved[c]));
     }
 }
 

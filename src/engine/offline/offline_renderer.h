@@ -19,6 +19,7 @@
 #include "engine/synth/audio_command.h"
 #include "engine/synth/engine_globals.h"
 #include "engine/synth/synth_engine.h"
+#include "engine/voice/layer_morph.h"
 #include "models/pattern_set.h"
 #include "models/song_store.h"
 #include "params/plugin_params.h"
@@ -41,7 +42,11 @@ struct OfflineRendererSeed {
     std::vector<AudioCommand> sample_loads;
     float sample_rate = 44100.f;
     EngineGlobals globals;
+    // Every channel's record, blended at the global morph, and the values
+    // it was blended from, which its voice blends again wherever its own
+    // morph moves (a step's morph, modulation, the song's automation).
     std::array<VoiceParams, ENGINE_CHANNELS> voice_params{};
+    std::array<BlendReadings, ENGINE_CHANNELS> readings{};
     std::uint64_t tick_limit = 0;
     TickRandom random;
 };
@@ -49,9 +54,9 @@ struct OfflineRendererSeed {
 // Export thread. What a renderer of the live state at `sample_rate` starts
 // from: the pattern set and the song copied under their locks (blocking),
 // the sample files of the 16 slots decoded again (the sample-path lock held
-// only to copy the paths), the globals, every channel's parameters (layers A
-// and B morphed) and the sequencer's draws (seeded from the system); no
-// tick limit. Cannot fail: an abandoned pattern set leaves 13 default
+// only to copy the paths), the globals, every channel's parameters (read
+// once, layers A and B morphed) and the sequencer's draws (seeded from the
+// system); no tick limit. Cannot fail: an abandoned pattern set leaves 13 default
 // patterns (with a log line), an abandoned song an empty one, a missing
 // sample file an empty slot, an undecodable one an empty slot and a log line.
 OfflineRendererSeed take_offline_seed(std::shared_ptr<PluginParams> params, SongStore song_store,
@@ -109,8 +114,9 @@ struct OfflineRenderer {
 private:
     // The engine and its buffers, from the copies above.
     void build_engine(const RenderedChannels& rendered);
-    // The memories the rendered voices' records may run
-    // (engine/voice/voice_memory.h), once the records are in.
+    // The memories the rendered voices' records may run, at every morph
+    // their voices may play (engine/voice/voice_memory.h), once the
+    // records are in.
     void allocate_voice_memory();
     // The engine follows only the channels that key a rendered voice: the
     // copy shows no meters. Once the records are in.

@@ -1,8 +1,10 @@
 #pragma once
 // The parameters of each channel that the sequencer may set while it plays:
 // the targets of the channel's step lanes in any pattern and of its song
-// automation. A channel's voice needs memory for what these may open as
-// well as for what its record runs (engine/voice/voice_memory.h).
+// automation, and Morph where a step's own morph (set, drawn or
+// re-randomized at loop ends) or the song's automation of the global morph
+// moves the channel's morph. A channel's voice needs memory for what these
+// may open as well as for what its record runs (engine/voice/voice_memory.h).
 
 #include <array>
 #include <span>

@@ -16,11 +16,10 @@ bool any_of(Records records, Test test) {
     return std::any_of(records.begin(), records.end(), test);
 }
 
-// Whether a modulation slot sends something to `target`: in a blend of the
-// records a slot takes one record's destination and an amount between
-// theirs, so a slot counts when any record aims it there and any gives it
-// an amount.
-bool modulated(Records records, LaneParam target) {
+}  // namespace
+
+bool modulation_reaches(Records records, LaneParam target) {
+    if (records.empty()) return false;
     const auto slot_lists = [](const VoiceParams& record) {
         return std::array{&record.lfo1.slots, &record.lfo2.slots, &record.me1.slots, &record.me2.slots};
     };
@@ -36,12 +35,14 @@ bool modulated(Records records, LaneParam target) {
     return false;
 }
 
+namespace {
+
 // A value other than 0 in any record (not a number included), or one
 // something may move.
 template <class Field>
 bool may_open(Records records, Field field, const MovedParams& moved, LaneParam target) {
     return any_of(records, [&](const VoiceParams& r) { return !(field(r) == 0.f); }) ||
-           moved[lane_param_id(target)] || modulated(records, target);
+           moved[lane_param_id(target)] || modulation_reaches(records, target);
 }
 
 bool comb_model(std::uint8_t model) {

@@ -65,6 +65,12 @@ using MovedParams = std::bitset<LANE_PARAM_COUNT>;
 // at 0 only where both are 0).
 VoiceMemorySet voice_memory_needed(const VoiceParams& record, const MovedParams& moved = {});
 
+// Any thread. Whether a modulation slot of a blend of `records` may send
+// something to `target`: in a blend a slot takes one record's destination
+// and an amount between theirs, so a slot counts when any record aims it
+// there and any gives it an amount. False for no record.
+bool modulation_reaches(std::span<const VoiceParams> records, LaneParam target);
+
 // Any thread. The memories a voice may run while it plays any blend of
 // `records` (engine/voice/layer_morph.h: continuous values between the
 // records', each choice one record's), as above; a channel's records at

@@ -1,7 +1,8 @@
 // An export's voices hold only the delay lines, reverb tanks and comb lines
 // their channels can run, whichever way a channel reaches them (its values,
-// its modulation slots, song automation), and sound exactly as with every
-// memory held. (An export plays the song, where step lanes set nothing.)
+// its modulation slots, song automation, a morph that reaches the other
+// layer), and sound exactly as with every memory held. (An export plays the
+// song, where step lanes set nothing.)
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ struct Live {
         song->lock()->patterns = {0, 0};
     }
     VoiceLayerParams& layer() { return params->channels[0].layer_a; }
+    VoiceLayerParams& layer_b() { return params->channels[0].layer_b; }
 };
 
 struct Render {
@@ -130,6 +132,28 @@ TEST(VoiceMemoryRender, ExportVoicesHoldWhatTheirChannelsCanRunAndSoundAsWithEve
              l.layer().noise2.type.set_index(int(NoiseType::KarplusStrong));
          },
          VoiceMemorySet(VoiceMemory::Noise2Strings)},
+        {"layer B's delay, the morph at layer A", [](Live& l) { l.layer_b().fx.delay_send.set_value(0.5f); },
+         NO_VOICE_MEMORY},
+        {"layer B's delay by a step's morph",
+         [](Live& l) {
+             l.layer_b().fx.delay_send.set_value(0.5f);
+             l.params->patterns->lock()->patterns[0].channels[0].steps[4].morph = 1.f;
+         },
+         VoiceMemorySet(VoiceMemory::Delay)},
+        {"layer B's chorus by an LFO on Morph",
+         [](Live& l) {
+             l.layer_b().fx.chorus_mix.set_value(0.5f);
+             l.layer().lfo1.slots[0].dest.set_index(lane_param_id(LaneParam::Morph));
+             l.layer().lfo1.slots[0].amt.set_value(100.f);
+             l.layer().lfo1.rate.set_value(3.f);
+         },
+         VoiceMemorySet(VoiceMemory::Chorus)},
+        {"layer B's tin can reverb by the song's global morph",
+         [](Live& l) {
+             l.layer_b().fx.reverb_send.set_value(0.4f);
+             l.song->lock()->set_global_automation(3, {}, {}, 0.9f);
+         },
+         VoiceMemorySet(VoiceMemory::TinCanReverb)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
