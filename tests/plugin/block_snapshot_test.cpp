@@ -123,8 +123,9 @@ TEST(BlockSnapshot, NeverAllocatesRecordingOrNot) {
 }
 
 // Blocks in which no parameter was written reuse the last blend; a morph of
-// its own or another parameter tree must still show in the next block's
-// record, and a lane's lock stays on top of it.
+// its own must still show in the record from the voice's next block on,
+// another parameter tree in the next host block's record, and a lane's lock
+// stays on top of it.
 TEST(BlockSnapshot, ABlockWithoutWritesStillFollowsMorphLanesAndTree) {
     SnapshotFixture f;
     ChannelParams& ch4 = f.params->channels[3];
@@ -137,6 +138,7 @@ TEST(BlockSnapshot, ABlockWithoutWritesStillFollowsMorphLanesAndTree) {
 
     voice.morph = 0.5f;
     f.snapshot(false);
+    voice.render_block();
     EXPECT_EQ(voice.params.filter.cutoff, 2000.f);
 
     voice.set_param(std::uint8_t(LaneParam::Filter), 500.f);
@@ -152,6 +154,22 @@ TEST(BlockSnapshot, ABlockWithoutWritesStillFollowsMorphLanesAndTree) {
     snapshot_voice_params(*other, f.voices->voices, false, f.changes);
     EXPECT_EQ(voice.params.filter.cutoff, 700.f);
     EXPECT_EQ(voice.params, morph_channel_params(other->channels[3], voice.morph));
+}
+
+// A voice's morph that moved while no parameter was written (its
+// modulation, a step, the song) is the voice's to follow: the snapshot
+// records none of the blend's values as a change of the channel's own.
+TEST(BlockSnapshot, AMorphThatMovedAloneListsNothing) {
+    SnapshotFixture f;
+    f.params->channels[3].layer_a.filter.cutoff.set_value(1000.f);
+    f.params->channels[3].layer_b.filter.cutoff.set_value(3000.f);
+    f.snapshot(true);
+    Voice& voice = f.voices->voices[3];
+    voice.morph = 0.5f;
+    f.snapshot(true);
+    EXPECT_TRUE(f.changes.empty());
+    voice.render_block();
+    EXPECT_EQ(voice.params.filter.cutoff, 2000.f);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // An export hears the A/B morph as the instrument plays it: steps with
 // morphs of their own, an LFO and a modulation envelope on Morph, and the
 // song's automation of a channel's morph and of the global morph sound in
-// the export of a song as in the instrument's process driven by a host, bit
-// for bit, on one render thread or several.
+// the export of a song as in the instrument's process driven by a host in
+// blocks of any size, bit for bit, on one render thread or several.
 
 #include <gtest/gtest.h>
 
@@ -169,7 +169,7 @@ TEST(ExportMorph, EveryMorphSourceSoundsInTheExportAsInLivePlay) {
     DrumPlugin plugin(kit);
     set_up(plugin);
     const std::vector<float> alone = play_export(plugin, 1);
-    for (const std::uint32_t block : {4096u}) {
+    for (const std::uint32_t block : {64u, 256u, 4096u}) {
         const std::vector<float> live = play_live(block);
         for (const Row& row : rows) {
             const std::vector<float> heard = sides(live, row.first_side);

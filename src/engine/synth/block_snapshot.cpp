@@ -23,17 +23,17 @@ void snapshot_voice_params(const PluginParams& params, std::array<Voice, ENGINE_
         Voice& voice = voices[c];
         BlendedRecord& blended = voice.blended;
         const ChannelParams& channel = params.channels[c];
-        const auto morph_bits = std::bit_cast<std::uint32_t>(voice.morph);
+        // Values written since the last read are read again, at the voice's
+        // morph. A morph that moved without them is the voice's to follow as
+        // its next note or block starts (Voice::follow_morph): blended here,
+        // it would set the voice's units at the host block's start, which
+        // may fall before a note that starts at another morph, and what the
+        // units carry over from it would differ with the host's block size.
         if (blended.channel != &channel || blended.values_written != written) {
             blended.record = morph_channel_params(channel, voice.morph, blended.values);
             blended.channel = &channel;
             blended.values_written = written;
-            blended.morph_bits = morph_bits;
-        } else if (blended.morph_bits != morph_bits) {
-            // Nothing written since the values were read: the same values at
-            // the voice's new morph.
-            blended.record = blend_readings(channel, blended.values, voice.morph);
-            blended.morph_bits = morph_bits;
+            blended.morph_bits = std::bit_cast<std::uint32_t>(voice.morph);
         }
         const VoiceParams& next = blended.record;
         if (record) {

@@ -1,10 +1,11 @@
 #pragma once
 // Once per audio block, before the engine renders: every channel's
 // parameters become the record its voice plays, layers A and B blended by
-// that voice's own morph (see engine/voice/layer_morph.h). While the engine's
-// record switch is on, the block's changes against each voice's previous
-// record are listed as well, channel 1 first, for the engine to send to the
-// song as automation.
+// that voice's own morph (see engine/voice/layer_morph.h; a morph that moved
+// since the voice last blended reaches the record as the voice's next note
+// or block starts). While the engine's record switch is on, the block's
+// changes against each voice's previous record are listed as well, channel
+// 1 first, for the engine to send to the song as automation.
 //
 // The change list is the caller's and is reused block after block: it has
 // room for every recordable value of every channel, so nothing is ever
@@ -32,7 +33,8 @@ ParamChangeList make_param_change_list();
 
 // Audio thread (or the export set-up thread for the export's own engine):
 // no lock, no wait, no allocation. Empties `changes`; then for channel 1..8
-// builds the record from `params` at the voice's morph, lists its changes
+// builds the record from `params` at the voice's morph where they were
+// written since its last blend (else keeps that blend), lists its changes
 // when `record` is on, and hands the record to the voice. `changes` must
 // come from make_param_change_list. The engine's caller passes
 // `engine.voices` and its record switch, read once for the block.
