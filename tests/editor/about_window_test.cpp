@@ -122,7 +122,7 @@ TEST(AboutWindowPixels, TheEditorUnderTheWindowIsDimmedToSeventyFiveParts) {
     const RgbaImage before = shell.capture_frame();
     h.state().about_open->store(true);
     shell.request_repaint();
-    shell.capture_frame();  // the window sizes itself to its content in its first frame
+    shell.draw_frame();  // the window sizes itself to its content in its first frame
     const RgbaImage after = shell.capture_frame();
     ASSERT_EQ(after.width, before.width);
 

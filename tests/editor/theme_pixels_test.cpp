@@ -34,8 +34,8 @@ TEST(ThemePixels, AMenuHidesTheBrightBarsUnderIt) {
     std::string error;
     ASSERT_TRUE(shell.open_top_level("theme", error)) << error;
     shell.show();
-    shell.capture_frame();
-    shell.capture_frame();
+    shell.draw_frame();
+    shell.draw_frame();
     const RgbaImage image = shell.capture_frame();
     const float scale = shell.pixels_per_point();
     const RgbaPixel inside = image.at(int(170.f * scale), int(140.f * scale));

@@ -108,7 +108,7 @@ void Stage::click(float x, float y, int button) {
 
 void Stage::frames(int count) {
     if (shell_ == nullptr) return;
-    for (int i = 0; i < count; ++i) shell_->capture_frame();
+    for (int i = 0; i < count; ++i) shell_->draw_frame();
 }
 
 std::optional<WidgetRecord> Stage::find(std::string_view label) {

@@ -50,7 +50,7 @@ TEST(FilterResponsePixels, BackgroundCurveAndCutoffMarkerAreWhereTheAxisPutsThem
     EditorShell shell(editor, setter);
     std::string error;
     ASSERT_TRUE(shell.open_top_level("filter", error)) << error;
-    shell.capture_frame();
+    shell.draw_frame();
     const RgbaImage image = shell.capture_frame();
     ASSERT_NE(logo, 0u) << "the embedded logo decodes";
     EXPECT_EQ(shell.texture(LOGO_TEXTURE), logo);

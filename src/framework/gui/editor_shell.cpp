@@ -442,6 +442,14 @@ RgbaImage EditorShell::capture_frame() {
     return image;
 }
 
+void EditorShell::draw_frame() {
+    if (window_ == nullptr || in_frame_) return;
+    read_x_events();
+    input_.take_frame(frame_input_);
+    run_frame(true, nullptr);
+    finish_frame();
+}
+
 bool EditorShell::rebuild_fonts() {
     const float pixels_per_point = this->pixels_per_point();
     ImGui::GetIO().FontGlobalScale = 1.f / pixels_per_point;

@@ -142,6 +142,9 @@ public:
     void queue_input(ShellInput event);
     // Draws a frame now, whatever is due, and reads it back.
     RgbaImage capture_frame();
+    // Draws a frame now, whatever is due, without reading it back: the
+    // frames a test runs to let the editor settle before it looks.
+    void draw_frame();
     // Glyphs of the last captured frame that drew a font's fallback glyph
     // (text with a character the atlas lacks).
     std::size_t captured_fallback_glyphs() const { return captured_fallback_glyphs_; }

@@ -55,7 +55,7 @@ TEST(ChannelPicturePixels, SquarePreviewAndALoudSpectrogramShowTheirColoursWhere
     EditorShell shell(editor, setter);
     std::string error;
     ASSERT_TRUE(shell.open_top_level("channel pictures", error)) << error;
-    for (int frame = 0; frame < 12; ++frame) shell.capture_frame();
+    for (int frame = 0; frame < 12; ++frame) shell.draw_frame();
     const RgbaImage image = shell.capture_frame();
     const float zoom = shell.pixels_per_point();
     const auto at = [&](float x, float y) {
@@ -136,7 +136,7 @@ TEST(ChannelLogo, AtThirteenHundredByEightHundredTheLogoLiesBelowTheSpectrogram)
     std::string error;
     ASSERT_TRUE(shell.open_top_level("logo", error)) << error;
     shell.show();
-    for (int frame = 0; frame < 3; ++frame) shell.capture_frame();
+    for (int frame = 0; frame < 3; ++frame) shell.draw_frame();
     WidgetRegistry registry;
     RgbaImage image;
     {

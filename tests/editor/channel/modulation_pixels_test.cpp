@@ -58,7 +58,7 @@ TEST(ModulationPicturePixels, SquareLfoAndAFullSustainEnvelopeShowWhereTheMathsP
     EditorShell shell(editor, setter);
     std::string error;
     ASSERT_TRUE(shell.open_top_level("modulation pictures", error)) << error;
-    for (int frame = 0; frame < 12; ++frame) shell.capture_frame();
+    for (int frame = 0; frame < 12; ++frame) shell.draw_frame();
     const RgbaImage image = shell.capture_frame();
     const float zoom = shell.pixels_per_point();
     const auto at = [&](float x, float y) {

@@ -37,7 +37,7 @@ TEST(OverviewStripPixels, TheSecondHalfOfTheSampleFillsTheStripAndTheMarkerSitsO
     EditorShell shell(editor, setter);
     std::string error;
     ASSERT_TRUE(shell.open_top_level("overview strip", error)) << error;
-    for (int frame = 0; frame < 6; ++frame) shell.capture_frame();
+    for (int frame = 0; frame < 6; ++frame) shell.draw_frame();
     const RgbaImage image = shell.capture_frame();
     const float zoom = shell.pixels_per_point();
     const auto at = [&](float x, float y) {

@@ -131,7 +131,7 @@ TEST(SmallTextPixels, MinusBarAndTheTailOfQReachTheScreenAtEveryZoom) {
     shell.show();
     for (const float zoom : ZOOMS) {
         shell.set_zoom(zoom);
-        shell.capture_frame();
+        shell.draw_frame();
         const RgbaImage image = shell.capture_frame();
         const float scale = shell.pixels_per_point();
         ASSERT_NEAR(scale, zoom, 1e-4f);

@@ -44,7 +44,7 @@ TEST(SongTimelinePixels, ThePlayingBlockIsLitOnlyInLiveModeAndAutomatedSlotsCarr
 
     WidgetRegistry registry;
     ScopedWidgetRegistry active(registry);
-    shell.capture_frame();
+    shell.draw_frame();
     registry.clear();
     const RgbaImage image = shell.capture_frame();
     const float scale = shell.pixels_per_point();

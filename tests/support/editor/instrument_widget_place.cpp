@@ -37,7 +37,7 @@ std::optional<WidgetPlace> instrument_widget_place(std::string_view label) {
         // The window fits its zoom in the first frames.
         for (int frame = 0; frame < 4; ++frame) {
             registry.clear();
-            shell.capture_frame();
+            shell.draw_frame();
         }
         if (const WidgetRecord* record = registry.find(label))
             place = {record->centre(), shell.pixels_per_point()};
