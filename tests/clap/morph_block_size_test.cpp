@@ -8,18 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "block_size_render.h"
 #include "channel_state.h"
 #include "framework/params/host_param_id.h"
-#include "loaded_plugin.h"
 #include "models/lane_param.h"
 #include "support/busy_core.h"
 #include "support/busy_patterns.h"
-#include "support/same_bits.h"
 
 namespace varek::test::morph_block_size_test {
 namespace {
@@ -82,27 +80,14 @@ PatternSet morph_patterns() {
 }
 
 // Every output port's two sides, port after port, the transport rolling
-// from the start and the knob moved to `moved_to` at KNOB_MOVE. A block of
-// one frame with the transport stopped comes first, as a host's first call.
+// from the start and the knob moved to `moved_to` at KNOB_MOVE.
 std::vector<float> render(const std::string& state, double rate, std::uint32_t block, float moved_to) {
-    LoadedInstance instance;
-    EXPECT_TRUE(instance.load_state(state));
-    EXPECT_TRUE(instance.start(rate, block));
-    const auto stopped = clap_transport(false, TEMPO, 0.0);
-    instance.run(1, &stopped);
-    const auto length = std::uint32_t(rate * SECONDS);
     const auto knob_frame = std::uint32_t(rate * KNOB_MOVE);
-    std::vector<float> out(std::size_t(length) * instance.audio().output_ports() * 2);
-    for (std::uint32_t start = 0; start < length; start += block) {
-        const std::uint32_t frames = std::min(block, length - start);
-        const auto transport = clap_transport(true, TEMPO, double(start) / rate * TEMPO / 60.0);
-        ClapInputEvents events;
-        if (knob_frame >= start && knob_frame < start + frames)
-            events.param_value(knob_frame - start, host_param_id("morph"), moved_to);
-        instance.run(frames, &transport, &events);
-        instance.keep_outputs(start, frames, length, out);
-    }
-    return out;
+    return render_in_blocks(state, rate, block, SECONDS, TEMPO,
+                            [&](std::uint32_t start, std::uint32_t frames, ClapInputEvents& events) {
+                                if (knob_frame >= start && knob_frame < start + frames)
+                                    events.param_value(knob_frame - start, host_param_id("morph"), moved_to);
+                            });
 }
 
 // The output ports and what each channel's own port shows.
@@ -122,10 +107,6 @@ constexpr Port PORTS[] = {
     {8, "channel 8, the knob moved by the host"},
 };
 
-bool same_bits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
 TEST(ClapMorph, LanesStepMorphsModulationAndTheKnobSoundTheSameAtEveryBlockSize) {
     const std::string state = state_with_patterns(morph_kit(0.3f), morph_patterns());
     for (const double rate : {8000.0, 48000.0}) {
@@ -138,14 +119,9 @@ TEST(ClapMorph, LanesStepMorphsModulationAndTheKnobSoundTheSameAtEveryBlockSize)
         }
         ASSERT_GT(peak, 1e-3f);
         const auto expect_same = [&](const std::vector<float>& rendered, const std::string& how) {
-            for (const Port& port : PORTS) {
-                const auto frames = std::ptrdiff_t(rate * SECONDS) * 2;
-                const auto from = std::ptrdiff_t(port.index) * frames;
-                EXPECT_TRUE(std::equal(rendered.begin() + from, rendered.begin() + from + frames,
-                                       reference.begin() + from,
-                                       [](float a, float b) { return same_bits(a, b); }))
+            for (const Port& port : PORTS)
+                EXPECT_TRUE(same_port_bits(rendered, reference, port.index, std::size_t(rate * SECONDS)))
                     << how << ": " << port.what;
-            }
         };
         for (const std::uint32_t block : {1u, 7u, 256u, 4096u})
             expect_same(render(state, rate, block, 0.8f), std::to_string(block) + "-frame blocks");
