@@ -1,16 +1,21 @@
 // An idle voice's tail passes over the effect units that rest (those whose
 // oscillators move on at rest too): the same bits as running every unit,
 // through tails, silence, settings that move while the voice rests, a key
-// that reaches its compressor, and new hits.
+// that reaches its compressor, and new hits. The tails ring on the record's
+// own settings, whatever the modulation left in the units.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "engine/voice_test_support.h"
+#include "models/lane_param.h"
+#include "support/same_bits.h"
 
 namespace varek::voice_rest_test {
 namespace {
@@ -137,6 +142,49 @@ TEST(VoiceRest, PassingOverRestingUnitsChangesNoBit) {
             loud += (passed_over[i] & 0x7fffffffu) > 0x3c000000u;  // |x| > 2^-7
         EXPECT_GT(loud, 0u) << c.what;
     }
+}
+
+// As the voice comes to rest the units take the record's own settings
+// again, wherever the host's blocks fall: its tail, with the reverb's size
+// and the EQ's low gain held far off by a modulation envelope as the note
+// ends, has the bits of one whose record drops the routes right there
+// (which sets the units from the record anew).
+TEST(VoiceRest, TailsRingOnTheRecordsOwnSettingsWhateverTheModulationLeft) {
+    VoiceParams routed = busy_front();
+    routed.fx.reverb_send = 0.5f;
+    routed.fx.reverb_size = 70.f;
+    routed.me1.attack = 0.f;
+    routed.me1.decay = 0.f;
+    routed.me1.sustain = 1.f;
+    routed.me1.release = 10.f;
+    routed.me1.slots[0] = {std::uint8_t(LaneParam::ReverbSize), -0.6f};
+    routed.me1.slots[1] = {std::uint8_t(LaneParam::EqLowGain), 0.5f};
+    VoiceParams unrouted = routed;
+    unrouted.me1.slots = {};
+
+    // The tail from the first resting block on, the routes dropped there or
+    // not: left then right, block after block.
+    const auto tail = [&](bool drop_routes) {
+        auto v = test::make_voice(RATE, routed);
+        test::hit(*v);
+        for (std::size_t b = 0; b < 1000 && v->sounding(); ++b) {
+            v->apply_params(routed);
+            test::pull(*v, BLOCK);
+        }
+        EXPECT_FALSE(v->sounding());
+        std::vector<float> out;
+        for (std::size_t b = 0; b < 200; ++b) {
+            v->apply_params(drop_routes ? unrouted : routed);
+            const test::Frames f = test::pull(*v, BLOCK);
+            out.insert(out.end(), f.left.begin(), f.left.end());
+            out.insert(out.end(), f.right.begin(), f.right.end());
+        }
+        return out;
+    };
+    const std::vector<float> kept = tail(false);
+    const auto loud = std::count_if(kept.begin(), kept.end(), [](float x) { return std::fabs(x) > 1e-4f; });
+    ASSERT_GT(std::size_t(loud), kept.size() / 4) << "the tail rings";
+    EXPECT_EQ(test::first_difference(kept, tail(true)), -1);
 }
 
 }  // namespace

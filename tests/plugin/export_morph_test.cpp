@@ -2,7 +2,9 @@
 // morphs of their own, an LFO and a modulation envelope on Morph, and the
 // song's automation of a channel's morph and of the global morph sound in
 // the export of a song as in the instrument's process driven by a host in
-// blocks of any size, bit for bit, on one render thread or several.
+// blocks of any size, bit for bit, on one render thread or several. So do
+// the tails of a modulation envelope on the reverb's size and the EQ's low
+// gain.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,9 @@ void route_to_morph(ModSlots& slots, float amount) {
 // with morphs of their own, channel 2 an LFO on Morph (100 %, 4 Hz),
 // channel 3 a modulation envelope on Morph, channel 4 the song's automation
 // of its morph; the song moves the global morph at steps 10 and 14, which
-// channel 5 follows.
+// channel 5 follows. Channel 6 plays a modulation envelope, at full from
+// the hit on and falling over ten seconds, on its reverb's size and its
+// EQ's low gain.
 void set_up(DrumPlugin& plugin) {
     plugin.engine->random = TickRandom(DRAW_SEED);
     PluginParams& params = *plugin.params;
@@ -66,6 +70,19 @@ void set_up(DrumPlugin& plugin) {
         layer->me1.decay.set_value(0.15f);
     }
 
+    for (VoiceLayerParams* layer : {&params.channels[5].layer_a, &params.channels[5].layer_b}) {
+        layer->fx.reverb_mode.set_index(0);
+        layer->fx.reverb_send.set_value(0.5f);
+        layer->fx.reverb_size.set_value(60.f);
+        layer->me1.attack.set_value(0.f);
+        layer->me1.decay.set_value(0.f);
+        layer->me1.sustain.set_value(1.f);
+        layer->me1.release.set_value(10.f);
+        layer->me1.slots[0].dest.set_index(int(LaneParam::ReverbSize));
+        layer->me1.slots[0].amt.set_value(-40.f);
+        layer->me1.slots[1].dest.set_index(int(LaneParam::EqLowGain));
+        layer->me1.slots[1].amt.set_value(30.f);
+    }
     PatternSet set = test::busy_pattern_set();
     auto& steps = set.patterns[0].channels[0].steps;
     for (std::size_t s = 0; s < 16; s += 3) steps[s].morph = float(s) / 15.f;
@@ -164,6 +181,7 @@ TEST(ExportMorph, EveryMorphSourceSoundsInTheExportAsInLivePlay) {
         {6, "channel 3, a modulation envelope on Morph"},
         {8, "channel 4, the song's automation of its morph"},
         {10, "channel 5, the song's automation of the global morph"},
+        {12, "channel 6, a modulation envelope on the reverb's size and the EQ's low gain"},
     };
     PatchRng kit(29);
     DrumPlugin plugin(kit);

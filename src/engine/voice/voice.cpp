@@ -145,6 +145,7 @@ void Voice::unshare_sides() {
 
 void Voice::set_sample_rate(float rate) {
     settings_current_ = false;
+    params_moved_ = true;
     // Both sides of every pair hold real state from here on, so each takes
     // the new rate from where it really stands.
     unshare_sides();

@@ -149,9 +149,10 @@ public:
     // Audio thread, once per host block before the engine runs: the block's
     // parameter record (the block snapshot's blend at the voice's morph).
     // What the learned controllers, the song and the step lanes hold stays on
-    // top of it. Also sets up the units configured once per block; the record
-    // it already plays, with the units still as it set them, changes nothing
-    // and costs a comparison.
+    // top of it. Sets the units from it where it changed; the record it
+    // already plays changes nothing and costs a comparison (units a sounding
+    // block left modulated keep those settings until the voice comes to
+    // rest).
     void apply_params(const VoiceParams& record);
 
     // Audio thread. A step lane locks one value by LaneParam identifier: it
@@ -459,10 +460,10 @@ private:
     ChokeFall choke_fall_{};
     VoiceBlockWork work_{};
     float sample_rate_;
-    // apply_params has set the units from `params` and nothing has moved
-    // those settings since: no sounding block, note, release, choke, lane,
-    // sample or rate. A silent block leaves them (its delay takes the
-    // record's own values again).
+    // The units hold the settings configure_units gave them from `params`
+    // and nothing may have moved them since: no sounding block, note,
+    // release, choke, silence or sample. A resting block that finds them
+    // moved sets them again first.
     bool settings_current_ = false;
     // Changes of the record (a count that moves whenever it may have
     // changed), and the tail last worked out with the count it was for.
@@ -474,8 +475,9 @@ private:
     LaneValues learned_{};
     LaneValues automated_{};
     LaneValues locked_{};
-    // params has changed since the units were last set from it.
-    bool params_moved_ = false;
+    // The units must be set from params before the next block or note:
+    // params has changed since they were, or the rate has (and at the start).
+    bool params_moved_ = true;
     // What the voice's morph comes from besides a lock or the song's
     // automation of it: the global morph, the hit's own, and the offset the
     // voice's modulation added at the end of its last sounding block (none
@@ -490,8 +492,9 @@ private:
     bool rebuild_params();
     // A new record under the layers.
     void take_record(const VoiceParams& record);
-    // The units configured from params once per record (and whenever params
-    // moved before a note or a block).
+    // The units configured from params once per record, whenever params
+    // moved before a note or a block, and where a resting block finds them
+    // moved since.
     void configure_units();
     void update_morph();
     // Before a note starts or a block renders: the record blended again at

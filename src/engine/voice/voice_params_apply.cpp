@@ -77,8 +77,11 @@ void Voice::apply_params(const VoiceParams& record) {
     // Every layer on top of the record rebuilds params as it changes, so
     // with the same record params is what it was.
     if (std::memcmp(&record_, &record, sizeof record_) != 0) take_record(record);
-    if (settings_current_ && !params_moved_) return;
-    configure_units();
+    // Settings a sounding block left modulated stay until the voice itself
+    // puts the plain ones back as it comes to rest: a detour through them at
+    // the start of every host block would make the sound depend on where
+    // the host's blocks fall.
+    if (params_moved_) configure_units();
 }
 
 void Voice::take_record(const VoiceParams& record) {

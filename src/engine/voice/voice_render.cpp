@@ -120,6 +120,9 @@ bool Voice::start_block() {
     if (choke_fall_.frames > 0.f && (choke_gain(choke_fall_.done) == 0.f || !sounding())) end_choke();
 
     if (!sounding()) {
+        // The units ring out, and wait for the next note, on the plain
+        // settings, taken up here where the voice comes to rest.
+        if (!settings_current_) configure_units();
         // Nothing plays: the effects ring out on silence while a delay or
         // reverb may still hold sound; otherwise nothing is touched at all.
         // A block left silent by the last one is silence already.
