@@ -14,7 +14,10 @@
 //                               (destroy_ms)
 //   BM_ClapFirstInstanceInAFreshProcess  create_plugin and init of the first
 //                               instance in a process that has just loaded
-//                               the library (a child started for it)
+//                               the library (a child started for it);
+//                               activate_ms: its first activation at 48 kHz,
+//                               the process's first, which also maps the code
+//                               an audio thread may run
 //
 // Wall time on the calling thread; each figure is the median of the rounds
 // (max_ms: the slowest). Creation and the other calls around the timed ones
@@ -165,11 +168,17 @@ void BM_ClapSixteenInstances(benchmark::State& state) {
 }
 BENCHMARK(BM_ClapSixteenInstances)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+struct FirstInstance {
+    double create_ms = -1.0;
+    double activate_ms = -1.0;
+};
+
 // A child of the bench program (clap_backing_child.h) loads the library and
-// times the first create_plugin and init in its process.
-double first_instance_in_a_child() {
+// times the first create_plugin and init in its process, and the first
+// activation.
+FirstInstance first_instance_in_a_child() {
     int out[2];
-    if (pipe(out) != 0) return -1.0;
+    if (pipe(out) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -186,24 +195,28 @@ double first_instance_in_a_child() {
     char chunk[256];
     for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, std::size_t(n));
     close(out[0]);
-    if (spawned != 0) return -1.0;
+    if (spawned != 0) return {};
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
-    return std::strtod(text.c_str(), nullptr);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    FirstInstance measured;
+    if (std::sscanf(text.c_str(), "%lf %lf", &measured.create_ms, &measured.activate_ms) != 2) return {};
+    return measured;
 }
 
 void BM_ClapFirstInstanceInAFreshProcess(benchmark::State& state) {
-    std::vector<double> rounds;
+    std::vector<double> creation, activation;
     for (auto _ : state) {
-        const double ms = first_instance_in_a_child();
-        if (ms < 0.0) {
-            state.SkipWithError("the child could not create an instance");
+        const FirstInstance measured = first_instance_in_a_child();
+        if (measured.create_ms < 0.0) {
+            state.SkipWithError("the child could not create and activate an instance");
             return;
         }
-        rounds.push_back(ms);
+        creation.push_back(measured.create_ms);
+        activation.push_back(measured.activate_ms);
     }
-    report(state, rounds);
+    report(state, creation);
+    report(state, activation, "activate");
 }
 BENCHMARK(BM_ClapFirstInstanceInAFreshProcess)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

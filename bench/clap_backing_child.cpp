@@ -26,8 +26,15 @@ int run_first_instance_child(const char* path) {
     if (plugin == nullptr || !plugin->init(plugin)) return 1;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.3f\n", ms);
+    // The process's first activation also maps the code an audio thread
+    // may run, the plug-in's and its libraries'.
+    const auto activation = std::chrono::steady_clock::now();
+    if (!plugin->activate(plugin, 48000.0, 1, 512)) return 1;
+    const double activate_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - activation).count();
+    std::printf("%.3f %.3f\n", ms, activate_ms);
     std::fflush(stdout);
+    plugin->deactivate(plugin);
     plugin->destroy(plugin);
     entry->deinit();
     return 0;

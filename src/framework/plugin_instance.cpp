@@ -7,6 +7,7 @@
 
 #include "framework/block_pieces.h"
 #include "framework/flush_denormals.h"
+#include "framework/linked_code.h"
 
 namespace varek {
 
@@ -63,6 +64,8 @@ bool PluginInstance::select_layout(std::size_t index) {
 }
 
 bool PluginInstance::activate(BufferConfig config) {
+    // Before any audio thread runs the code: once in the process.
+    back_linked_code_once();
     collect_garbage();
     config.process_mode = process_mode_.load(std::memory_order_relaxed);
     std::unique_lock lock(plugin_mutex_);

@@ -2,12 +2,15 @@
 // sends in a block: each kind of event on its own, and every parameter
 // moved to both ends of its range while notes play. Nor does it take a page
 // fault: every line a unit may write is backed before the audio thread
-// runs, when the instance is activated.
+// runs, when the instance is activated, and so is every page of code it may
+// run, the plug-in's own and the system libraries' it links (libm's, say,
+// for a parameter at the end of its range).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -19,6 +22,8 @@
 #include "support/busy_patterns.h"
 #include "support/dlopen_host/counted_calls.h"
 #include "support/every_unit_open.h"
+#include "support/forget_mapped_code.h"
+#include "support/temp_dir.h"
 
 namespace varek::test::clap_realtime_events {
 namespace {
@@ -39,7 +44,16 @@ void raw_event(ClapInputEvents& in, std::uint16_t type, std::uint32_t time) {
 }
 
 TEST(ClapRealtime, NoEventKindAllocatesWaitsOrFaultsAPageOnTheAudioThread) {
-    LoadedInstance instance;
+    // A copy of the library loads afresh, as into a host that never ran it,
+    // and then no library's code is mapped: the audio thread finds mapped
+    // only the pages that activation mapped (or that its first blocks ran),
+    // wherever address randomisation put the libraries.
+    TempDir dir;
+    std::filesystem::copy_file(VAREK_PLUGIN_PATH, dir / "fresh.clap");
+    LoadedLibrary library(dir / "fresh.clap");
+    ASSERT_TRUE(library.ok()) << library.error();
+    ASSERT_GT(forget_mapped_library_code(), 0u);
+    LoadedInstance instance(library);
     instance.set_param("host_sync", 1.0);
     ASSERT_TRUE(instance.load_state(state_with_patterns(instance.save_state(), busy_pattern_set())));
     ASSERT_TRUE(instance.start(48000.0, 512));
@@ -55,9 +69,16 @@ TEST(ClapRealtime, NoEventKindAllocatesWaitsOrFaultsAPageOnTheAudioThread) {
         out.params.clear();
         return count_calls([&] { instance.run(512, &transport, in, &out); });
     };
-    // The first blocks hand the pattern set over, which may allocate.
-    for (int b = 0; b < 4; ++b) block(nullptr);
+    // The first blocks hand the pattern set over, which may allocate, but
+    // they take no page fault either: the code they run first was mapped
+    // when the instance was activated.
     back_host_stack();
+    for (int b = 0; b < 4; ++b) {
+        const CountedCalls counted = block(nullptr);
+        if (PAGE_FAULTS_COUNTED) {
+            EXPECT_EQ(counted.page_faults, 0u) << "block " << b << " after activation";
+        }
+    }
 
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     const std::vector<EventKind> kinds = {
