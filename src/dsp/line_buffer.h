@@ -92,6 +92,9 @@ public:
     // Any thread that owns the line: an arena line sized beyond the cells it
     // has, waiting for its owner to place it. Neither read nor write it.
     bool waiting() const { return waiting_; }
+    // Any thread that owns the line: the cells its place has room for (a
+    // waiting line's old place).
+    std::size_t capacity() const { return capacity_; }
     // Main thread, on an arena line: its cells from here on are `cells`
     // (room for size() cells, all +0, from an arena whose pages are backed
     // or not as `backed` says), with what it held carried over; the cells it

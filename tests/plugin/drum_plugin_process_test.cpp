@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "dsp/line_arena.h"
 #include "dsp/noise_type.h"
@@ -466,6 +468,50 @@ TEST(DrumPluginActivation, AnActivationWhoseMemoryCannotBeBackedIsRefusedAndPlay
         ASSERT_TRUE(activate(c.rate));
         EXPECT_GT(strike().first, 1e-4f);
     }
+}
+
+// A refused activation leaves no trace: after the kernel refused the memory
+// for 192 kHz, the host's activation at the rate before plays the hits still
+// ringing bit for bit as a plain re-activation at that rate does, and the
+// engine, its master detectors and voices kept their rate throughout.
+TEST(DrumPluginActivation, ARefusedActivationLeavesTheInstanceAsItWasBefore) {
+    Rig refused(false), plain(false);
+    ASSERT_TRUE(plain.instance->load_state(refused.instance->save_state()));
+    std::vector<float> heard[2];
+    for (Rig* rig : {&refused, &plain}) {
+        ASSERT_TRUE(rig->instance->activate({48000.f, 1, 512, ProcessMode::Realtime}));
+        rig->instance->start_processing();
+        for (std::uint8_t note = 36; note <= 43; ++note)
+            rig->instance->block_input_events().push_back(note_on_event(0, 0, note, 1.f));
+        for (int block = 0; block < 4; ++block) rig->run(512);
+        rig->instance->stop_processing();
+        rig->instance->deactivate();
+    }
+    {
+        PopulationFails fails;
+        EXPECT_FALSE(refused.instance->activate({192000.f, 1, 512, ProcessMode::Realtime}));
+    }
+    const SynthEngine& engine = refused.engine();
+    EXPECT_EQ(engine.sample_rate, 48000.f);
+    EXPECT_EQ(engine.compressor.sample_rate(), 48000.f);
+    EXPECT_EQ(engine.limiter.sample_rate(), 48000.f);
+    for (const Voice& voice : engine.voices) EXPECT_EQ(voice.sample_rate(), 48000.f);
+
+    for (std::size_t r = 0; r < 2; ++r) {
+        Rig& rig = r == 0 ? refused : plain;
+        ASSERT_TRUE(rig.instance->activate({48000.f, 1, 512, ProcessMode::Realtime}));
+        rig.instance->start_processing();
+        for (int block = 0; block < 8; ++block) {
+            rig.run(512);
+            for (std::size_t channel = 0; channel < 2; ++channel)
+                heard[r].insert(heard[r].end(), rig.out(channel), rig.out(channel) + 512);
+        }
+    }
+    ASSERT_GT(*std::max_element(heard[1].begin(), heard[1].end()), 1e-3f) << "nothing rings on";
+    ASSERT_EQ(heard[0].size(), heard[1].size());
+    for (std::size_t i = 0; i < heard[0].size(); ++i)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(heard[0][i]), std::bit_cast<std::uint32_t>(heard[1][i]))
+            << "sample " << i;
 }
 
 }  // namespace

@@ -41,13 +41,24 @@ public:
     // when the address space runs out.
     void adopt(std::span<Voice> voices, VoiceMemorySet memory);
 
+    // Activation thread, never while the engine renders, before the voices
+    // take `rate`: backed memory for every line at that rate, so that what
+    // can fail comes before anything changes. Where every line fits its
+    // place the arena itself is backed (if it is not yet); otherwise a new
+    // arena sized for the rate is made and backed, for back() to move
+    // everything into. False, the voices and the arena as they were, when
+    // the kernel has no memory for it. At the voices' own rate with the
+    // arena backed it allocates nothing and asks the kernel nothing (so it
+    // may run on the audio thread, after a state restore at the same rate).
+    bool make_room(std::span<Voice> voices, float rate);
+
     // Activation thread, never while the engine renders (after the voices'
-    // set_sample_rate): lines sized beyond their places get new ones, and
-    // the arena is backed. False when the kernel has no memory for it: the
-    // lines then wait for their places (the engine must not render) and the
-    // next call tries again. With nothing to place and the arena backed, it
-    // allocates nothing and asks the kernel nothing (so it may run on the
-    // audio thread, after a state restore at the same rate).
+    // set_sample_rate): lines sized beyond their places get new ones (the
+    // room make_room made, or a new arena), and the arena is backed. False
+    // when the kernel has no memory for it (only where no room was made
+    // first): the lines then wait for their places (the engine must not
+    // render) and the next call tries again. With nothing to place and the
+    // arena backed, it allocates nothing and asks the kernel nothing.
     bool back(std::span<Voice> voices);
 
     const LineArena& arena() const { return arena_; }
@@ -59,11 +70,19 @@ private:
         void (*place)(void* list, void* storage, std::size_t bytes);
     };
 
+    // The bytes an arena needs for the kept lists, and with them for the
+    // voices' lines as they are sized now.
+    std::size_t list_bytes() const;
+    std::size_t bytes_for_lines(std::span<Voice> voices) const;
     // Everything in a new arena, backed or not.
     bool place_all(std::span<Voice> voices, bool backed);
+    // Everything in `fresh`, which has room for it.
+    void place_in(std::span<Voice> voices, LineArena fresh, bool backed);
 
     std::vector<KeptList> lists_;
+    VoiceMemorySet memory_ = NO_VOICE_MEMORY;
     LineArena arena_;
+    LineArena room_;  // made and backed by make_room for the next back()
 };
 
 }  // namespace varek

@@ -67,6 +67,10 @@ SynthEngine::~SynthEngine() {
 }
 
 bool SynthEngine::set_sample_rate(float rate) {
+    // The memory first: a rate the kernel has no memory for leaves the
+    // engine as it was, its rate and what still rings (a host that retries
+    // at the old rate hears a plain re-activation).
+    if (!arena.make_room(voices, rate)) return false;
     sample_rate = rate;
     compressor.set_sample_rate(rate);
     limiter.set_sample_rate(rate);

@@ -136,9 +136,10 @@ public:
     // page of a live engine's queues and voice lines backed
     // (EngineArena::back), so that no block after it takes a page fault
     // there. False when the kernel
-    // had no memory to back them: the engine must not render until a later
-    // call succeeds. Allocates; at a rate whose lines fit where they are, it
-    // allocates and backs nothing anew (and may run on the audio thread).
+    // had no memory to back them, with nothing changed: the engine plays on
+    // at its old rate once activated again. Allocates; at the rate it has,
+    // its memory backed, it allocates and backs nothing anew (and may run on
+    // the audio thread).
     bool set_sample_rate(float rate);
 
     // Audio thread, once per host block, after the caller has applied the

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cerrno>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "dsp/filter_model.h"
+#include "dsp/line_arena.h"
 #include "dsp/noise_type.h"
 #include "engine/voice_test_support.h"
 
@@ -88,6 +91,35 @@ TEST(EngineArena, LinesInTheArenaSoundAsLinesOfTheirOwnThroughRateChanges) {
             ASSERT_EQ(a.left[i], b.left[i]) << "frame " << i;
             ASSERT_EQ(a.right[i], b.right[i]) << "frame " << i;
         }
+    }
+}
+
+// What can fail comes first: make_room backs memory for every line at the
+// new rate before the voices take it, so that back() then moves them
+// without asking the kernel anything, whichever rate comes after which;
+// and where the kernel refuses the room, the lines stay where they are.
+TEST(EngineArena, TheRoomMadeBeforeARateChangeHoldsEveryLineAtThatRate) {
+    // Built in place, as the engine's are.
+    const auto voices = std::unique_ptr<std::array<Voice, 2>>(
+        new std::array<Voice, 2>{{Voice(44100.f, NO_VOICE_MEMORY), Voice(44100.f, NO_VOICE_MEMORY)}});
+    const std::span<Voice> span(*voices);
+    EngineArena arena;
+    arena.adopt(span, ALL_VOICE_MEMORY);
+    for (const float rate : {48000.f, 192000.f, 8000.f, 96000.f, 11025.f, 192000.f, 44100.f}) {
+        SCOPED_TRACE(rate);
+        const std::vector<const float*> before = line_places((*voices)[0]);
+        fail_line_population_for_testing(ENOMEM);
+        const bool refused = !arena.make_room(span, rate);
+        EXPECT_EQ(line_places((*voices)[0]), before);
+        fail_line_population_for_testing(0);
+        if (refused) {
+            ASSERT_TRUE(arena.make_room(span, rate));
+        }
+        fail_line_population_for_testing(ENOMEM);
+        for (Voice& voice : span) voice.set_sample_rate(rate);
+        EXPECT_TRUE(arena.back(span));
+        fail_line_population_for_testing(0);
+        EXPECT_TRUE(arena.arena().backed());
     }
 }
 
