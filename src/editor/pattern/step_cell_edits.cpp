@@ -1,9 +1,11 @@
 #include "editor/pattern/step_cell_edits.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
+#include "editor/pattern/pointer_way.h"
 #include "engine/sequencer/transforms/lane_value.h"
 
 namespace varek {
@@ -128,19 +130,9 @@ std::optional<float> line_value_at(std::size_t index, const LinePoint& start, co
 }
 
 std::optional<float> dragged_value(const StepCellLayout& cell, ImVec2 from, ImVec2 to) {
-    // ImGui's "no position" and anything past it (a pointer outside every
-    // window with no button held) is no way at all.
-    constexpr float NO_POSITION = -1e30f;
-    if (!(to.x > NO_POSITION && to.y > NO_POSITION) || !(from.x > NO_POSITION && from.y > NO_POSITION))
-        return std::nullopt;
-    if (to.x >= cell.min.x && to.x <= cell.max.x)
-        return value_area_fraction(to.y, cell.value_top, cell.max.y);
-    // `to` lies beside the column: the way leaves it through the edge facing `to`.
-    const bool left = to.x < cell.min.x;
-    const float edge = left ? cell.min.x : cell.max.x;
-    if (left ? from.x < edge : from.x > edge) return std::nullopt;
-    const float t = (edge - from.x) / (to.x - from.x);
-    return value_area_fraction(from.y + t * (to.y - from.y), cell.value_top, cell.max.y);
+    const auto leaves = way_exit(from, to, ImVec2(cell.min.x, -FLT_MAX), ImVec2(cell.max.x, FLT_MAX));
+    if (!leaves) return std::nullopt;
+    return value_area_fraction(leaves->y, cell.value_top, cell.max.y);
 }
 
 CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLayout& cell,
@@ -157,42 +149,60 @@ CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLay
         inside_region(pointer.press_position[1], cell, CellRegion::Trigger))
         step.trigger = false;
 
-    if (region == CellRegion::Random) {
+    // A drag acts on every square the pointer's way crossed since the last
+    // frame; a press and a click act where the pointer is.
+    const ImVec2 way_from = pointer.previous.value_or(pointer.position);
+    const float band_bottom = cell.min.y + CELL_TOP_BAND;
+    const bool crossed_random = way_exit(way_from, pointer.position, ImVec2(cell.centre_x, cell.min.y),
+                                         ImVec2(cell.max.x, band_bottom))
+                                    .has_value();
+    const bool crossed_trigger =
+        way_exit(way_from, pointer.position, cell.min, ImVec2(cell.centre_x, band_bottom)).has_value();
+
+    std::optional<bool> flag;
+    if (region == CellRegion::Random && pointer.pressed[0] &&
+        inside_region(pointer.press_position[0], cell, CellRegion::Random)) {
         const bool current =
             mode == LaneMode::Custom ? context.custom_rnd_flag : lane_rnd_flag(std::as_const(step), mode);
-        std::optional<bool> flag;
-        if (pointer.pressed[0] && inside_region(pointer.press_position[0], cell, CellRegion::Random)) {
-            flag = !current;
-            paint.rnd = flag;
-        } else if (pointer.down[0]) {
+        flag = !current;
+        paint.rnd = flag;
+    } else if (crossed_random) {
+        if (pointer.down[0]) {
             flag = paint.rnd;
         } else if (pointer.pressed[1] || pointer.down[1]) {
             flag = false;
         }
-        if (flag) {
-            if (mode == LaneMode::Custom) {
-                result.custom_rnd = *flag;
-            } else if (bool* target = lane_rnd_flag(step, mode)) {
-                *target = *flag;
-            }
+    }
+    if (flag) {
+        if (mode == LaneMode::Custom) {
+            result.custom_rnd = *flag;
+        } else if (bool* target = lane_rnd_flag(step, mode)) {
+            *target = *flag;
         }
-    } else if (region == CellRegion::Trigger && !context.popup_open) {
-        if (pointer.pressed[0] && inside_region(pointer.press_position[0], cell, CellRegion::Trigger)) {
-            if (pointer.shift) {
-                result.open_plock_popup = true;
-            } else {
-                paint.trig = !step.trigger;
-                paint_trigger(step, *paint.trig);
-            }
-        } else if (pointer.down[0] && paint.trig) {
+    }
+
+    if (context.popup_open) {
+        // The step's popup shields its trigger.
+    } else if (region == CellRegion::Trigger && pointer.pressed[0] &&
+               inside_region(pointer.press_position[0], cell, CellRegion::Trigger)) {
+        if (pointer.shift) {
+            result.open_plock_popup = true;
+        } else {
+            paint.trig = !step.trigger;
+            paint_trigger(step, *paint.trig);
+        }
+    } else if (crossed_trigger) {
+        if (pointer.down[0] && paint.trig) {
             paint_trigger(step, *paint.trig);
         } else if (mode == LaneMode::Trig && step.trigger && !right_drag) {
             // A right press here waits to see whether it moves.
-            if (pointer.clicked[1]) result.open_trig_condition_popup = true;
+            if (pointer.clicked[1] && region == CellRegion::Trigger) result.open_trig_condition_popup = true;
         } else if (pointer.pressed[1] || pointer.down[1]) {
             step.trigger = false;
         }
-    } else if (region == CellRegion::Value) {
+    }
+
+    if (region == CellRegion::Value) {
         if (pointer.pressed[0] && inside_region(pointer.press_position[0], cell, CellRegion::Value)) {
             paint.param = true;
             if (context.draw_mode == LaneDrawMode::Line) {
@@ -209,8 +219,7 @@ CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLay
         const bool free = context.draw_mode == LaneDrawMode::Free;
         // A line ends at the cell under the pointer; free painting writes
         // every cell the pointer's way left this frame, and the one it is over.
-        const ImVec2 from = free ? pointer.previous.value_or(pointer.position) : pointer.position;
-        if (const auto n = dragged_value(cell, from, pointer.position)) {
+        if (const auto n = dragged_value(cell, free ? way_from : pointer.position, pointer.position)) {
             if (!free) {
                 paint.line_end = LinePoint{index, *n};
             } else if (mode == LaneMode::Custom) {

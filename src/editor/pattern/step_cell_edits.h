@@ -72,7 +72,7 @@ struct CellPaintState {
     std::optional<bool> rnd;    // the randomize flag being painted
     std::optional<LinePoint> line_start;
     std::optional<LinePoint> line_end;
-    // Where the pointer was at the end of the value drag's last frame.
+    // Where the pointer was at the end of the drag's last frame.
     std::optional<ImVec2> drag_pointer;
 };
 
@@ -87,8 +87,8 @@ struct CellPointer {
     // Released this frame over the cell it was pressed on, without a drag.
     bool clicked[2] = {false, false};
     bool shift = false;
-    // Where a value drag had the pointer in the frame before (none in the
-    // drag's first frame): the way between the two is what the drag covered.
+    // Where a drag had the pointer in the frame before (none in the drag's
+    // first frame): the way between the two is what the drag covered.
     std::optional<ImVec2> previous;
 };
 
@@ -120,12 +120,15 @@ struct CellInputResult {
 std::optional<float> dragged_value(const StepCellLayout& cell, ImVec2 from, ImVec2 to);
 
 // One cell's input for the frame, as the cells' rules have it; edits `step`
-// in place and updates `paint`. A right press on a trigger square erases it
-// and every one it moves across, the first included, except on a step that
-// is on in the Trig lane: there only a right click that does not move opens
-// the trig-condition popup (at its release), and a press that moves erases.
-// A value drag begun in a value area writes (Free) or ends its line (Line)
-// wherever the pointer goes, as a slider does (dragged_value).
+// in place and updates `paint`. A press and a click act where the pointer
+// is; a drag acts on every square whose region the pointer's way this frame
+// (from `previous` to `position`) crosses, however fast it went. A right
+// press on a trigger square erases it and every one it moves across, the
+// first included, except on a step that is on in the Trig lane: there only
+// a right click that does not move opens the trig-condition popup (at its
+// release), and a press that moves erases. A value drag begun in a value
+// area writes (Free) or ends its line (Line) wherever the pointer goes, as
+// a slider does (dragged_value).
 CellInputResult step_cell_input(Step& step, std::size_t index, const StepCellLayout& layout,
                                 const CellPointer& pointer, const CellInputContext& context,
                                 CellPaintState& paint);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <vector>
 
 #include "editor/look/pattern_style.h"
@@ -36,12 +37,12 @@ bool inside(ImVec2 p, ImVec2 min, ImVec2 max) {
     return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
 }
 
-// The frame's pointer as the cells see it; far away when the grid is not
+// The frame's pointer as the cells see it; no position when the grid is not
 // under it (another window in front) and no drag is running.
 CellPointer frame_pointer(bool grid_hovered, bool dragging) {
     const ImGuiIO& io = ImGui::GetIO();
     CellPointer p;
-    p.position = grid_hovered || dragging ? io.MousePos : ImVec2(-1e9f, -1e9f);
+    p.position = grid_hovered || dragging ? io.MousePos : ImVec2(-FLT_MAX, -FLT_MAX);
     for (int b = 0; b < 2; ++b) {
         p.press_position[b] = io.MouseClickedPos[b];
         p.pressed[b] = io.MouseClicked[b] && grid_hovered;
@@ -174,9 +175,12 @@ void step_grid(PatternFrame& frame, const StepGridGeometry& geometry) {
         }
     }
     ImGui::PopStyleVar();
-    // The next frame's value drag starts its way where this one's ended.
-    if (paint.param.value_or(false) && io.MouseDown[0] && ImGui::IsMousePosValid(&io.MousePos))
-        paint.drag_pointer = io.MousePos;
+    // The next frame's drag starts its way where this one's ended.
+    if ((io.MouseDown[0] || io.MouseDown[1]) && ImGui::IsMousePosValid(&pointer.position)) {
+        paint.drag_pointer = pointer.position;
+    } else {
+        paint.drag_pointer.reset();
+    }
     apply_cell_edits(cp, custom_lane, scratch.edits);
     styled_label("Space: Play/Stop | LMB-Drag: Activate | RMB-Drag: Erase", HINT_TEXT, 10.f);
 }

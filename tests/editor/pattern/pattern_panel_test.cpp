@@ -415,6 +415,94 @@ TEST(PatternPanel, AFastDragPastACellsEdgeHoldsTheEndItLeftThrough) {
     EXPECT_EQ(lane_param_range(lane_param_id(LaneParam::Level)).min, -60.f);
 }
 
+// Where a stroke runs along the row of cells.
+enum class StrokeRow { Trigger, Random, Value };
+
+// The point of step `n` a stroke along `row` passes: the middle of its
+// trigger or randomize square, or three quarters up its value area.
+ImVec2 stroke_point(PatternPanel& p, StrokeRow row, std::size_t n) {
+    const WidgetRecord& cell = p.widget(cell_label(n));
+    const float width = cell.max.x - cell.min.x;
+    switch (row) {
+        case StrokeRow::Trigger:
+            return ImVec2(cell.min.x + 0.25f * width, cell.min.y + 12.f);
+        case StrokeRow::Random:
+            return ImVec2(cell.min.x + 0.75f * width, cell.min.y + 12.f);
+        case StrokeRow::Value:
+            break;
+    }
+    return ImVec2(cell.min.x + 0.5f * width, cell.max.y - 0.75f * (cell.max.y - cell.min.y - 26.f));
+}
+
+// A quick stroke from step 1 to step 16 in about 0.6 s: 32 pointer moves,
+// of which the editor draws only every sixth, so each frame finds the
+// pointer about three cells on. Every step the way crosses takes the
+// stroke's value, whatever the pointer landed on: the trigger squares light
+// or clear after the first one, the right button erases, the randomize
+// squares likewise, and a lane or custom lane is painted at the height.
+TEST(PatternPanel, AQuickStrokeActsOnEveryStepItsWayCrosses) {
+    struct Case {
+        const char* name;
+        LaneMode mode;
+        StrokeRow row;
+        int button;
+        bool steps_on;  // every step (and its flags) on before the stroke
+        float (*read)(const ChannelPattern&, std::size_t);
+        float expected;
+    };
+    const auto trigger = [](const ChannelPattern& cp, std::size_t i) { return float(cp.steps[i].trigger); };
+    const auto flag = [](const ChannelPattern& cp, std::size_t i) { return float(cp.steps[i].rnd_trigger); };
+    const auto volume = [](const ChannelPattern& cp, std::size_t i) { return cp.steps[i].volume; };
+    const auto level = [](const ChannelPattern& cp, std::size_t i) {
+        return cp.param_lanes.at(LaneParam::Level)[i];
+    };
+    const Case cases[] = {
+        {"lights the triggers", LaneMode::Trig, StrokeRow::Trigger, 0, false, trigger, 1.f},
+        {"clears the triggers from a lit one", LaneMode::Trig, StrokeRow::Trigger, 0, true, trigger, 0.f},
+        {"erases the triggers with the right button", LaneMode::Trig, StrokeRow::Trigger, 1, true, trigger,
+         0.f},
+        {"erases the triggers in a value lane", LaneMode::Vol, StrokeRow::Trigger, 1, true, trigger, 0.f},
+        {"sets the randomize flags", LaneMode::Trig, StrokeRow::Random, 0, false, flag, 1.f},
+        {"erases the randomize flags", LaneMode::Trig, StrokeRow::Random, 1, true, flag, 0.f},
+        {"paints a lane", LaneMode::Vol, StrokeRow::Value, 0, true, volume, 0.75f},
+        {"paints a custom lane", LaneMode::Custom, StrokeRow::Value, 0, true, level, 0.75f},
+    };
+    for (const Case& c : cases) {
+        PatternPanel p;
+        p.edit([&c](ChannelPattern& cp) {
+            cp.param_lanes[LaneParam::Level] = std::vector<float>(64, 0.5f);
+            for (Step& step : cp.steps) {
+                step.trigger = step.rnd_trigger = c.steps_on;
+                step.volume = 0.5f;
+            }
+        });
+        show_lane(p, c.mode,
+                  c.mode == LaneMode::Custom ? lane_param_id(LaneParam::Level) : LANE_PARAM_NONE_ID);
+        const ImVec2 from = stroke_point(p, c.row, 1);
+        const ImVec2 to = stroke_point(p, c.row, 16);
+        HeadlessGui& gui = p.h.gui();
+        frame_at(p, from);
+        gui.press(c.button);
+        gui.frame(p.body);
+        constexpr int MOVES = 32;
+        for (int move = 1; move <= MOVES; ++move) {
+            const float t = float(move) / float(MOVES);
+            gui.move_mouse(ImVec2(from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)));
+            if (move % 6 == 0 || move == MOVES) gui.frame(p.body);
+        }
+        gui.release(c.button);
+        gui.frame(p.body);
+
+        const ChannelPattern cp = p.edited();
+        // ImGui holds the pointer to whole points: a point of the value area's 74.
+        const float tolerance = c.row == StrokeRow::Value ? 1.f / 74.f : 0.f;
+        std::size_t acted = 0;
+        for (std::size_t i = 0; i < 16; ++i) acted += std::fabs(c.read(cp, i) - c.expected) <= tolerance;
+        EXPECT_EQ(acted, 16u) << c.name;
+        EXPECT_EQ(c.read(cp, 16), c.row == StrokeRow::Value ? 0.5f : float(c.steps_on)) << c.name;
+    }
+}
+
 // A line ends at the cell the pointer is over, however far below it: from
 // step 2 (volume 0.5) to past the bottom of step 6 it falls to 0 there.
 TEST(PatternPanel, ALineDraggedPastTheBottomEndsAtTheMinimum) {

@@ -111,6 +111,46 @@ TEST(StepCells, ADragPaintsTheStateOfItsFirstCellAcrossTheOthers) {
     EXPECT_FALSE(row.steps[3].trigger);
 }
 
+// A frame that finds the pointer cells away from where the last one left it
+// acts on every square the straight way between the two crossed, in either
+// direction, as the stroke's first square decided; a way that leaves the top
+// band acts only on the squares it crossed inside it.
+TEST(StepCells, AFrameThatFindsThePointerCellsOnActsOnEverySquareItsWayCrossed) {
+    struct Case {
+        const char* name;
+        bool Step::*field;
+        int button;
+        bool on;  // every step's trigger and flag before the stroke
+        ImVec2 from, to;
+        std::size_t first, last;  // the steps acted on
+    };
+    const Case cases[] = {
+        {"lights triggers", &Step::trigger, 0, false, trigger_point(0), trigger_point(4), 0, 4},
+        {"clears triggers from a lit one", &Step::trigger, 0, true, trigger_point(0), trigger_point(4), 0, 4},
+        {"lights triggers leftwards", &Step::trigger, 0, false, trigger_point(6), trigger_point(2), 2, 6},
+        {"erases triggers", &Step::trigger, 1, true, trigger_point(1), trigger_point(5), 1, 5},
+        {"sets flags", &Step::rnd_trigger, 0, false, random_point(0), random_point(4), 0, 4},
+        {"erases flags", &Step::rnd_trigger, 1, true, random_point(0), random_point(4), 0, 4},
+        // Down from step 1's square to step 5's value area: the way leaves
+        // the band above step 2's square.
+        {"leaves the band", &Step::trigger, 0, false, trigger_point(0), value_point(4, 0.5f), 0, 1},
+    };
+    for (const Case& c : cases) {
+        Row row;
+        for (Step& step : row.steps) step.trigger = step.rnd_trigger = c.on;
+        row.frame(press_at(c.from, c.button));
+        CellPointer jump = held_at(c.to, c.from, c.button);
+        jump.previous = c.from;
+        jump.moved[c.button] = true;
+        row.frame(jump);
+        for (std::size_t i = 0; i < row.steps.size(); ++i) {
+            const bool acted = i >= c.first && i <= c.last;
+            EXPECT_EQ(row.steps[i].*c.field, acted ? !c.on : c.on) << c.name << ", step " << i + 1;
+        }
+        for (const CellInputResult& r : row.results) EXPECT_FALSE(r.open_trig_condition_popup) << c.name;
+    }
+}
+
 TEST(StepCells, ShiftPressOpensTheLockPopupAndRightPressTheConditionPopupOnlyInTheTrigLane) {
     Row row;
     CellPointer shift = press_at(trigger_point(0));
