@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/pattern/lane_param_names.h"
+#include "editor/pattern/pointer_way.h"
 #include "engine/sequencer/song_slot_length.h"
 #include "util/saturating.h"
 
@@ -39,6 +40,41 @@ float automation_value_at(const AutomationArea& area, float y, LaneParamRange ra
     const float height = area.bottom - area.top;
     const float n = height > 0.f ? std::clamp((area.bottom - y) / height, 0.f, 1.f) : 0.f;
     return range.value_at(n);
+}
+
+std::vector<AutomationPoint> automation_stroke(const AutomationArea& area, std::uint64_t length,
+                                               LaneParamRange range, std::optional<ImVec2> from, ImVec2 to) {
+    std::vector<AutomationPoint> points;
+    const float width = automation_step_width(area, length);
+    if (!(width > 0.f)) return points;
+    if (!from || (from->x == to.x && from->y == to.y)) {
+        if (const auto step = automation_step_at(area, length, to.x, to.y))
+            points.push_back({*step, automation_value_at(area, to.y, range)});
+        return points;
+    }
+    // The part of the way inside the area: it leaves at `last` and, walked
+    // backwards, at `first`, where it came in.
+    const ImVec2 area_min(area.left, area.top);
+    const ImVec2 area_max(area.right, area.bottom);
+    const auto last = way_exit(*from, to, area_min, area_max);
+    const auto first = way_exit(to, *from, area_min, area_max);
+    if (!last || !first) return points;
+    const auto column_of = [&](float x) {
+        return std::min(saturating_u64(std::floor((x - area.left) / width)), length - 1);
+    };
+    std::uint64_t step = column_of(first->x);
+    const std::uint64_t end = column_of(last->x);
+    const bool rightwards = end >= step;
+    if ((rightwards ? end - step : step - end) >= AUTOMATION_STROKE_MAX_STEPS)
+        step = rightwards ? end - (AUTOMATION_STROKE_MAX_STEPS - 1) : end + (AUTOMATION_STROKE_MAX_STEPS - 1);
+    for (;; step = rightwards ? step + 1 : step - 1) {
+        const float column_left = area.left + width * float(step);
+        const auto leaves =
+            way_exit(*from, to, ImVec2(column_left, area.top), ImVec2(column_left + width, area.bottom));
+        if (leaves) points.push_back({step, automation_value_at(area, leaves->y, range)});
+        if (step == end) break;
+    }
+    return points;
 }
 
 std::vector<std::uint64_t> automation_targets(std::span<const std::uint64_t> chain,
@@ -101,8 +137,9 @@ std::vector<AutomationPoint> read_automation_points(EditorState& state, std::uin
                              state.automation_param);
 }
 
-void write_automation_step(EditorState& state, std::uint64_t step, float value) {
-    std::vector<std::uint64_t> targets;
+void write_automation_steps(EditorState& state, std::span<const AutomationPoint> points) {
+    // Per point, the positions it lands on.
+    std::vector<std::vector<std::uint64_t>> targets;
     {
         PatternChain chain;
         {
@@ -111,16 +148,25 @@ void write_automation_step(EditorState& state, std::uint64_t step, float value) 
         }
         const auto patterns = state.patterns->lock();
         if (!patterns.abandoned())
-            targets = automation_targets(chain, *patterns, state.automation_song_pos, step);
+            for (const AutomationPoint& point : points)
+                targets.push_back(
+                    automation_targets(chain, *patterns, state.automation_song_pos, point.step));
     }
     {
         const auto song = state.song->lock();
         if (!song.abandoned())
-            for (const std::uint64_t position : targets)
-                song->set_channel_automation(position, std::size_t(state.automation_channel), std::nullopt,
-                                             std::nullopt, state.automation_param, value);
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                for (const std::uint64_t position : targets[i])
+                    song->set_channel_automation(position, std::size_t(state.automation_channel),
+                                                 std::nullopt, std::nullopt, state.automation_param,
+                                                 points[i].value);
     }
     state.song_dirty->store(true);
+}
+
+void write_automation_step(EditorState& state, std::uint64_t step, float value) {
+    const AutomationPoint point{step, value};
+    write_automation_steps(state, std::span(&point, 1));
 }
 
 }  // namespace varek

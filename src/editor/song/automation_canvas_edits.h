@@ -6,6 +6,8 @@
 //
 // Threads: GUI thread for what touches the editor state; the rest any.
 
+#include <imgui.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,6 +49,21 @@ std::optional<std::uint64_t> automation_step_at(const AutomationArea& area, std:
 // fraction of the height stands for.
 float automation_value_at(const AutomationArea& area, float y, LaneParamRange range);
 
+// The most steps one frame of a stroke writes: a pattern's longest loop (64
+// steps at a whole note each). Only a file brings longer blocks; a way
+// across more of their steps writes those nearest where it ends.
+inline constexpr std::uint64_t AUTOMATION_STROKE_MAX_STEPS = 1024;
+
+// Any thread. What a stroke on the area writes in one frame, the pointer
+// having moved from `from` (none in the stroke's first frame) to `to`: a
+// pointer that did not move writes the step under it at its height
+// (automation_step_at, automation_value_at); one that moved writes every
+// step whose column its way crosses inside the area, in the way's order,
+// each at the height where the way leaves the column (the last at `to`'s
+// when it ends inside), so a fast stroke leaves no step out.
+std::vector<AutomationPoint> automation_stroke(const AutomationArea& area, std::uint64_t length,
+                                               LaneParamRange range, std::optional<ImVec2> from, ImVec2 to);
+
 // Any thread. The song positions of step `step` in every slot of `chain`
 // that plays the pattern of slot `slot`, in chain order; none when `slot` is
 // past the chain.
@@ -75,9 +92,11 @@ std::uint8_t next_automation_param(std::uint8_t param);
 std::vector<AutomationPoint> read_automation_points(EditorState& state, std::uint64_t first,
                                                     std::uint64_t length);
 
-// GUI thread. Writes `value` for the window's channel and parameter at step
-// `step` of every slot playing the window's pattern, then raises
-// `song_dirty` (also when nothing could be written).
+// GUI thread. Writes each point's value for the window's channel and
+// parameter at its step of every slot playing the window's pattern, in list
+// order, then raises `song_dirty` (also when nothing could be written).
+void write_automation_steps(EditorState& state, std::span<const AutomationPoint> points);
+// GUI thread. The same for one step.
 void write_automation_step(EditorState& state, std::uint64_t step, float value);
 
 }  // namespace varek

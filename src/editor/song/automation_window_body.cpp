@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/look/pattern_style.h"
 #include "editor/pattern/lane_param_names.h"
@@ -24,6 +26,8 @@ constexpr const char* PARAM_MENU = "automation_param_menu";
 constexpr float MENU_WIDTH = 340.f;
 constexpr float MENU_MAX_HEIGHT = 350.f;
 constexpr float MENU_MIN_HEIGHT = 64.f;
+// Where the canvas's stroke last stood: its press, or the last frame it wrote.
+const GuiId STROKE_POINTER = gui_id("automation_stroke_pointer");
 
 void automation_gap(float points) {
     ImGui::SameLine(0.f, points);
@@ -127,7 +131,8 @@ bool area_dragged() {
     return false;
 }
 
-void automation_canvas(EditorState& state, std::uint64_t length, std::uint64_t first_step) {
+void automation_canvas(GuiMemory& memory, EditorState& state, std::uint64_t length,
+                       std::uint64_t first_step) {
     automation_controls(state.automation_channel, state.automation_param);
     ImGui::Dummy(ImVec2(0.f, 10.f));
 
@@ -146,19 +151,27 @@ void automation_canvas(EditorState& state, std::uint64_t length, std::uint64_t f
     automation_canvas_picture(painter, area, length, points, range);
 
     // Drawn before the edit: a written value shows from the next frame on.
+    // A stroke's way runs on from where it was pressed or last wrote.
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    const bool pressed = ImGui::IsItemActivated();
+    if (pressed) memory.remove(STROKE_POINTER);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left) || area_dragged()) {
-        const ImVec2 pointer = ImGui::GetIO().MousePos;
-        if (const auto step = automation_step_at(area, length, pointer.x, pointer.y))
-            write_automation_step(state, *step, automation_value_at(area, pointer.y, range));
+        const ImVec2* from = memory.find<ImVec2>(STROKE_POINTER);
+        const std::vector<AutomationPoint> stroke = automation_stroke(
+            area, length, range, from != nullptr ? std::optional(*from) : std::nullopt, pointer);
+        if (!stroke.empty()) write_automation_steps(state, stroke);
+        memory.set(STROKE_POINTER, pointer);
+    } else if (pressed) {
+        memory.set(STROKE_POINTER, pointer);
     }
+    if (!ImGui::IsItemActive()) memory.remove(STROKE_POINTER);
 }
 
 }  // namespace
 
 void automation_window_body(EditorContext& ui, EditorState& state, std::uint64_t first_step,
                             std::uint64_t length) {
-    (void)ui;
-    automation_canvas(state, length, first_step);
+    automation_canvas(ui.memory, state, length, first_step);
 }
 
 }  // namespace varek

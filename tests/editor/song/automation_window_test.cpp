@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "editor/pattern/lane_param_names.h"
 #include "editor/song/automation_canvas_edits.h"
@@ -95,6 +98,46 @@ TEST(AutomationCanvas, PointerPositionsGiveAStepAndTheValueALaneAtThatHeightSets
     for (const Height& c : heights)
         EXPECT_EQ(automation_value_at(AREA, c.y, automation_param_range(c.param)), c.value)
             << automation_param_label(c.param) << " at " << c.y;
+}
+
+// What one frame of a stroke writes: with no way (its first frame, or a
+// pointer that did not move) the step under the pointer; else every step
+// whose column the way crosses inside the area, in the way's order, at the
+// height where it leaves the column. A range of 0..200 over the area's 200
+// points makes the value 250 - y.
+TEST(AutomationCanvas, AStrokeWritesEveryStepItsWayCrossesAtTheHeightItLeavesIt) {
+    struct Case {
+        const char* name;
+        std::optional<ImVec2> from;
+        ImVec2 to;
+        std::vector<AutomationPoint> written;
+    };
+    const Case cases[] = {
+        {"first frame", std::nullopt, {325, 150}, {{4, 100}}},
+        {"did not move", ImVec2(325, 150), {325, 150}, {{4, 100}}},
+        {"rising across five steps",
+         ImVec2(125, 250),
+         {325, 50},
+         {{0, 25}, {1, 75}, {2, 125}, {3, 175}, {4, 200}}},
+        {"leftwards", ImVec2(325, 150), {125, 150}, {{4, 100}, {3, 100}, {2, 100}, {1, 100}, {0, 100}}},
+        {"out through the top", ImVec2(125, 150), {325, -50}, {{0, 125}, {1, 175}, {2, 200}}},
+        {"out through the right edge", ImVec2(825, 150), {1000, 150}, {{14, 100}, {15, 100}}},
+        {"in from the left", ImVec2(0, 150), {175, 150}, {{0, 100}, {1, 100}}},
+        {"past the area", ImVec2(0, 0), {50, 300}, {}},
+        {"to no position", ImVec2(325, 150), {-FLT_MAX, -FLT_MAX}, {}},
+    };
+    const LaneParamRange range{0.f, 200.f};
+    for (const Case& c : cases)
+        EXPECT_EQ(automation_stroke(AREA, 16, range, c.from, c.to), c.written) << c.name;
+
+    // The longest loop a pattern makes, 1024 steps, crossed whole in one
+    // frame writes every one of them; a longer block from a file, at most
+    // that many.
+    const auto whole = automation_stroke(AREA, 1024, range, ImVec2(100, 150), {900, 150});
+    ASSERT_EQ(whole.size(), 1024u);
+    for (std::uint64_t i = 0; i < whole.size(); ++i) EXPECT_EQ(whole[i].step, i);
+    EXPECT_LE(automation_stroke(AREA, ~0ull, range, ImVec2(100, 150), {900, 150}).size(),
+              AUTOMATION_STROKE_MAX_STEPS);
 }
 
 // Values recorded from a knob are stored in the parameter's own unit and
@@ -260,9 +303,10 @@ TEST(AutomationPanel, DrawingWithTheMouseWritesTheStepsUnderThePointerAndTheEngi
     state.automation_channel = 1;
     state.automation_param = PITCH;
     p.h.gui().click_at(p.at(3, 0.5f), p.body);
-    // A drag with the secondary button writes too, one step per frame, once
-    // the pointer has moved (its press alone is no click).
-    p.h.gui().drag(p.at(5, 1.f), p.at(7, 1.f), 2, p.body, 1);
+    // A quick drag with the secondary button writes too, once the pointer
+    // has moved (its press alone is no click): from step 6 to step 12 in two
+    // frames, every step its way crosses, the one it was pressed on included.
+    p.h.gui().drag(p.at(5, 1.f), p.at(11, 1.f), 2, p.body, 1);
 
     const Song song = *state.song->lock();
     auto pitch_at = [&](std::uint64_t key) {
@@ -270,10 +314,11 @@ TEST(AutomationPanel, DrawingWithTheMouseWritesTheStepsUnderThePointerAndTheEngi
     };
     EXPECT_NEAR(pitch_at(3), 946.875f, 20.f);  // the knob at half its travel
     EXPECT_EQ(pitch_at(35), pitch_at(3));
-    EXPECT_EQ(pitch_at(39), 15000.f);
-    EXPECT_EQ(pitch_at(38), 15000.f);
-    EXPECT_FALSE(song.automation.contains(4));
-    EXPECT_FALSE(song.automation.contains(37));
+    for (std::uint64_t step = 5; step <= 11; ++step) {
+        EXPECT_EQ(pitch_at(step), 15000.f) << "step " << step + 1;
+        EXPECT_EQ(pitch_at(32 + step), 15000.f) << "step " << step + 1;
+    }
+    for (const std::uint64_t key : {4, 12, 36, 44}) EXPECT_FALSE(song.automation.contains(key)) << key;
 
     // The engine playing the song sets channel 2's pitch at those keys and
     // nowhere else: the tree's 200 Hz holds between them.
@@ -292,7 +337,8 @@ TEST(AutomationPanel, DrawingWithTheMouseWritesTheStepsUnderThePointerAndTheEngi
         moved_at.push_back(key);
         EXPECT_EQ(pitch, pitch_at(key)) << key;
     }
-    EXPECT_EQ(moved_at, (std::vector<std::uint64_t>{3, 6, 7, 35, 38, 39}));
+    EXPECT_EQ(moved_at,
+              (std::vector<std::uint64_t>{3, 5, 6, 7, 8, 9, 10, 11, 35, 37, 38, 39, 40, 41, 42, 43}));
 }
 
 }  // namespace
