@@ -71,7 +71,9 @@ TEST(ClapRealtime, NoEventKindAllocatesWaitsOrFaultsAPageOnTheAudioThread) {
     };
     // The first blocks hand the pattern set over, which may allocate, but
     // they take no page fault either: the code they run first was mapped
-    // when the instance was activated.
+    // when the instance was activated. One kind of fault the plug-in cannot
+    // prevent, the first reach of the audio thread's stack below what the
+    // host used already, is the host's: the test host backs its stack first.
     back_host_stack();
     for (int b = 0; b < 4; ++b) {
         const CountedCalls counted = block(nullptr);
