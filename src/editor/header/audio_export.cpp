@@ -88,4 +88,9 @@ ExportHeaderView export_header_view(bool running, std::uint32_t progress, bool f
     return view;
 }
 
+void close_finished_export(EditorState& state, ExportHeaderView::Kind kind) {
+    state.export_progress->store(EXPORT_IDLE, std::memory_order_release);
+    if (kind == ExportHeaderView::Kind::Failed) state.export_status->lock()->reset();
+}
+
 }  // namespace varek

@@ -96,4 +96,9 @@ struct ExportHeaderView {
 // watch brings a frame whenever either cell moves.
 ExportHeaderView export_header_view(bool running, std::uint32_t progress, bool failed);
 
+// GUI thread. What a click on a finished export's bar or on its close button
+// does: the header goes back to the EXP button, and a failure's text, shown
+// while the bar said "Failed", is forgotten.
+void close_finished_export(EditorState& state, ExportHeaderView::Kind kind);
+
 }  // namespace varek

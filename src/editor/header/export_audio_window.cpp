@@ -1,6 +1,7 @@
 #include "editor/header/export_audio_window.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
@@ -61,27 +62,41 @@ void fill_export_cell(float left) {
     ImGui::Dummy(ImVec2(width - used, 0.f));
 }
 
-// The bar of a running or finished export, in place of the EXP button.
+// Makes the item just drawn a button over its own rectangle, without taking
+// room of its own; true when it is clicked.
+bool last_item_as_button(const char* id) {
+    const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    const ImGuiID button = ImGui::GetID(id);
+    if (!ImGui::ItemAdd(rect, button)) return false;
+    bool hovered = false;
+    bool held = false;
+    return ImGui::ButtonBehavior(rect, button, &hovered, &held);
+}
+
+// The bar of a running or finished export, in place of the EXP button. A
+// finished bar, yellow and full, looks like a button: a click on it does
+// what its close button does.
 void progress_display(EditorState& state, const ExportHeaderView& view) {
     if (view.kind == ExportHeaderView::Kind::Failed) {
         ImGui::PushStyleColor(ImGuiCol_PlotHistogram, im_colour(FAILED_BAR));
     }
     ImGui::ProgressBar(view.fraction, ImVec2(PROGRESS_WIDTH, 0.f), view.text.c_str());
     record_last_item("progress", "export_progress", view.text);
-    if (view.kind == ExportHeaderView::Kind::Failed) {
-        ImGui::PopStyleColor();
-        const std::optional<std::string> error = *state.export_status->lock();
-        if (error) hover_text(("Export failed: " + *error).c_str());
-    }
+    if (view.kind == ExportHeaderView::Kind::Failed) ImGui::PopStyleColor();
     if (!view.dismiss) return;
+    bool close = last_item_as_button("##export_bar_close");
+    std::string bar_hover = "Close";
+    if (view.kind == ExportHeaderView::Kind::Failed) {
+        if (const std::optional<std::string> error = *state.export_status->lock())
+            bar_hover = "Export failed: " + *error;
+    }
+    hover_text(bar_hover.c_str());
     ImGui::SameLine();
     // A failure is dismissed with a cross: a tick would say it worked.
     const char* label = view.kind == ExportHeaderView::Kind::Failed ? FAILED_CLOSE : DONE_CLOSE;
-    if (styled_button(label, ButtonLook{})) {
-        state.export_progress->store(EXPORT_IDLE, std::memory_order_release);
-        if (view.kind == ExportHeaderView::Kind::Failed) state.export_status->lock()->reset();
-    }
+    if (styled_button(label, ButtonLook{})) close = true;
     hover_text("Close");
+    if (close) close_finished_export(state, view.kind);
 }
 
 void export_window(EditorState& state, GuiMemory& memory) {

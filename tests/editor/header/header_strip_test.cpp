@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "editor/header/audio_export.h"
 #include "editor/header/header_edits.h"
@@ -235,6 +237,46 @@ TEST(HeaderStrip, AnExportInAnyStateLeavesTheSectionsBesideItInPlace) {
         EXPECT_EQ(header.widget("##groove_template").min.x, groove) << c.what;
         EXPECT_EQ(header.widget("##limit_enable").min.x, limit) << c.what;
     }
+}
+
+// A finished export's bar is full and yellow (red after a failure) and looks
+// like a button: a click on it does what its close button does, back to the
+// EXP button with a failure's text forgotten. A running export's bar is no
+// button.
+TEST(HeaderStrip, AClickOnAFinishedExportsBarOrItsCloseButtonBringsExpBack) {
+    Header header;
+    EditorState& state = header.h.state();
+    struct Case {
+        const char* clicked;
+        std::optional<std::string> error;
+        const char* bar;
+    } cases[] = {
+        {"export_progress", std::nullopt, "Done!"},
+        {"\u2713", std::nullopt, "Done!"},
+        {"export_progress", std::string("disk full"), "Failed"},
+        {"\u2715", std::string("disk full"), "Failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bar) + ", a click on " + c.clicked);
+        state.export_running->store(false);
+        state.export_progress->store(EXPORT_PROGRESS_DONE);
+        *state.export_status->lock() = c.error;
+        header.frame();
+        ASSERT_EQ(header.widget("export_progress").text, c.bar);
+        EXPECT_FALSE(header.shows_label("EXP"));
+        header.click(c.clicked);
+        header.frame();
+        EXPECT_TRUE(header.shows_label("EXP"));
+        EXPECT_EQ(state.export_progress->load(), EXPORT_IDLE);
+        EXPECT_EQ(*state.export_status->lock(), std::nullopt);
+    }
+
+    state.export_running->store(true);
+    state.export_progress->store(250);
+    header.frame();
+    header.click("export_progress");
+    EXPECT_EQ(state.export_progress->load(), 250u);
+    EXPECT_EQ(header.widget("export_progress").text, "25%");
 }
 
 }  // namespace
