@@ -72,6 +72,11 @@ ImVec2 DrawListPainter::text_size(std::string_view text, float size) const {
     return font.font->CalcTextSizeA(font.size, FLT_MAX, 0.f, text.data(), text.data() + text.size());
 }
 
+float DrawListPainter::pixels_per_point() const {
+    const float scale = ImGui::GetIO().DisplayFramebufferScale.x;
+    return scale > 0.f && std::isfinite(scale) ? scale : 1.f;
+}
+
 FontChoice DrawListPainter::font_for(float size) {
     // The current font's face at its own bake of `size`: a larger bake
     // scaled down would lose the one-pixel strokes of small text.

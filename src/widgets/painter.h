@@ -43,6 +43,9 @@ public:
     virtual void text(ImVec2 top_left, std::string_view text, Rgba colour, float size) = 0;
     // The size `text` takes at `size` points.
     virtual ImVec2 text_size(std::string_view text, float size) const = 0;
+    // The screen pixels across one point: the editor's zoom times the host's
+    // scale. Text smaller than a few pixels stops reading.
+    virtual float pixels_per_point() const = 0;
 
     // `text` centred on `centre`.
     void text_centred(ImVec2 centre, std::string_view text, Rgba colour, float size);
@@ -67,6 +70,8 @@ public:
     void image(ImTextureID texture, ImVec2 min, ImVec2 max, ImVec2 uv_min, ImVec2 uv_max, Rgba tint) override;
     void text(ImVec2 top_left, std::string_view text, Rgba colour, float size) override;
     ImVec2 text_size(std::string_view text, float size) const override;
+    // The frame's, as the window shell sets it; 1 where nothing set it.
+    float pixels_per_point() const override;
 
 private:
     ImU32 paint_colour(Rgba rgba) const;

@@ -10,6 +10,7 @@
 #include "dsp/biquad.h"
 #include "dsp/distortion.h"
 #include "editor/channel/fx_picture_kit.h"
+#include "editor/look/pattern_style.h"
 
 namespace varek {
 namespace {
@@ -18,6 +19,24 @@ constexpr double SHAPE_PI = std::numbers::pi;
 constexpr double SHAPE_PICTURE_RATE = 44100.0;
 constexpr double EQ_Q = 0.707;
 constexpr int EQ_POINTS = 120;
+
+// The EQ's scales (dB up the left, Hz along the bottom) write the smallest
+// text the editor draws, 6 and 6.5 points. Zoomed out, the marks keep the
+// pixels they have at 100 % and grow in points: smaller, the digits are
+// three pixels tall and the minus of "-6" blurs into its digit, so that it
+// reads as "+6". They grow down to a zoom of 70 % (an instance first opens
+// at about 71 %), as far as "+12" still fits beside the plot; below that
+// they shrink with everything else.
+constexpr float EQ_MARKS_KEPT_DOWN_TO_ZOOM = 0.7f;
+
+float eq_mark_size(const Painter& painter, float size) {
+    return size / std::clamp(painter.pixels_per_point(), EQ_MARKS_KEPT_DOWN_TO_ZOOM, 1.f);
+}
+
+// The marks in the editor's hint grey: in a faint blue (alpha 80 on the
+// picture's near-black) a minus sign one pixel thin stood less than 30 grey
+// levels above its background, and "-6" and "+6" looked alike.
+constexpr Rgba EQ_SCALE_TEXT = HINT_TEXT;
 
 double band_level_db(const BiquadCoefficients& c, double hz) {
     const double w = 2.0 * SHAPE_PI * hz / SHAPE_PICTURE_RATE;
@@ -101,8 +120,8 @@ void paint_eq_picture(Painter& painter, ImVec2 min, ImVec2 max, const FxParams& 
     for (const auto& mark : marks) {
         const float x = x_of(mark.hz);
         painter.line(ImVec2(x, top), ImVec2(x, bottom), Rgba{255, 255, 255, 10}, 0.5f);
-        anchored_text(painter, ImVec2(x, bottom + 2.5f), TextAnchor::CentreTop, mark.label,
-                      Rgba{140, 160, 185, 110}, 6.5f);
+        anchored_text(painter, ImVec2(x, bottom + 2.5f), TextAnchor::CentreTop, mark.label, EQ_SCALE_TEXT,
+                      eq_mark_size(painter, 6.5f));
     }
     for (const int db : {-12, -6, 0, 6, 12}) {
         const float y = y_of(float(db));
@@ -110,8 +129,8 @@ void paint_eq_picture(Painter& painter, ImVec2 min, ImVec2 max, const FxParams& 
         painter.line(ImVec2(left, y), ImVec2(right, y),
                      zero ? Rgba{90, 140, 200, 55} : Rgba{90, 140, 200, 16}, zero ? 0.9f : 0.4f);
         const std::string label = zero ? "0" : shape_printed(db > 0 ? "+%.0f" : "%.0f", double(db));
-        anchored_text(painter, ImVec2(left - 2.f, y), TextAnchor::RightCentre, label,
-                      zero ? Rgba{120, 150, 180, 110} : Rgba{120, 150, 180, 80}, 6.f);
+        anchored_text(painter, ImVec2(left - 2.f, y), TextAnchor::RightCentre, label, EQ_SCALE_TEXT,
+                      eq_mark_size(painter, 6.f));
     }
 
     const EqBands bands = eq_bands(fx);

@@ -79,6 +79,8 @@ public:
     ImVec2 text_size(std::string_view text, float size) const override {
         return ImVec2(0.5f * size * float(text.size()), size);
     }
+    // A picture painted as at 100 %.
+    float pixels_per_point() const override { return 1.f; }
 
     // The texts written, in drawing order.
     std::vector<std::string> texts() const {
