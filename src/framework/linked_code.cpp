@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -109,8 +108,8 @@ void map_pages(const AddressRange& range) {
     for (std::size_t at = 0; at < bytes; at += page_bytes()) (void)pages[at];
 }
 
-}  // namespace
-
+// One pass over the objects the dynamic loader has in the process: this
+// code's own, and those its dynamic section names as needed.
 LinkedCodeBacking back_linked_code() {
     std::vector<LoadedObject> objects;
     dl_iterate_phdr(note_object, &objects);
@@ -131,6 +130,8 @@ LinkedCodeBacking back_linked_code() {
     }
     return backing;
 }
+
+}  // namespace
 
 LinkedCodeBacking back_linked_code_once() {
     static std::once_flag once;

@@ -32,8 +32,4 @@ struct LinkedCodeBacking {
 // what it mapped; every later call does nothing and returns {}.
 LinkedCodeBacking back_linked_code_once();
 
-// Any thread but the audio thread: one mapping pass, whether or not one ran
-// before (the bench and tests measure it).
-LinkedCodeBacking back_linked_code();
-
 }  // namespace varek
