@@ -65,12 +65,7 @@ bool EngineArena::make_room(std::span<Voice> voices, float rate) {
             fits = fits && i == cells.size();
         }
     }
-    if (fits) {
-        if (arena_.backed()) return true;
-        if (!arena_.back()) return false;
-        each_arena_line(voices, [](LineBuffer& line) { line.note_backed(); });
-        return true;
-    }
+    if (fits) return back_in_place(voices);
     std::size_t bytes = list_bytes();
     for (std::size_t v = 0; v < voices.size(); ++v)
         for (const std::size_t count : cells) bytes += LineArena::footprint(count);
@@ -97,6 +92,10 @@ bool EngineArena::back(std::span<Voice> voices) {
     }
     // A room made for lines that fit after all goes.
     room_ = LineArena();
+    return back_in_place(voices);
+}
+
+bool EngineArena::back_in_place(std::span<Voice> voices) {
     if (arena_.backed()) return true;
     if (!arena_.back()) return false;
     each_arena_line(voices, [](LineBuffer& line) { line.note_backed(); });

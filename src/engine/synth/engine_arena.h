@@ -74,6 +74,9 @@ private:
     // voices' lines as they are sized now.
     std::size_t list_bytes() const;
     std::size_t bytes_for_lines(std::span<Voice> voices) const;
+    // The arena backed where every line sits now (nothing asked of the
+    // kernel once it is).
+    bool back_in_place(std::span<Voice> voices);
     // Everything in a new arena, backed or not.
     bool place_all(std::span<Voice> voices, bool backed);
     // Everything in `fresh`, which has room for it.
